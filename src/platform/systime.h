@@ -1,0 +1,22 @@
+#pragma once
+// Local time and the desktop shell.
+#include <cstdint>
+
+#include "platform/text.h"
+
+namespace platform {
+
+struct SystemTime {
+  uint16_t Year, Month, DayOfWeek, Day, Hour, Minute, Second, Milliseconds;
+};
+
+// Local wall-clock time (DayOfWeek 0 = Sunday).
+SystemTime GetLocalTime();
+// Opens a web address or a file with the desktop's default program; false if
+// nothing could be started.
+bool OpenUrl(const String& url);
+// Milliseconds from an arbitrary fixed point, monotonic.
+uint64_t TickCountMs();
+void SleepMs(unsigned ms);
+
+}  // namespace platform
