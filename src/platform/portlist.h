@@ -16,7 +16,9 @@ struct SerialPortEntry {
   String Text;       // "COMn"
 };
 
-// Ports that exist on this machine plus the mapped ones, ordered by number.
+// Ports that exist on this machine plus the mapped ones whose path exists,
+// ordered by number. A ttyS node counts only when a UART is behind it; a
+// device that is mapped to a number is listed under that number only.
 std::vector<SerialPortEntry> ListSerialPorts();
 // Device path for COM number n ("" when none is known).
 String ComPortPath(int n);

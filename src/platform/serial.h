@@ -1,6 +1,12 @@
 #pragma once
 // Serial port on termios with the Win32-style behaviour the link relies on:
 // exclusive open, raw line, interval/total read timeouts, purge.
+//
+// A handle is a number of this layer, not a file descriptor, and is never
+// given out twice: a copy kept after the port was closed and opened again
+// fails instead of reaching the new port. The functions may be called from
+// any thread; SerialClose wakes a read or write in progress on another thread
+// (it returns false) and returns once that call has left.
 #include <cstddef>
 #include <cstdint>
 
@@ -15,12 +21,15 @@ enum class SerialParity { None, Even, Odd };
 
 struct SerialLine {
   uint32_t BaudRate = 19200;
-  uint8_t DataBits = 8;  // 7 or 8
+  uint8_t DataBits = 8;  // 5 to 8 (the port dialog offers 7 and 8)
   uint8_t StopBits = 1;  // 1 or 2
   SerialParity Parity = SerialParity::None;
 };
 
-// All in milliseconds; 0 means "not used", as on the original platform.
+// All in milliseconds; 0 means "not used", as on the original platform. All
+// zero: a read waits for the whole count. ReadInterval 0xFFFFFFFF with no
+// total: a read returns at once with what is there; with multiplier
+// 0xFFFFFFFF too, it waits up to the constant for the first byte.
 struct SerialTimeouts {
   uint32_t ReadInterval = 0;          // longest gap between two bytes
   uint32_t ReadTotalMultiplier = 0;   // per requested byte
@@ -29,23 +38,32 @@ struct SerialTimeouts {
   uint32_t WriteTotalConstant = 0;
 };
 
-// Opens "COMn" through the port list (portlist.h) or a device path directly
-// (anything starting with '/'). Raw mode, CLOCAL|CREAD, no flow control,
-// TIOCEXCL. Returns InvalidSerialHandle on failure.
+// Opens "COMn" (or "\\.\COMn") through the port list (portlist.h) or a device
+// path directly (anything starting with '/'). Raw mode, CLOCAL|CREAD, no flow
+// control, TIOCEXCL plus an flock() so that root cannot open it twice either;
+// input and output are purged. Returns InvalidSerialHandle on failure (no
+// such port, not a terminal, already open).
 SerialHandle SerialOpen(const String& name);
 void SerialClose(SerialHandle h);
 
-// termios settings for a line; kept separate so tests can check them (a
-// pseudo-terminal drops the parity flags).
+// Puts raw mode and the line (data bits 5-8, stop bits 1 or 2, parity, a
+// standard baud rate from 50 to 4000000) into the struct termios pointed to;
+// other settings stay as they were. false, and nothing changed, for a line
+// that cannot be set. Kept separate so tests can check it (a pseudo-terminal
+// drops the parity flags).
 bool SerialBuildTermios(const SerialLine& line, void* termiosOut);
 bool SerialSetLine(SerialHandle h, const SerialLine& line);
 bool SerialGetLine(SerialHandle h, SerialLine& line);
 bool SerialSetTimeouts(SerialHandle h, const SerialTimeouts& t);
 
 // Read up to n bytes. Returns when n bytes arrived, when ReadInterval passed
-// after the last byte, or when the total timeout passed. false only on an
-// error of the device (received then holds what arrived before it).
+// after the last byte (counted from the first byte on), or when the total
+// timeout (multiplier * n + constant) passed. false only on an error of the
+// device, a hang-up or a closed handle (received then holds what arrived
+// before it).
 bool SerialRead(SerialHandle h, uint8_t* buf, size_t n, size_t& received);
+// Writes n bytes and, like the original, returns once they have left the
+// port. When the write total timeout passes first: true with written < n.
 bool SerialWrite(SerialHandle h, const uint8_t* buf, size_t n, size_t& written);
 // Discards unread input and/or unsent output.
 bool SerialPurge(SerialHandle h, bool rx, bool tx);

@@ -1,0 +1,268 @@
+#include "platform/ini.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+// The file as lines without their line ends.
+struct IniText {
+  std::vector<std::string> lines;
+
+  // Section name of a header line ("[name]", blanks allowed around it).
+  static bool HeaderName(const std::string& line, std::string_view& name) {
+    size_t i = 0;
+    while (i < line.size() && static_cast<unsigned char>(line[i]) <= ' ') ++i;
+    if (i >= line.size() || line[i] != '[') return false;
+    size_t close = line.find(']', i + 1);
+    if (close == std::string::npos) close = line.size();
+    name = std::string_view(line).substr(i + 1, close - i - 1);
+    return true;
+  }
+
+  // Key and value of a "key=value" line; comments and other lines give false.
+  static bool KeyValue(const std::string& line, std::string_view& key, std::string_view& value) {
+    size_t i = 0;
+    while (i < line.size() && static_cast<unsigned char>(line[i]) <= ' ') ++i;
+    if (i >= line.size() || line[i] == ';' || line[i] == '[') return false;
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) return false;
+    key = std::string_view(line).substr(0, eq);
+    value = std::string_view(line).substr(eq + 1);
+    return true;
+  }
+
+  static std::string_view TrimView(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+    return s;
+  }
+
+  static bool SameName(std::string_view a, std::string_view b) {
+    return SameText1251(TrimView(a), TrimView(b));
+  }
+
+  // [begin, end) of the body of the first section with this name; false if none.
+  bool FindSection(const String& section, size_t& begin, size_t& end) const {
+    std::string_view name;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (HeaderName(lines[i], name) && SameName(name, section)) {
+        begin = i + 1;
+        end = begin;
+        while (end < lines.size() && !HeaderName(lines[end], name)) ++end;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Line index of the key inside [begin, end), or npos.
+  size_t FindKey(size_t begin, size_t end, const String& key) const {
+    std::string_view k, v;
+    for (size_t i = begin; i < end; ++i)
+      if (KeyValue(lines[i], k, v) && SameName(k, key)) return i;
+    return std::string::npos;
+  }
+};
+
+std::string OsName(const String& fileName) { return Cp1251ToUtf8(fileName); }
+
+IniText Load(const String& fileName) {
+  IniText t;
+  FILE* f = std::fopen(OsName(fileName).c_str(), "rb");
+  if (!f) return t;
+  std::string data;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+  std::fclose(f);
+  // A UTF-8 mark left by an editor would hide the first section.
+  if (data.compare(0, 3, "\xEF\xBB\xBF") == 0) data.erase(0, 3);
+  size_t pos = 0;
+  while (pos < data.size()) {
+    size_t nl = data.find('\n', pos);
+    size_t stop = nl == std::string::npos ? data.size() : nl;
+    std::string line = data.substr(pos, stop - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    t.lines.push_back(std::move(line));
+    pos = nl == std::string::npos ? data.size() : nl + 1;
+  }
+  return t;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t w = ::write(fd, data.data() + done, data.size() - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// The whole file anew: written beside the old one and renamed over it, so a
+// full disk leaves the old file intact. A name that is a symbolic link is
+// followed, so the link stays.
+void Save(const String& fileName, const IniText& t) {
+  std::string data;
+  for (const auto& line : t.lines) {
+    data += line;
+    data += "\r\n";
+  }
+  std::string target = OsName(fileName);
+  struct stat st{};
+  bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists) {
+    char real[PATH_MAX];
+    if (::realpath(target.c_str(), real)) target = real;
+  }
+  std::string tmp = target + ".tmp" + std::to_string(::getpid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    if (exists) (void)::fchmod(fd, st.st_mode & 07777);
+    bool ok = WriteAll(fd, data);
+    ok = (::close(fd) == 0) && ok;
+    if (ok && ::rename(tmp.c_str(), target.c_str()) == 0) return;
+    ::unlink(tmp.c_str());
+  }
+  // The directory may refuse new files while the file itself is writable.
+  fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    bool ok = WriteAll(fd, data);
+    ok = (::close(fd) == 0) && ok;
+    if (ok) return;
+  }
+  throw EIniFileException("Unable to write to " + fileName);
+}
+
+String OneLine(const String& value) {
+  String v = value;
+  for (char& c : v)
+    if (c == '\r' || c == '\n') c = ' ';
+  return v;
+}
+
+}  // namespace
+
+TIniFile::TIniFile(String fileName) : fileName_(std::move(fileName)) {}
+
+String TIniFile::ReadString(const String& section, const String& key, const String& def) const {
+  IniText t = Load(fileName_);
+  size_t b, e;
+  if (!t.FindSection(section, b, e)) return def;
+  size_t i = t.FindKey(b, e, key);
+  if (i == std::string::npos) return def;
+  std::string_view k, v;
+  IniText::KeyValue(t.lines[i], k, v);
+  return Trim(v);
+}
+
+int TIniFile::ReadInteger(const String& section, const String& key, int def) const {
+  return StrToIntDef(ReadString(section, key, ""), def);
+}
+
+bool TIniFile::ReadBool(const String& section, const String& key, bool def) const {
+  return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const String& section, const String& key, const String& value) {
+  IniText t = Load(fileName_);
+  const String line = Trim(key) + "=" + OneLine(value);
+  size_t b, e;
+  if (!t.FindSection(section, b, e)) {
+    t.lines.push_back("[" + Trim(section) + "]");
+    t.lines.push_back(line);
+  } else {
+    size_t i = t.FindKey(b, e, key);
+    if (i != std::string::npos) {
+      // Keep the key as it is spelt in the file.
+      std::string_view k, v;
+      IniText::KeyValue(t.lines[i], k, v);
+      t.lines[i] = Trim(k) + "=" + OneLine(value);
+    } else {
+      size_t at = e;
+      while (at > b && Trim(t.lines[at - 1]).empty()) --at;
+      t.lines.insert(t.lines.begin() + static_cast<std::ptrdiff_t>(at), line);
+    }
+  }
+  Save(fileName_, t);
+}
+
+void TIniFile::WriteInteger(const String& section, const String& key, int value) {
+  WriteString(section, key, IntToStr(value));
+}
+
+void TIniFile::WriteBool(const String& section, const String& key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+bool TIniFile::SectionExists(const String& section) const {
+  // As the original class: a section counts only when it has a key.
+  return !ReadSection(section).empty();
+}
+
+bool TIniFile::ValueExists(const String& section, const String& key) const {
+  IniText t = Load(fileName_);
+  size_t b, e;
+  return t.FindSection(section, b, e) && t.FindKey(b, e, key) != std::string::npos;
+}
+
+std::vector<String> TIniFile::ReadSection(const String& section) const {
+  std::vector<String> keys;
+  IniText t = Load(fileName_);
+  size_t b, e;
+  if (!t.FindSection(section, b, e)) return keys;
+  std::string_view k, v;
+  for (size_t i = b; i < e; ++i)
+    if (IniText::KeyValue(t.lines[i], k, v)) keys.push_back(Trim(k));
+  return keys;
+}
+
+std::vector<String> TIniFile::ReadSections() const {
+  std::vector<String> names;
+  IniText t = Load(fileName_);
+  std::string_view name;
+  for (const auto& line : t.lines)
+    if (IniText::HeaderName(line, name)) names.push_back(Trim(name));
+  return names;
+}
+
+void TIniFile::EraseSection(const String& section) {
+  IniText t = Load(fileName_);
+  bool changed = false;
+  size_t b, e;
+  while (t.FindSection(section, b, e)) {
+    t.lines.erase(t.lines.begin() + static_cast<std::ptrdiff_t>(b - 1),
+                  t.lines.begin() + static_cast<std::ptrdiff_t>(e));
+    changed = true;
+  }
+  if (changed) Save(fileName_, t);
+}
+
+void TIniFile::DeleteKey(const String& section, const String& key) {
+  IniText t = Load(fileName_);
+  size_t b, e;
+  if (!t.FindSection(section, b, e)) return;
+  bool changed = false;
+  size_t i;
+  while ((i = t.FindKey(b, e, key)) != std::string::npos) {
+    t.lines.erase(t.lines.begin() + static_cast<std::ptrdiff_t>(i));
+    --e;
+    changed = true;
+  }
+  if (changed) Save(fileName_, t);
+}
+
+}  // namespace platform

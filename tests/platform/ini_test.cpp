@@ -1,0 +1,230 @@
+#include "platform/ini.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "temp_dir.h"
+
+using namespace platform;
+
+namespace {
+
+class IniTest : public ::testing::Test {
+ protected:
+  TempCurrentDir dir_;
+  TIniFile ini_{"settings.ini"};
+
+  void Given(const std::string& bytes) { WriteFileBytes("settings.ini", bytes); }
+  std::string OnDisk() const { return ReadFileBytes("settings.ini"); }
+};
+
+}  // namespace
+
+TEST_F(IniTest, ReadsAsTheOriginalClass) {
+  const std::string file =
+      "; comment=not a key\r\n"
+      "[p]\r\n"
+      "Port=3\r\n"
+      "  BaudRate  =   19200   \r\n"
+      "Parity=\r\n"
+      "Dup=first\r\n"
+      "Dup=second\r\n"
+      "no equals sign\r\n"
+      ";Commented=1\r\n"
+      "\r\n"
+      " [ F1 ] \r\n"
+      "Tel_Name=Иван Петров\r\n"
+      "Number_bits=60\r\n"
+      "[Адресс модбас]\r\n"
+      "17=4464\r\n"
+      "[Ёлка]\r\n"
+      "x=ёж\r\n"
+      "[p]\r\n"
+      "Late=ignored\r\n";
+  Given(file);
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* expected;
+  } cases[] = {
+      {"p", "Port", "3"},
+      {"P", "PORT", "3"},
+      {"p", "BaudRate", "19200"},
+      {"p", "Parity", ""},             // present but empty: not the default
+      {"p", "Dup", "first"},
+      {"p", "Commented", "def"},
+      {"p", "comment", "def"},
+      {"p", "Late", "def"},            // only the first section of a name counts
+      {"f1", "Tel_name", "Иван Петров"},
+      {"f1", "Number_bits", "60"},
+      {"p", "Number_bits", "def"},     // key of another section
+      {"missing", "Port", "def"},
+      {"АДРЕСС МОДБАС", "17", "4464"},
+      {"адресс модбас", "17", "4464"},
+      {"ёлка", "X", "ёж"},
+      {"Елка", "x", "def"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+    EXPECT_EQ(ini_.ReadString(c.section, c.key, "def"), c.expected);
+  }
+}
+
+TEST_F(IniTest, LineEndsAndMarksOfOtherEditors) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"LF", "[p]\nPort=5\nStopBits=2\n"},
+      {"no final line end", "[p]\r\nPort=5\r\nStopBits=2"},
+      {"UTF-8 mark", "\xEF\xBB\xBF[p]\r\nPort=5\r\nStopBits=2\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Given(c.bytes);
+    EXPECT_EQ(ini_.ReadString("p", "Port", ""), "5");
+    EXPECT_EQ(ini_.ReadString("p", "StopBits", ""), "2");
+  }
+}
+
+TEST_F(IniTest, MissingFileGivesDefaultsAndAWriteCreatesIt) {
+  EXPECT_EQ(ini_.ReadString("p", "Parity", "Def"), "Def");
+  EXPECT_EQ(ini_.ReadInteger("f1", "Regim_delay", 7), 7);
+  EXPECT_TRUE(ini_.ReadSections().empty());
+  EXPECT_FALSE(std::filesystem::exists("settings.ini"));
+
+  ini_.WriteString("p", "Port", "3");
+  EXPECT_EQ(OnDisk(), "[p]\r\nPort=3\r\n");
+}
+
+TEST_F(IniTest, WritesKeepOrderCommentsAndSpelling) {
+  Given("; settings\n[p]\nPort=1\nBaudRate=9600\n\n[f1]\nNumber_bits=1\n");
+  ini_.WriteString("P", "BAUDRATE", "19200");   // in place, spelling of the file kept
+  ini_.WriteString("p", "Parity", "ODD");        // new key: after the section's last line
+  ini_.WriteString("f1", "Tel_name", "Ёж");      // 1251 bytes as they are
+  ini_.WriteString("ports", "7", "/dev/pts/3");  // new section at the end
+  EXPECT_EQ(OnDisk(),
+            "; settings\r\n"
+            "[p]\r\n"
+            "Port=1\r\n"
+            "BaudRate=19200\r\n"
+            "Parity=ODD\r\n"
+            "\r\n"
+            "[f1]\r\n"
+            "Number_bits=1\r\n"
+            "Tel_name=\xA8\xE6\r\n"
+            "[ports]\r\n"
+            "7=/dev/pts/3\r\n");
+}
+
+TEST_F(IniTest, CyrillicSectionWrittenInPlaceWhateverTheCase) {
+  Given("[Адресс модбас]\r\n0=1\r\n1=2\r\n");
+  ini_.WriteString("АДРЕСС МОДБАС", "1", "65535");
+  EXPECT_EQ(OnDisk(), "[Адресс модбас]\r\n0=1\r\n1=65535\r\n");
+}
+
+TEST_F(IniTest, ValueStaysOnItsLine) {
+  ini_.WriteString("f1", "Tel_name", "a\r\n[p]\nPort=9");
+  EXPECT_EQ(ini_.ReadString("f1", "Tel_name", ""), "a  [p] Port=9");
+  EXPECT_FALSE(ini_.ValueExists("p", "Port"));
+}
+
+TEST_F(IniTest, ValuesAreTrimmedOnRead) {
+  ini_.WriteString("f1", "Tel_number", "  +7 900  ");
+  EXPECT_EQ(OnDisk(), "[f1]\r\nTel_number=  +7 900  \r\n");
+  EXPECT_EQ(ini_.ReadString("f1", "Tel_number", ""), "+7 900");
+}
+
+TEST_F(IniTest, NumbersAndFlags) {
+  Given("[s]\nA=42\nB= -3 \nC=0x10\nD=$1F\nE=abc\nF=\nG=1\nH=0\nI=2\n");
+  struct Case {
+    const char* key;
+    int expected;
+  } ints[] = {{"A", 42}, {"B", -3}, {"C", 16}, {"D", 31}, {"E", -1}, {"F", -1}, {"Missing", -1}};
+  for (const auto& c : ints) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(ini_.ReadInteger("s", c.key, -1), c.expected);
+  }
+  EXPECT_TRUE(ini_.ReadBool("s", "G", false));
+  EXPECT_FALSE(ini_.ReadBool("s", "H", true));
+  EXPECT_TRUE(ini_.ReadBool("s", "I", false));
+  EXPECT_TRUE(ini_.ReadBool("s", "E", true));  // unreadable: default
+
+  ini_.WriteInteger("s", "A", -180);
+  ini_.WriteBool("s", "G", false);
+  EXPECT_EQ(ini_.ReadString("s", "A", ""), "-180");
+  EXPECT_EQ(ini_.ReadString("s", "G", ""), "0");
+}
+
+TEST_F(IniTest, SectionsKeysEraseAndDelete) {
+  Given("[a]\r\nx=1\r\nY=2\r\n[empty]\r\n; only a comment\r\n[b]\r\nz=3\r\n[A]\r\nw=4\r\n");
+  EXPECT_EQ(ini_.ReadSections(), (std::vector<String>{"a", "empty", "b", "A"}));
+  EXPECT_EQ(ini_.ReadSection("A"), (std::vector<String>{"x", "Y"}));
+  EXPECT_TRUE(ini_.SectionExists("B"));
+  EXPECT_FALSE(ini_.SectionExists("empty"));  // a section counts only with a key
+  EXPECT_FALSE(ini_.SectionExists("none"));
+  EXPECT_TRUE(ini_.ValueExists("a", "y"));
+  EXPECT_FALSE(ini_.ValueExists("a", "z"));
+
+  ini_.DeleteKey("a", "X");
+  ini_.DeleteKey("a", "missing");
+  ini_.EraseSection("A");  // every section of that name goes
+  EXPECT_EQ(OnDisk(), "[empty]\r\n; only a comment\r\n[b]\r\nz=3\r\n");
+}
+
+TEST_F(IniTest, RelativeNameFollowsTheCurrentDirectory) {
+  ini_.WriteString("p", "Port", "1");
+  std::filesystem::create_directory("other");
+  std::filesystem::current_path("other");
+  EXPECT_EQ(ini_.ReadString("p", "Port", "none"), "none");
+  ini_.WriteString("p", "Port", "2");
+  std::filesystem::current_path("..");
+  EXPECT_EQ(ini_.ReadString("p", "Port", ""), "1");
+  EXPECT_EQ(ReadFileBytes("other/settings.ini"), "[p]\r\nPort=2\r\n");
+}
+
+TEST_F(IniTest, CyrillicFileNameMeetsTheOsAsUtf8) {
+  TIniFile ust("Уставки.ust");
+  ust.WriteString("Адресс модбас", "0", "1");
+  EXPECT_TRUE(std::filesystem::exists(reinterpret_cast<const char*>(u8"Уставки.ust")));
+  EXPECT_EQ(ust.ReadString("Адресс модбас", "0", ""), "1");
+}
+
+TEST_F(IniTest, WriteThatCannotReachTheDiskThrows) {
+  TIniFile bad("no-such-dir/x.ini");
+  try {
+    bad.WriteString("a", "b", "c");
+    FAIL();
+  } catch (const EIniFileException& e) {
+    EXPECT_STREQ(e.what(), "Unable to write to no-such-dir/x.ini");
+  }
+  EXPECT_EQ(bad.ReadString("a", "b", "d"), "d");
+}
+
+TEST_F(IniTest, RewriteKeepsModeAndSymbolicLink) {
+  Given("[p]\r\nPort=1\r\n");
+  ::chmod("settings.ini", 0640);
+  std::filesystem::create_symlink("settings.ini", "link.ini");
+  TIniFile viaLink("link.ini");
+  viaLink.WriteString("p", "Port", "2");
+  EXPECT_TRUE(std::filesystem::is_symlink("link.ini"));
+  EXPECT_EQ(OnDisk(), "[p]\r\nPort=2\r\n");
+  struct stat st{};
+  ASSERT_EQ(::stat("settings.ini", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(IniTest, WholeRegisterImageKeyByKey) {
+  // A settings file is 1616 keys written one at a time, then read back.
+  TIniFile ust("image.ust");
+  for (int r = 0; r < 1616; ++r) ust.WriteString("Адресс модбас", IntToStr(r), IntToStr(r * 7 % 65536));
+  EXPECT_EQ(ust.ReadSection("Адресс модбас").size(), 1616u);
+  for (int r : {0, 15, 16, 800, 1615}) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(ust.ReadInteger("Адресс модбас", IntToStr(r), -1), r * 7 % 65536);
+  }
+  std::string bytes = ReadFileBytes("image.ust");
+  EXPECT_EQ(bytes.substr(0, 27), "[\xC0\xE4\xF0\xE5\xF1\xF1 \xEC\xEE\xE4\xE1\xE0\xF1]\r\n0=0\r\n1=7\r\n");
+}

@@ -1,0 +1,360 @@
+#include "platform/serial.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+using namespace platform;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The timeouts every exchange of the program uses.
+constexpr SerialTimeouts kLinkTimeouts{50, 1, 50, 1, 1};
+
+long long MsSince(Clock::time_point t0) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+}
+
+// A pseudo-terminal: the test plays the terminal on the master side, the
+// port layer opens the slave side by its path.
+class SerialPty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[128];
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master_, &slave, name, nullptr, nullptr), 0);
+    termios t{};
+    ::tcgetattr(master_, &t);
+    ::cfmakeraw(&t);
+    ::tcsetattr(master_, TCSANOW, &t);
+    path_ = name;
+    h_ = SerialOpen(path_);
+    ::close(slave);
+    ASSERT_NE(h_, InvalidSerialHandle);
+    ASSERT_TRUE(SerialSetTimeouts(h_, kLinkTimeouts));
+  }
+  void TearDown() override {
+    SerialClose(h_);
+    if (master_ >= 0) ::close(master_);
+  }
+
+  void TerminalSends(const std::vector<uint8_t>& bytes) {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  std::vector<uint8_t> TerminalReceives(size_t n) {
+    std::vector<uint8_t> got;
+    auto t0 = Clock::now();
+    while (got.size() < n && MsSince(t0) < 2000) {
+      pollfd p{master_, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      uint8_t buf[512];
+      ssize_t r = ::read(master_, buf, sizeof buf);
+      if (r > 0) got.insert(got.end(), buf, buf + r);
+    }
+    return got;
+  }
+  std::vector<uint8_t> Read(size_t n, long long* ms = nullptr, bool* ok = nullptr) {
+    std::vector<uint8_t> buf(n);
+    size_t got = 0;
+    auto t0 = Clock::now();
+    bool r = SerialRead(h_, buf.data(), n, got);
+    if (ms) *ms = MsSince(t0);
+    if (ok) *ok = r;
+    buf.resize(got);
+    return buf;
+  }
+
+  int master_ = -1;
+  std::string path_;
+  SerialHandle h_ = InvalidSerialHandle;
+};
+
+std::vector<uint8_t> AllBytes() {
+  std::vector<uint8_t> v(256);
+  for (int i = 0; i < 256; ++i) v[i] = static_cast<uint8_t>(i);
+  return v;
+}
+
+}  // namespace
+
+TEST_F(SerialPty, RawBytesBothWays) {
+  // CR, LF, XON/XOFF, ^C, DEL and 0xFF must pass untouched.
+  const auto bytes = AllBytes();
+  TerminalSends(bytes);
+  EXPECT_EQ(Read(256), bytes);
+
+  size_t written = 0;
+  ASSERT_TRUE(SerialWrite(h_, bytes.data(), bytes.size(), written));
+  EXPECT_EQ(written, 256u);
+  EXPECT_EQ(TerminalReceives(256), bytes);
+}
+
+TEST_F(SerialPty, SilentReadLastsTheTotalTimeout) {
+  long long ms = 0;
+  bool ok = false;
+  EXPECT_TRUE(Read(255, &ms, &ok).empty());
+  EXPECT_TRUE(ok);  // a timeout is no device error
+  EXPECT_GE(ms, 303);
+  EXPECT_LT(ms, 380);
+
+  ASSERT_TRUE(SerialSetTimeouts(h_, {50, 1, 50, 1, 1}));
+  Read(8, &ms);
+  EXPECT_GE(ms, 56);
+  EXPECT_LT(ms, 120);
+}
+
+TEST_F(SerialPty, CompleteReplyDoesNotWait) {
+  TerminalSends({1, 3, 2, 0, 5, 0xB8, 0x44});
+  long long ms = 0;
+  EXPECT_EQ(Read(7, &ms).size(), 7u);
+  EXPECT_LT(ms, 40);
+}
+
+TEST_F(SerialPty, GapBetweenBytesEndsTheRead) {
+  struct Case {
+    int gapMs;
+    size_t firstRead;
+  } cases[] = {
+      {120, 3},  // longer than the interval: the read ends at the gap
+      {15, 6},   // shorter: one read gets both parts
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gapMs);
+    std::thread terminal([&] {
+      TerminalSends({1, 2, 3});
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.gapMs));
+      TerminalSends({4, 5, 6});
+    });
+    long long ms = 0;
+    auto first = Read(255, &ms);
+    EXPECT_EQ(first.size(), c.firstRead);
+    // Ends about 50 ms after the last byte received, long before 305 ms.
+    EXPECT_GE(ms, 50 + (c.firstRead == 6 ? c.gapMs : 0) - 5);
+    EXPECT_LT(ms, 50 + (c.firstRead == 6 ? c.gapMs : 0) + 70);
+    terminal.join();
+    auto rest = Read(255);
+    EXPECT_EQ(first.size() + rest.size(), 6u);
+    if (!rest.empty()) {
+      EXPECT_EQ(rest.front(), 4);
+    }
+  }
+}
+
+TEST_F(SerialPty, TotalTimeoutEndsATrickle) {
+  // A byte every 20 ms never trips the 50 ms interval; the total for 20 bytes
+  // (1 * 20 + 50 = 70 ms) ends the read.
+  std::atomic<bool> stop{false};
+  std::thread terminal([&] {
+    for (int i = 0; i < 15 && !stop; ++i) {
+      TerminalSends({static_cast<uint8_t>(i)});
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  long long ms = 0;
+  auto got = Read(20, &ms);
+  stop = true;
+  terminal.join();
+  EXPECT_GE(ms, 68);
+  EXPECT_LT(ms, 130);
+  EXPECT_GE(got.size(), 2u);
+  EXPECT_LE(got.size(), 6u);
+}
+
+TEST_F(SerialPty, ZeroTimeoutsWaitForTheWholeCount) {
+  ASSERT_TRUE(SerialSetTimeouts(h_, {}));
+  std::thread terminal([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    TerminalSends({9, 8, 7});
+  });
+  long long ms = 0;
+  EXPECT_EQ(Read(3, &ms), (std::vector<uint8_t>{9, 8, 7}));
+  EXPECT_GE(ms, 395);
+  terminal.join();
+}
+
+TEST_F(SerialPty, ImmediateReadTakesWhatIsThere) {
+  ASSERT_TRUE(SerialSetTimeouts(h_, {0xFFFFFFFFu, 0, 0, 0, 0}));
+  long long ms = 0;
+  EXPECT_TRUE(Read(10, &ms).empty());
+  EXPECT_LT(ms, 20);
+  TerminalSends({1, 2});
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(Read(10).size(), 2u);
+}
+
+TEST_F(SerialPty, FirstByteReadWaitsOnlyForTheFirstByte) {
+  ASSERT_TRUE(SerialSetTimeouts(h_, {0xFFFFFFFFu, 0xFFFFFFFFu, 100, 0, 0}));
+  long long ms = 0;
+  EXPECT_TRUE(Read(10, &ms).empty());
+  EXPECT_GE(ms, 98);
+  EXPECT_LT(ms, 170);
+  std::thread terminal([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    TerminalSends({1, 2});
+  });
+  auto got = Read(10, &ms);
+  terminal.join();
+  EXPECT_FALSE(got.empty());
+  EXPECT_LT(ms, 90);
+}
+
+TEST_F(SerialPty, PurgeDiscardsPendingInput) {
+  TerminalSends({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  ASSERT_TRUE(SerialPurge(h_, true, true));
+  EXPECT_TRUE(Read(10).empty());
+  TerminalSends({42});
+  EXPECT_EQ(Read(1), std::vector<uint8_t>{42});
+}
+
+TEST_F(SerialPty, SecondOpenIsRefusedUntilClosed) {
+  EXPECT_EQ(SerialOpen(path_), InvalidSerialHandle);
+  SerialClose(h_);
+  SerialHandle again = SerialOpen(path_);
+  ASSERT_NE(again, InvalidSerialHandle);
+  EXPECT_NE(again, h_);  // handles are not reused
+  h_ = again;
+}
+
+TEST_F(SerialPty, StaleHandleFailsAfterReopen) {
+  SerialHandle old = h_;
+  SerialClose(h_);
+  h_ = SerialOpen(path_);
+  ASSERT_NE(h_, InvalidSerialHandle);
+  TerminalSends({1, 2, 3});
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  uint8_t buf[3];
+  size_t got = 99;
+  EXPECT_FALSE(SerialRead(old, buf, 3, got));
+  EXPECT_EQ(got, 0u);
+  size_t written = 99;
+  EXPECT_FALSE(SerialWrite(old, buf, 3, written));
+  EXPECT_FALSE(SerialSetTimeouts(old, kLinkTimeouts));
+  EXPECT_FALSE(SerialPurge(old, true, true));
+  SerialClose(old);  // harmless
+  ASSERT_TRUE(SerialSetTimeouts(h_, kLinkTimeouts));
+  EXPECT_EQ(Read(3).size(), 3u);  // the data stayed for the new handle
+}
+
+TEST_F(SerialPty, CloseWakesAReadOnAnotherThread) {
+  ASSERT_TRUE(SerialSetTimeouts(h_, {}));  // would wait for ever
+  bool ok = true;
+  long long ms = 0;
+  std::thread worker([&] { Read(10, &ms, &ok); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  auto t0 = Clock::now();
+  SerialClose(h_);
+  EXPECT_LT(MsSince(t0), 50);
+  worker.join();
+  EXPECT_FALSE(ok);
+  EXPECT_LT(ms, 300);
+  h_ = SerialOpen(path_);  // the port is free again at once
+  EXPECT_NE(h_, InvalidSerialHandle);
+}
+
+TEST_F(SerialPty, HangUpIsADeviceError) {
+  ::close(master_);
+  master_ = -1;
+  bool ok = true;
+  long long ms = 0;
+  Read(10, &ms, &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_LT(ms, 100);
+}
+
+TEST_F(SerialPty, WriteTimeoutReportsWhatWasWritten) {
+  // Nobody reads the master side: the write stops at its total timeout.
+  ASSERT_TRUE(SerialSetTimeouts(h_, {50, 1, 50, 0, 100}));
+  std::vector<uint8_t> big(1 << 20, 0x55);
+  size_t written = 0;
+  auto t0 = Clock::now();
+  EXPECT_TRUE(SerialWrite(h_, big.data(), big.size(), written));
+  long long ms = MsSince(t0);
+  EXPECT_LT(written, big.size());
+  EXPECT_GE(ms, 95);
+  EXPECT_LT(ms, 300);
+}
+
+TEST_F(SerialPty, LineSettingsRoundTrip) {
+  for (uint32_t baud : {9600u, 19200u, 38400u, 57600u, 115200u}) {
+    SCOPED_TRACE(baud);
+    ASSERT_TRUE(SerialSetLine(h_, {baud, 8, 1, SerialParity::None}));
+    SerialLine line{};
+    ASSERT_TRUE(SerialGetLine(h_, line));
+    EXPECT_EQ(line.BaudRate, baud);
+  }
+  EXPECT_FALSE(SerialSetLine(h_, {19200, 8, 3, SerialParity::None}));
+  EXPECT_FALSE(SerialSetLine(h_, {12345, 8, 1, SerialParity::None}));
+}
+
+TEST(SerialOpen, RefusesWhatIsNoPort) {
+  for (const char* name : {"", "COM", "COMx", "COM0", "COM-1", "/dev/null", "/no/such/device",
+                           "/tmp", "LPT1"}) {
+    SCOPED_TRACE(name);
+    SerialHandle h = SerialOpen(name);
+    EXPECT_EQ(h, InvalidSerialHandle);
+    if (h != InvalidSerialHandle) SerialClose(h);
+  }
+}
+
+// Line settings are checked on the builder: a pseudo-terminal drops parity.
+TEST(SerialBuildTermios, LineSettings) {
+  struct Case {
+    SerialLine line;
+    bool ok;
+    tcflag_t size;
+    bool stop2;
+    bool parity;
+    bool odd;
+    speed_t speed;
+  } cases[] = {
+      {{19200, 8, 1, SerialParity::None}, true, CS8, false, false, false, B19200},
+      {{19200, 8, 1, SerialParity::Even}, true, CS8, false, true, false, B19200},
+      {{9600, 7, 2, SerialParity::Odd}, true, CS7, true, true, true, B9600},
+      {{115200, 8, 2, SerialParity::None}, true, CS8, true, false, false, B115200},
+      {{57600, 7, 1, SerialParity::Even}, true, CS7, false, true, false, B57600},
+      {{19200, 8, 3, SerialParity::None}, false, 0, false, false, false, 0},
+      {{19200, 8, 0, SerialParity::None}, false, 0, false, false, false, 0},
+      {{19200, 9, 1, SerialParity::None}, false, 0, false, false, false, 0},
+      {{19200, 0, 1, SerialParity::None}, false, 0, false, false, false, 0},
+      {{12345, 8, 1, SerialParity::None}, false, 0, false, false, false, 0},
+      {{0, 8, 1, SerialParity::None}, false, 0, false, false, false, 0},
+      {{19200, 8, 1, static_cast<SerialParity>(3)}, false, 0, false, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.line.BaudRate << " " << int(c.line.DataBits) << " "
+                                      << int(c.line.StopBits) << " " << int(c.line.Parity));
+    termios t{};
+    // Start from a cooked line with flow control to see it all cleared.
+    t.c_iflag = ICRNL | IXON | IXOFF | INPCK | ISTRIP;
+    t.c_oflag = OPOST | ONLCR;
+    t.c_lflag = ECHO | ICANON | ISIG | IEXTEN;
+    t.c_cflag = CRTSCTS | CS5 | PARENB | PARODD | CSTOPB | HUPCL;
+    t.c_cc[VMIN] = 1;
+    ASSERT_EQ(SerialBuildTermios(c.line, &t), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(t.c_cflag & CSIZE, c.size);
+    EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.stop2);
+    EXPECT_EQ((t.c_cflag & PARENB) != 0, c.parity);
+    EXPECT_EQ((t.c_cflag & PARODD) != 0, c.odd);
+    EXPECT_EQ(cfgetospeed(&t), c.speed);
+    EXPECT_EQ(cfgetispeed(&t), c.speed);
+    EXPECT_EQ(t.c_cflag & (CLOCAL | CREAD), tcflag_t(CLOCAL | CREAD));
+    EXPECT_EQ(t.c_cflag & CRTSCTS, 0u);
+    EXPECT_EQ(t.c_iflag & (ICRNL | IXON | IXOFF | INPCK | ISTRIP), 0u);
+    EXPECT_EQ(t.c_oflag & OPOST, 0u);
+    EXPECT_EQ(t.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(t.c_cc[VMIN], 0);
+    EXPECT_EQ(t.c_cc[VTIME], 0);
+    EXPECT_NE(t.c_cflag & HUPCL, 0u);  // other settings stay as the driver had them
+  }
+  EXPECT_FALSE(SerialBuildTermios({}, nullptr));
+}
