@@ -1,0 +1,174 @@
+#pragma once
+// Base classes: TObject, Exception, TComponent (ownership, names), TStrings,
+// the one place events are invoked (vcl::Fire) and the GUI-thread plumbing.
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "vcl/types.h"
+
+class TObject {
+ public:
+  TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+  virtual ~TObject() = default;
+};
+
+// The original's exception base: Message in 1251.
+class Exception : public std::exception {
+ public:
+  explicit Exception(String message) : Message(std::move(message)) {}
+  const char* what() const noexcept override { return Message.c_str(); }
+  String Message;
+};
+class EListError : public Exception {
+ public:
+  using Exception::Exception;
+};
+class EInvalidOperation : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+namespace vcl {
+
+// Every control keeps its state in plain members guarded by this one lock;
+// getters and setters take it briefly, so a worker thread reads back what it
+// wrote. Events are never fired while it is held.
+std::recursive_mutex& ModelMutex();
+using ModelLock = std::lock_guard<std::recursive_mutex>;
+
+// True on the thread that created the application object.
+bool IsGuiThread();
+// Runs fn on the GUI thread: at once when called there, otherwise queued.
+// Queued calls from one thread run in the order they were posted.
+void RunOnGui(std::function<void()> fn);
+// Queues fn on the GUI thread even when called there.
+void PostToGui(std::function<void()> fn);
+
+// Called inside a catch block at an event's edge: shows the exception in a
+// message box (recorded by the test hooks); the program goes on.
+void HandleEventException();
+
+// The one function that invokes events: an exception escaping the handler
+// is caught here and reported.
+template <class F, class... A>
+void Fire(const F& handler, A&&... args) {
+  if (!handler) return;
+  try {
+    handler(std::forward<A>(args)...);
+  } catch (...) {
+    HandleEventException();
+  }
+}
+
+}  // namespace vcl
+
+class TComponent : public TObject {
+ public:
+  explicit TComponent(TComponent* owner);
+  ~TComponent() override;
+
+  String Name() const;
+  void SetName(const String& name);
+  intptr_t Tag() const;
+  void SetTag(intptr_t tag);
+  TComponent* Owner() const { return owner_; }
+
+  int ComponentCount() const;
+  TComponent* Components(int i) const;
+  // Searches the owned components, then theirs (depth first).
+  TComponent* FindComponent(const String& name) const;
+  template <class T>
+  T* Find(const String& name) const {
+    return dynamic_cast<T*>(FindComponent(name));
+  }
+  // True while this component or one of its owners is being destroyed:
+  // no events fire then.
+  bool Destroying() const;
+
+ protected:
+  // Deletes the owned components (newest first). Destructors call it first
+  // so that owned controls go while their parents still exist.
+  void DestroyComponents();
+  bool destroying_ = false;
+
+  // Runs fn on the GUI thread now or later; a queued fn is dropped when this
+  // component has been destroyed meanwhile.
+  void OnGui(std::function<void()> fn);
+  std::weak_ptr<int> AliveToken() const { return alive_; }
+
+ private:
+  void InsertComponent(TComponent* c);
+  void RemoveComponent(TComponent* c);
+
+  TComponent* owner_ = nullptr;
+  String name_;
+  intptr_t tag_ = 0;
+  std::vector<TComponent*> components_;
+  std::shared_ptr<int> alive_;
+};
+
+// A list of 1251 strings, each with an optional object pointer. Controls own
+// theirs (Items, Lines) and redraw when it changes. Thread-safe.
+class TStrings : public TObject {
+ public:
+  TStrings() = default;
+
+  int Count() const;
+  String Strings(int i) const;  // throws EListError when out of range
+  String operator[](int i) const { return Strings(i); }
+  void SetStrings(int i, const String& s);
+  void* Objects(int i) const;
+  void SetObjects(int i, void* obj);
+
+  int Add(const String& s);
+  int AddObject(const String& s, void* obj);
+  void Insert(int i, const String& s);
+  void InsertObject(int i, const String& s, void* obj);
+  void Delete(int i);
+  void Clear();
+  void Exchange(int i, int j);
+  int IndexOf(const String& s) const;  // exact, -1 when absent
+  int IndexOfObject(void* obj) const;
+  void Assign(const TStrings* other);
+  void AddStrings(const TStrings* other);
+  std::vector<String> ToVector() const;
+
+  // Lines joined with CRLF, each line ended by CRLF.
+  String Text() const;
+  // Splits on CRLF, LF or CR.
+  void SetText(const String& text);
+  String CommaText() const;
+
+  // Batches change notifications.
+  void BeginUpdate();
+  void EndUpdate();
+
+  TNotifyEvent OnChange;
+
+  // Control-internal notification, called after every change (not while the
+  // model lock is held). kind tells the owner what changed.
+  enum class ChangeKind { Reset, Add, Insert, Delete, Set };
+  std::function<void(ChangeKind kind, int index)> OnChangedInternal;
+
+ private:
+  struct Item {
+    String text;
+    void* obj = nullptr;
+  };
+  void Changed(ChangeKind kind, int index);
+  void CheckIndex(int i, bool allowEnd) const;
+
+  std::vector<Item> items_;
+  int updateCount_ = 0;
+  bool pendingChange_ = false;
+};
+
+class TStringList : public TStrings {};

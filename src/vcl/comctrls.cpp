@@ -1,0 +1,763 @@
+// Page control and tab sheets, tree view, progress bar.
+#include "vcl/comctrls.h"
+
+#include <QProgressBar>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "vcl/qtbridge.h"
+
+using vcl::ModelLock;
+using vcl::ModelMutex;
+
+// ---- TTabSheet -------------------------------------------------------------
+
+TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) {
+  auto* w = new QWidget();
+  w->setAutoFillBackground(true);
+  AttachView(w);
+}
+
+TTabSheet::~TTabSheet() {
+  TPageControl* pc = PageControl();
+  if (pc) {
+    pc->RemovePage(this);
+    ModelLock l(ModelMutex());
+    pageControl_ = nullptr;
+    parent_ = nullptr;
+  }
+  if (pc) pc->RemoveChild(this);
+  BeginDestroy();
+}
+
+TPageControl* TTabSheet::PageControl() const { ModelLock l(ModelMutex()); return pageControl_; }
+
+void TTabSheet::SetParent(TWinControl* parent) { SetPageControl(dynamic_cast<TPageControl*>(parent)); }
+
+void TTabSheet::SetPageControl(TPageControl* pc) {
+  TPageControl* old = PageControl();
+  if (old == pc) return;
+  if (old) {
+    old->RemovePage(this);
+    old->RemoveChild(this);
+  }
+  {
+    ModelLock l(ModelMutex());
+    pageControl_ = pc;
+    parent_ = pc;
+  }
+  if (pc) {
+    pc->AddChild(this);
+    pc->InsertPage(this);
+  } else {
+    OnGui([this] {
+      if (Widget()) {
+        Widget()->setParent(nullptr);
+        Widget()->hide();
+      }
+    });
+  }
+}
+
+int TTabSheet::PageIndex() const {
+  ModelLock l(ModelMutex());
+  if (!pageControl_) return -1;
+  const auto& v = pageControl_->pages_;
+  auto it = std::find(v.begin(), v.end(), this);
+  return it == v.end() ? -1 : int(it - v.begin());
+}
+
+void TTabSheet::SetPageIndex(int i) {
+  if (TPageControl* pc = PageControl()) pc->MovePage(this, i);
+}
+
+int TTabSheet::TabIndex() const {
+  ModelLock l(ModelMutex());
+  if (!pageControl_ || !tabVisible_) return -1;
+  int n = 0;
+  for (TTabSheet* p : pageControl_->pages_) {
+    if (p == this) return n;
+    if (p->tabVisible_) ++n;
+  }
+  return -1;
+}
+
+bool TTabSheet::TabVisible() const { ModelLock l(ModelMutex()); return tabVisible_; }
+
+void TTabSheet::SetTabVisible(bool v) {
+  {
+    ModelLock l(ModelMutex());
+    if (tabVisible_ == v) return;
+  }
+  if (TPageControl* pc = PageControl()) {
+    pc->TabVisibilityChanged(this, v);
+  } else {
+    ModelLock l(ModelMutex());
+    tabVisible_ = v;
+  }
+}
+
+void TTabSheet::ApplyCaption() {
+  TPageControl* pc = PageControl();
+  if (!pc) return;
+  auto* tw = static_cast<QTabWidget*>(pc->Widget());
+  if (!tw || !Widget()) return;
+  const int i = tw->indexOf(Widget());
+  if (i >= 0) tw->setTabText(i, vcl::ToQ(Caption()));
+}
+
+void TTabSheet::ApplyVisible() {}
+void TTabSheet::ApplyGeometry() {}
+
+// ---- TPageControl ----------------------------------------------------------
+
+TPageControl::TPageControl(TComponent* owner) : TWinControl(owner) {
+  auto* w = new QTabWidget();
+  width_ = 289;
+  height_ = 193;
+  AttachView(w);
+  QObject::connect(w, &QTabWidget::currentChanged, w, [this, w](int idx) {
+    if (ViewDead() || syncing_ || idx < 0) return;
+    QWidget* page = w->widget(idx);
+    TTabSheet* chosen = nullptr;
+    {
+      ModelLock l(ModelMutex());
+      for (TTabSheet* p : pages_) {
+        if (p->Widget() == page) chosen = p;
+      }
+    }
+    if (!chosen || chosen == ActivePage()) return;
+    const int pageIndex = chosen->PageIndex();
+    // Put the view back; SelectPageByUser moves it when allowed.
+    ApplyActive();
+    SelectPageByUser(pageIndex);
+  });
+}
+
+TPageControl::~TPageControl() {
+  BeginDestroy();
+  ModelLock l(ModelMutex());
+  for (TTabSheet* p : pages_) p->pageControl_ = nullptr;
+  pages_.clear();
+  active_ = nullptr;
+}
+
+int TPageControl::PageCount() const { ModelLock l(ModelMutex()); return int(pages_.size()); }
+
+TTabSheet* TPageControl::Pages(int i) const {
+  ModelLock l(ModelMutex());
+  if (i < 0 || i >= int(pages_.size())) {
+    throw EListError("List index out of bounds (" + platform::IntToStr(i) + ")");
+  }
+  return pages_[size_t(i)];
+}
+
+TTabSheet* TPageControl::ActivePage() const { ModelLock l(ModelMutex()); return active_; }
+
+void TPageControl::SetActivePage(TTabSheet* p) {
+  {
+    ModelLock l(ModelMutex());
+    if (p && p->pageControl_ != this) return;
+    active_ = p;
+  }
+  OnGui([this] { ApplyActive(); });
+}
+
+int TPageControl::ActivePageIndex() const {
+  TTabSheet* p = ActivePage();
+  return p ? p->PageIndex() : -1;
+}
+
+void TPageControl::SetActivePageIndex(int i) {
+  TTabSheet* p = nullptr;
+  {
+    ModelLock l(ModelMutex());
+    if (i >= 0 && i < int(pages_.size())) p = pages_[size_t(i)];
+  }
+  SetActivePage(p);
+}
+
+bool TPageControl::SelectPageByUser(int pageIndex) {
+  TTabSheet* p = nullptr;
+  {
+    ModelLock l(ModelMutex());
+    if (pageIndex < 0 || pageIndex >= int(pages_.size())) return false;
+    p = pages_[size_t(pageIndex)];
+    if (!p->tabVisible_) return false;
+    if (p == active_) return true;
+  }
+  if (!Enabled()) return false;
+  bool allow = true;
+  vcl::Fire(OnChanging, this, allow);
+  if (!allow || ViewDead()) return false;
+  {
+    ModelLock l(ModelMutex());
+    if (p->pageControl_ != this || !p->tabVisible_) return false;
+    active_ = p;
+  }
+  ApplyActive();
+  vcl::Fire(OnChange, this);
+  return true;
+}
+
+TRect TPageControl::PageRectInternal() const {
+  const int w = Width(), h = Height();
+  return TRect{4, 24, std::max(4, w - 4), std::max(24, h - 4)};
+}
+
+void TPageControl::InsertPage(TTabSheet* p) {
+  {
+    ModelLock l(ModelMutex());
+    pages_.push_back(p);
+    if (!active_ && p->tabVisible_) active_ = p;
+  }
+  LayoutSheets();
+  OnGui([this] { ApplyPages(); });
+}
+
+// The page that the original selects when the active one leaves the tabs:
+// the one now at its tab position, else the last tab, else none.
+static TTabSheet* NextActive(const std::vector<TTabSheet*>& pages, TTabSheet* leaving, int tabIndex) {
+  std::vector<TTabSheet*> visible;
+  for (TTabSheet* p : pages) {
+    if (p != leaving && p->TabVisible()) visible.push_back(p);
+  }
+  if (visible.empty()) return nullptr;
+  if (tabIndex >= int(visible.size())) tabIndex = int(visible.size()) - 1;
+  return visible[size_t(std::max(0, tabIndex))];
+}
+
+void TPageControl::RemovePage(TTabSheet* p) {
+  {
+    ModelLock l(ModelMutex());
+    const int tabIndex = p->TabIndex();
+    if (active_ == p) active_ = NextActive(pages_, p, tabIndex);
+    pages_.erase(std::remove(pages_.begin(), pages_.end(), p), pages_.end());
+  }
+  OnGui([this] { ApplyPages(); });
+}
+
+void TPageControl::TabVisibilityChanged(TTabSheet* p, bool visible) {
+  {
+    ModelLock l(ModelMutex());
+    if (!visible) {
+      const int tabIndex = p->TabIndex();
+      p->tabVisible_ = false;
+      if (active_ == p) active_ = NextActive(pages_, p, tabIndex);
+    } else {
+      p->tabVisible_ = true;
+      if (!active_) active_ = p;
+    }
+  }
+  OnGui([this] { ApplyPages(); });
+}
+
+void TPageControl::MovePage(TTabSheet* p, int newIndex) {
+  {
+    ModelLock l(ModelMutex());
+    auto it = std::find(pages_.begin(), pages_.end(), p);
+    if (it == pages_.end()) return;
+    pages_.erase(it);
+    newIndex = std::clamp(newIndex, 0, int(pages_.size()));
+    pages_.insert(pages_.begin() + newIndex, p);
+  }
+  OnGui([this] { ApplyPages(); });
+}
+
+void TPageControl::ApplyPages() {
+  auto* tw = static_cast<QTabWidget*>(Widget());
+  if (!tw) return;
+  syncing_ = true;
+  {
+    QSignalBlocker b(tw);
+    std::vector<TTabSheet*> pages;
+    {
+      ModelLock l(ModelMutex());
+      pages = pages_;
+    }
+    while (tw->count() > 0) tw->removeTab(0);
+    for (TTabSheet* p : pages) {
+      if (!p->Widget()) continue;
+      const int i = tw->addTab(p->Widget(), vcl::ToQ(p->Caption()));
+      tw->setTabVisible(i, p->TabVisible());
+    }
+  }
+  syncing_ = false;
+  ApplyActive();
+}
+
+void TPageControl::ApplyActive() {
+  auto* tw = static_cast<QTabWidget*>(Widget());
+  if (!tw) return;
+  syncing_ = true;
+  {
+    QSignalBlocker b(tw);
+    TTabSheet* a = ActivePage();
+    if (a && a->Widget()) {
+      const int i = tw->indexOf(a->Widget());
+      if (i >= 0) tw->setCurrentIndex(i);
+    }
+  }
+  syncing_ = false;
+}
+
+void TPageControl::LayoutSheets() {
+  const TRect r = PageRectInternal();
+  std::vector<TTabSheet*> pages;
+  {
+    ModelLock l(ModelMutex());
+    pages = pages_;
+  }
+  for (TTabSheet* p : pages) p->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+}
+
+void TPageControl::Resized() {
+  LayoutSheets();
+  TWinControl::Resized();
+}
+
+// ---- TTreeNode -------------------------------------------------------------
+
+String TTreeNode::Text() const { ModelLock l(ModelMutex()); return text_; }
+void TTreeNode::SetText(const String& s) {
+  { ModelLock l(ModelMutex()); text_ = s; }
+  owner_->Changed();
+}
+void* TTreeNode::Data() const { ModelLock l(ModelMutex()); return data_; }
+void TTreeNode::SetData(void* d) { ModelLock l(ModelMutex()); data_ = d; }
+int TTreeNode::Count() const { ModelLock l(ModelMutex()); return int(children_.size()); }
+TTreeNode* TTreeNode::Item(int i) const {
+  ModelLock l(ModelMutex());
+  if (i < 0 || i >= int(children_.size())) {
+    throw EListError("List index out of bounds (" + platform::IntToStr(i) + ")");
+  }
+  return children_[size_t(i)].get();
+}
+
+int TTreeNode::Index() const {
+  ModelLock l(ModelMutex());
+  const auto& sib = parent_ ? parent_->children_ : owner_->roots_;
+  for (size_t i = 0; i < sib.size(); ++i) {
+    if (sib[i].get() == this) return int(i);
+  }
+  return -1;
+}
+int TTreeNode::Level() const {
+  ModelLock l(ModelMutex());
+  int n = 0;
+  for (const TTreeNode* p = parent_; p; p = p->parent_) ++n;
+  return n;
+}
+int TTreeNode::AbsoluteIndex() const {
+  ModelLock l(ModelMutex());
+  int i = 0;
+  for (TTreeNode* n = owner_->GetFirstNode(); n; n = n->GetNext(), ++i) {
+    if (n == this) return i;
+  }
+  return -1;
+}
+TTreeNode* TTreeNode::GetFirstChild() const {
+  ModelLock l(ModelMutex());
+  return children_.empty() ? nullptr : children_.front().get();
+}
+TTreeNode* TTreeNode::GetLastChild() const {
+  ModelLock l(ModelMutex());
+  return children_.empty() ? nullptr : children_.back().get();
+}
+TTreeNode* TTreeNode::GetNextSibling() const {
+  ModelLock l(ModelMutex());
+  const auto& sib = parent_ ? parent_->children_ : owner_->roots_;
+  const int i = Index();
+  return i >= 0 && i + 1 < int(sib.size()) ? sib[size_t(i + 1)].get() : nullptr;
+}
+TTreeNode* TTreeNode::GetPrevSibling() const {
+  ModelLock l(ModelMutex());
+  const auto& sib = parent_ ? parent_->children_ : owner_->roots_;
+  const int i = Index();
+  return i > 0 ? sib[size_t(i - 1)].get() : nullptr;
+}
+TTreeNode* TTreeNode::GetNext() const {
+  ModelLock l(ModelMutex());
+  if (!children_.empty()) return children_.front().get();
+  for (const TTreeNode* n = this; n; n = n->parent_) {
+    if (TTreeNode* s = n->GetNextSibling()) return s;
+  }
+  return nullptr;
+}
+bool TTreeNode::Expanded() const { ModelLock l(ModelMutex()); return expanded_; }
+void TTreeNode::SetExpanded(bool v) {
+  { ModelLock l(ModelMutex()); expanded_ = v; }
+  owner_->Changed();
+}
+void TTreeNode::Expand(bool recurse) {
+  {
+    ModelLock l(ModelMutex());
+    expanded_ = true;
+    if (recurse) {
+      for (auto& c : children_) c->Expand(true);
+    }
+  }
+  owner_->Changed();
+}
+void TTreeNode::Collapse(bool recurse) {
+  {
+    ModelLock l(ModelMutex());
+    expanded_ = false;
+    if (recurse) {
+      for (auto& c : children_) c->Collapse(true);
+    }
+  }
+  owner_->Changed();
+}
+bool TTreeNode::Selected() const {
+  TTreeView* v = TreeView();
+  return v && v->Selected() == this;
+}
+void TTreeNode::SetSelected(bool v) {
+  TTreeView* tv = TreeView();
+  if (!tv) return;
+  if (v) {
+    tv->SetSelected(this);
+  } else if (tv->Selected() == this) {
+    tv->SetSelected(nullptr);
+  }
+}
+int TTreeNode::ImageIndex() const { ModelLock l(ModelMutex()); return imageIndex_; }
+void TTreeNode::SetImageIndex(int i) { ModelLock l(ModelMutex()); imageIndex_ = i; }
+void TTreeNode::Delete() { owner_->Delete(this); }
+void TTreeNode::DeleteChildren() {
+  {
+    ModelLock l(ModelMutex());
+    TTreeView* v = owner_->view_;
+    for (auto& c : children_) {
+      for (TTreeNode* n = v ? v->selected_ : nullptr; n; n = n->parent_) {
+        if (n == c.get()) {
+          v->selected_ = nullptr;
+          break;
+        }
+      }
+    }
+    children_.clear();
+  }
+  owner_->Changed();
+}
+TTreeView* TTreeNode::TreeView() const { return owner_ ? owner_->view_ : nullptr; }
+
+// ---- TTreeNodes ------------------------------------------------------------
+
+TTreeNodes::~TTreeNodes() = default;
+
+int TTreeNodes::Count() const {
+  ModelLock l(ModelMutex());
+  int n = 0;
+  for (TTreeNode* p = GetFirstNode(); p; p = p->GetNext()) ++n;
+  return n;
+}
+TTreeNode* TTreeNodes::Item(int absoluteIndex) const {
+  ModelLock l(ModelMutex());
+  int i = 0;
+  for (TTreeNode* p = GetFirstNode(); p; p = p->GetNext(), ++i) {
+    if (i == absoluteIndex) return p;
+  }
+  throw EListError("List index out of bounds (" + platform::IntToStr(absoluteIndex) + ")");
+}
+TTreeNode* TTreeNodes::GetFirstNode() const {
+  ModelLock l(ModelMutex());
+  return roots_.empty() ? nullptr : roots_.front().get();
+}
+
+TTreeNode* TTreeNodes::Insert(TTreeNode* parent, const String& s, void* data) {
+  TTreeNode* raw;
+  {
+    ModelLock l(ModelMutex());
+    auto n = std::make_unique<TTreeNode>();
+    n->owner_ = this;
+    n->parent_ = parent;
+    n->text_ = s;
+    n->data_ = data;
+    n->id_ = nextId_++;
+    raw = n.get();
+    (parent ? parent->children_ : roots_).push_back(std::move(n));
+  }
+  Changed();
+  return raw;
+}
+
+TTreeNode* TTreeNodes::Add(TTreeNode* sibling, const String& s) { return AddObject(sibling, s, nullptr); }
+TTreeNode* TTreeNodes::AddObject(TTreeNode* sibling, const String& s, void* data) {
+  return Insert(sibling ? sibling->Parent() : nullptr, s, data);
+}
+TTreeNode* TTreeNodes::AddChild(TTreeNode* parent, const String& s) { return AddChildObject(parent, s, nullptr); }
+TTreeNode* TTreeNodes::AddChildObject(TTreeNode* parent, const String& s, void* data) {
+  return Insert(parent, s, data);
+}
+
+void TTreeNodes::Delete(TTreeNode* node) {
+  if (!node) return;
+  {
+    ModelLock l(ModelMutex());
+    if (view_) {
+      for (TTreeNode* n = view_->selected_; n; n = n->parent_) {
+        if (n == node) {
+          view_->selected_ = nullptr;
+          break;
+        }
+      }
+    }
+    auto& sib = node->parent_ ? node->parent_->children_ : roots_;
+    sib.erase(std::remove_if(sib.begin(), sib.end(), [node](const auto& p) { return p.get() == node; }),
+              sib.end());
+  }
+  Changed();
+}
+
+void TTreeNodes::Clear() {
+  {
+    ModelLock l(ModelMutex());
+    if (view_) view_->selected_ = nullptr;
+    roots_.clear();
+  }
+  Changed();
+}
+
+void TTreeNodes::BeginUpdate() { ModelLock l(ModelMutex()); ++updateCount_; }
+void TTreeNodes::EndUpdate() {
+  bool fire = false;
+  {
+    ModelLock l(ModelMutex());
+    if (updateCount_ > 0 && --updateCount_ == 0 && pending_) {
+      pending_ = false;
+      fire = true;
+    }
+  }
+  if (fire) Changed();
+}
+
+void TTreeNodes::Changed() {
+  {
+    ModelLock l(ModelMutex());
+    if (updateCount_ > 0) {
+      pending_ = true;
+      return;
+    }
+  }
+  if (view_) view_->NodesChangedInternal();
+}
+
+TTreeNode* TTreeNodes::FindByIdInternal(int id) const {
+  ModelLock l(ModelMutex());
+  for (TTreeNode* p = GetFirstNode(); p; p = p->GetNext()) {
+    if (p->id_ == id) return p;
+  }
+  return nullptr;
+}
+
+// ---- TTreeView -------------------------------------------------------------
+
+TTreeView::TTreeView(TComponent* owner) : TWinControl(owner), nodes_(std::make_unique<TTreeNodes>(this)) {
+  auto* w = new QTreeWidget();
+  w->setHeaderHidden(true);
+  w->setColumnCount(1);
+  color_ = clWindow;
+  width_ = 121;
+  height_ = 97;
+  AttachView(w);
+  QObject::connect(w, &QTreeWidget::currentItemChanged, w, [this](QTreeWidgetItem* cur, QTreeWidgetItem*) {
+    if (ViewDead() || rebuilding_ || !cur) return;
+    TTreeNode* n = nodes_->FindByIdInternal(cur->data(0, Qt::UserRole).toInt());
+    if (!n || n == Selected()) return;
+    {
+      ModelLock l(ModelMutex());
+      selected_ = n;
+    }
+    vcl::Fire(OnChange, this, n);
+  });
+  QObject::connect(w, &QTreeWidget::itemClicked, w, [this](QTreeWidgetItem*, int) {
+    if (!ViewDead()) Click();
+  });
+  QObject::connect(w, &QTreeWidget::itemDoubleClicked, w, [this](QTreeWidgetItem*, int) {
+    if (!ViewDead()) DblClick();
+  });
+  auto expanded = [this](QTreeWidgetItem* it, bool v) {
+    if (ViewDead() || rebuilding_) return;
+    TTreeNode* n = nodes_->FindByIdInternal(it->data(0, Qt::UserRole).toInt());
+    if (!n) return;
+    {
+      ModelLock l(ModelMutex());
+      n->expanded_ = v;
+    }
+    if (v) vcl::Fire(OnExpanded, this, n);
+  };
+  QObject::connect(w, &QTreeWidget::itemExpanded, w, [expanded](QTreeWidgetItem* it) { expanded(it, true); });
+  QObject::connect(w, &QTreeWidget::itemCollapsed, w, [expanded](QTreeWidgetItem* it) { expanded(it, false); });
+}
+
+TTreeView::~TTreeView() {
+  BeginDestroy();
+  ModelLock l(ModelMutex());
+  selected_ = nullptr;
+  nodes_->roots_.clear();
+}
+
+TTreeNode* TTreeView::Selected() const { ModelLock l(ModelMutex()); return selected_; }
+
+void TTreeView::SetSelected(TTreeNode* n) {
+  {
+    ModelLock l(ModelMutex());
+    if (n && n->owner_ != nodes_.get()) return;
+    selected_ = n;
+  }
+  NodesChangedInternal();
+}
+
+void TTreeView::FullExpand() {
+  for (TTreeNode* n = nodes_->GetFirstNode(); n; n = n->GetNextSibling()) n->Expand(true);
+}
+void TTreeView::FullCollapse() {
+  for (TTreeNode* n = nodes_->GetFirstNode(); n; n = n->GetNextSibling()) n->Collapse(true);
+}
+bool TTreeView::ReadOnly() const { ModelLock l(ModelMutex()); return readOnly_; }
+void TTreeView::SetReadOnly(bool v) { ModelLock l(ModelMutex()); readOnly_ = v; }
+bool TTreeView::ShowRoot() const { ModelLock l(ModelMutex()); return showRoot_; }
+void TTreeView::SetShowRoot(bool v) {
+  { ModelLock l(ModelMutex()); showRoot_ = v; }
+  OnGui([this] {
+    if (auto* w = static_cast<QTreeWidget*>(Widget())) w->setRootIsDecorated(ShowRoot());
+  });
+}
+bool TTreeView::HideSelection() const { ModelLock l(ModelMutex()); return hideSelection_; }
+void TTreeView::SetHideSelection(bool v) { ModelLock l(ModelMutex()); hideSelection_ = v; }
+
+void TTreeView::SelectNodeByUser(TTreeNode* n) {
+  if (!n || n->owner_ != nodes_.get() || !Enabled()) return;
+  const bool changed = Selected() != n;
+  {
+    ModelLock l(ModelMutex());
+    selected_ = n;
+  }
+  RebuildView();
+  if (changed) vcl::Fire(OnChange, this, n);
+  if (ViewDead()) return;
+  Click();
+}
+
+void TTreeView::DblClickNodeByUser(TTreeNode* n) {
+  SelectNodeByUser(n);
+  if (ViewDead()) return;
+  DblClick();
+}
+
+void TTreeView::NodesChangedInternal() {
+  {
+    ModelLock l(ModelMutex());
+    if (rebuildPending_) return;
+    rebuildPending_ = true;
+  }
+  OnGui([this] {
+    {
+      ModelLock l(ModelMutex());
+      rebuildPending_ = false;
+    }
+    RebuildView();
+  });
+}
+
+void TTreeView::RebuildView() {
+  auto* w = static_cast<QTreeWidget*>(Widget());
+  if (!w) return;
+  rebuilding_ = true;
+  QSignalBlocker b(w);
+  w->clear();
+  QTreeWidgetItem* current = nullptr;
+  ModelLock l(ModelMutex());
+  std::function<void(const std::vector<std::unique_ptr<TTreeNode>>&, QTreeWidgetItem*)> add =
+      [&](const std::vector<std::unique_ptr<TTreeNode>>& list, QTreeWidgetItem* parent) {
+        for (const auto& n : list) {
+          auto* it = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(w);
+          it->setText(0, vcl::ToQ(n->text_));
+          it->setData(0, Qt::UserRole, n->id_);
+          if (n.get() == selected_) current = it;
+          add(n->children_, it);
+          it->setExpanded(n->expanded_);
+        }
+      };
+  add(nodes_->roots_, nullptr);
+  if (current) {
+    w->setCurrentItem(current);
+  } else {
+    w->setCurrentItem(nullptr);
+  }
+  rebuilding_ = false;
+}
+
+void TTreeView::ApplyColor() {
+  if (!Widget()) return;
+  QPalette pal = Widget()->palette();
+  pal.setColor(QPalette::Base, vcl::ToQColor(Color()));
+  Widget()->setPalette(pal);
+}
+
+// ---- TProgressBar ----------------------------------------------------------
+
+TProgressBar::TProgressBar(TComponent* owner) : TWinControl(owner) {
+  auto* w = new QProgressBar();
+  w->setTextVisible(false);
+  width_ = 150;
+  height_ = 16;
+  AttachView(w);
+  ApplyRange();
+}
+
+int TProgressBar::Min() const { ModelLock l(ModelMutex()); return min_; }
+int TProgressBar::Max() const { ModelLock l(ModelMutex()); return max_; }
+int TProgressBar::Position() const { ModelLock l(ModelMutex()); return position_; }
+void TProgressBar::SetMin(int v) {
+  { ModelLock l(ModelMutex()); min_ = v; position_ = std::max(position_, min_); }
+  OnGui([this] { ApplyRange(); });
+}
+void TProgressBar::SetMax(int v) {
+  { ModelLock l(ModelMutex()); max_ = v; position_ = std::min(position_, max_); }
+  OnGui([this] { ApplyRange(); });
+}
+void TProgressBar::SetPosition(int v) {
+  {
+    ModelLock l(ModelMutex());
+    position_ = std::clamp(v, min_, std::max(min_, max_));
+  }
+  OnGui([this] { ApplyRange(); });
+}
+int TProgressBar::Step() const { ModelLock l(ModelMutex()); return step_; }
+void TProgressBar::SetStep(int v) { ModelLock l(ModelMutex()); step_ = v; }
+void TProgressBar::StepIt() { StepBy(Step()); }
+void TProgressBar::StepBy(int delta) {
+  {
+    ModelLock l(ModelMutex());
+    position_ += delta;
+    // As the original: stepping past the end wraps to the start.
+    if (position_ > max_) position_ = min_ + (position_ - max_);
+    position_ = std::clamp(position_, min_, std::max(min_, max_));
+  }
+  OnGui([this] { ApplyRange(); });
+}
+bool TProgressBar::Smooth() const { ModelLock l(ModelMutex()); return smooth_; }
+void TProgressBar::SetSmooth(bool v) { ModelLock l(ModelMutex()); smooth_ = v; }
+TProgressBarOrientation TProgressBar::Orientation() const { ModelLock l(ModelMutex()); return orientation_; }
+void TProgressBar::SetOrientation(TProgressBarOrientation o) {
+  { ModelLock l(ModelMutex()); orientation_ = o; }
+  OnGui([this] {
+    if (auto* w = static_cast<QProgressBar*>(Widget())) {
+      w->setOrientation(Orientation() == pbHorizontal ? Qt::Horizontal : Qt::Vertical);
+    }
+  });
+}
+
+void TProgressBar::ApplyRange() {
+  auto* w = static_cast<QProgressBar*>(Widget());
+  if (!w) return;
+  ModelLock l(ModelMutex());
+  w->setRange(min_, std::max(min_, max_));
+  w->setValue(position_);
+}

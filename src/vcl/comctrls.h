@@ -1,0 +1,235 @@
+#pragma once
+// Page control and tab sheets, tree view, progress bar.
+#include <memory>
+#include <vector>
+
+#include "vcl/controls.h"
+
+class TPageControl;
+
+class TTabSheet : public TWinControl {
+ public:
+  explicit TTabSheet(TComponent* owner);
+  ~TTabSheet() override;
+  TPageControl* PageControl() const;
+  // The parent of a sheet is its page control.
+  void SetParent(TWinControl* parent) override;
+  // Appends the sheet to pc (removes it from its former one).
+  void SetPageControl(TPageControl* pc);
+  // Position among all sheets of the page control, hidden tabs included.
+  int PageIndex() const;
+  void SetPageIndex(int i);
+  // Position among the visible tabs, -1 when hidden.
+  int TabIndex() const;
+  // A hidden tab keeps its page index.
+  bool TabVisible() const;
+  void SetTabVisible(bool v);
+
+ protected:
+  void ApplyCaption() override;
+  void ApplyVisible() override;
+  void ApplyGeometry() override;
+
+ private:
+  friend class TPageControl;
+  TPageControl* pageControl_ = nullptr;
+  bool tabVisible_ = true;
+};
+
+class TPageControl : public TWinControl {
+ public:
+  explicit TPageControl(TComponent* owner);
+  ~TPageControl() override;
+  int PageCount() const;
+  TTabSheet* Pages(int i) const;
+  TTabSheet* ActivePage() const;
+  // From code: no event.
+  void SetActivePage(TTabSheet* p);
+  int ActivePageIndex() const;  // -1 when none
+  void SetActivePageIndex(int i);
+  // As the user clicking the tab of page i: OnChanging (may refuse), then the
+  // change and OnChange. Returns false when refused or not possible.
+  bool SelectPageByUser(int pageIndex);
+
+  TNotifyEvent OnChange;
+  std::function<void(TObject* Sender, bool& AllowChange)> OnChanging;
+
+  // vcl internal.
+  QWidget* ClientWidget() const override { return nullptr; }
+  TRect PageRectInternal() const;
+
+ protected:
+  void Resized() override;
+
+ private:
+  friend class TTabSheet;
+  void InsertPage(TTabSheet* p);
+  void RemovePage(TTabSheet* p);
+  void TabVisibilityChanged(TTabSheet* p, bool visible);
+  void MovePage(TTabSheet* p, int newIndex);
+  void ApplyPages();
+  void ApplyActive();
+  void LayoutSheets();
+  std::vector<TTabSheet*> pages_;
+  TTabSheet* active_ = nullptr;
+  bool syncing_ = false;
+};
+
+class TTreeView;
+class TTreeNodes;
+
+// A node: Text, a Data mark, children. Owned by its TTreeNodes.
+class TTreeNode {
+ public:
+  String Text() const;
+  void SetText(const String& s);
+  void* Data() const;
+  void SetData(void* d);
+  TTreeNode* Parent() const { return parent_; }
+  int Count() const;
+  TTreeNode* Item(int i) const;
+  int Index() const;  // among its siblings
+  int Level() const;
+  int AbsoluteIndex() const;
+  bool HasChildren() const { return Count() > 0; }
+  TTreeNode* GetFirstChild() const;
+  TTreeNode* GetLastChild() const;
+  TTreeNode* GetNextSibling() const;
+  TTreeNode* GetPrevSibling() const;
+  // The next node in display order (depth first), or null.
+  TTreeNode* GetNext() const;
+  bool Expanded() const;
+  void SetExpanded(bool v);
+  void Expand(bool recurse);
+  void Collapse(bool recurse);
+  // From code: no OnChange.
+  bool Selected() const;
+  void SetSelected(bool v);
+  int ImageIndex() const;
+  void SetImageIndex(int i);
+  void Delete();
+  void DeleteChildren();
+  TTreeNodes* Owner() const { return owner_; }
+  TTreeView* TreeView() const;
+
+  int IdInternal() const { return id_; }
+
+ private:
+  friend class TTreeNodes;
+  friend class TTreeView;
+  TTreeNodes* owner_ = nullptr;
+  TTreeNode* parent_ = nullptr;
+  std::vector<std::unique_ptr<TTreeNode>> children_;
+  String text_;
+  void* data_ = nullptr;
+  bool expanded_ = false;
+  int imageIndex_ = -1;
+  int id_ = 0;
+};
+
+class TTreeNodes {
+ public:
+  explicit TTreeNodes(TTreeView* view) : view_(view) {}
+  ~TTreeNodes();
+  // All nodes, in display order.
+  int Count() const;
+  TTreeNode* Item(int absoluteIndex) const;
+  TTreeNode* operator[](int i) const { return Item(i); }
+  TTreeNode* GetFirstNode() const;
+  // Adds a sibling after the last sibling of `sibling` (top level when null).
+  TTreeNode* Add(TTreeNode* sibling, const String& s);
+  TTreeNode* AddObject(TTreeNode* sibling, const String& s, void* data);
+  // Adds a last child of parent (top level when null).
+  TTreeNode* AddChild(TTreeNode* parent, const String& s);
+  TTreeNode* AddChildObject(TTreeNode* parent, const String& s, void* data);
+  void Delete(TTreeNode* node);
+  void Clear();
+  void BeginUpdate();
+  void EndUpdate();
+  TTreeView* Owner() const { return view_; }
+
+  // vcl internal.
+  TTreeNode* FindByIdInternal(int id) const;
+  const std::vector<std::unique_ptr<TTreeNode>>& RootsInternal() const { return roots_; }
+
+ private:
+  friend class TTreeNode;
+  friend class TTreeView;
+  TTreeNode* Insert(TTreeNode* parent, const String& s, void* data);
+  void Changed();
+  TTreeView* view_;
+  std::vector<std::unique_ptr<TTreeNode>> roots_;
+  int nextId_ = 1;
+  int updateCount_ = 0;
+  bool pending_ = false;
+};
+
+class TTreeView : public TWinControl {
+ public:
+  explicit TTreeView(TComponent* owner);
+  ~TTreeView() override;
+  TTreeNodes* Items() { return nodes_.get(); }
+  TTreeNode* Selected() const;
+  // From code: no event.
+  void SetSelected(TTreeNode* n);
+  void FullExpand();
+  void FullCollapse();
+  bool ReadOnly() const;
+  void SetReadOnly(bool v);
+  bool ShowRoot() const;
+  void SetShowRoot(bool v);
+  bool HideSelection() const;
+  void SetHideSelection(bool v);
+  // As the user clicking node n: selection, OnChange, OnClick.
+  void SelectNodeByUser(TTreeNode* n);
+  // As the user double-clicking node n: selection as above, then OnDblClick.
+  void DblClickNodeByUser(TTreeNode* n);
+
+  std::function<void(TObject* Sender, TTreeNode* Node)> OnChange;
+  std::function<void(TObject* Sender, TTreeNode* Node)> OnExpanded;
+
+  // vcl internal.
+  void NodesChangedInternal();
+
+ protected:
+  void ApplyColor() override;
+
+ private:
+  friend class TTreeNode;
+  friend class TTreeNodes;
+  void RebuildView();
+  std::unique_ptr<TTreeNodes> nodes_;
+  TTreeNode* selected_ = nullptr;
+  bool readOnly_ = false;
+  bool showRoot_ = true;
+  bool hideSelection_ = true;
+  bool rebuildPending_ = false;
+  bool rebuilding_ = false;
+};
+
+enum TProgressBarOrientation { pbHorizontal, pbVertical };
+
+class TProgressBar : public TWinControl {
+ public:
+  explicit TProgressBar(TComponent* owner);
+  int Min() const;
+  int Max() const;
+  int Position() const;
+  void SetMin(int v);
+  void SetMax(int v);
+  void SetPosition(int v);  // clamped to [Min, Max]
+  int Step() const;
+  void SetStep(int v);
+  void StepIt();
+  void StepBy(int delta);
+  bool Smooth() const;
+  void SetSmooth(bool v);
+  TProgressBarOrientation Orientation() const;
+  void SetOrientation(TProgressBarOrientation o);
+
+ private:
+  void ApplyRange();
+  int min_ = 0, max_ = 100, position_ = 0, step_ = 10;
+  bool smooth_ = false;
+  TProgressBarOrientation orientation_ = pbHorizontal;
+};

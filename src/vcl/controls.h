@@ -1,0 +1,209 @@
+#pragma once
+// TControl and TWinControl: absolute geometry, the Visible/Enabled flags,
+// caption/text, colour, font, mouse and key events.
+//
+// Model/view: every property lives in plain members (read under
+// vcl::ModelMutex); the Qt widget is only its view. A setter on the GUI thread
+// updates the widget at once; from another thread it updates the model and
+// queues the widget update. Only user actions (or the *ByUser/Click/PressKey
+// calls that stand for them) fire change events.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "vcl/classes.h"
+#include "vcl/graphics.h"
+
+class QWidget;
+class QObject;
+class QEvent;
+class TWinControl;
+class TForm;
+
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
+
+class TControl : public TComponent {
+ public:
+  explicit TControl(TComponent* owner);
+  ~TControl() override;
+
+  TWinControl* Parent() const;
+  virtual void SetParent(TWinControl* parent);
+  // The form this control sits on (through its parents), or null.
+  TForm* ParentForm() const;
+
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  void SetLeft(int v);
+  void SetTop(int v);
+  void SetWidth(int v);
+  void SetHeight(int v);
+  virtual void SetBounds(int left, int top, int width, int height);
+  TRect BoundsRect() const;
+  virtual int ClientWidth() const;
+  virtual int ClientHeight() const;
+  virtual void SetClientWidth(int v);
+  virtual void SetClientHeight(int v);
+  TRect ClientRect() const;
+  TAlign Align() const;
+  void SetAlign(TAlign a);
+
+  // The control's own flag: a control on a hidden tab is still Visible.
+  bool Visible() const;
+  virtual void SetVisible(bool v);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  // Visible here and in every parent.
+  bool Showing() const;
+  bool Enabled() const;
+  virtual void SetEnabled(bool v);
+
+  // Caption and Text are one property, as in the original.
+  virtual String Caption() const;
+  virtual void SetCaption(const String& s);
+  virtual String Text() const { return Caption(); }
+  virtual void SetText(const String& s) { SetCaption(s); }
+
+  TColor Color() const;
+  virtual void SetColor(TColor c);
+  TFont* Font() { return font_.get(); }
+  const TFont* Font() const { return font_.get(); }
+  String Hint() const;
+  void SetHint(const String& s);
+  bool ShowHint() const;
+  void SetShowHint(bool v);
+
+  void BringToFront();
+  void SendToBack();
+  void Invalidate();
+  void Repaint() { Invalidate(); }
+  void Refresh() { Invalidate(); }
+  void Update() { Invalidate(); }
+
+  // As the user: fire OnClick / OnDblClick (and whatever a click does).
+  virtual void Click();
+  virtual void DblClick();
+  // As the user pressing and releasing a mouse button at (x, y).
+  virtual void MouseDownByUser(TMouseButton button, TShiftState shift, int x, int y);
+
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+  TNotifyEvent OnResize;
+
+  // vcl internal: the widget that shows this control (may be null once Qt
+  // destroyed it with its parent).
+  QWidget* Widget() const { return widget_; }
+  // vcl internal: true when user-input callbacks of the view must be ignored.
+  bool ViewDead() const { return Destroying() || !widget_; }
+
+ protected:
+  // Subclass constructors create their widget and attach it here.
+  void AttachView(QWidget* w);
+  // Re-applies geometry, visibility, enablement, colour and font to the view.
+  virtual void ApplyGeometry();
+  virtual void ApplyVisible();
+  virtual void ApplyEnabled();
+  virtual void ApplyColor();
+  virtual void ApplyFont();
+  virtual void ApplyCaption();
+  // Fired on the GUI thread after the size changed.
+  virtual void Resized();
+  // Qt events of the widget; return true to eat the event.
+  virtual bool ViewEvent(QObject* watched, QEvent* e);
+  // Also route the events of o (an inner part of the view) to ViewEvent.
+  void WatchView(QObject* o);
+  // Controls without a click signal of their own click on mouse release.
+  virtual bool ClickOnMouseUp() const { return false; }
+  // Destructors of derived controls call this first: no events fire any
+  // more, owned components go, the view is deleted. Idempotent.
+  void BeginDestroy();
+
+  TWinControl* parent_ = nullptr;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  bool visible_ = true;
+  bool enabled_ = true;
+  String caption_;
+  TColor color_ = clBtnFace;
+  TAlign align_ = alNone;
+  String hint_;
+  bool showHint_ = false;
+  std::unique_ptr<TFont> font_;
+
+ private:
+  friend class TWinControl;
+  friend class ViewFilter;
+  QWidget* widget_ = nullptr;
+  QObject* filter_ = nullptr;
+};
+
+class TGraphicControl : public TControl {
+ public:
+  using TControl::TControl;
+};
+
+class TWinControl : public TControl {
+ public:
+  explicit TWinControl(TComponent* owner);
+  ~TWinControl() override;
+
+  int ControlCount() const;
+  TControl* Controls(int i) const;
+
+  void SetFocus();
+  bool Focused() const;
+  bool CanFocus() const;
+  int TabOrder() const;
+  void SetTabOrder(int v);
+  bool TabStop() const;
+  void SetTabStop(bool v);
+
+  // As the user pressing a key while this control has focus: OnKeyDown
+  // (after the form's when KeyPreview), then OnKeyPress with the character,
+  // then the control's own action (an edit inserts the character; Enter
+  // clicks the form's Default button, Esc its Cancel button).
+  void PressKey(char key, TShiftState shift = {});
+  void PressVirtualKey(uint16_t vk, TShiftState shift = {});
+
+  TKeyEvent OnKeyDown;
+  TKeyEvent OnKeyUp;
+  TKeyPressEvent OnKeyPress;
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+
+  // vcl internal: the widget children are placed in.
+  virtual QWidget* ClientWidget() const { return Widget(); }
+  void RealignChildren();
+
+ protected:
+  bool ViewEvent(QObject* watched, QEvent* e) override;
+  void Resized() override;
+  // Runs the key handlers; returns true when the key was eaten (set to 0).
+  // ch is 0 for keys without a character.
+  bool DispatchKey(uint16_t& vk, char& ch, TShiftState shift);
+  // The control's own reaction to a key that survived the handlers (as
+  // PressKey, not for real Qt key events, which Qt handles itself).
+  virtual void DefaultKeyAction(uint16_t vk, char ch, TShiftState shift);
+
+  int tabOrder_ = -1;
+  bool tabStop_ = true;
+
+ private:
+  friend class TControl;
+  friend class TTabSheet;
+  void AddChild(TControl* c);
+  void RemoveChild(TControl* c);
+  std::vector<TControl*> children_;
+};
+
+// Key code for a character as the keyboard sends it ('a' -> 'A', '\r' -> 13).
+uint16_t CharToVirtualKey(char c);

@@ -1,0 +1,419 @@
+// Model lock, GUI-thread dispatch, event exceptions, TComponent, TStrings.
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+#include <algorithm>
+#include <thread>
+
+#include "vcl/forms.h"
+#include "vcl/qtbridge.h"
+
+namespace vcl {
+
+std::recursive_mutex& ModelMutex() {
+  static std::recursive_mutex m;
+  return m;
+}
+
+bool IsGuiThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return true;  // no application: everything runs inline
+  return QThread::currentThread() == app->thread();
+}
+
+QObject* Dispatcher() {
+  static QObject* d = nullptr;
+  if (!d && QCoreApplication::instance()) {
+    d = new QObject(QCoreApplication::instance());
+  }
+  return d;
+}
+
+void PostToGui(std::function<void()> fn) {
+  QObject* d = Dispatcher();
+  if (!d) {
+    fn();
+    return;
+  }
+  QMetaObject::invokeMethod(d, std::move(fn), Qt::QueuedConnection);
+}
+
+void RunOnGui(std::function<void()> fn) {
+  if (IsGuiThread()) {
+    fn();
+  } else {
+    PostToGui(std::move(fn));
+  }
+}
+
+void HandleEventException() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    if (Application) {
+      Application->ShowException(e);
+    }
+  } catch (...) {
+    if (Application) Application->ShowException(Exception("Unknown exception"));
+  }
+}
+
+}  // namespace vcl
+
+TColor ColorToRGB(TColor c) {
+  if ((c & 0xFF000000u) != clSystemColor) {
+    if (c == clNone) return clWhite;
+    if (c == clDefault) return clWindow == c ? clWhite : ColorToRGB(clWindow);
+    return c & 0xFFFFFF;
+  }
+  // The classic Windows scheme, BGR.
+  static constexpr TColor kSystem[] = {
+      0xC8C8C8,  // clScrollBar
+      0x000000,  // clBackground
+      0xD1B499,  // clActiveCaption
+      0xDBCDBF,  // clInactiveCaption
+      0xF0F0F0,  // clMenu
+      0xFFFFFF,  // clWindow
+      0x646464,  // clWindowFrame
+      0x000000,  // clMenuText
+      0x000000,  // clWindowText
+      0x000000,  // clCaptionText
+      0xB4B4B4,  // clActiveBorder
+      0xFCF7F4,  // clInactiveBorder
+      0xABABAB,  // clAppWorkSpace
+      0xFF9933,  // clHighlight
+      0xFFFFFF,  // clHighlightText
+      0xF0F0F0,  // clBtnFace
+      0xA0A0A0,  // clBtnShadow
+      0x6D6D6D,  // clGrayText
+      0x000000,  // clBtnText
+      0x000000,  // clInactiveCaptionText
+      0xFFFFFF,  // clBtnHighlight
+      0x696969,  // cl3DDkShadow
+      0xE3E3E3,  // cl3DLight
+      0x000000,  // clInfoText
+      0xE1FFFF,  // clInfoBk
+  };
+  const unsigned idx = c & 0xFF;
+  if (idx < std::size(kSystem)) return kSystem[idx];
+  return 0;
+}
+
+// ---- TComponent ------------------------------------------------------------
+
+TComponent::TComponent(TComponent* owner) : owner_(owner), alive_(std::make_shared<int>(0)) {
+  if (owner_) owner_->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+  destroying_ = true;
+  DestroyComponents();
+  if (owner_) owner_->RemoveComponent(this);
+}
+
+void TComponent::DestroyComponents() {
+  destroying_ = true;
+  while (true) {
+    TComponent* c = nullptr;
+    {
+      vcl::ModelLock l(vcl::ModelMutex());
+      if (components_.empty()) break;
+      c = components_.back();
+      components_.pop_back();
+      c->owner_ = nullptr;
+    }
+    c->destroying_ = true;
+    delete c;
+  }
+}
+
+bool TComponent::Destroying() const {
+  for (const TComponent* c = this; c; c = c->owner_) {
+    if (c->destroying_) return true;
+  }
+  return false;
+}
+
+String TComponent::Name() const {
+  vcl::ModelLock l(vcl::ModelMutex());
+  return name_;
+}
+
+void TComponent::SetName(const String& name) {
+  vcl::ModelLock l(vcl::ModelMutex());
+  name_ = name;
+}
+
+intptr_t TComponent::Tag() const {
+  vcl::ModelLock l(vcl::ModelMutex());
+  return tag_;
+}
+
+void TComponent::SetTag(intptr_t tag) {
+  vcl::ModelLock l(vcl::ModelMutex());
+  tag_ = tag;
+}
+
+int TComponent::ComponentCount() const {
+  vcl::ModelLock l(vcl::ModelMutex());
+  return int(components_.size());
+}
+
+TComponent* TComponent::Components(int i) const {
+  vcl::ModelLock l(vcl::ModelMutex());
+  if (i < 0 || i >= int(components_.size())) {
+    throw EListError("List index out of bounds (" + platform::IntToStr(i) + ")");
+  }
+  return components_[size_t(i)];
+}
+
+TComponent* TComponent::FindComponent(const String& name) const {
+  if (name.empty()) return nullptr;
+  vcl::ModelLock l(vcl::ModelMutex());
+  const String upper = platform::UpperCase1251(name);
+  for (TComponent* c : components_) {
+    if (platform::UpperCase1251(c->name_) == upper) return c;
+  }
+  for (TComponent* c : components_) {
+    if (TComponent* f = c->FindComponent(name)) return f;
+  }
+  return nullptr;
+}
+
+void TComponent::OnGui(std::function<void()> fn) {
+  if (vcl::IsGuiThread()) {
+    fn();
+    return;
+  }
+  std::weak_ptr<int> alive = alive_;
+  vcl::PostToGui([alive, fn = std::move(fn)] {
+    if (alive.lock()) fn();
+  });
+}
+
+void TComponent::InsertComponent(TComponent* c) {
+  vcl::ModelLock l(vcl::ModelMutex());
+  components_.push_back(c);
+}
+
+void TComponent::RemoveComponent(TComponent* c) {
+  vcl::ModelLock l(vcl::ModelMutex());
+  components_.erase(std::remove(components_.begin(), components_.end(), c), components_.end());
+}
+
+// ---- TStrings --------------------------------------------------------------
+
+void TStrings::CheckIndex(int i, bool allowEnd) const {
+  const int n = int(items_.size());
+  if (i < 0 || i > n || (i == n && !allowEnd)) {
+    throw EListError("List index out of bounds (" + platform::IntToStr(i) + ")");
+  }
+}
+
+void TStrings::Changed(ChangeKind kind, int index) {
+  {
+    vcl::ModelLock l(vcl::ModelMutex());
+    if (updateCount_ > 0) {
+      pendingChange_ = true;
+      return;
+    }
+  }
+  if (OnChangedInternal) OnChangedInternal(kind, index);
+  vcl::Fire(OnChange, this);
+}
+
+int TStrings::Count() const {
+  vcl::ModelLock l(vcl::ModelMutex());
+  return int(items_.size());
+}
+
+String TStrings::Strings(int i) const {
+  vcl::ModelLock l(vcl::ModelMutex());
+  CheckIndex(i, false);
+  return items_[size_t(i)].text;
+}
+
+void TStrings::SetStrings(int i, const String& s) {
+  {
+    vcl::ModelLock l(vcl::ModelMutex());
+    CheckIndex(i, false);
+    items_[size_t(i)].text = s;
+  }
+  Changed(ChangeKind::Set, i);
+}
+
+void* TStrings::Objects(int i) const {
+  vcl::ModelLock l(vcl::ModelMutex());
+  CheckIndex(i, false);
+  return items_[size_t(i)].obj;
+}
+
+void TStrings::SetObjects(int i, void* obj) {
+  vcl::ModelLock l(vcl::ModelMutex());
+  CheckIndex(i, false);
+  items_[size_t(i)].obj = obj;
+}
+
+int TStrings::Add(const String& s) { return AddObject(s, nullptr); }
+
+int TStrings::AddObject(const String& s, void* obj) {
+  int i;
+  {
+    vcl::ModelLock l(vcl::ModelMutex());
+    items_.push_back(Item{s, obj});
+    i = int(items_.size()) - 1;
+  }
+  Changed(ChangeKind::Add, i);
+  return i;
+}
+
+void TStrings::Insert(int i, const String& s) { InsertObject(i, s, nullptr); }
+
+void TStrings::InsertObject(int i, const String& s, void* obj) {
+  {
+    vcl::ModelLock l(vcl::ModelMutex());
+    CheckIndex(i, true);
+    items_.insert(items_.begin() + i, Item{s, obj});
+  }
+  Changed(ChangeKind::Insert, i);
+}
+
+void TStrings::Delete(int i) {
+  {
+    vcl::ModelLock l(vcl::ModelMutex());
+    CheckIndex(i, false);
+    items_.erase(items_.begin() + i);
+  }
+  Changed(ChangeKind::Delete, i);
+}
+
+void TStrings::Clear() {
+  {
+    vcl::ModelLock l(vcl::ModelMutex());
+    if (items_.empty()) return;
+    items_.clear();
+  }
+  Changed(ChangeKind::Reset, -1);
+}
+
+void TStrings::Exchange(int i, int j) {
+  {
+    vcl::ModelLock l(vcl::ModelMutex());
+    CheckIndex(i, false);
+    CheckIndex(j, false);
+    std::swap(items_[size_t(i)], items_[size_t(j)]);
+  }
+  Changed(ChangeKind::Reset, -1);
+}
+
+int TStrings::IndexOf(const String& s) const {
+  vcl::ModelLock l(vcl::ModelMutex());
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].text == s) return int(i);
+  }
+  return -1;
+}
+
+int TStrings::IndexOfObject(void* obj) const {
+  vcl::ModelLock l(vcl::ModelMutex());
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].obj == obj) return int(i);
+  }
+  return -1;
+}
+
+void TStrings::Assign(const TStrings* other) {
+  if (other == this) return;
+  {
+    vcl::ModelLock l(vcl::ModelMutex());
+    items_ = other ? other->items_ : std::vector<Item>{};
+  }
+  Changed(ChangeKind::Reset, -1);
+}
+
+void TStrings::AddStrings(const TStrings* other) {
+  if (!other) return;
+  {
+    vcl::ModelLock l(vcl::ModelMutex());
+    const std::vector<Item> copy = other->items_;
+    items_.insert(items_.end(), copy.begin(), copy.end());
+  }
+  Changed(ChangeKind::Reset, -1);
+}
+
+std::vector<String> TStrings::ToVector() const {
+  vcl::ModelLock l(vcl::ModelMutex());
+  std::vector<String> v;
+  v.reserve(items_.size());
+  for (const Item& it : items_) v.push_back(it.text);
+  return v;
+}
+
+String TStrings::Text() const {
+  vcl::ModelLock l(vcl::ModelMutex());
+  String out;
+  for (const Item& it : items_) {
+    out += it.text;
+    out += "\r\n";
+  }
+  return out;
+}
+
+void TStrings::SetText(const String& text) {
+  std::vector<Item> lines;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size()) {
+      if (start < text.size()) lines.push_back(Item{text.substr(start), nullptr});
+      break;
+    }
+    if (text[i] == '\r' || text[i] == '\n') {
+      lines.push_back(Item{text.substr(start, i - start), nullptr});
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+  }
+  {
+    vcl::ModelLock l(vcl::ModelMutex());
+    items_ = std::move(lines);
+  }
+  Changed(ChangeKind::Reset, -1);
+}
+
+String TStrings::CommaText() const {
+  vcl::ModelLock l(vcl::ModelMutex());
+  String out;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (i) out += ',';
+    const String& t = items_[i].text;
+    const bool quote = t.empty() || t.find_first_of(" ,\"") != String::npos;
+    if (!quote) {
+      out += t;
+      continue;
+    }
+    out += '"';
+    for (char ch : t) {
+      if (ch == '"') out += '"';
+      out += ch;
+    }
+    out += '"';
+  }
+  return out;
+}
+
+void TStrings::BeginUpdate() {
+  vcl::ModelLock l(vcl::ModelMutex());
+  ++updateCount_;
+}
+
+void TStrings::EndUpdate() {
+  bool fire = false;
+  {
+    vcl::ModelLock l(vcl::ModelMutex());
+    if (updateCount_ > 0 && --updateCount_ == 0 && pendingChange_) {
+      pendingChange_ = false;
+      fire = true;
+    }
+  }
+  if (fire) Changed(ChangeKind::Reset, -1);
+}

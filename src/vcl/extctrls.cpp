@@ -1,0 +1,662 @@
+// Panel, paint box, image, timer, splitter, colour box, scroll box, speed
+// button, spin button.
+#include "vcl/extctrls.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include "vcl/forms.h"
+#include "vcl/qtbridge.h"
+
+using vcl::ModelLock;
+using vcl::ModelMutex;
+
+static void FillBackground(QWidget* w, TColor c) {
+  w->setAutoFillBackground(true);
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, vcl::ToQColor(c));
+  w->setPalette(pal);
+}
+
+// ---- TPanel ----------------------------------------------------------------
+
+class PanelView : public QFrame {
+ public:
+  explicit PanelView(TPanel* p) : p_(p) {}
+  void paintEvent(QPaintEvent* e) override {
+    QFrame::paintEvent(e);
+    if (p_->ViewDead()) return;
+    QPainter painter(this);
+    const QRect r = rect();
+    TBevelCut outer, inner;
+    int bw;
+    TAlignment align;
+    {
+      ModelLock l(ModelMutex());
+      outer = p_->bevelOuter_;
+      inner = p_->bevelInner_;
+      bw = p_->bevelWidth_;
+      align = p_->alignment_;
+    }
+    auto bevel = [&](QRect box, TBevelCut cut) {
+      if (cut == bvNone || cut == bvSpace) return;
+      const QColor light(255, 255, 255), dark(160, 160, 160);
+      const QColor tl = cut == bvRaised ? light : dark;
+      const QColor br = cut == bvRaised ? dark : light;
+      for (int i = 0; i < bw; ++i) {
+        const QRect b = box.adjusted(i, i, -i, -i);
+        painter.setPen(tl);
+        painter.drawLine(b.topLeft(), b.topRight());
+        painter.drawLine(b.topLeft(), b.bottomLeft());
+        painter.setPen(br);
+        painter.drawLine(b.bottomLeft(), b.bottomRight());
+        painter.drawLine(b.topRight(), b.bottomRight());
+      }
+    };
+    bevel(r, outer);
+    bevel(r.adjusted(bw, bw, -bw, -bw), inner);
+    const QString text = vcl::ToQ(p_->Caption());
+    if (!text.isEmpty()) {
+      painter.setFont(p_->Font()->ToQFont());
+      painter.setPen(vcl::ToQColor(p_->Font()->Color()));
+      Qt::Alignment a = Qt::AlignVCenter;
+      a |= align == taLeftJustify ? Qt::AlignLeft : align == taRightJustify ? Qt::AlignRight : Qt::AlignHCenter;
+      painter.drawText(r.adjusted(bw * 2, 0, -bw * 2, 0), int(a), text);
+    }
+  }
+
+ private:
+  TPanel* p_;
+};
+
+TPanel::TPanel(TComponent* owner) : TWinControl(owner) {
+  auto* w = new PanelView(this);
+  width_ = 185;
+  height_ = 41;
+  AttachView(w);
+}
+
+TBevelCut TPanel::BevelOuter() const { ModelLock l(ModelMutex()); return bevelOuter_; }
+void TPanel::SetBevelOuter(TBevelCut b) { { ModelLock l(ModelMutex()); bevelOuter_ = b; } Invalidate(); }
+TBevelCut TPanel::BevelInner() const { ModelLock l(ModelMutex()); return bevelInner_; }
+void TPanel::SetBevelInner(TBevelCut b) { { ModelLock l(ModelMutex()); bevelInner_ = b; } Invalidate(); }
+int TPanel::BevelWidth() const { ModelLock l(ModelMutex()); return bevelWidth_; }
+void TPanel::SetBevelWidth(int w) { { ModelLock l(ModelMutex()); bevelWidth_ = std::max(1, w); } Invalidate(); }
+TAlignment TPanel::Alignment() const { ModelLock l(ModelMutex()); return alignment_; }
+void TPanel::SetAlignment(TAlignment a) { { ModelLock l(ModelMutex()); alignment_ = a; } Invalidate(); }
+void TPanel::ApplyCaption() { if (Widget()) Widget()->update(); }
+void TPanel::ApplyColor() { if (Widget()) FillBackground(Widget(), Color()); }
+
+// ---- TPaintBox -------------------------------------------------------------
+
+namespace {
+
+class PaintBoxView : public QWidget {
+ public:
+  explicit PaintBoxView(TPaintBox* b) : b_(b) {}
+  void paintEvent(QPaintEvent*) override {
+    if (b_->ViewDead()) return;
+    if (b_->OnPaint) {
+      b_->PrepareBufferInternal();
+      vcl::Fire(b_->OnPaint, b_);
+      if (b_->ViewDead()) return;
+    }
+    QPainter p(this);
+    if (QImage* img = b_->BackBufferInternal(); img && !img->isNull()) p.drawImage(0, 0, *img);
+  }
+
+ private:
+  TPaintBox* b_;
+};
+
+}  // namespace
+
+TPaintBox::TPaintBox(TComponent* owner)
+    : TGraphicControl(owner),
+      buffer_(std::make_unique<QImage>()),
+      canvas_(std::make_unique<TCanvas>(buffer_.get())) {
+  width_ = 105;
+  height_ = 105;
+  auto* w = new PaintBoxView(this);
+  AttachView(w);
+  canvas_->OnDrawnInternal = [this] {
+    if (vcl::IsGuiThread() && Widget()) Widget()->update();
+  };
+  Resized();
+}
+
+TPaintBox::~TPaintBox() { BeginDestroy(); }
+
+void TPaintBox::Resized() {
+  const int w = std::max(1, Width()), h = std::max(1, Height());
+  if (buffer_->width() != w || buffer_->height() != h) {
+    QImage next(w, h, QImage::Format_ARGB32);
+    const TWinControl* p = Parent();
+    next.fill(vcl::ToQRgb(p ? p->Color() : clBtnFace));
+    if (!buffer_->isNull()) {
+      QPainter painter(&next);
+      painter.drawImage(0, 0, *buffer_);
+    }
+    *buffer_ = std::move(next);
+  }
+  TGraphicControl::Resized();
+}
+
+void TPaintBox::PrepareBufferInternal() {
+  Resized();
+  const TWinControl* p = Parent();
+  buffer_->fill(vcl::ToQRgb(p ? p->Color() : clBtnFace));
+  canvas_->SetTarget(buffer_.get());
+}
+
+void TPaintBox::PaintNow() {
+  if (!vcl::IsGuiThread()) {
+    Invalidate();
+    return;
+  }
+  if (OnPaint) {
+    PrepareBufferInternal();
+    vcl::Fire(OnPaint, this);
+  }
+  if (Widget()) Widget()->update();
+}
+
+// ---- TImage ----------------------------------------------------------------
+
+class ImageView : public QWidget {
+ public:
+  explicit ImageView(TImage* i) : i_(i) {}
+  void paintEvent(QPaintEvent*) override {
+    if (i_->ViewDead()) return;
+    TBitmap* bmp = i_->picture_->Bitmap();
+    if (bmp->Empty()) return;
+    QPainter p(this);
+    QImage img = bmp->Image();
+    if (i_->Transparent()) {
+      img = img.convertToFormat(QImage::Format_ARGB32);
+      const unsigned key = vcl::ToQRgb(bmp->TransparentColor()) & 0xFFFFFF;
+      for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+          if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
+        }
+      }
+    }
+    QRect dest(0, 0, img.width(), img.height());
+    if (i_->Stretch()) {
+      dest = rect();
+      if (i_->Proportional()) {
+        QSize s = img.size().scaled(rect().size(), Qt::KeepAspectRatio);
+        dest = QRect(QPoint(0, 0), s);
+      }
+    }
+    if (i_->Center()) dest.moveCenter(rect().center());
+    p.drawImage(dest, img);
+  }
+
+ private:
+  TImage* i_;
+};
+
+TImage::TImage(TComponent* owner) : TGraphicControl(owner), picture_(std::make_unique<TPicture>()) {
+  width_ = 105;
+  height_ = 105;
+  AttachView(new ImageView(this));
+  picture_->OnChangedInternal = [this] { OnGui([this] { PictureChanged(); }); };
+}
+
+TImage::~TImage() { BeginDestroy(); }
+
+void TImage::PictureChanged() {
+  if (AutoSize() && !picture_->Bitmap()->Empty()) {
+    SetBounds(Left(), Top(), picture_->Width(), picture_->Height());
+  }
+  if (Widget()) Widget()->update();
+}
+
+TCanvas* TImage::Canvas() {
+  if (picture_->Bitmap()->Empty()) picture_->Bitmap()->SetSize(Width(), Height());
+  return picture_->Bitmap()->Canvas();
+}
+
+bool TImage::Stretch() const { ModelLock l(ModelMutex()); return stretch_; }
+void TImage::SetStretch(bool v) { { ModelLock l(ModelMutex()); stretch_ = v; } Invalidate(); }
+bool TImage::Center() const { ModelLock l(ModelMutex()); return center_; }
+void TImage::SetCenter(bool v) { { ModelLock l(ModelMutex()); center_ = v; } Invalidate(); }
+bool TImage::Transparent() const { ModelLock l(ModelMutex()); return transparent_; }
+void TImage::SetTransparent(bool v) { { ModelLock l(ModelMutex()); transparent_ = v; } Invalidate(); }
+bool TImage::AutoSize() const { ModelLock l(ModelMutex()); return autoSize_; }
+void TImage::SetAutoSize(bool v) {
+  { ModelLock l(ModelMutex()); autoSize_ = v; }
+  OnGui([this] { PictureChanged(); });
+}
+bool TImage::Proportional() const { ModelLock l(ModelMutex()); return proportional_; }
+void TImage::SetProportional(bool v) { { ModelLock l(ModelMutex()); proportional_ = v; } Invalidate(); }
+
+// ---- TTimer ----------------------------------------------------------------
+
+TTimer::TTimer(TComponent* owner) : TComponent(owner) {
+  vcl::EnsureApplication();
+  timer_ = new QTimer();
+  QObject::connect(timer_, &QTimer::timeout, timer_, [this] {
+    if (Destroying() || !Enabled()) return;
+    Fire();
+  });
+  ApplyTimer(true);
+}
+
+TTimer::~TTimer() {
+  destroying_ = true;
+  delete timer_;
+  timer_ = nullptr;
+}
+
+bool TTimer::Enabled() const { ModelLock l(ModelMutex()); return enabled_; }
+void TTimer::SetEnabled(bool v) {
+  {
+    ModelLock l(ModelMutex());
+    if (enabled_ == v) return;  // enabling an enabled timer does not restart it
+    enabled_ = v;
+  }
+  OnGui([this] { ApplyTimer(true); });
+}
+int TTimer::Interval() const { ModelLock l(ModelMutex()); return interval_; }
+void TTimer::SetInterval(int ms) {
+  {
+    ModelLock l(ModelMutex());
+    if (interval_ == ms) return;
+    interval_ = ms;
+  }
+  OnGui([this] { ApplyTimer(true); });
+}
+
+void TTimer::ApplyTimer(bool restart) {
+  if (!timer_) return;
+  bool on;
+  int ms;
+  {
+    ModelLock l(ModelMutex());
+    on = enabled_ && interval_ > 0;
+    ms = interval_;
+  }
+  if (!on) {
+    timer_->stop();
+  } else if (restart || !timer_->isActive()) {
+    timer_->start(ms);
+  }
+}
+
+void TTimer::Fire() { vcl::Fire(OnTimer, this); }
+
+// ---- TSplitter -------------------------------------------------------------
+
+TSplitter::TSplitter(TComponent* owner) : TGraphicControl(owner) {
+  auto* w = new QFrame();
+  w->setFrameShape(QFrame::NoFrame);
+  width_ = 3;
+  height_ = 100;
+  AttachView(w);
+}
+int TSplitter::MinSize() const { ModelLock l(ModelMutex()); return minSize_; }
+void TSplitter::SetMinSize(int v) { ModelLock l(ModelMutex()); minSize_ = v; }
+bool TSplitter::Beveled() const { ModelLock l(ModelMutex()); return beveled_; }
+void TSplitter::SetBeveled(bool v) { ModelLock l(ModelMutex()); beveled_ = v; }
+
+// ---- TColorBox -------------------------------------------------------------
+
+namespace {
+struct NamedColor {
+  const char* name;
+  TColor color;
+};
+constexpr NamedColor kStandardColors[] = {
+    {"Black", clBlack}, {"Maroon", clMaroon}, {"Green", clGreen},   {"Olive", clOlive},
+    {"Navy", clNavy},   {"Purple", clPurple}, {"Teal", clTeal},     {"Gray", clGray},
+    {"Silver", clSilver}, {"Red", clRed},     {"Lime", clLime},     {"Yellow", clYellow},
+    {"Blue", clBlue},   {"Fuchsia", clFuchsia}, {"Aqua", clAqua},   {"White", clWhite},
+};
+constexpr NamedColor kExtendedColors[] = {
+    {"Money Green", clMoneyGreen}, {"Sky Blue", clSkyBlue}, {"Cream", clCream}, {"Medium Gray", clMedGray},
+};
+}  // namespace
+
+TColorBox::TColorBox(TComponent* owner) : TComboBox(owner) {
+  SetStyle(csDropDownList);
+  SetColorStyle(TColorBoxStyle{cbStandardColors, cbExtendedColors});
+}
+
+TColorBoxStyle TColorBox::ColorStyle() const { ModelLock l(ModelMutex()); return colorStyle_; }
+void TColorBox::SetColorStyle(TColorBoxStyle s) {
+  { ModelLock l(ModelMutex()); colorStyle_ = s; }
+  FillStandard();
+}
+
+void TColorBox::FillStandard() {
+  const TColorBoxStyle s = ColorStyle();
+  Items()->BeginUpdate();
+  Items()->Clear();
+  if (s.Contains(cbStandardColors)) {
+    for (const NamedColor& c : kStandardColors) AddColor(c.name, c.color);
+  }
+  if (s.Contains(cbExtendedColors)) {
+    for (const NamedColor& c : kExtendedColors) AddColor(c.name, c.color);
+  }
+  Items()->EndUpdate();
+}
+
+TColor TColorBox::Selected() const {
+  const int i = ItemIndex();
+  return i >= 0 ? Colors(i) : clBlack;
+}
+
+void TColorBox::SetSelected(TColor c) {
+  const int n = const_cast<TColorBox*>(this)->Items()->Count();
+  for (int i = 0; i < n; ++i) {
+    if (Colors(i) == c) {
+      SetItemIndex(i);
+      return;
+    }
+  }
+  SetItemIndex(-1);
+}
+
+TColor TColorBox::Colors(int i) const {
+  return TColor(reinterpret_cast<uintptr_t>(const_cast<TColorBox*>(this)->Items()->Objects(i)));
+}
+
+int TColorBox::AddColor(const String& name, TColor c) {
+  return Items()->AddObject(name, reinterpret_cast<void*>(uintptr_t(c)));
+}
+
+void TColorBox::DecorateItems() {
+  auto* w = static_cast<QComboBox*>(Widget());
+  if (!w) return;
+  const int n = std::min(w->count(), Items()->Count());
+  for (int i = 0; i < n; ++i) {
+    QPixmap swatch(16, 12);
+    swatch.fill(vcl::ToQColor(Colors(i)));
+    w->setItemIcon(i, QIcon(swatch));
+  }
+}
+
+// ---- TScrollBox ------------------------------------------------------------
+
+TControlScrollBar::TControlScrollBar(TScrollBox* box, bool vertical) : box_(box), vertical_(vertical) {}
+
+static QScrollBar* BarOf(TScrollBox* box, bool vertical) {
+  auto* area = static_cast<QScrollArea*>(box->Widget());
+  if (!area) return nullptr;
+  return vertical ? area->verticalScrollBar() : area->horizontalScrollBar();
+}
+
+int TControlScrollBar::Position() const {
+  QScrollBar* b = BarOf(box_, vertical_);
+  return b ? b->value() : 0;
+}
+void TControlScrollBar::SetPosition(int v) {
+  if (QScrollBar* b = BarOf(box_, vertical_)) b->setValue(v);
+}
+int TControlScrollBar::Range() const {
+  QWidget* c = box_->ClientWidget();
+  if (!c) return 0;
+  return vertical_ ? c->height() : c->width();
+}
+bool TControlScrollBar::Visible() const { return visible_; }
+void TControlScrollBar::SetVisible(bool v) {
+  visible_ = v;
+  auto* area = static_cast<QScrollArea*>(box_->Widget());
+  if (!area) return;
+  const Qt::ScrollBarPolicy p = v ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+  if (vertical_) {
+    area->setVerticalScrollBarPolicy(p);
+  } else {
+    area->setHorizontalScrollBarPolicy(p);
+  }
+}
+
+TScrollBox::TScrollBox(TComponent* owner)
+    : TWinControl(owner), horz_(this, false), vert_(this, true) {
+  auto* w = new QScrollArea();
+  content_ = new QWidget();
+  w->setWidget(content_);
+  w->setWidgetResizable(false);
+  QObject::connect(content_, &QObject::destroyed, w, [this] { content_ = nullptr; });
+  width_ = 185;
+  height_ = 41;
+  AttachView(w);
+  UpdateContentSize();
+}
+
+TScrollBox::~TScrollBox() { BeginDestroy(); }
+
+TBorderStyle TScrollBox::BorderStyle() const { ModelLock l(ModelMutex()); return borderStyle_; }
+void TScrollBox::SetBorderStyle(TBorderStyle s) {
+  { ModelLock l(ModelMutex()); borderStyle_ = s; }
+  OnGui([this] {
+    if (auto* w = static_cast<QScrollArea*>(Widget())) {
+      w->setFrameShape(BorderStyle() == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+    }
+  });
+}
+
+void TScrollBox::ScrollInView(TControl* c) {
+  auto* w = static_cast<QScrollArea*>(Widget());
+  if (w && c && c->Widget()) w->ensureWidgetVisible(c->Widget());
+}
+
+void TScrollBox::UpdateContentSize() {
+  auto* w = static_cast<QScrollArea*>(Widget());
+  if (!w || !content_) return;
+  int right = 0, bottom = 0;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (!c->Visible()) continue;
+    const TRect r = c->BoundsRect();
+    right = std::max(right, r.Right);
+    bottom = std::max(bottom, r.Bottom);
+  }
+  const QSize view = w->viewport()->size();
+  content_->resize(std::max(right, view.width()), std::max(bottom, view.height()));
+}
+
+// Inside the border (2 pixels a side, as the original's sunken frame).
+int TScrollBox::ClientWidth() const { return std::max(0, Width() - (BorderStyle() == bsNone ? 0 : 4)); }
+int TScrollBox::ClientHeight() const { return std::max(0, Height() - (BorderStyle() == bsNone ? 0 : 4)); }
+
+void TScrollBox::Resized() {
+  TWinControl::Resized();
+  UpdateContentSize();
+}
+
+void TScrollBox::ApplyColor() {
+  if (content_) FillBackground(content_, Color());
+}
+
+// ---- TSpeedButton ----------------------------------------------------------
+
+TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner), glyph_(std::make_unique<TBitmap>()) {
+  auto* w = new QToolButton();
+  w->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  width_ = 23;
+  height_ = 22;
+  AttachView(w);
+  glyph_->OnChangedInternal = [this] { OnGui([this] { ApplyGlyph(); }); };
+  QObject::connect(w, &QToolButton::clicked, w, [this] {
+    if (!ViewDead()) Click();
+  });
+}
+
+TSpeedButton::~TSpeedButton() { BeginDestroy(); }
+
+void TSpeedButton::SetGlyph(const TBitmap* bmp) { glyph_->Assign(bmp); }
+int TSpeedButton::NumGlyphs() const { ModelLock l(ModelMutex()); return numGlyphs_; }
+void TSpeedButton::SetNumGlyphs(int n) {
+  { ModelLock l(ModelMutex()); numGlyphs_ = std::clamp(n, 1, 4); }
+  OnGui([this] { ApplyGlyph(); });
+}
+bool TSpeedButton::Down() const { ModelLock l(ModelMutex()); return down_; }
+
+void TSpeedButton::SetDown(bool v) {
+  {
+    ModelLock l(ModelMutex());
+    // As the original: only grouped buttons stay down, and a down button of
+    // a group without AllowAllUp is raised only by another one going down.
+    if (groupIndex_ == 0) v = false;
+    if (v == down_) return;
+    if (down_ && !allowAllUp_) return;
+    down_ = v;
+  }
+  if (v) RaiseGroupSiblings();
+  OnGui([this] { ApplyDown(); });
+}
+
+void TSpeedButton::RaiseGroupSiblings() {
+  TWinControl* p = Parent();
+  const int g = GroupIndex();
+  if (!p || g == 0) return;
+  for (int i = 0; i < p->ControlCount(); ++i) {
+    auto* other = dynamic_cast<TSpeedButton*>(p->Controls(i));
+    if (!other || other == this || other->GroupIndex() != g) continue;
+    {
+      ModelLock l(ModelMutex());
+      if (!other->down_) continue;
+      other->down_ = false;
+    }
+    other->OnGui([other] { other->ApplyDown(); });
+  }
+}
+
+int TSpeedButton::GroupIndex() const { ModelLock l(ModelMutex()); return groupIndex_; }
+void TSpeedButton::SetGroupIndex(int g) {
+  { ModelLock l(ModelMutex()); groupIndex_ = g; }
+  OnGui([this] { ApplyDown(); });
+}
+bool TSpeedButton::AllowAllUp() const { ModelLock l(ModelMutex()); return allowAllUp_; }
+void TSpeedButton::SetAllowAllUp(bool v) { ModelLock l(ModelMutex()); allowAllUp_ = v; }
+bool TSpeedButton::Flat() const { ModelLock l(ModelMutex()); return flat_; }
+void TSpeedButton::SetFlat(bool v) {
+  { ModelLock l(ModelMutex()); flat_ = v; }
+  OnGui([this] {
+    if (auto* w = static_cast<QToolButton*>(Widget())) w->setAutoRaise(Flat());
+  });
+}
+TButtonLayout TSpeedButton::Layout() const { ModelLock l(ModelMutex()); return layout_; }
+void TSpeedButton::SetLayout(TButtonLayout b) {
+  { ModelLock l(ModelMutex()); layout_ = b; }
+  OnGui([this] {
+    if (auto* w = static_cast<QToolButton*>(Widget())) {
+      w->setToolButtonStyle(Layout() == blGlyphTop || Layout() == blGlyphBottom ? Qt::ToolButtonTextUnderIcon
+                                                                               : Qt::ToolButtonTextBesideIcon);
+    }
+  });
+}
+
+void TSpeedButton::Click() {
+  if (!Enabled()) return;
+  bool raise = false;
+  {
+    ModelLock l(ModelMutex());
+    if (groupIndex_ != 0) {
+      const bool want = !down_;
+      if (want || allowAllUp_) {
+        down_ = want;
+        raise = want;
+      }
+    }
+  }
+  if (raise) RaiseGroupSiblings();
+  ApplyDown();
+  vcl::Fire(OnClick, this);
+}
+
+void TSpeedButton::ApplyGlyph() {
+  auto* w = static_cast<QToolButton*>(Widget());
+  if (!w) return;
+  if (glyph_->Empty()) {
+    w->setIcon(QIcon());
+    return;
+  }
+  const int n = NumGlyphs();
+  QImage img = glyph_->Image().copy(0, 0, glyph_->Width() / n, glyph_->Height()).convertToFormat(QImage::Format_ARGB32);
+  // Glyphs are transparent in the colour of their bottom-left pixel.
+  const unsigned key = img.pixel(0, img.height() - 1) & 0xFFFFFF;
+  for (int y = 0; y < img.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < img.width(); ++x) {
+      if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
+    }
+  }
+  w->setIcon(QIcon(QPixmap::fromImage(img)));
+  w->setIconSize(img.size());
+}
+
+void TSpeedButton::ApplyDown() {
+  if (auto* w = static_cast<QToolButton*>(Widget())) w->setDown(Down());
+}
+
+void TSpeedButton::ApplyCaption() {
+  auto* w = static_cast<QToolButton*>(Widget());
+  if (!w) return;
+  w->setText(vcl::ToQ(Caption()));
+  w->setToolButtonStyle(Caption().empty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+}
+
+void TSpeedButton::ApplyEnabled() { TGraphicControl::ApplyEnabled(); }
+
+// ---- TCSpinButton ----------------------------------------------------------
+
+TCSpinButton::TCSpinButton(TComponent* owner) : TWinControl(owner) {
+  auto* w = new QWidget();
+  auto* up = new QToolButton(w);
+  auto* down = new QToolButton(w);
+  up->setArrowType(Qt::UpArrow);
+  down->setArrowType(Qt::DownArrow);
+  for (QToolButton* b : {up, down}) {
+    b->setAutoRepeat(true);
+    b->setAutoRepeatDelay(400);
+    b->setAutoRepeatInterval(100);
+    b->setFocusPolicy(Qt::NoFocus);
+  }
+  up_ = up;
+  down_ = down;
+  width_ = 20;
+  height_ = 25;
+  AttachView(w);
+  QObject::connect(up, &QToolButton::clicked, w, [this] {
+    if (!ViewDead()) UpClick();
+  });
+  QObject::connect(down, &QToolButton::clicked, w, [this] {
+    if (!ViewDead()) DownClick();
+  });
+}
+
+TWinControl* TCSpinButton::FocusControl() const { ModelLock l(ModelMutex()); return focusControl_; }
+void TCSpinButton::SetFocusControl(TWinControl* c) { ModelLock l(ModelMutex()); focusControl_ = c; }
+
+void TCSpinButton::UpClick() {
+  if (!Enabled()) return;
+  if (TWinControl* f = FocusControl()) f->SetFocus();
+  vcl::Fire(OnUpClick, this);
+}
+
+void TCSpinButton::DownClick() {
+  if (!Enabled()) return;
+  if (TWinControl* f = FocusControl()) f->SetFocus();
+  vcl::Fire(OnDownClick, this);
+}
+
+void TCSpinButton::ApplyGeometry() {
+  TWinControl::ApplyGeometry();
+  if (!up_ || !down_) return;
+  const int w = Width(), h = Height();
+  up_->setGeometry(0, 0, w, h / 2);
+  down_->setGeometry(0, h / 2, w, h - h / 2);
+}

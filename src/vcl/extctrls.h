@@ -1,0 +1,261 @@
+#pragma once
+// Panel, paint box, image, timer, splitter, colour box, scroll box, speed
+// button and spin button.
+#include "vcl/controls.h"
+#include "vcl/stdctrls.h"
+
+class QTimer;
+
+class TPanel : public TWinControl {
+ public:
+  explicit TPanel(TComponent* owner);
+  TBevelCut BevelOuter() const;
+  void SetBevelOuter(TBevelCut b);
+  TBevelCut BevelInner() const;
+  void SetBevelInner(TBevelCut b);
+  int BevelWidth() const;
+  void SetBevelWidth(int w);
+  TAlignment Alignment() const;
+  void SetAlignment(TAlignment a);
+
+ protected:
+  void ApplyCaption() override;
+  void ApplyColor() override;
+  bool ClickOnMouseUp() const override { return true; }
+
+ private:
+  TBevelCut bevelOuter_ = bvRaised;
+  TBevelCut bevelInner_ = bvNone;
+  int bevelWidth_ = 1;
+  TAlignment alignment_ = taCenter;
+  friend class PanelView;
+};
+
+// OnPaint draws on Canvas, a back buffer the size of the box that is then
+// shown; outside OnPaint drawings on Canvas stay until the next OnPaint.
+class TPaintBox : public TGraphicControl {
+ public:
+  explicit TPaintBox(TComponent* owner);
+  ~TPaintBox() override;
+  TCanvas* Canvas() { return canvas_.get(); }
+  // Repaints at once (runs OnPaint) when on the GUI thread.
+  void PaintNow();
+
+  TNotifyEvent OnPaint;
+
+  // vcl internal.
+  QImage* BackBufferInternal() { return buffer_.get(); }
+  void PrepareBufferInternal();
+
+ protected:
+  void Resized() override;
+  bool ClickOnMouseUp() const override { return true; }
+
+ private:
+  std::unique_ptr<QImage> buffer_;
+  std::unique_ptr<TCanvas> canvas_;
+};
+
+class TImage : public TGraphicControl {
+ public:
+  explicit TImage(TComponent* owner);
+  ~TImage() override;
+  TPicture* Picture() { return picture_.get(); }
+  // The picture's bitmap canvas; the bitmap takes the control's size when empty.
+  TCanvas* Canvas();
+  bool Stretch() const;
+  void SetStretch(bool v);
+  bool Center() const;
+  void SetCenter(bool v);
+  bool Transparent() const;
+  void SetTransparent(bool v);
+  bool AutoSize() const;
+  void SetAutoSize(bool v);
+  bool Proportional() const;
+  void SetProportional(bool v);
+
+ protected:
+  bool ClickOnMouseUp() const override { return true; }
+
+ private:
+  void PictureChanged();
+  std::unique_ptr<TPicture> picture_;
+  bool stretch_ = false;
+  bool center_ = false;
+  bool transparent_ = false;
+  bool autoSize_ = false;
+  bool proportional_ = false;
+  friend class ImageView;
+};
+
+// Qt timer on the GUI thread. Enabled defaults to true and Interval to 1000,
+// as the original. Enabling an enabled timer does not restart it; changing
+// the interval of an enabled timer does. Safe to enable from a worker.
+class TTimer : public TComponent {
+ public:
+  explicit TTimer(TComponent* owner);
+  ~TTimer() override;
+  bool Enabled() const;
+  void SetEnabled(bool v);
+  int Interval() const;
+  void SetInterval(int ms);
+  // Runs OnTimer now, as the timer would.
+  void Fire();
+
+  TNotifyEvent OnTimer;
+
+ private:
+  void ApplyTimer(bool restart);
+  QTimer* timer_ = nullptr;
+  bool enabled_ = true;
+  int interval_ = 1000;
+};
+
+class TSplitter : public TGraphicControl {
+ public:
+  explicit TSplitter(TComponent* owner);
+  int MinSize() const;
+  void SetMinSize(int v);
+  bool Beveled() const;
+  void SetBeveled(bool v);
+  TNotifyEvent OnMoved;
+
+ private:
+  int minSize_ = 30;
+  bool beveled_ = false;
+};
+
+enum TColorBoxFlag { cbStandardColors, cbExtendedColors, cbSystemColors, cbIncludeNone,
+                     cbIncludeDefault, cbCustomColor, cbPrettyNames };
+using TColorBoxStyle = TSet<TColorBoxFlag>;
+
+// A drop-down list of colours: each item's object is its TColor.
+class TColorBox : public TComboBox {
+ public:
+  explicit TColorBox(TComponent* owner);
+  TColorBoxStyle ColorStyle() const;
+  // Refills the items with the standard lists the style names.
+  void SetColorStyle(TColorBoxStyle s);
+  // The selected item's colour (clBlack when none).
+  TColor Selected() const;
+  // Selects the first item of that colour (no event); none: -1.
+  void SetSelected(TColor c);
+  TColor Colors(int i) const;
+  String ColorNames(int i) const { return const_cast<TColorBox*>(this)->Items()->Strings(i); }
+  int AddColor(const String& name, TColor c);
+
+ protected:
+  void DecorateItems() override;
+
+ private:
+  void FillStandard();
+  TColorBoxStyle colorStyle_;
+};
+
+class TControlScrollBar {
+ public:
+  explicit TControlScrollBar(class TScrollBox* box, bool vertical);
+  int Position() const;
+  void SetPosition(int v);
+  int Range() const;  // extent of the contents
+  bool Visible() const;
+  void SetVisible(bool v);
+
+ private:
+  TScrollBox* box_;
+  bool vertical_;
+  bool visible_ = true;
+};
+
+// A scrolling area: children sit on its content at absolute positions and
+// the content grows to hold them.
+class TScrollBox : public TWinControl {
+ public:
+  explicit TScrollBox(TComponent* owner);
+  ~TScrollBox() override;
+  TControlScrollBar* HorzScrollBar() { return &horz_; }
+  TControlScrollBar* VertScrollBar() { return &vert_; }
+  TBorderStyle BorderStyle() const;
+  void SetBorderStyle(TBorderStyle s);
+  void ScrollInView(TControl* c);
+  QWidget* ClientWidget() const override { return content_; }
+  // vcl internal: resize the content to hold every child.
+  void UpdateContentSize();
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+
+ protected:
+  void ApplyColor() override;
+  void Resized() override;
+
+ private:
+  friend class TControlScrollBar;
+  QWidget* content_ = nullptr;
+  TControlScrollBar horz_;
+  TControlScrollBar vert_;
+  TBorderStyle borderStyle_ = bsSingle;
+};
+
+enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+
+class TSpeedButton : public TGraphicControl {
+ public:
+  explicit TSpeedButton(TComponent* owner);
+  ~TSpeedButton() override;
+  // Owned by the button; changes show at once.
+  TBitmap* Glyph() { return glyph_.get(); }
+  void SetGlyph(const TBitmap* bmp);
+  int NumGlyphs() const;
+  void SetNumGlyphs(int n);
+  bool Down() const;
+  // From code: no click; in a group, setting one down raises the others.
+  void SetDown(bool v);
+  int GroupIndex() const;
+  void SetGroupIndex(int g);
+  bool AllowAllUp() const;
+  void SetAllowAllUp(bool v);
+  bool Flat() const;
+  void SetFlat(bool v);
+  TButtonLayout Layout() const;
+  void SetLayout(TButtonLayout l);
+  // As the user: group/down handling, then OnClick.
+  void Click() override;
+
+ protected:
+  void ApplyCaption() override;
+  void ApplyEnabled() override;
+
+ private:
+  void ApplyGlyph();
+  void ApplyDown();
+  void RaiseGroupSiblings();
+  std::unique_ptr<TBitmap> glyph_;
+  int numGlyphs_ = 1;
+  bool down_ = false;
+  int groupIndex_ = 0;
+  bool allowAllUp_ = false;
+  bool flat_ = false;
+  TButtonLayout layout_ = blGlyphLeft;
+};
+
+// Up and down arrows; held down they repeat.
+class TCSpinButton : public TWinControl {
+ public:
+  explicit TCSpinButton(TComponent* owner);
+  TWinControl* FocusControl() const;
+  void SetFocusControl(TWinControl* c);
+  // As the user clicking an arrow.
+  void UpClick();
+  void DownClick();
+
+  TNotifyEvent OnUpClick;
+  TNotifyEvent OnDownClick;
+
+ protected:
+  void ApplyGeometry() override;
+
+ private:
+  TWinControl* focusControl_ = nullptr;
+  QWidget* up_ = nullptr;
+  QWidget* down_ = nullptr;
+};

@@ -1,0 +1,641 @@
+// TForm, TApplication, application start-up.
+#include "vcl/forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFont>
+#include <QImage>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QWidget>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+
+#include "vcl/hooks_internal.h"
+#include "vcl/menus.h"
+#include "vcl/qtbridge.h"
+#include "vcl/stdctrls.h"
+
+using vcl::ModelLock;
+using vcl::ModelMutex;
+
+TApplication* Application = nullptr;
+
+// ---- TForm -----------------------------------------------------------------
+
+namespace {
+
+class FormView : public QWidget {
+ public:
+  explicit FormView(TForm* f) : QWidget(nullptr, Qt::Window), f_(f) {}
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    if (!f_->ViewDead()) f_->CloseRequestedByWindowInternal();
+  }
+
+ private:
+  TForm* f_;
+};
+
+}  // namespace
+
+TForm::TForm(TComponent* owner)
+    : TWinControl(owner), canvas_(std::make_unique<TCanvas>()), canvasImage_(std::make_unique<QImage>(1, 1, QImage::Format_ARGB32)) {
+  auto* w = new FormView(this);
+  client_ = new QWidget(w);
+  client_->setAutoFillBackground(true);
+  QObject::connect(client_, &QObject::destroyed, w, [this] { client_ = nullptr; });
+  canvas_->SetTarget(canvasImage_.get());
+  visible_ = false;
+  width_ = 400;
+  height_ = 300;
+  AttachView(w);
+  ApplyFlags();
+}
+
+TForm::~TForm() {
+  if (Application && Application->MainForm() == this) Application->SetMainForm(nullptr);
+  if (modalLoop_) modalLoop_->exit(0);
+  BeginDestroy();
+}
+
+void TForm::SetVisible(bool v) {
+  {
+    ModelLock l(ModelMutex());
+    if (visible_ == v) return;
+    visible_ = v;
+  }
+  OnGui([this, v] {
+    ApplyVisible();
+    if (v) {
+      vcl::Fire(OnShow, this);
+      if (!ViewDead()) vcl::Fire(OnActivate, this);
+    } else {
+      vcl::Fire(OnHide, this);
+    }
+  });
+}
+
+void TForm::Show() {
+  SetVisible(true);
+  OnGui([this] {
+    // The offscreen platform (tests) has no window stacking.
+    if (Widget() && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+      Widget()->raise();
+      Widget()->activateWindow();
+    }
+  });
+}
+
+void TForm::Hide() { SetVisible(false); }
+
+void TForm::ApplyVisible() {
+  QWidget* w = Widget();
+  if (!w) return;
+  if (Visible()) {
+    if (!placed_) PlaceOnScreen();
+    w->setWindowModality(modal_ ? Qt::ApplicationModal : Qt::NonModal);
+    w->show();
+  } else {
+    w->hide();
+  }
+}
+
+void TForm::PlaceOnScreen() {
+  placed_ = true;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  int x = Left(), y = Top();
+  const int w = Width(), h = Height();
+  TForm* main = Application ? Application->MainForm() : nullptr;
+  switch (Position()) {
+    case poScreenCenter:
+    case poDesktopCenter:
+      x = avail.x() + (avail.width() - w) / 2;
+      y = avail.y() + (avail.height() - h) / 2;
+      break;
+    case poMainFormCenter:
+    case poOwnerFormCenter: {
+      TForm* ref = dynamic_cast<TForm*>(Owner());
+      if (Position() == poMainFormCenter || !ref) ref = main;
+      if (ref && ref != this) {
+        x = ref->Left() + (ref->Width() - w) / 2;
+        y = ref->Top() + (ref->Height() - h) / 2;
+      } else {
+        x = avail.x() + (avail.width() - w) / 2;
+        y = avail.y() + (avail.height() - h) / 2;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  {
+    ModelLock l(ModelMutex());
+    left_ = x;
+    top_ = y;
+  }
+  ApplyGeometry();
+}
+
+void TForm::ApplyGeometry() {
+  QWidget* w = Widget();
+  if (!w) return;
+  int l, t, cw, ch;
+  {
+    ModelLock lk(ModelMutex());
+    l = left_;
+    t = top_;
+    cw = std::max(0, width_ - kFrameWidth);
+    ch = std::max(0, height_ - kFrameHeight);
+  }
+  int menuH = 0;
+  if (auto* bar = w->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+    menuH = bar->sizeHint().height();
+    bar->setGeometry(0, 0, cw, menuH);
+  }
+  // The menu bar takes its height from the client area, as in the original.
+  ch = std::max(0, ch - menuH);
+  if (client_) client_->setGeometry(0, menuH, cw, ch);
+  applyingGeometry_ = true;
+  w->setGeometry(l, t, cw, ch + menuH);
+  applyingGeometry_ = false;
+  if (borderStyle_ != bsSizeable && borderStyle_ != bsSizeToolWin) w->setFixedSize(cw, ch + menuH);
+}
+
+bool TForm::ViewEvent(QObject* watched, QEvent* e) {
+  QWidget* w = Widget();
+  if (watched == w && !applyingGeometry_ && (e->type() == QEvent::Resize || e->type() == QEvent::Move)) {
+    int menuH = 0;
+    if (auto* bar = w->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly); bar && bar->isVisible()) {
+      menuH = bar->sizeHint().height();
+      bar->setGeometry(0, 0, w->width(), menuH);
+    }
+    const QRect g = w->geometry();
+    const int width = g.width() + kFrameWidth;
+    const int height = g.height() + kFrameHeight;
+    bool resized;
+    {
+      ModelLock l(ModelMutex());
+      resized = width != width_ || height != height_;
+      left_ = g.x();
+      top_ = g.y();
+      width_ = width;
+      height_ = height;
+    }
+    if (resized) {
+      if (client_) client_->setGeometry(0, menuH, g.width(), std::max(0, g.height() - menuH));
+      Resized();
+    }
+    return false;
+  }
+  return TWinControl::ViewEvent(watched, e);
+}
+
+int TForm::ClientWidth() const { return std::max(0, Width() - kFrameWidth); }
+int TForm::ClientHeight() const {
+  int menuH = 0;
+  if (QWidget* w = Widget(); w && vcl::IsGuiThread()) {
+    if (auto* bar = w->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)) menuH = bar->sizeHint().height();
+  }
+  return std::max(0, Height() - kFrameHeight - menuH);
+}
+void TForm::SetClientWidth(int v) { SetWidth(v + kFrameWidth); }
+void TForm::SetClientHeight(int v) { SetHeight(v + kFrameHeight + (Height() - kFrameHeight - ClientHeight())); }
+
+void TForm::ApplyCaption() {
+  if (Widget()) Widget()->setWindowTitle(vcl::ToQ(Caption()));
+}
+
+void TForm::ApplyColor() {
+  if (!client_) return;
+  QPalette pal = client_->palette();
+  pal.setColor(QPalette::Window, vcl::ToQColor(Color()));
+  client_->setPalette(pal);
+}
+
+void TForm::ApplyFlags() {
+  QWidget* w = Widget();
+  if (!w) return;
+  Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  const TBorderIcons icons = BorderIcons();
+  if (icons.Contains(biSystemMenu)) {
+    f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (icons.Contains(biMinimize) && BorderStyle() != bsDialog) f |= Qt::WindowMinimizeButtonHint;
+    if (icons.Contains(biMaximize) && BorderStyle() == bsSizeable) f |= Qt::WindowMaximizeButtonHint;
+  }
+  if (FormStyle() == fsStayOnTop) f |= Qt::WindowStaysOnTopHint;
+  if (BorderStyle() == bsNone) f = Qt::Window | Qt::FramelessWindowHint;
+  const bool shown = w->isVisible();
+  w->setWindowFlags(f);
+  if (shown) w->show();
+}
+
+bool TForm::CloseQuery() {
+  bool can = true;
+  vcl::Fire(OnCloseQuery, this, can);
+  return can;
+}
+
+void TForm::Close() {
+  if (Modal()) {
+    if (ModalResult() == mrNone) SetModalResult(mrCancel);
+    return;
+  }
+  if (!CloseQuery() || ViewDead()) return;
+  const bool isMain = Application && Application->MainForm() == this;
+  TCloseAction action = isMain ? caFree : caHide;
+  vcl::Fire(OnClose, this, action);
+  if (ViewDead() || action == caNone) return;
+  if (isMain) {
+    Hide();
+    Application->Terminate();
+    return;
+  }
+  if (action == caFree) {
+    Release();
+  } else {
+    Hide();
+  }
+}
+
+void TForm::CloseRequestedByWindowInternal() {
+  if (!BorderIcons().Contains(biSystemMenu)) return;  // no close box
+  Close();
+}
+
+bool TForm::DialogKeyInternal(uint16_t vk) {
+  if (vk != VK_RETURN && vk != VK_ESCAPE) return false;
+  // The first visible, enabled Default (Enter) or Cancel (Esc) button.
+  std::function<TButton*(TWinControl*)> find = [&](TWinControl* parent) -> TButton* {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      TControl* c = parent->Controls(i);
+      if (auto* b = dynamic_cast<TButton*>(c)) {
+        if (b->Visible() && b->Enabled() && (vk == VK_RETURN ? b->Default() : b->Cancel())) return b;
+      }
+      if (auto* wc = dynamic_cast<TWinControl*>(c); wc && wc->Visible()) {
+        if (TButton* b = find(wc)) return b;
+      }
+    }
+    return nullptr;
+  };
+  if (TButton* b = find(this)) {
+    b->Click();
+    return true;
+  }
+  return false;
+}
+
+TModalResult TForm::ModalResult() const { ModelLock l(ModelMutex()); return modalResult_; }
+
+void TForm::SetModalResult(TModalResult r) {
+  { ModelLock l(ModelMutex()); modalResult_ = r; }
+  OnGui([this] {
+    if (modalLoop_ && ModalResult() != mrNone) modalLoop_->exit(0);
+  });
+}
+
+bool TForm::Modal() const { ModelLock l(ModelMutex()); return modal_; }
+
+TModalResult TForm::ShowModal() {
+  if (!vcl::IsGuiThread()) throw EInvalidOperation("ShowModal outside the GUI thread");
+  if (Modal() || Visible()) throw EInvalidOperation("Cannot make a visible window modal");
+  if (Application && Application->Terminated()) return mrCancel;
+  {
+    ModelLock l(ModelMutex());
+    modalResult_ = mrNone;
+    modal_ = true;
+  }
+  std::weak_ptr<int> alive = AliveToken();
+  SetVisible(true);  // OnShow
+  vcl::ModalRecord rec;
+  rec.FormName = Name();
+  rec.Caption = Caption();
+  if (alive.expired()) return mrCancel;
+
+  if (vcl::TestMode() && vcl::hooks::HasModalResponder() && ModalResult() == mrNone) {
+    const TModalResult answer = vcl::hooks::AskModalResponder(*this);
+    if (alive.expired()) return answer ? answer : mrCancel;
+    if (ModalResult() == mrNone && answer != mrNone) {
+      ModelLock l(ModelMutex());
+      modalResult_ = answer;
+    }
+  }
+
+  QEventLoop loop;
+  modalLoop_ = &loop;
+  QTimer guard;
+  if (vcl::TestMode()) {
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, [this, &rec, &loop] {
+      rec.TimedOut = true;
+      {
+        ModelLock l(ModelMutex());
+        modalResult_ = mrCancel;
+      }
+      loop.exit(0);
+    });
+    guard.start(vcl::hooks::ModalTimeoutMs());
+  }
+  while (!alive.expired()) {
+    if (Application && Application->Terminated()) {
+      ModelLock l(ModelMutex());
+      if (modalResult_ == mrNone) modalResult_ = mrCancel;
+      break;
+    }
+    if (ModalResult() != mrNone) {
+      // Closing: OnCloseQuery/OnClose may keep the form open.
+      if (rec.TimedOut || CloseQuery()) {
+        TCloseAction action = caHide;
+        if (!rec.TimedOut) vcl::Fire(OnClose, this, action);
+        if (alive.expired()) break;
+        if (action != caNone || rec.TimedOut) break;
+      }
+      ModelLock l(ModelMutex());
+      modalResult_ = mrNone;
+    }
+    loop.exec();
+  }
+  if (alive.expired()) return rec.Result ? rec.Result : mrCancel;
+  modalLoop_ = nullptr;
+  {
+    ModelLock l(ModelMutex());
+    modal_ = false;
+  }
+  SetVisible(false);
+  rec.Result = ModalResult();
+  if (vcl::TestMode()) vcl::hooks::RecordModal(rec);
+  return rec.Result;
+}
+
+void TForm::Release() {
+  if (released_) return;
+  released_ = true;
+  Hide();
+  std::weak_ptr<int> alive = AliveToken();
+  vcl::PostToGui([this, alive] {
+    if (!alive.expired()) delete this;
+  });
+}
+
+TBorderIcons TForm::BorderIcons() const { ModelLock l(ModelMutex()); return borderIcons_; }
+void TForm::SetBorderIcons(TBorderIcons b) {
+  { ModelLock l(ModelMutex()); borderIcons_ = b; }
+  OnGui([this] { ApplyFlags(); });
+}
+TBorderStyle TForm::BorderStyle() const { ModelLock l(ModelMutex()); return borderStyle_; }
+void TForm::SetBorderStyle(TBorderStyle s) {
+  { ModelLock l(ModelMutex()); borderStyle_ = s; }
+  OnGui([this] { ApplyFlags(); ApplyGeometry(); });
+}
+TPosition TForm::Position() const { ModelLock l(ModelMutex()); return position_; }
+void TForm::SetPosition(TPosition p) { ModelLock l(ModelMutex()); position_ = p; }
+TFormStyle TForm::FormStyle() const { ModelLock l(ModelMutex()); return formStyle_; }
+void TForm::SetFormStyle(TFormStyle s) {
+  { ModelLock l(ModelMutex()); formStyle_ = s; }
+  OnGui([this] { ApplyFlags(); });
+}
+TWindowState TForm::WindowState() const { ModelLock l(ModelMutex()); return windowState_; }
+void TForm::SetWindowState(TWindowState s) {
+  { ModelLock l(ModelMutex()); windowState_ = s; }
+  OnGui([this] {
+    QWidget* w = Widget();
+    if (!w) return;
+    switch (WindowState()) {
+      case wsMaximized: w->setWindowState(Qt::WindowMaximized); break;
+      case wsMinimized: w->setWindowState(Qt::WindowMinimized); break;
+      default: w->setWindowState(Qt::WindowNoState); break;
+    }
+  });
+}
+bool TForm::KeyPreview() const { ModelLock l(ModelMutex()); return keyPreview_; }
+void TForm::SetKeyPreview(bool v) { ModelLock l(ModelMutex()); keyPreview_ = v; }
+TMainMenu* TForm::Menu() const { ModelLock l(ModelMutex()); return menu_; }
+void TForm::SetMenu(TMainMenu* m) {
+  { ModelLock l(ModelMutex()); menu_ = m; }
+  OnGui([this] {
+    QWidget* w = Widget();
+    if (!w) return;
+    auto* bar = w->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!bar) bar = new QMenuBar(w);
+    if (TMainMenu* menu = Menu()) {
+      menu->AttachInternal(bar);
+      bar->show();
+    } else {
+      bar->hide();
+    }
+    ApplyGeometry();
+  });
+}
+TWinControl* TForm::ActiveControl() const { ModelLock l(ModelMutex()); return activeControl_; }
+void TForm::SetActiveControl(TWinControl* c) {
+  { ModelLock l(ModelMutex()); activeControl_ = c; }
+}
+void TForm::DoCreate() { vcl::Fire(OnCreate, this); }
+
+// ---- TApplication ----------------------------------------------------------
+
+TApplication::TApplication() : TComponent(nullptr) {
+  title_ = vcl::FromQ(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+}
+
+TApplication::~TApplication() {
+  destroying_ = true;
+  DestroyComponents();
+  if (Application == this) Application = nullptr;
+}
+
+TForm* TApplication::MainForm() const { ModelLock l(ModelMutex()); return mainForm_; }
+void TApplication::SetMainForm(TForm* f) { ModelLock l(ModelMutex()); mainForm_ = f; }
+String TApplication::Title() const { ModelLock l(ModelMutex()); return title_; }
+void TApplication::SetTitle(const String& s) { ModelLock l(ModelMutex()); title_ = s; }
+String TApplication::ExeName() const { return vcl::FromQ(QCoreApplication::applicationFilePath()); }
+
+int TApplication::Run() {
+  if (TForm* f = MainForm()) f->Show();
+  if (!terminated_) QCoreApplication::exec();
+  terminated_ = true;
+  return 0;
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  // Every running event loop, nested ones included, returns.
+  QCoreApplication::exit(0);
+}
+
+bool TApplication::Terminated() const { return terminated_; }
+
+void TApplication::ResetTerminatedInternal() {
+  if (!terminated_) return;
+  terminated_ = false;
+  // Qt refuses new event loops after exit() until exec() has run once more.
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  QCoreApplication::exec();
+}
+
+void TApplication::ProcessMessages() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::ProcessMessagesFor(int ms) {
+  if (terminated_) {
+    ProcessMessages();
+    return;
+  }
+  QEventLoop loop;
+  QTimer::singleShot(std::max(0, ms), &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+static int DefaultAnswer(unsigned flags) {
+  static const std::vector<int> kButtons[] = {
+      {IDOK}, {IDOK, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO}, {IDRETRY, IDCANCEL},
+  };
+  const unsigned type = flags & 0xF;
+  const std::vector<int>& b = kButtons[type < 6 ? type : 0];
+  const size_t def = (flags >> 8) & 0xF;
+  return b[def < b.size() ? def : 0];
+}
+
+namespace vcl::hooks {
+int DefaultMessageBoxAnswer(unsigned flags) { return DefaultAnswer(flags); }
+}  // namespace vcl::hooks
+
+static int RealMessageBox(const String& text, const String& caption, unsigned flags) {
+  QMessageBox box;
+  box.setWindowTitle(vcl::ToQ(caption));
+  box.setText(vcl::ToQ(text));
+  switch (flags & 0xF0) {
+    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  struct B {
+    int id;
+    const char* text;
+    QMessageBox::ButtonRole role;
+  };
+  static const std::vector<B> kSets[] = {
+      {{IDOK, "OK", QMessageBox::AcceptRole}},
+      {{IDOK, "OK", QMessageBox::AcceptRole}, {IDCANCEL, "Cancel", QMessageBox::RejectRole}},
+      {{IDABORT, "Abort", QMessageBox::RejectRole}, {IDRETRY, "Retry", QMessageBox::AcceptRole},
+       {IDIGNORE, "Ignore", QMessageBox::AcceptRole}},
+      {{IDYES, "Yes", QMessageBox::YesRole}, {IDNO, "No", QMessageBox::NoRole}, {IDCANCEL, "Cancel", QMessageBox::RejectRole}},
+      {{IDYES, "Yes", QMessageBox::YesRole}, {IDNO, "No", QMessageBox::NoRole}},
+      {{IDRETRY, "Retry", QMessageBox::AcceptRole}, {IDCANCEL, "Cancel", QMessageBox::RejectRole}},
+  };
+  const unsigned type = flags & 0xF;
+  const std::vector<B>& set = kSets[type < 6 ? type : 0];
+  std::vector<std::pair<QAbstractButton*, int>> buttons;
+  const int def = DefaultAnswer(flags);
+  for (const B& b : set) {
+    QPushButton* pb = box.addButton(QString::fromLatin1(b.text), b.role);
+    buttons.emplace_back(pb, b.id);
+    if (b.id == def) box.setDefaultButton(pb);
+  }
+  box.exec();
+  for (auto& [btn, id] : buttons) {
+    if (box.clickedButton() == btn) return id;
+  }
+  // Closed without a button: Cancel when there is one, else the default.
+  for (const B& b : set) {
+    if (b.id == IDCANCEL) return IDCANCEL;
+  }
+  return def;
+}
+
+int TApplication::MessageBox(const String& text, const String& caption, unsigned flags) {
+  if (!vcl::IsGuiThread()) {
+    // Shown by the GUI thread; this thread waits for the answer.
+    struct State {
+      std::mutex m;
+      std::condition_variable cv;
+      bool done = false;
+      int answer = IDCANCEL;
+    };
+    auto st = std::make_shared<State>();
+    vcl::PostToGui([st, text, caption, flags] {
+      const int a = Application ? Application->MessageBox(text, caption, flags) : IDCANCEL;
+      std::lock_guard<std::mutex> l(st->m);
+      st->answer = a;
+      st->done = true;
+      st->cv.notify_all();
+    });
+    std::unique_lock<std::mutex> l(st->m);
+    while (!st->done) {
+      st->cv.wait_for(l, std::chrono::milliseconds(100));
+      if (terminated_) return IDCANCEL;
+    }
+    return st->answer;
+  }
+  if (vcl::TestMode()) return vcl::hooks::AnswerMessageBox(text, caption, flags);
+  return RealMessageBox(text, caption, flags);
+}
+
+void TApplication::ShowException(const std::exception& e) {
+  if (OnException) {
+    auto handler = OnException;
+    try {
+      handler(this, e);
+      return;
+    } catch (...) {
+      // A failing handler falls back to the plain report.
+    }
+  }
+  String msg = e.what();
+  // As the original: a message not ending in punctuation gets a full stop.
+  if (!msg.empty() && static_cast<unsigned char>(msg.back()) > '.') msg += '.';
+  MessageBox(msg, Title(), MB_OK | MB_ICONSTOP);
+}
+
+// ---- Start-up --------------------------------------------------------------
+
+namespace vcl {
+
+void InitApplication(int& argc, char** argv) {
+  if (!QApplication::instance()) {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!platform || !*platform) && (!display || !*display) && (!wayland || !*wayland)) {
+      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    const char* fontDir = std::getenv("QT_QPA_FONTDIR");
+    if ((!fontDir || !*fontDir) && QDir("/usr/share/fonts/truetype/dejavu").exists()) {
+      setenv("QT_QPA_FONTDIR", "/usr/share/fonts/truetype/dejavu", 0);
+    }
+    new QApplication(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (QStyle* s = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(s);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setStretch(QFont::SemiCondensed);
+    f.setPixelSize(11);
+    QApplication::setFont(f);
+    Dispatcher();
+  }
+  if (!Application) Application = new TApplication();
+}
+
+void EnsureApplication() {
+  if (QApplication::instance() && Application) return;
+  static int argc = 1;
+  static char name[] = "relaytool";
+  static char* argv[] = {name, nullptr};
+  InitApplication(argc, argv);
+}
+
+}  // namespace vcl

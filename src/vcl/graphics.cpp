@@ -1,0 +1,546 @@
+// Fonts, pens, brushes, canvas on QImage, bitmaps, pictures.
+#include "vcl/graphics.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+#include <cmath>
+#include <deque>
+#include <map>
+
+#include "vcl/qtbridge.h"
+
+using vcl::ModelLock;
+using vcl::ModelMutex;
+
+void TGraphicsObject::Changed() {
+  if (OnChangedInternal) OnChangedInternal();
+}
+
+// ---- TFont -----------------------------------------------------------------
+
+TFont::TFont() = default;
+
+String TFont::Name() const { ModelLock l(ModelMutex()); return name_; }
+void TFont::SetName(const String& name) {
+  { ModelLock l(ModelMutex()); if (name_ == name) return; name_ = name; }
+  Changed();
+}
+int TFont::Size() const { ModelLock l(ModelMutex()); return size_; }
+void TFont::SetSize(int points) {
+  { ModelLock l(ModelMutex()); if (size_ == points) return; size_ = points; }
+  Changed();
+}
+int TFont::Height() const {
+  ModelLock l(ModelMutex());
+  return -int(std::lround(size_ * 96.0 / 72.0));
+}
+void TFont::SetHeight(int height) {
+  const int px = height < 0 ? -height : height;
+  SetSize(int(std::lround(px * 72.0 / 96.0)));
+}
+TColor TFont::Color() const { ModelLock l(ModelMutex()); return color_; }
+void TFont::SetColor(TColor c) {
+  { ModelLock l(ModelMutex()); if (color_ == c) return; color_ = c; }
+  Changed();
+}
+TFontStyles TFont::Style() const { ModelLock l(ModelMutex()); return style_; }
+void TFont::SetStyle(TFontStyles s) {
+  { ModelLock l(ModelMutex()); if (style_ == s) return; style_ = s; }
+  Changed();
+}
+void TFont::Assign(const TFont* other) {
+  if (!other || other == this) return;
+  {
+    ModelLock l(ModelMutex());
+    name_ = other->name_;
+    size_ = other->size_;
+    color_ = other->color_;
+    style_ = other->style_;
+  }
+  Changed();
+}
+
+QFont TFont::ToQFont() const {
+  String name;
+  int size;
+  TFontStyles style;
+  {
+    ModelLock l(ModelMutex());
+    name = name_;
+    size = size_;
+    style = style_;
+  }
+  // Every family maps to a DejaVu face: the texts are Cyrillic and the
+  // Windows faces are not there.
+  const String upper = platform::UpperCase1251(name);
+  QString family = QStringLiteral("DejaVu Sans");
+  if (upper.find("COURIER") != String::npos || upper.find("MONO") != String::npos ||
+      upper.find("FIXEDSYS") != String::npos || upper.find("TERMINAL") != String::npos) {
+    family = QStringLiteral("DejaVu Sans Mono");
+  } else if (upper.find("TIMES") != String::npos || upper.find("SERIF") != String::npos) {
+    if (upper.find("SANS") == String::npos) family = QStringLiteral("DejaVu Serif");
+  }
+  QFont f(family);
+  // The layouts were made for narrow Windows faces: the condensed face keeps
+  // captions inside their controls.
+  if (family == QLatin1String("DejaVu Sans")) f.setStretch(QFont::SemiCondensed);
+  f.setPixelSize(std::max(1, int(std::lround(size * 96.0 / 72.0))));
+  f.setBold(style.Contains(fsBold));
+  f.setItalic(style.Contains(fsItalic));
+  f.setUnderline(style.Contains(fsUnderline));
+  f.setStrikeOut(style.Contains(fsStrikeOut));
+  f.setStyleStrategy(QFont::NoAntialias);
+  return f;
+}
+
+// ---- TPen / TBrush ---------------------------------------------------------
+
+TColor TPen::Color() const { ModelLock l(ModelMutex()); return color_; }
+void TPen::SetColor(TColor c) { { ModelLock l(ModelMutex()); color_ = c; } Changed(); }
+int TPen::Width() const { ModelLock l(ModelMutex()); return width_; }
+void TPen::SetWidth(int w) { { ModelLock l(ModelMutex()); width_ = std::max(1, w); } Changed(); }
+TPenStyle TPen::Style() const { ModelLock l(ModelMutex()); return style_; }
+void TPen::SetStyle(TPenStyle s) { { ModelLock l(ModelMutex()); style_ = s; } Changed(); }
+TPenMode TPen::Mode() const { ModelLock l(ModelMutex()); return mode_; }
+void TPen::SetMode(TPenMode m) { { ModelLock l(ModelMutex()); mode_ = m; } Changed(); }
+
+TColor TBrush::Color() const { ModelLock l(ModelMutex()); return color_; }
+void TBrush::SetColor(TColor c) {
+  {
+    ModelLock l(ModelMutex());
+    color_ = c;
+    if (style_ == bsClear) style_ = bsSolid;
+  }
+  Changed();
+}
+TBrushStyle TBrush::Style() const { ModelLock l(ModelMutex()); return style_; }
+void TBrush::SetStyle(TBrushStyle s) { { ModelLock l(ModelMutex()); style_ = s; } Changed(); }
+
+// ---- TCanvas ---------------------------------------------------------------
+
+// A QPainter on the canvas's image with its pen, brush and font, aliased as
+// GDI draws.
+class CanvasPainter {
+ public:
+  explicit CanvasPainter(TCanvas* c) : c_(c) {
+    if (!c->target_ || c->target_->isNull()) return;
+    p_.begin(c->target_);
+    p_.setRenderHint(QPainter::Antialiasing, false);
+    p_.setRenderHint(QPainter::TextAntialiasing, false);
+    p_.setPen(MakePen());
+    p_.setBrush(MakeBrush());
+    p_.setFont(c->font_.ToQFont());
+    if (c->pen_.Mode() == pmXor || c->pen_.Mode() == pmNot) {
+      p_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    }
+  }
+  ~CanvasPainter() {
+    if (p_.isActive()) {
+      p_.end();
+      c_->Drawn();
+    }
+  }
+  bool Ok() const { return p_.isActive(); }
+  QPainter& P() { return p_; }
+
+  QPen MakePen() const {
+    const TPenStyle st = c_->pen_.Style();
+    if (st == psClear) return QPen(Qt::NoPen);
+    QPen pen(vcl::ToQColor(c_->pen_.Color()));
+    const int w = c_->pen_.Width();
+    pen.setWidth(w <= 1 ? 0 : w);  // 0: cosmetic one-pixel pen
+    switch (st) {
+      case psDash: pen.setStyle(Qt::DashLine); break;
+      case psDot: pen.setStyle(Qt::DotLine); break;
+      case psDashDot: pen.setStyle(Qt::DashDotLine); break;
+      case psDashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
+      default: pen.setStyle(Qt::SolidLine); break;
+    }
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+  }
+  QBrush MakeBrush() const {
+    const QColor col = vcl::ToQColor(c_->brush_.Color());
+    switch (c_->brush_.Style()) {
+      case bsClear: return QBrush(Qt::NoBrush);
+      case bsHorizontal: return QBrush(col, Qt::HorPattern);
+      case bsVertical: return QBrush(col, Qt::VerPattern);
+      case bsFDiagonal: return QBrush(col, Qt::FDiagPattern);
+      case bsBDiagonal: return QBrush(col, Qt::BDiagPattern);
+      case bsCross: return QBrush(col, Qt::CrossPattern);
+      case bsDiagCross: return QBrush(col, Qt::DiagCrossPattern);
+      default: return QBrush(col);
+    }
+  }
+
+ private:
+  TCanvas* c_;
+  QPainter p_;
+};
+
+TCanvas::TCanvas(QImage* target) : target_(target) {}
+TCanvas::~TCanvas() = default;
+
+void TCanvas::SetTarget(QImage* target) { target_ = target; }
+
+void TCanvas::Drawn() {
+  if (OnDrawnInternal) OnDrawnInternal();
+}
+
+void TCanvas::MoveTo(int x, int y) { penPos_ = {x, y}; }
+
+void TCanvas::LineTo(int x, int y) {
+  {
+    CanvasPainter cp(this);
+    if (cp.Ok()) cp.P().drawLine(penPos_.x, penPos_.y, x, y);
+  }
+  penPos_ = {x, y};
+}
+
+// Shapes in GDI cover [x1, x2) x [y1, y2); a one-pixel Qt outline of
+// QRect(x1, y1, w - 1, h - 1) covers the same pixels.
+static QRectF ShapeRect(int x1, int y1, int x2, int y2, int penWidth) {
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  if (penWidth <= 1) return QRectF(x1, y1, std::max(0, x2 - x1 - 1), std::max(0, y2 - y1 - 1));
+  const double h = penWidth / 2.0;
+  return QRectF(x1 + h, y1 + h, std::max(0.0, x2 - x1 - penWidth * 1.0),
+                std::max(0.0, y2 - y1 - penWidth * 1.0));
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+  CanvasPainter cp(this);
+  if (!cp.Ok()) return;
+  cp.P().drawRect(ShapeRect(x1, y1, x2, y2, pen_.Style() == psClear ? 0 : pen_.Width()));
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+  CanvasPainter cp(this);
+  if (!cp.Ok()) return;
+  cp.P().drawEllipse(ShapeRect(x1, y1, x2, y2, pen_.Style() == psClear ? 0 : pen_.Width()));
+}
+
+void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int rx, int ry) {
+  CanvasPainter cp(this);
+  if (!cp.Ok()) return;
+  cp.P().drawRoundedRect(ShapeRect(x1, y1, x2, y2, pen_.Width()), rx / 2.0, ry / 2.0);
+}
+
+static QPolygon ToPolygon(const std::vector<TPoint>& points) {
+  QPolygon poly;
+  for (const TPoint& p : points) poly << QPoint(p.x, p.y);
+  return poly;
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& points) {
+  CanvasPainter cp(this);
+  if (cp.Ok()) cp.P().drawPolygon(ToPolygon(points));
+}
+
+void TCanvas::Polyline(const std::vector<TPoint>& points) {
+  CanvasPainter cp(this);
+  if (cp.Ok()) cp.P().drawPolyline(ToPolygon(points));
+  if (!points.empty()) penPos_ = points.back();
+}
+
+// Arc and pie run counter-clockwise from the ray through (x3, y3) to the ray
+// through (x4, y4), as GDI.
+static void ArcAngles(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
+                      int& start16, int& span16) {
+  const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
+  const double a1 = std::atan2(-(y3 - cy), x3 - cx) * 180.0 / M_PI;
+  const double a2 = std::atan2(-(y4 - cy), x4 - cx) * 180.0 / M_PI;
+  double span = a2 - a1;
+  if (span <= 0) span += 360.0;
+  start16 = int(std::lround(a1 * 16));
+  span16 = int(std::lround(span * 16));
+}
+
+void TCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  CanvasPainter cp(this);
+  if (!cp.Ok()) return;
+  int s, sp;
+  ArcAngles(x1, y1, x2, y2, x3, y3, x4, y4, s, sp);
+  cp.P().drawArc(ShapeRect(x1, y1, x2, y2, pen_.Width()), s, sp);
+}
+
+void TCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  CanvasPainter cp(this);
+  if (!cp.Ok()) return;
+  int s, sp;
+  ArcAngles(x1, y1, x2, y2, x3, y3, x4, y4, s, sp);
+  cp.P().drawPie(ShapeRect(x1, y1, x2, y2, pen_.Width()), s, sp);
+}
+
+void TCanvas::FillRect(const TRect& r) {
+  CanvasPainter cp(this);
+  if (!cp.Ok()) return;
+  cp.P().fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), cp.MakeBrush());
+}
+
+void TCanvas::FrameRect(const TRect& r) {
+  CanvasPainter cp(this);
+  if (!cp.Ok()) return;
+  cp.P().setPen(QPen(vcl::ToQColor(brush_.Color()), 0));
+  cp.P().setBrush(Qt::NoBrush);
+  cp.P().drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
+}
+
+void TCanvas::TextOut(int x, int y, const String& text) {
+  {
+    CanvasPainter cp(this);
+    if (!cp.Ok()) return;
+    const QString q = vcl::ToQ(text);
+    QFontMetrics fm(cp.P().font());
+    const QRect box(x, y, fm.horizontalAdvance(q), fm.height());
+    if (brush_.Style() != bsClear) cp.P().fillRect(box, vcl::ToQColor(brush_.Color()));
+    cp.P().setPen(vcl::ToQColor(font_.Color()));
+    cp.P().drawText(QPoint(x, y + fm.ascent()), q);
+    penPos_ = {x + box.width(), y};
+  }
+}
+
+void TCanvas::TextRect(const TRect& r, int x, int y, const String& text) {
+  CanvasPainter cp(this);
+  if (!cp.Ok()) return;
+  const QRect clip(r.Left, r.Top, r.Width(), r.Height());
+  if (brush_.Style() != bsClear) cp.P().fillRect(clip, vcl::ToQColor(brush_.Color()));
+  cp.P().setClipRect(clip);
+  cp.P().setPen(vcl::ToQColor(font_.Color()));
+  QFontMetrics fm(cp.P().font());
+  cp.P().drawText(QPoint(x, y + fm.ascent()), vcl::ToQ(text));
+}
+
+int TCanvas::TextWidth(const String& text) const {
+  QFontMetrics fm(font_.ToQFont());
+  return fm.horizontalAdvance(vcl::ToQ(text));
+}
+
+int TCanvas::TextHeight(const String& text) const {
+  (void)text;
+  QFontMetrics fm(font_.ToQFont());
+  return fm.height();
+}
+
+static void DrawBitmap(QPainter& p, const QRect& dest, const TBitmap* bmp) {
+  const QImage& src = bmp->Image();
+  if (!bmp->Transparent()) {
+    p.drawImage(dest, src);
+    return;
+  }
+  // Transparent: pixels of the transparent colour are left out.
+  QImage masked = src.convertToFormat(QImage::Format_ARGB32);
+  const unsigned key = vcl::ToQRgb(bmp->TransparentColor()) & 0xFFFFFF;
+  for (int y = 0; y < masked.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
+    for (int x = 0; x < masked.width(); ++x) {
+      if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
+    }
+  }
+  p.drawImage(dest, masked);
+}
+
+void TCanvas::Draw(int x, int y, const TBitmap* bmp) {
+  if (!bmp || bmp->Empty()) return;
+  CanvasPainter cp(this);
+  if (!cp.Ok()) return;
+  DrawBitmap(cp.P(), QRect(x, y, bmp->Width(), bmp->Height()), bmp);
+}
+
+void TCanvas::StretchDraw(const TRect& r, const TBitmap* bmp) {
+  if (!bmp || bmp->Empty()) return;
+  CanvasPainter cp(this);
+  if (!cp.Ok()) return;
+  DrawBitmap(cp.P(), QRect(r.Left, r.Top, r.Width(), r.Height()), bmp);
+}
+
+void TCanvas::CopyRect(const TRect& dest, TCanvas* src, const TRect& source) {
+  if (!src || !src->target_) return;
+  const QImage part = src->target_->copy(QRect(source.Left, source.Top, source.Width(), source.Height()));
+  CanvasPainter cp(this);
+  if (!cp.Ok()) return;
+  cp.P().drawImage(QRect(dest.Left, dest.Top, dest.Width(), dest.Height()), part);
+}
+
+void TCanvas::FloodFill(int x, int y, TColor c, TFillStyle style) {
+  if (!target_ || !target_->valid(x, y)) return;
+  QImage& img = *target_;
+  if (img.format() != QImage::Format_ARGB32 && img.format() != QImage::Format_RGB32) {
+    img = img.convertToFormat(QImage::Format_ARGB32);
+  }
+  const QRgb key = vcl::ToQRgb(c) & 0xFFFFFF;
+  const QRgb fill = vcl::ToQRgb(brush_.Color());
+  const int w = img.width(), h = img.height();
+  auto at = [&](int px, int py) -> QRgb& {
+    return reinterpret_cast<QRgb*>(img.scanLine(py))[px];
+  };
+  auto inside = [&](int px, int py) {
+    const QRgb v = at(px, py) & 0xFFFFFF;
+    return style == fsSurface ? v == key : v != key;
+  };
+  if (!inside(x, y)) return;
+  std::vector<uint8_t> seen(size_t(w) * size_t(h), 0);
+  std::deque<std::pair<int, int>> todo{{x, y}};
+  seen[size_t(y) * size_t(w) + size_t(x)] = 1;
+  while (!todo.empty()) {
+    auto [px, py] = todo.front();
+    todo.pop_front();
+    at(px, py) = fill;
+    const int nx[4] = {px + 1, px - 1, px, px};
+    const int ny[4] = {py, py, py + 1, py - 1};
+    for (int k = 0; k < 4; ++k) {
+      if (nx[k] < 0 || ny[k] < 0 || nx[k] >= w || ny[k] >= h) continue;
+      uint8_t& s = seen[size_t(ny[k]) * size_t(w) + size_t(nx[k])];
+      if (s || !inside(nx[k], ny[k])) continue;
+      s = 1;
+      todo.emplace_back(nx[k], ny[k]);
+    }
+  }
+  Drawn();
+}
+
+TColor TCanvas::Pixels(int x, int y) const {
+  if (!target_ || !target_->valid(x, y)) return clNone;
+  return vcl::FromQRgb(target_->pixel(x, y));
+}
+
+void TCanvas::SetPixels(int x, int y, TColor c) {
+  if (!target_ || !target_->valid(x, y)) return;
+  target_->setPixel(x, y, vcl::ToQRgb(c));
+  Drawn();
+}
+
+TRect TCanvas::ClipRect() const {
+  if (!target_) return TRect{};
+  return TRect{0, 0, target_->width(), target_->height()};
+}
+
+// ---- TBitmap ---------------------------------------------------------------
+
+TBitmap::TBitmap() : image_(std::make_unique<QImage>()), canvas_(std::make_unique<TCanvas>(image_.get())) {
+  canvas_->OnDrawnInternal = [this] { Changed(); };
+}
+TBitmap::~TBitmap() = default;
+
+void TBitmap::Changed() {
+  if (OnChangedInternal) OnChangedInternal();
+}
+
+int TBitmap::Width() const { return image_->width(); }
+int TBitmap::Height() const { return image_->height(); }
+void TBitmap::SetWidth(int w) { SetSize(w, Height()); }
+void TBitmap::SetHeight(int h) { SetSize(Width(), h); }
+bool TBitmap::Empty() const { return image_->isNull() || image_->width() == 0 || image_->height() == 0; }
+
+void TBitmap::SetSize(int w, int h) {
+  w = std::max(0, w);
+  h = std::max(0, h);
+  if (w == Width() && h == Height()) return;
+  if (w == 0 || h == 0) {
+    *image_ = QImage();
+  } else {
+    QImage next(w, h, QImage::Format_ARGB32);
+    next.fill(0xFFFFFFFF);
+    if (!image_->isNull()) {
+      QPainter p(&next);
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.drawImage(0, 0, *image_);
+    }
+    *image_ = std::move(next);
+  }
+  Changed();
+}
+
+void TBitmap::LoadFromFile(const String& fileName) {
+  QImage img;
+  if (!img.load(vcl::ToQPath(fileName))) {
+    throw Exception("Cannot load image " + fileName);
+  }
+  *image_ = img.convertToFormat(QImage::Format_ARGB32);
+  Changed();
+}
+
+void TBitmap::SaveToFile(const String& fileName) const {
+  QString path = vcl::ToQPath(fileName);
+  const char* fmt = "PNG";
+  const String upper = platform::UpperCase1251(fileName);
+  if (upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".BMP") == 0) fmt = "BMP";
+  if (upper.size() > 4 && (upper.compare(upper.size() - 4, 4, ".JPG") == 0 ||
+                           (upper.size() > 5 && upper.compare(upper.size() - 5, 5, ".JPEG") == 0))) {
+    fmt = "JPG";
+  }
+  if (!image_->save(path, fmt)) {
+    throw Exception("Cannot write image " + fileName);
+  }
+}
+
+static std::map<String, std::function<void(TBitmap&)>>& Resources() {
+  static std::map<String, std::function<void(TBitmap&)>> r;
+  return r;
+}
+
+void vcl::RegisterBitmapResource(const String& name, std::function<void(TBitmap&)> make) {
+  ModelLock l(ModelMutex());
+  Resources()[platform::UpperCase1251(name)] = std::move(make);
+}
+
+void TBitmap::LoadFromResourceName(const String& name) {
+  std::function<void(TBitmap&)> make;
+  {
+    ModelLock l(ModelMutex());
+    auto it = Resources().find(platform::UpperCase1251(name));
+    if (it == Resources().end()) throw Exception("Resource " + name + " not found");
+    make = it->second;
+  }
+  make(*this);
+  Changed();
+}
+
+void TBitmap::Assign(const TBitmap* other) {
+  if (!other || other == this) return;
+  *image_ = *other->image_;
+  transparent_ = other->transparent_;
+  transparentColor_ = other->transparentColor_;
+  Changed();
+}
+
+void TBitmap::SetTransparent(bool t) {
+  transparent_ = t;
+  Changed();
+}
+
+TColor TBitmap::TransparentColor() const {
+  if (transparentColor_ != clDefault) return transparentColor_;
+  if (Empty()) return clNone;
+  return vcl::FromQRgb(image_->pixel(0, image_->height() - 1));
+}
+
+void TBitmap::SetTransparentColor(TColor c) {
+  transparentColor_ = c;
+  Changed();
+}
+
+// ---- TPicture --------------------------------------------------------------
+
+TPicture::TPicture() : bitmap_(std::make_unique<TBitmap>()) {
+  bitmap_->OnChangedInternal = [this] {
+    if (OnChangedInternal) OnChangedInternal();
+  };
+}
+TPicture::~TPicture() = default;
+int TPicture::Width() const { return bitmap_->Width(); }
+int TPicture::Height() const { return bitmap_->Height(); }
+void TPicture::LoadFromFile(const String& fileName) { bitmap_->LoadFromFile(fileName); }
+void TPicture::SaveToFile(const String& fileName) const { bitmap_->SaveToFile(fileName); }
+void TPicture::Assign(const TBitmap* bmp) {
+  if (bmp) {
+    bitmap_->Assign(bmp);
+  } else {
+    bitmap_->SetSize(0, 0);
+  }
+}

@@ -1,0 +1,211 @@
+#pragma once
+// Fonts, pens, brushes, the canvas and bitmaps. Every canvas draws on an
+// image (a bitmap, or the back buffer of a paint box or owner-drawn list), so
+// Pixels reads back what was drawn and FloodFill works everywhere.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "vcl/classes.h"
+
+class QImage;
+class QFont;
+
+enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+using TFontStyles = TSet<TFontStyle>;
+
+enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+enum TPenMode { pmCopy, pmNot, pmXor };
+enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal,
+                   bsCross, bsDiagCross };
+enum TFillStyle { fsSurface, fsBorder };
+
+// Graphic objects notify their owner on every change (the owner repaints).
+class TGraphicsObject : public TObject {
+ public:
+  std::function<void()> OnChangedInternal;
+
+ protected:
+  void Changed();
+};
+
+class TFont : public TGraphicsObject {
+ public:
+  TFont();
+  String Name() const;
+  void SetName(const String& name);
+  // Points at 96 dpi; Height is the negative pixel height, as in the original.
+  int Size() const;
+  void SetSize(int points);
+  int Height() const;
+  void SetHeight(int height);
+  TColor Color() const;
+  void SetColor(TColor c);
+  TFontStyles Style() const;
+  void SetStyle(TFontStyles s);
+  void Assign(const TFont* other);
+
+  // Qt font used to draw it (any family maps to one with Cyrillic glyphs).
+  QFont ToQFont() const;
+
+ private:
+  String name_ = "MS Sans Serif";
+  int size_ = 8;
+  TColor color_ = clWindowText;
+  TFontStyles style_;
+};
+
+class TPen : public TGraphicsObject {
+ public:
+  TColor Color() const;
+  void SetColor(TColor c);
+  int Width() const;
+  void SetWidth(int w);
+  TPenStyle Style() const;
+  void SetStyle(TPenStyle s);
+  TPenMode Mode() const;
+  void SetMode(TPenMode m);
+
+ private:
+  TColor color_ = clBlack;
+  int width_ = 1;
+  TPenStyle style_ = psSolid;
+  TPenMode mode_ = pmCopy;
+};
+
+class TBrush : public TGraphicsObject {
+ public:
+  TColor Color() const;
+  void SetColor(TColor c);  // also makes a bsClear brush solid, as the original
+  TBrushStyle Style() const;
+  void SetStyle(TBrushStyle s);
+
+ private:
+  TColor color_ = clWhite;
+  TBrushStyle style_ = bsSolid;
+};
+
+class TBitmap;
+
+class TCanvas : public TObject {
+ public:
+  // target: the image drawn on; may be replaced later (SetTarget).
+  explicit TCanvas(QImage* target = nullptr);
+  ~TCanvas() override;
+
+  TPen* Pen() { return &pen_; }
+  TBrush* Brush() { return &brush_; }
+  TFont* Font() { return &font_; }
+
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+  TPoint PenPos() const { return penPos_; }
+  void SetPenPos(TPoint p) { penPos_ = p; }
+  // Shapes take the bounding box (x2, y2 exclusive); outline with the pen,
+  // inside with the brush.
+  void Rectangle(int x1, int y1, int x2, int y2);
+  void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+  void Ellipse(int x1, int y1, int x2, int y2);
+  void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }
+  void RoundRect(int x1, int y1, int x2, int y2, int rx, int ry);
+  void Polygon(const std::vector<TPoint>& points);
+  void Polyline(const std::vector<TPoint>& points);
+  void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+  void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+  // Fills with the brush, no outline.
+  void FillRect(const TRect& r);
+  void FrameRect(const TRect& r);  // one-pixel frame in the brush colour
+  // Text at (x, y) top-left, background filled with the brush unless bsClear.
+  void TextOut(int x, int y, const String& text);
+  // Text at (x, y), clipped to r; the brush fills r first unless bsClear.
+  void TextRect(const TRect& r, int x, int y, const String& text);
+  int TextWidth(const String& text) const;
+  int TextHeight(const String& text) const;
+  void Draw(int x, int y, const TBitmap* bmp);
+  void StretchDraw(const TRect& r, const TBitmap* bmp);
+  void CopyRect(const TRect& dest, TCanvas* src, const TRect& source);
+  // fsSurface: fills the area of colour c around (x, y); fsBorder: fills up
+  // to a border of colour c. Uses the brush colour.
+  void FloodFill(int x, int y, TColor c, TFillStyle style);
+  TColor Pixels(int x, int y) const;  // clNone outside the image
+  void SetPixels(int x, int y, TColor c);
+  TRect ClipRect() const;
+
+  // vcl internal.
+  void SetTarget(QImage* target);
+  QImage* Target() const { return target_; }
+  std::function<void()> OnDrawnInternal;  // after each drawing operation
+
+ private:
+  friend class CanvasPainter;
+  void Drawn();
+
+  QImage* target_ = nullptr;
+  TPen pen_;
+  TBrush brush_;
+  TFont font_;
+  TPoint penPos_;
+};
+
+class TBitmap : public TObject {
+ public:
+  TBitmap();
+  ~TBitmap() override;
+
+  int Width() const;
+  int Height() const;
+  void SetWidth(int w);
+  void SetHeight(int h);
+  void SetSize(int w, int h);
+  bool Empty() const;
+  TCanvas* Canvas() { return canvas_.get(); }
+
+  // Any format Qt reads (BMP, PNG, JPEG). File names are 1251. Throw
+  // Exception on failure.
+  void LoadFromFile(const String& fileName);
+  void SaveToFile(const String& fileName) const;  // format from the extension; PNG default
+  // A bitmap registered with vcl::RegisterBitmapResource; throws if unknown.
+  void LoadFromResourceName(const String& name);
+  void Assign(const TBitmap* other);
+
+  // Transparent: Draw skips pixels of TransparentColor (the bottom-left
+  // pixel unless set).
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool t);
+  TColor TransparentColor() const;
+  void SetTransparentColor(TColor c);
+
+  // vcl internal.
+  QImage& Image() { return *image_; }
+  const QImage& Image() const { return *image_; }
+  std::function<void()> OnChangedInternal;
+
+ private:
+  void Changed();
+  std::unique_ptr<QImage> image_;
+  std::unique_ptr<TCanvas> canvas_;
+  bool transparent_ = false;
+  TColor transparentColor_ = clDefault;
+};
+
+// A picture as an image control holds it: always a bitmap here.
+class TPicture : public TObject {
+ public:
+  TPicture();
+  ~TPicture() override;
+  TBitmap* Bitmap() { return bitmap_.get(); }
+  int Width() const;
+  int Height() const;
+  void LoadFromFile(const String& fileName);
+  void SaveToFile(const String& fileName) const;
+  void Assign(const TBitmap* bmp);
+  std::function<void()> OnChangedInternal;
+
+ private:
+  std::unique_ptr<TBitmap> bitmap_;
+};
+
+namespace vcl {
+// Named bitmaps for LoadFromResourceName (the program's pictures).
+void RegisterBitmapResource(const String& name, std::function<void(TBitmap&)> make);
+}  // namespace vcl

@@ -1,0 +1,442 @@
+// TStringGrid over QTableWidget: the fixed rows and columns are ordinary
+// cells drawn in the button face colour, as in the original.
+#include "vcl/grids.h"
+
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <algorithm>
+
+#include "vcl/qtbridge.h"
+
+using vcl::ModelLock;
+using vcl::ModelMutex;
+
+class GridView : public QTableWidget {
+ public:
+  explicit GridView(TStringGrid* g) : g_(g) {}
+
+ private:
+  TStringGrid* g_;
+};
+
+namespace {
+
+class GridDelegate : public QStyledItemDelegate {
+ public:
+  explicit GridDelegate(TStringGrid* g, QObject* parent) : QStyledItemDelegate(parent), g_(g) {}
+  void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
+    if (g_->ViewDead() || !g_->OnDrawCell) {
+      QStyledItemDelegate::paint(p, opt, index);
+      return;
+    }
+    const QRect r = opt.rect;
+    TGridDrawState st;
+    if (opt.state & QStyle::State_Selected) st << gdSelected;
+    if (opt.state & QStyle::State_HasFocus) st << gdFocused;
+    if (index.row() < g_->FixedRows() || index.column() < g_->FixedCols()) st << gdFixed;
+    g_->DrawCellInternal(index.column(), index.row(), TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, st);
+    if (QImage* img = g_->BackBufferInternal()) p->drawImage(r, *img, r);
+  }
+
+ private:
+  TStringGrid* g_;
+};
+
+}  // namespace
+
+TStringGrid::TStringGrid(TComponent* owner)
+    : TWinControl(owner), canvas_(std::make_unique<TCanvas>()), buffer_(std::make_unique<QImage>()) {
+  auto* w = new GridView(this);
+  w->horizontalHeader()->hide();
+  w->verticalHeader()->hide();
+  w->setItemDelegate(new GridDelegate(this, w));
+  w->setSelectionMode(QAbstractItemView::SingleSelection);
+  color_ = clWindow;
+  width_ = 320;
+  height_ = 120;
+  AttachView(w);
+  WatchView(w->viewport());
+  ApplyShape();
+  ApplyOptions();
+  QObject::connect(w, &QTableWidget::currentCellChanged, w, [this](int row, int col, int, int) {
+    if (ViewDead() || applying_ || row < 0 || col < 0) return;
+    if (!SelectCellByUser(col, row)) ApplyCurrent();
+  });
+  QObject::connect(w, &QTableWidget::itemChanged, w, [this](QTableWidgetItem* it) {
+    if (ViewDead() || applying_ || !it) return;
+    UserEdited(it->column(), it->row(), vcl::FromQ(it->text()));
+  });
+}
+
+TStringGrid::~TStringGrid() { BeginDestroy(); }
+
+String TStringGrid::Cells(int col, int row) const {
+  ModelLock l(ModelMutex());
+  auto it = cells_.find(Key(col, row));
+  return it == cells_.end() ? String() : it->second;
+}
+
+void TStringGrid::SetCells(int col, int row, const String& s) {
+  if (col < 0 || row < 0) return;
+  {
+    ModelLock l(ModelMutex());
+    if (s.empty()) {
+      cells_.erase(Key(col, row));
+    } else {
+      cells_[Key(col, row)] = s;
+    }
+  }
+  OnGui([this, col, row] { ApplyCell(col, row); });
+}
+
+int TStringGrid::ColCount() const { ModelLock l(ModelMutex()); return colCount_; }
+int TStringGrid::RowCount() const { ModelLock l(ModelMutex()); return rowCount_; }
+
+void TStringGrid::SetColCount(int n) {
+  {
+    ModelLock l(ModelMutex());
+    n = std::max(1, n);
+    if (n == colCount_) return;
+    colCount_ = n;
+    if (fixedCols_ >= n) fixedCols_ = n - 1;
+    col_ = std::clamp(col_, std::min(fixedCols_, n - 1), n - 1);
+    DropOutside();
+  }
+  OnGui([this] { ApplyShape(); });
+}
+
+void TStringGrid::SetRowCount(int n) {
+  {
+    ModelLock l(ModelMutex());
+    n = std::max(1, n);
+    if (n == rowCount_) return;
+    rowCount_ = n;
+    if (fixedRows_ >= n) fixedRows_ = n - 1;
+    row_ = std::clamp(row_, std::min(fixedRows_, n - 1), n - 1);
+    topRow_ = std::clamp(topRow_, fixedRows_, n - 1);
+    DropOutside();
+  }
+  OnGui([this] { ApplyShape(); });
+}
+
+// Cells beyond the grid go when it shrinks (caller holds the lock).
+void TStringGrid::DropOutside() {
+  for (auto it = cells_.begin(); it != cells_.end();) {
+    const int row = int(it->first >> 32), col = int(uint32_t(it->first));
+    if (row >= rowCount_ || col >= colCount_) {
+      it = cells_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+int TStringGrid::FixedCols() const { ModelLock l(ModelMutex()); return fixedCols_; }
+void TStringGrid::SetFixedCols(int n) {
+  {
+    ModelLock l(ModelMutex());
+    if (n < 0 || n >= colCount_) throw EInvalidOperation("Fixed column count must be less than column count");
+    fixedCols_ = n;
+    col_ = std::max(col_, n);
+  }
+  OnGui([this] { ApplyShape(); });
+}
+int TStringGrid::FixedRows() const { ModelLock l(ModelMutex()); return fixedRows_; }
+void TStringGrid::SetFixedRows(int n) {
+  {
+    ModelLock l(ModelMutex());
+    if (n < 0 || n >= rowCount_) throw EInvalidOperation("Fixed row count must be less than row count");
+    fixedRows_ = n;
+    row_ = std::max(row_, n);
+    topRow_ = std::max(topRow_, n);
+  }
+  OnGui([this] { ApplyShape(); });
+}
+
+int TStringGrid::DefaultColWidth() const { ModelLock l(ModelMutex()); return defaultColWidth_; }
+void TStringGrid::SetDefaultColWidth(int w) {
+  {
+    ModelLock l(ModelMutex());
+    defaultColWidth_ = w;
+    colWidths_.clear();
+  }
+  OnGui([this] { viewCols_ = -1; ApplyShape(); });
+}
+int TStringGrid::DefaultRowHeight() const { ModelLock l(ModelMutex()); return defaultRowHeight_; }
+void TStringGrid::SetDefaultRowHeight(int h) {
+  {
+    ModelLock l(ModelMutex());
+    defaultRowHeight_ = h;
+    rowHeights_.clear();
+  }
+  OnGui([this] { viewRows_ = -1; ApplyShape(); });
+}
+
+int TStringGrid::ColWidths(int col) const {
+  ModelLock l(ModelMutex());
+  auto it = colWidths_.find(col);
+  return it == colWidths_.end() ? defaultColWidth_ : it->second;
+}
+void TStringGrid::SetColWidths(int col, int w) {
+  if (col < 0) return;
+  { ModelLock l(ModelMutex()); colWidths_[col] = std::max(0, w); }
+  OnGui([this, col] {
+    auto* t = static_cast<QTableWidget*>(Widget());
+    if (!t || col >= t->columnCount()) return;
+    const int width = ColWidths(col);
+    t->setColumnHidden(col, width == 0);
+    if (width > 0) t->setColumnWidth(col, width);
+  });
+}
+int TStringGrid::RowHeights(int row) const {
+  ModelLock l(ModelMutex());
+  auto it = rowHeights_.find(row);
+  return it == rowHeights_.end() ? defaultRowHeight_ : it->second;
+}
+void TStringGrid::SetRowHeights(int row, int h) {
+  if (row < 0) return;
+  { ModelLock l(ModelMutex()); rowHeights_[row] = std::max(0, h); }
+  OnGui([this, row] {
+    auto* t = static_cast<QTableWidget*>(Widget());
+    if (!t || row >= t->rowCount()) return;
+    const int height = RowHeights(row);
+    t->setRowHidden(row, height == 0);
+    if (height > 0) t->setRowHeight(row, height);
+  });
+}
+
+int TStringGrid::Row() const { ModelLock l(ModelMutex()); return row_; }
+int TStringGrid::Col() const { ModelLock l(ModelMutex()); return col_; }
+void TStringGrid::SetRow(int r) {
+  {
+    ModelLock l(ModelMutex());
+    if (r < 0 || r >= rowCount_) throw EInvalidOperation("Grid index out of range");
+    row_ = r;
+  }
+  OnGui([this] { ApplyCurrent(); });
+}
+void TStringGrid::SetCol(int c) {
+  {
+    ModelLock l(ModelMutex());
+    if (c < 0 || c >= colCount_) throw EInvalidOperation("Grid index out of range");
+    col_ = c;
+  }
+  OnGui([this] { ApplyCurrent(); });
+}
+int TStringGrid::TopRow() const {
+  if (auto* t = static_cast<QTableWidget*>(Widget()); t && vcl::IsGuiThread() && t->isVisible()) {
+    const int r = t->rowAt(0);
+    if (r >= 0) return std::max(r, FixedRows());
+  }
+  ModelLock l(ModelMutex());
+  return topRow_;
+}
+void TStringGrid::SetTopRow(int r) {
+  {
+    ModelLock l(ModelMutex());
+    topRow_ = std::clamp(r, fixedRows_, std::max(fixedRows_, rowCount_ - 1));
+  }
+  OnGui([this] {
+    auto* t = static_cast<QTableWidget*>(Widget());
+    const int r = TopRow();
+    if (t && r < t->rowCount()) t->scrollToItem(t->item(r, 0) ? t->item(r, 0) : nullptr, QAbstractItemView::PositionAtTop);
+  });
+}
+TGridOptions TStringGrid::Options() const { ModelLock l(ModelMutex()); return options_; }
+void TStringGrid::SetOptions(TGridOptions o) {
+  { ModelLock l(ModelMutex()); options_ = o; }
+  OnGui([this] { ApplyOptions(); });
+}
+TScrollStyle TStringGrid::ScrollBars() const { ModelLock l(ModelMutex()); return scrollBars_; }
+void TStringGrid::SetScrollBars(TScrollStyle s) {
+  { ModelLock l(ModelMutex()); scrollBars_ = s; }
+  OnGui([this] { ApplyOptions(); });
+}
+
+std::vector<String> TStringGrid::RowTexts(int row) const {
+  ModelLock l(ModelMutex());
+  std::vector<String> v;
+  for (int c = 0; c < colCount_; ++c) v.push_back(Cells(c, row));
+  return v;
+}
+
+void TStringGrid::ClearCells() {
+  { ModelLock l(ModelMutex()); cells_.clear(); }
+  OnGui([this] { viewRows_ = -1; ApplyShape(); });
+}
+
+bool TStringGrid::SelectCellByUser(int col, int row) {
+  {
+    ModelLock l(ModelMutex());
+    if (col < fixedCols_ || row < fixedRows_ || col >= colCount_ || row >= rowCount_) return false;
+  }
+  if (!Enabled()) return false;
+  bool can = true;
+  vcl::Fire(OnSelectCell, this, col, row, can);
+  if (!can || ViewDead()) return false;
+  {
+    ModelLock l(ModelMutex());
+    col_ = col;
+    row_ = row;
+  }
+  ApplyCurrent();
+  Click();
+  return true;
+}
+
+bool TStringGrid::EditCellByUser(int col, int row, const String& s) {
+  {
+    ModelLock l(ModelMutex());
+    if (!options_.Contains(goEditing) || col < fixedCols_ || row < fixedRows_ || col >= colCount_ ||
+        row >= rowCount_) {
+      return false;
+    }
+  }
+  UserEdited(col, row, s);
+  ApplyCell(col, row);
+  return true;
+}
+
+void TStringGrid::UserEdited(int col, int row, const String& s) {
+  {
+    ModelLock l(ModelMutex());
+    if (s.empty()) {
+      cells_.erase(Key(col, row));
+    } else {
+      cells_[Key(col, row)] = s;
+    }
+  }
+  vcl::Fire(OnSetEditText, this, col, row, s);
+}
+
+void TStringGrid::ApplyShape() {
+  auto* t = static_cast<QTableWidget*>(Widget());
+  if (!t) return;
+  applying_ = true;
+  QSignalBlocker b(t);
+  int rows, cols, frows, fcols;
+  {
+    ModelLock l(ModelMutex());
+    rows = rowCount_;
+    cols = colCount_;
+    frows = fixedRows_;
+    fcols = fixedCols_;
+  }
+  const bool restyle = frows != viewFixedRows_ || fcols != viewFixedCols_ || viewRows_ < 0 || viewCols_ < 0 ||
+                       cols != viewCols_;
+  const int firstNewRow = restyle ? 0 : std::min(viewRows_, rows);
+  t->setColumnCount(cols);
+  t->setRowCount(rows);
+  if (restyle || viewCols_ != cols) {
+    for (int c = 0; c < cols; ++c) {
+      const int w = ColWidths(c);
+      t->setColumnHidden(c, w == 0);
+      if (w > 0) t->setColumnWidth(c, w);
+    }
+  }
+  for (int r = firstNewRow; r < rows; ++r) {
+    const int h = RowHeights(r);
+    t->setRowHidden(r, h == 0);
+    if (h > 0) t->setRowHeight(r, h);
+    for (int c = 0; c < cols; ++c) ApplyCell(c, r);
+  }
+  viewRows_ = rows;
+  viewCols_ = cols;
+  viewFixedRows_ = frows;
+  viewFixedCols_ = fcols;
+  applying_ = false;
+  ApplyCurrent();
+}
+
+void TStringGrid::ApplyCell(int col, int row) {
+  auto* t = static_cast<QTableWidget*>(Widget());
+  if (!t || row >= t->rowCount() || col >= t->columnCount()) return;
+  const bool old = applying_;
+  applying_ = true;
+  QSignalBlocker b(t);
+  QTableWidgetItem* it = t->item(row, col);
+  if (!it) {
+    it = new QTableWidgetItem();
+    t->setItem(row, col, it);
+  }
+  it->setText(vcl::ToQ(Cells(col, row)));
+  const bool fixed = row < FixedRows() || col < FixedCols();
+  Qt::ItemFlags flags = Qt::ItemIsEnabled;
+  if (!fixed) {
+    flags |= Qt::ItemIsSelectable;
+    if (Options().Contains(goEditing)) flags |= Qt::ItemIsEditable;
+    it->setData(Qt::BackgroundRole, QVariant());
+  } else {
+    it->setBackground(vcl::ToQColor(clBtnFace));
+  }
+  it->setFlags(flags);
+  applying_ = old;
+}
+
+void TStringGrid::ApplyCurrent() {
+  auto* t = static_cast<QTableWidget*>(Widget());
+  if (!t) return;
+  const bool old = applying_;
+  applying_ = true;
+  QSignalBlocker b(t);
+  const int r = Row(), c = Col();
+  if (r >= FixedRows() && c >= FixedCols() && r < t->rowCount() && c < t->columnCount()) {
+    t->setCurrentCell(r, c);
+  } else {
+    t->setCurrentCell(-1, -1);
+  }
+  t->viewport()->update();
+  applying_ = old;
+}
+
+void TStringGrid::ApplyOptions() {
+  auto* t = static_cast<QTableWidget*>(Widget());
+  if (!t) return;
+  const TGridOptions o = Options();
+  t->setEditTriggers(o.Contains(goEditing) ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                                 QAbstractItemView::AnyKeyPressed
+                                           : QAbstractItemView::NoEditTriggers);
+  t->setSelectionBehavior(o.Contains(goRowSelect) ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+  t->setShowGrid(o.Contains(goVertLine) || o.Contains(goHorzLine));
+  const TScrollStyle s = ScrollBars();
+  t->setHorizontalScrollBarPolicy((s == ssHorizontal || s == ssBoth) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  t->setVerticalScrollBarPolicy((s == ssVertical || s == ssBoth) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  viewRows_ = -1;
+  ApplyShape();
+}
+
+void TStringGrid::DrawCellInternal(int col, int row, const TRect& r, TGridDrawState state) {
+  auto* t = static_cast<QTableWidget*>(Widget());
+  const QSize need = t ? t->viewport()->size() : QSize(Width(), Height());
+  if (buffer_->width() < need.width() || buffer_->height() < need.height()) {
+    *buffer_ = QImage(std::max(1, need.width()), std::max(1, need.height()), QImage::Format_ARGB32);
+    buffer_->fill(vcl::ToQRgb(Color()));
+  }
+  canvas_->SetTarget(buffer_.get());
+  canvas_->Font()->Assign(Font());
+  canvas_->Brush()->SetStyle(bsSolid);
+  if (state.Contains(gdFixed)) {
+    canvas_->Brush()->SetColor(clBtnFace);
+  } else if (state.Contains(gdSelected)) {
+    canvas_->Brush()->SetColor(clHighlight);
+    canvas_->Font()->SetColor(clHighlightText);
+  } else {
+    canvas_->Brush()->SetColor(Color());
+  }
+  // Default drawing first, then the handler, as the original.
+  canvas_->TextRect(r, r.Left + 2, r.Top + 2, Cells(col, row));
+  vcl::Fire(OnDrawCell, this, col, row, r, state);
+}
+
+void TStringGrid::ApplyColor() {
+  if (!Widget()) return;
+  QPalette pal = Widget()->palette();
+  pal.setColor(QPalette::Base, vcl::ToQColor(Color()));
+  Widget()->setPalette(pal);
+}
+
+void TStringGrid::ApplyFont() { TControl::ApplyFont(); }

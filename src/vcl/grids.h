@@ -1,0 +1,103 @@
+#pragma once
+// TStringGrid: cells addressed (col, row), fixed rows and columns part of the
+// grid as in the original, column width 0 hides a column.
+#include <map>
+#include <vector>
+
+#include "vcl/controls.h"
+
+enum TGridOption { goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect,
+                   goDrawFocusSelected, goRowSizing, goColSizing, goRowMoving, goColMoving,
+                   goEditing, goTabs, goRowSelect, goAlwaysShowEditor, goThumbTracking };
+using TGridOptions = TSet<TGridOption>;
+
+enum TGridDrawFlag { gdSelected, gdFocused, gdFixed };
+using TGridDrawState = TSet<TGridDrawFlag>;
+
+class TStringGrid : public TWinControl {
+ public:
+  explicit TStringGrid(TComponent* owner);
+  ~TStringGrid() override;
+
+  // Reading outside the grid gives ""; writing outside is kept and shows
+  // when the grid grows, as the original. Shrinking drops the cut cells.
+  String Cells(int col, int row) const;
+  void SetCells(int col, int row, const String& s);
+  int ColCount() const;
+  void SetColCount(int n);
+  int RowCount() const;
+  void SetRowCount(int n);
+  int FixedCols() const;
+  void SetFixedCols(int n);
+  int FixedRows() const;
+  void SetFixedRows(int n);
+  int DefaultColWidth() const;
+  void SetDefaultColWidth(int w);
+  int DefaultRowHeight() const;
+  void SetDefaultRowHeight(int h);
+  // 0 hides the column.
+  int ColWidths(int col) const;
+  void SetColWidths(int col, int w);
+  int RowHeights(int row) const;
+  void SetRowHeights(int row, int h);
+  // The current cell; from code no OnSelectCell.
+  int Row() const;
+  void SetRow(int r);
+  int Col() const;
+  void SetCol(int c);
+  int TopRow() const;
+  void SetTopRow(int r);
+  TGridOptions Options() const;
+  void SetOptions(TGridOptions o);
+  TScrollStyle ScrollBars() const;
+  void SetScrollBars(TScrollStyle s);
+  // The whole text of one row / column, as lists.
+  std::vector<String> RowTexts(int row) const;
+  void ClearCells();
+
+  // As the user clicking a cell: OnSelectCell (may refuse), then the move and
+  // OnClick. Returns false when refused.
+  bool SelectCellByUser(int col, int row);
+  // As the user typing s into a cell (only with goEditing): the cell text,
+  // then OnSetEditText. Returns false when editing is off or the cell is fixed.
+  bool EditCellByUser(int col, int row, const String& s);
+
+  std::function<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)> OnSelectCell;
+  std::function<void(TObject* Sender, int ACol, int ARow, const String& Value)> OnSetEditText;
+  // When set, runs after the default drawing of each cell on Canvas.
+  std::function<void(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State)>
+      OnDrawCell;
+  TCanvas* Canvas() { return canvas_.get(); }
+
+ protected:
+  void ApplyColor() override;
+  void ApplyFont() override;
+
+ private:
+  static uint64_t Key(int col, int row) { return (uint64_t(uint32_t(row)) << 32) | uint32_t(col); }
+  void ApplyShape();
+  void ApplyCell(int col, int row);
+  void ApplyCurrent();
+  void ApplyOptions();
+  void DropOutside();
+  void UserEdited(int col, int row, const String& s);
+
+  std::map<uint64_t, String> cells_;
+  int colCount_ = 5, rowCount_ = 5, fixedCols_ = 1, fixedRows_ = 1;
+  int defaultColWidth_ = 64, defaultRowHeight_ = 24;
+  std::map<int, int> colWidths_;
+  std::map<int, int> rowHeights_;
+  int row_ = 1, col_ = 1, topRow_ = 1;
+  TGridOptions options_{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect};
+  TScrollStyle scrollBars_ = ssBoth;
+  std::unique_ptr<TCanvas> canvas_;
+  std::unique_ptr<QImage> buffer_;
+  bool applying_ = false;
+  int viewRows_ = 0, viewCols_ = 0, viewFixedRows_ = -1, viewFixedCols_ = -1;
+ public:
+  // vcl internal: runs OnDrawCell for one cell on the back buffer.
+  void DrawCellInternal(int col, int row, const TRect& r, TGridDrawState state);
+  QImage* BackBufferInternal() { return buffer_.get(); }
+ private:
+  friend class GridView;
+};

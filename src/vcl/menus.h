@@ -1,0 +1,68 @@
+#pragma once
+// Main menu and menu items. A caption "-" makes a separator.
+#include <vector>
+
+#include "vcl/classes.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class TForm;
+
+class TMenuItem : public TComponent {
+ public:
+  explicit TMenuItem(TComponent* owner);
+  ~TMenuItem() override;
+  String Caption() const;
+  void SetCaption(const String& s);
+  bool Enabled() const;
+  void SetEnabled(bool v);
+  bool Visible() const;
+  void SetVisible(bool v);
+  bool Checked() const;
+  void SetChecked(bool v);
+  // Sub-items.
+  int Count() const;
+  TMenuItem* Items(int i) const;
+  TMenuItem* operator[](int i) const { return Items(i); }
+  void Add(TMenuItem* item);
+  void Insert(int index, TMenuItem* item);
+  void Remove(TMenuItem* item);
+  TMenuItem* Parent() const { return parent_; }
+  // As the user choosing the item (only when enabled): OnClick.
+  void Click();
+
+  TNotifyEvent OnClick;
+
+  // vcl internal.
+  void AttachToBarInternal(QMenuBar* bar);
+  void RebuildInternal();
+
+ private:
+  void Apply();
+  TMenuItem* parent_ = nullptr;
+  std::vector<TMenuItem*> items_;
+  String caption_;
+  bool enabled_ = true;
+  bool visible_ = true;
+  bool checked_ = false;
+  QAction* action_ = nullptr;
+  QMenu* menu_ = nullptr;
+  QMenuBar* bar_ = nullptr;
+};
+
+// A form's menu bar. Created with a form as owner, it becomes that form's
+// Menu when the form has none.
+class TMainMenu : public TComponent {
+ public:
+  explicit TMainMenu(TComponent* owner);
+  ~TMainMenu() override;
+  // The invisible root: its sub-items are the bar's entries.
+  TMenuItem* Items() { return root_; }
+
+  // vcl internal.
+  void AttachInternal(QMenuBar* bar);
+
+ private:
+  TMenuItem* root_ = nullptr;
+};

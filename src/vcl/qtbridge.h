@@ -1,0 +1,41 @@
+#pragma once
+// Private to src/vcl: conversions between the layer's types and Qt's.
+#include <QColor>
+#include <QObject>
+#include <QString>
+
+#include "platform/text.h"
+#include "vcl/types.h"
+
+class TControl;
+
+namespace vcl {
+
+inline QString ToQ(const String& s) {
+  return QString::fromUtf8(platform::Cp1251ToUtf8(s));
+}
+inline String FromQ(const QString& s) {
+  const QByteArray u = s.toUtf8();
+  return platform::Utf8ToCp1251(std::string_view(u.constData(), size_t(u.size())));
+}
+inline QColor ToQColor(TColor c) {
+  const TColor rgb = ColorToRGB(c);
+  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+inline TColor FromQColor(const QColor& c) { return RGB(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())); }
+inline TColor FromQRgb(unsigned argb) {
+  return RGB(uint8_t((argb >> 16) & 0xFF), uint8_t((argb >> 8) & 0xFF), uint8_t(argb & 0xFF));
+}
+inline unsigned ToQRgb(TColor c) {
+  const TColor rgb = ColorToRGB(c);
+  return 0xFF000000u | (unsigned(GetRValue(rgb)) << 16) | (unsigned(GetGValue(rgb)) << 8) |
+         unsigned(GetBValue(rgb));
+}
+
+// The object queued GUI calls are delivered to.
+QObject* Dispatcher();
+
+// A file name (1251) as the OS wants it.
+inline QString ToQPath(const String& s) { return ToQ(s); }
+
+}  // namespace vcl

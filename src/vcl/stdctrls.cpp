@@ -1,0 +1,988 @@
+// Label, edit, memo, button, check box, combo box, list box, group box,
+// scroll bar.
+#include "vcl/stdctrls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+
+#include "vcl/forms.h"
+#include "vcl/qtbridge.h"
+
+using vcl::ModelLock;
+using vcl::ModelMutex;
+
+namespace {
+
+void SetRole(QWidget* w, QPalette::ColorRole role, TColor c) {
+  QPalette pal = w->palette();
+  pal.setColor(role, vcl::ToQColor(c));
+  w->setPalette(pal);
+}
+
+// Keeps a selected index in step with its list, as the original's list
+// controls do: clearing drops the selection, deleting the selected item drops
+// it, inserting or deleting before it moves it.
+int AdjustIndex(int index, TStrings::ChangeKind kind, int at) {
+  switch (kind) {
+    case TStrings::ChangeKind::Reset: return -1;
+    case TStrings::ChangeKind::Delete:
+      if (index == at) return -1;
+      return index > at ? index - 1 : index;
+    case TStrings::ChangeKind::Insert: return (index >= at && index >= 0) ? index + 1 : index;
+    default: return index;
+  }
+}
+
+}  // namespace
+
+// ---- TLabel ----------------------------------------------------------------
+
+TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
+  auto* w = new QLabel();
+  w->setTextFormat(Qt::PlainText);
+  w->setAutoFillBackground(false);
+  width_ = 32;
+  height_ = 13;
+  AttachView(w);
+  ApplyAlignment();
+}
+
+bool TLabel::AutoSize() const { ModelLock l(ModelMutex()); return autoSize_; }
+void TLabel::SetAutoSize(bool v) {
+  { ModelLock l(ModelMutex()); autoSize_ = v; }
+  OnGui([this] { FitToText(); });
+}
+TAlignment TLabel::Alignment() const { ModelLock l(ModelMutex()); return alignment_; }
+void TLabel::SetAlignment(TAlignment a) {
+  { ModelLock l(ModelMutex()); alignment_ = a; }
+  OnGui([this] { ApplyAlignment(); });
+}
+TTextLayout TLabel::Layout() const { ModelLock l(ModelMutex()); return layout_; }
+void TLabel::SetLayout(TTextLayout t) {
+  { ModelLock l(ModelMutex()); layout_ = t; }
+  OnGui([this] { ApplyAlignment(); });
+}
+bool TLabel::Transparent() const { ModelLock l(ModelMutex()); return transparent_; }
+void TLabel::SetTransparent(bool v) {
+  { ModelLock l(ModelMutex()); transparent_ = v; }
+  OnGui([this] { ApplyColor(); });
+}
+bool TLabel::WordWrap() const { ModelLock l(ModelMutex()); return wordWrap_; }
+void TLabel::SetWordWrap(bool v) {
+  { ModelLock l(ModelMutex()); wordWrap_ = v; }
+  OnGui([this] {
+    if (auto* w = static_cast<QLabel*>(Widget())) w->setWordWrap(WordWrap());
+    FitToText();
+  });
+}
+void TLabel::SetColor(TColor c) {
+  { ModelLock l(ModelMutex()); colorSet_ = true; }
+  TControl::SetColor(c);
+  OnGui([this] { ApplyColor(); });
+}
+
+void TLabel::ApplyAlignment() {
+  auto* w = static_cast<QLabel*>(Widget());
+  if (!w) return;
+  Qt::Alignment a = Qt::AlignLeft;
+  if (Alignment() == taCenter) a = Qt::AlignHCenter;
+  if (Alignment() == taRightJustify) a = Qt::AlignRight;
+  switch (Layout()) {
+    case tlCenter: a |= Qt::AlignVCenter; break;
+    case tlBottom: a |= Qt::AlignBottom; break;
+    default: a |= Qt::AlignTop; break;
+  }
+  w->setAlignment(a);
+}
+
+void TLabel::ApplyCaption() {
+  auto* w = static_cast<QLabel*>(Widget());
+  if (!w) return;
+  String text = Caption();
+  // "&&" shows one '&'; a single '&' marks an accelerator and is not shown.
+  String shown;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&') {
+      if (i + 1 < text.size() && text[i + 1] == '&') {
+        shown += '&';
+        ++i;
+      }
+      continue;
+    }
+    shown += text[i];
+  }
+  w->setText(vcl::ToQ(shown));
+  FitToText();
+}
+
+void TLabel::ApplyColor() {
+  auto* w = Widget();
+  if (!w) return;
+  bool fill;
+  {
+    ModelLock l(ModelMutex());
+    fill = colorSet_ && !transparent_;
+  }
+  w->setAutoFillBackground(fill);
+  if (fill) SetRole(w, QPalette::Window, Color());
+}
+
+void TLabel::ApplyFont() {
+  TControl::ApplyFont();
+  FitToText();
+}
+
+void TLabel::FitToText() {
+  auto* w = static_cast<QLabel*>(Widget());
+  if (!w || !AutoSize()) return;
+  QFontMetrics fm(Font()->ToQFont());
+  const QString text = w->text();
+  int width, height;
+  if (WordWrap()) {
+    const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, Width()), 100000), Qt::TextWordWrap, text);
+    width = Width();
+    height = std::max(fm.height(), r.height());
+  } else {
+    const QRect r = fm.boundingRect(QRect(0, 0, 100000, 100000), 0, text);
+    width = text.isEmpty() ? 0 : std::max(r.width(), fm.horizontalAdvance(text));
+    height = std::max(fm.height(), r.height());
+  }
+  {
+    ModelLock l(ModelMutex());
+    if (alignment_ == taRightJustify) left_ += width_ - width;
+    width_ = width;
+    height_ = height;
+  }
+  ApplyGeometry();
+}
+
+// ---- TEdit -----------------------------------------------------------------
+
+TEdit::TEdit(TComponent* owner) : TWinControl(owner) {
+  auto* w = new QLineEdit();
+  color_ = clWindow;
+  width_ = 121;
+  height_ = 21;
+  AttachView(w);
+  QObject::connect(w, &QLineEdit::textEdited, w, [this](const QString& t) {
+    if (ViewDead()) return;
+    {
+      ModelLock l(ModelMutex());
+      caption_ = vcl::FromQ(t);
+    }
+    vcl::Fire(OnChange, this);
+  });
+}
+
+String TEdit::Text() const { ModelLock l(ModelMutex()); return caption_; }
+
+void TEdit::SetText(const String& s) {
+  {
+    ModelLock l(ModelMutex());
+    if (caption_ == s) return;
+    caption_ = s;
+  }
+  OnGui([this] {
+    ApplyText();
+    vcl::Fire(OnChange, this);
+  });
+}
+
+void TEdit::TypeByUser(const String& s) {
+  if (ReadOnly() || !Enabled()) return;
+  {
+    ModelLock l(ModelMutex());
+    caption_ = s;
+  }
+  ApplyText();
+  vcl::Fire(OnChange, this);
+}
+
+void TEdit::ApplyText() {
+  auto* w = static_cast<QLineEdit*>(Widget());
+  if (!w) return;
+  QSignalBlocker b(w);
+  const QString t = vcl::ToQ(Text());
+  if (w->text() != t) w->setText(t);
+}
+
+char TEdit::PasswordChar() const { ModelLock l(ModelMutex()); return passwordChar_; }
+void TEdit::SetPasswordChar(char c) {
+  { ModelLock l(ModelMutex()); passwordChar_ = c; }
+  OnGui([this] {
+    if (auto* w = static_cast<QLineEdit*>(Widget())) {
+      w->setEchoMode(PasswordChar() ? QLineEdit::Password : QLineEdit::Normal);
+    }
+  });
+}
+int TEdit::MaxLength() const { ModelLock l(ModelMutex()); return maxLength_; }
+void TEdit::SetMaxLength(int n) {
+  { ModelLock l(ModelMutex()); maxLength_ = std::max(0, n); }
+  OnGui([this] {
+    if (auto* w = static_cast<QLineEdit*>(Widget())) w->setMaxLength(MaxLength() ? MaxLength() : 32767);
+  });
+}
+bool TEdit::ReadOnly() const { ModelLock l(ModelMutex()); return readOnly_; }
+void TEdit::SetReadOnly(bool v) {
+  { ModelLock l(ModelMutex()); readOnly_ = v; }
+  OnGui([this] {
+    if (auto* w = static_cast<QLineEdit*>(Widget())) w->setReadOnly(ReadOnly());
+  });
+}
+void TEdit::SelectAll() {
+  {
+    ModelLock l(ModelMutex());
+    selStart_ = 0;
+    selLength_ = int(caption_.size());
+  }
+  OnGui([this] {
+    if (auto* w = static_cast<QLineEdit*>(Widget())) w->selectAll();
+  });
+}
+int TEdit::SelStart() const {
+  if (auto* w = static_cast<QLineEdit*>(Widget()); w && vcl::IsGuiThread()) {
+    return w->hasSelectedText() ? w->selectionStart() : w->cursorPosition();
+  }
+  ModelLock l(ModelMutex());
+  return selStart_;
+}
+void TEdit::SetSelStart(int v) {
+  { ModelLock l(ModelMutex()); selStart_ = v; selLength_ = 0; }
+  OnGui([this, v] {
+    if (auto* w = static_cast<QLineEdit*>(Widget())) w->setCursorPosition(v);
+  });
+}
+int TEdit::SelLength() const {
+  if (auto* w = static_cast<QLineEdit*>(Widget()); w && vcl::IsGuiThread()) {
+    return int(w->selectedText().size());
+  }
+  ModelLock l(ModelMutex());
+  return selLength_;
+}
+void TEdit::SetSelLength(int v) {
+  { ModelLock l(ModelMutex()); selLength_ = v; }
+  OnGui([this, v] {
+    if (auto* w = static_cast<QLineEdit*>(Widget())) {
+      const int start = w->hasSelectedText() ? w->selectionStart() : w->cursorPosition();
+      w->setSelection(start, v);
+    }
+  });
+}
+
+void TEdit::ApplyColor() {
+  if (Widget()) SetRole(Widget(), QPalette::Base, Color());
+}
+
+void TEdit::DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) {
+  if (vk == VK_RETURN || vk == VK_ESCAPE) {
+    TWinControl::DefaultKeyAction(vk, ch, shift);
+    return;
+  }
+  if (ReadOnly()) return;
+  String t = Text();
+  if (ch == 8) {
+    if (t.empty()) return;
+    t.pop_back();
+  } else if (static_cast<unsigned char>(ch) >= 32) {
+    const int max = MaxLength();
+    if (max > 0 && int(t.size()) >= max) return;
+    t += ch;
+  } else {
+    return;
+  }
+  TypeByUser(t);
+}
+
+// ---- TMemo -----------------------------------------------------------------
+
+TMemo::TMemo(TComponent* owner) : TWinControl(owner), lines_(std::make_unique<TStrings>()) {
+  auto* w = new QPlainTextEdit();
+  color_ = clWindow;
+  width_ = 185;
+  height_ = 89;
+  AttachView(w);
+  lines_->OnChangedInternal = [this](TStrings::ChangeKind, int) {
+    if (fromView_) return;
+    OnGui([this] { ApplyLines(); });
+  };
+  QObject::connect(w, &QPlainTextEdit::textChanged, w, [this, w] {
+    if (ViewDead()) return;
+    fromView_ = true;
+    lines_->SetText(vcl::FromQ(w->toPlainText()));
+    fromView_ = false;
+    vcl::Fire(OnChange, this);
+  });
+  w->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+}
+
+TMemo::~TMemo() { BeginDestroy(); }
+
+void TMemo::ApplyLines() {
+  auto* w = static_cast<QPlainTextEdit*>(Widget());
+  if (!w) return;
+  QSignalBlocker b(w);
+  std::vector<String> lines = lines_->ToVector();
+  String joined;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) joined += '\n';
+    joined += lines[i];
+  }
+  w->setPlainText(vcl::ToQ(joined));
+}
+
+String TMemo::Text() const {
+  std::vector<String> lines = lines_->ToVector();
+  String joined;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) joined += "\r\n";
+    joined += lines[i];
+  }
+  return joined;
+}
+
+void TMemo::SetText(const String& s) { lines_->SetText(s); }
+
+bool TMemo::ReadOnly() const { ModelLock l(ModelMutex()); return readOnly_; }
+void TMemo::SetReadOnly(bool v) {
+  { ModelLock l(ModelMutex()); readOnly_ = v; }
+  OnGui([this] {
+    if (auto* w = static_cast<QPlainTextEdit*>(Widget())) w->setReadOnly(ReadOnly());
+  });
+}
+bool TMemo::WordWrap() const { ModelLock l(ModelMutex()); return wordWrap_; }
+void TMemo::SetWordWrap(bool v) {
+  { ModelLock l(ModelMutex()); wordWrap_ = v; }
+  OnGui([this] {
+    if (auto* w = static_cast<QPlainTextEdit*>(Widget())) {
+      w->setLineWrapMode(WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    }
+  });
+}
+TScrollStyle TMemo::ScrollBars() const { ModelLock l(ModelMutex()); return scrollBars_; }
+void TMemo::SetScrollBars(TScrollStyle s) {
+  { ModelLock l(ModelMutex()); scrollBars_ = s; }
+  OnGui([this] {
+    auto* w = static_cast<QPlainTextEdit*>(Widget());
+    if (!w) return;
+    const TScrollStyle st = ScrollBars();
+    w->setHorizontalScrollBarPolicy((st == ssHorizontal || st == ssBoth) ? Qt::ScrollBarAlwaysOn
+                                                                         : Qt::ScrollBarAlwaysOff);
+    w->setVerticalScrollBarPolicy((st == ssVertical || st == ssBoth) ? Qt::ScrollBarAlwaysOn
+                                                                     : Qt::ScrollBarAlwaysOff);
+  });
+}
+TAlignment TMemo::Alignment() const { ModelLock l(ModelMutex()); return alignment_; }
+void TMemo::SetAlignment(TAlignment a) { ModelLock l(ModelMutex()); alignment_ = a; }
+
+void TMemo::ApplyColor() {
+  if (Widget()) SetRole(Widget(), QPalette::Base, Color());
+}
+
+// ---- TButton ---------------------------------------------------------------
+
+TButton::TButton(TComponent* owner) : TWinControl(owner) {
+  auto* w = new QPushButton();
+  w->setAutoDefault(false);
+  width_ = 75;
+  height_ = 25;
+  AttachView(w);
+  QObject::connect(w, &QPushButton::clicked, w, [this] {
+    if (!ViewDead()) Click();
+  });
+}
+
+TModalResult TButton::ModalResult() const { ModelLock l(ModelMutex()); return modalResult_; }
+void TButton::SetModalResult(TModalResult r) { ModelLock l(ModelMutex()); modalResult_ = r; }
+bool TButton::Default() const { ModelLock l(ModelMutex()); return default_; }
+void TButton::SetDefault(bool v) {
+  { ModelLock l(ModelMutex()); default_ = v; }
+  OnGui([this] {
+    if (auto* w = static_cast<QPushButton*>(Widget())) w->setDefault(Default());
+  });
+}
+bool TButton::Cancel() const { ModelLock l(ModelMutex()); return cancel_; }
+void TButton::SetCancel(bool v) { ModelLock l(ModelMutex()); cancel_ = v; }
+
+void TButton::Click() {
+  if (!Enabled()) return;
+  // As the original: the form gets the button's ModalResult before OnClick,
+  // so OnClick may take it back.
+  const TModalResult r = ModalResult();
+  if (r != mrNone) {
+    if (TForm* f = ParentForm()) f->SetModalResult(r);
+  }
+  vcl::Fire(OnClick, this);
+}
+
+void TButton::ApplyCaption() {
+  if (auto* w = static_cast<QPushButton*>(Widget())) w->setText(vcl::ToQ(Caption()));
+}
+
+// ---- TCheckBox -------------------------------------------------------------
+
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
+  auto* w = new QCheckBox();
+  width_ = 97;
+  height_ = 17;
+  AttachView(w);
+  QObject::connect(w, &QCheckBox::clicked, w, [this](bool checked) {
+    if (ViewDead()) return;
+    {
+      ModelLock l(ModelMutex());
+      checked_ = checked;
+    }
+    vcl::Fire(OnClick, this);
+  });
+}
+
+bool TCheckBox::Checked() const { ModelLock l(ModelMutex()); return checked_; }
+void TCheckBox::SetChecked(bool v) {
+  {
+    ModelLock l(ModelMutex());
+    if (checked_ == v) return;
+    checked_ = v;
+  }
+  OnGui([this] { ApplyChecked(); });
+}
+void TCheckBox::ApplyChecked() {
+  auto* w = static_cast<QCheckBox*>(Widget());
+  if (!w) return;
+  QSignalBlocker b(w);
+  w->setChecked(Checked());
+}
+TAlignment TCheckBox::Alignment() const { ModelLock l(ModelMutex()); return alignment_; }
+void TCheckBox::SetAlignment(TAlignment a) {
+  { ModelLock l(ModelMutex()); alignment_ = a; }
+  OnGui([this] {
+    if (Widget()) {
+      Widget()->setLayoutDirection(Alignment() == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
+    }
+  });
+}
+
+void TCheckBox::ToggleByUser() {
+  if (!Enabled()) return;
+  vcl::Fire(OnMouseDown, this, mbLeft, TShiftState{ssLeft}, 1, 1);
+  if (ViewDead()) return;
+  {
+    ModelLock l(ModelMutex());
+    checked_ = !checked_;
+  }
+  ApplyChecked();
+  vcl::Fire(OnClick, this);
+  if (ViewDead()) return;
+  vcl::Fire(OnMouseUp, this, mbLeft, TShiftState{}, 1, 1);
+}
+
+void TCheckBox::DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) {
+  if (vk == VK_SPACE && Enabled()) {
+    {
+      ModelLock l(ModelMutex());
+      checked_ = !checked_;
+    }
+    ApplyChecked();
+    vcl::Fire(OnClick, this);
+    return;
+  }
+  TWinControl::DefaultKeyAction(vk, ch, shift);
+}
+
+bool TCheckBox::ViewEvent(QObject* watched, QEvent* e) {
+  return TWinControl::ViewEvent(watched, e);
+}
+
+void TCheckBox::ApplyCaption() {
+  if (auto* w = static_cast<QCheckBox*>(Widget())) w->setText(vcl::ToQ(Caption()));
+}
+void TCheckBox::ApplyColor() {
+  if (Widget()) SetRole(Widget(), QPalette::Window, Color());
+}
+
+// ---- TComboBox -------------------------------------------------------------
+
+TComboBox::TComboBox(TComponent* owner) : TWinControl(owner), items_(std::make_unique<TStrings>()) {
+  auto* w = new QComboBox();
+  color_ = clWindow;
+  width_ = 145;
+  height_ = 21;
+  AttachView(w);
+  SetStyle(csDropDown);
+  items_->OnChangedInternal = [this](TStrings::ChangeKind kind, int index) {
+    ItemsChanged(kind, index);
+  };
+  QObject::connect(w, qOverload<int>(&QComboBox::activated), w, [this](int i) {
+    if (!ViewDead()) UserChose(i);
+  });
+}
+
+TComboBox::~TComboBox() { BeginDestroy(); }
+
+void TComboBox::ItemsChanged(TStrings::ChangeKind kind, int index) {
+  {
+    ModelLock l(ModelMutex());
+    const int before = itemIndex_;
+    itemIndex_ = AdjustIndex(itemIndex_, kind, index);
+    (void)before;
+  }
+  if (kind == TStrings::ChangeKind::Add) {
+    // Appending is common (lists filled item by item): no full rebuild.
+    OnGui([this, index] {
+      auto* w = static_cast<QComboBox*>(Widget());
+      if (!w) return;
+      if (w->count() != index || index >= items_->Count()) {
+        ApplyItems();
+        return;
+      }
+      QSignalBlocker b(w);
+      w->addItem(vcl::ToQ(items_->Strings(index)));
+      DecorateItems();
+      ApplyIndex();
+    });
+    return;
+  }
+  OnGui([this] { ApplyItems(); });
+}
+
+void TComboBox::ApplyItems() {
+  auto* w = static_cast<QComboBox*>(Widget());
+  if (!w) return;
+  QSignalBlocker b(w);
+  w->clear();
+  QStringList list;
+  for (const String& s : items_->ToVector()) list << vcl::ToQ(s);
+  w->addItems(list);
+  DecorateItems();
+  ApplyIndex();
+}
+
+void TComboBox::ApplyIndex() {
+  auto* w = static_cast<QComboBox*>(Widget());
+  if (!w) return;
+  QSignalBlocker b(w);
+  int i;
+  String text;
+  {
+    ModelLock l(ModelMutex());
+    i = itemIndex_;
+    text = editText_;
+  }
+  w->setCurrentIndex(i < w->count() ? i : -1);
+  if (w->isEditable()) w->setEditText(vcl::ToQ(text));
+}
+
+int TComboBox::ItemIndex() const { ModelLock l(ModelMutex()); return itemIndex_; }
+
+void TComboBox::SetItemIndex(int i) {
+  {
+    ModelLock l(ModelMutex());
+    const int n = items_->Count();
+    if (i < 0 || i >= n) i = -1;
+    itemIndex_ = i;
+    editText_ = i >= 0 ? items_->Strings(i) : String();
+  }
+  OnGui([this] { ApplyIndex(); });
+}
+
+String TComboBox::Text() const {
+  ModelLock l(ModelMutex());
+  if (style_ == csDropDownList) {
+    return itemIndex_ >= 0 && itemIndex_ < items_->Count() ? items_->Strings(itemIndex_) : String();
+  }
+  return editText_;
+}
+
+void TComboBox::SetText(const String& s) {
+  {
+    ModelLock l(ModelMutex());
+    itemIndex_ = items_->IndexOf(s);
+    editText_ = style_ == csDropDownList ? (itemIndex_ >= 0 ? s : String()) : s;
+  }
+  OnGui([this] { ApplyIndex(); });
+}
+
+TComboBoxStyle TComboBox::Style() const { ModelLock l(ModelMutex()); return style_; }
+void TComboBox::SetStyle(TComboBoxStyle s) {
+  { ModelLock l(ModelMutex()); style_ = s; }
+  OnGui([this] {
+    auto* w = static_cast<QComboBox*>(Widget());
+    if (!w) return;
+    const bool editable = Style() == csDropDown || Style() == csSimple;
+    if (w->isEditable() != editable) {
+      QSignalBlocker b(w);
+      w->setEditable(editable);
+      if (editable) {
+        w->setInsertPolicy(QComboBox::NoInsert);
+        QLineEdit* le = w->lineEdit();
+        WatchView(le);
+        QObject::connect(le, &QLineEdit::textEdited, w, [this](const QString& t) {
+          if (ViewDead()) return;
+          {
+            ModelLock l(ModelMutex());
+            editText_ = vcl::FromQ(t);
+            itemIndex_ = -1;
+          }
+          vcl::Fire(OnChange, this);
+        });
+      }
+    }
+    ApplyIndex();
+  });
+}
+int TComboBox::DropDownCount() const { ModelLock l(ModelMutex()); return dropDownCount_; }
+void TComboBox::SetDropDownCount(int n) {
+  { ModelLock l(ModelMutex()); dropDownCount_ = n; }
+  OnGui([this] {
+    if (auto* w = static_cast<QComboBox*>(Widget())) w->setMaxVisibleItems(std::max(1, DropDownCount()));
+  });
+}
+int TComboBox::MaxLength() const { ModelLock l(ModelMutex()); return maxLength_; }
+void TComboBox::SetMaxLength(int n) { ModelLock l(ModelMutex()); maxLength_ = n; }
+
+void TComboBox::SelectItem(int i) {
+  if (i < 0 || i >= items_->Count() || !Enabled()) return;
+  UserChose(i);
+}
+
+void TComboBox::UserChose(int i) {
+  {
+    ModelLock l(ModelMutex());
+    itemIndex_ = i;
+    editText_ = i >= 0 && i < items_->Count() ? items_->Strings(i) : String();
+  }
+  ApplyIndex();
+  vcl::Fire(OnClick, this);
+  if (ViewDead()) return;
+  if (OnSelect) {
+    vcl::Fire(OnSelect, this);
+  } else {
+    vcl::Fire(OnChange, this);
+  }
+}
+
+void TComboBox::ApplyColor() {
+  if (Widget()) {
+    SetRole(Widget(), QPalette::Base, Color());
+    SetRole(Widget(), QPalette::Button, Color());
+  }
+}
+
+// ---- TListBox --------------------------------------------------------------
+
+namespace {
+
+// Draws owner-drawn rows through OnDrawItem on the list's back buffer.
+class ListDelegate : public QStyledItemDelegate {
+ public:
+  explicit ListDelegate(TListBox* lb) : lb_(lb) {}
+  void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
+    if (lb_->ViewDead()) return;
+    const QRect r = opt.rect;
+    TOwnerDrawState st;
+    if (opt.state & QStyle::State_Selected) st << odSelected;
+    if (opt.state & QStyle::State_HasFocus) st << odFocused;
+    if (!(opt.state & QStyle::State_Enabled)) st << odDisabled;
+    lb_->DrawItemInternal(index.row(), TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, st);
+    if (QImage* img = lb_->BackBufferInternal()) p->drawImage(r, *img, r);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(opt, index);
+    s.setHeight(lb_->ItemHeight());
+    return s;
+  }
+
+ private:
+  TListBox* lb_;
+};
+
+}  // namespace
+
+TListBox::TListBox(TComponent* owner)
+    : TWinControl(owner),
+      items_(std::make_unique<TStrings>()),
+      buffer_(std::make_unique<QImage>()),
+      canvas_(std::make_unique<TCanvas>(buffer_.get())) {
+  auto* w = new QListWidget();
+  w->setUniformItemSizes(true);
+  w->setSelectionMode(QAbstractItemView::SingleSelection);
+  color_ = clWindow;
+  width_ = 121;
+  height_ = 97;
+  AttachView(w);
+  WatchView(w->viewport());
+  items_->OnChangedInternal = [this](TStrings::ChangeKind kind, int index) { ItemsChanged(kind, index); };
+  QObject::connect(w, &QListWidget::currentRowChanged, w, [this](int row) {
+    if (ViewDead() || row < 0) return;
+    {
+      ModelLock l(ModelMutex());
+      itemIndex_ = row;
+    }
+    vcl::Fire(OnClick, this);
+  });
+  ApplyFont();
+}
+
+TListBox::~TListBox() { BeginDestroy(); }
+
+void TListBox::ItemsChanged(TStrings::ChangeKind kind, int index) {
+  {
+    ModelLock l(ModelMutex());
+    itemIndex_ = AdjustIndex(itemIndex_, kind, index);
+  }
+  if (kind == TStrings::ChangeKind::Add) {
+    OnGui([this, index] {
+      auto* w = static_cast<QListWidget*>(Widget());
+      if (!w) return;
+      if (w->count() != index || index >= items_->Count()) {
+        ApplyItems();
+        return;
+      }
+      QSignalBlocker b(w);
+      auto* it = new QListWidgetItem(vcl::ToQ(items_->Strings(index)), w);
+      it->setSizeHint(QSize(0, ItemHeight()));
+    });
+    return;
+  }
+  OnGui([this] { ApplyItems(); });
+}
+
+void TListBox::ApplyItems() {
+  auto* w = static_cast<QListWidget*>(Widget());
+  if (!w) return;
+  QSignalBlocker b(w);
+  const int top = TopIndex();
+  w->clear();
+  for (const String& s : items_->ToVector()) {
+    auto* it = new QListWidgetItem(vcl::ToQ(s), w);
+    it->setSizeHint(QSize(0, ItemHeight()));
+  }
+  ApplyIndex();
+  if (top > 0 && top < w->count()) w->scrollToItem(w->item(top), QAbstractItemView::PositionAtTop);
+}
+
+void TListBox::ApplyIndex() {
+  auto* w = static_cast<QListWidget*>(Widget());
+  if (!w) return;
+  QSignalBlocker b(w);
+  const int i = ItemIndex();
+  if (i >= 0 && i < w->count()) {
+    w->setCurrentRow(i);
+  } else {
+    w->setCurrentRow(-1);
+    w->clearSelection();
+  }
+  w->viewport()->update();
+}
+
+int TListBox::ItemIndex() const { ModelLock l(ModelMutex()); return itemIndex_; }
+void TListBox::SetItemIndex(int i) {
+  {
+    ModelLock l(ModelMutex());
+    if (i < 0 || i >= items_->Count()) i = -1;
+    itemIndex_ = i;
+  }
+  OnGui([this] { ApplyIndex(); });
+}
+void TListBox::SetSelected(int i, bool v) {
+  if (v) {
+    SetItemIndex(i);
+  } else if (ItemIndex() == i) {
+    SetItemIndex(-1);
+  }
+}
+int TListBox::TopIndex() const {
+  if (auto* w = static_cast<QListWidget*>(Widget()); w && vcl::IsGuiThread()) {
+    const QModelIndex idx = w->indexAt(QPoint(2, 2));
+    if (idx.isValid()) return idx.row();
+  }
+  ModelLock l(ModelMutex());
+  return topIndex_;
+}
+void TListBox::SetTopIndex(int i) {
+  { ModelLock l(ModelMutex()); topIndex_ = i; }
+  OnGui([this, i] {
+    auto* w = static_cast<QListWidget*>(Widget());
+    if (w && i >= 0 && i < w->count()) w->scrollToItem(w->item(i), QAbstractItemView::PositionAtTop);
+  });
+}
+TListBoxStyle TListBox::Style() const { ModelLock l(ModelMutex()); return style_; }
+void TListBox::SetStyle(TListBoxStyle s) {
+  { ModelLock l(ModelMutex()); style_ = s; }
+  OnGui([this] {
+    auto* w = static_cast<QListWidget*>(Widget());
+    if (!w) return;
+    if (Style() == lbStandard) {
+      w->setItemDelegate(new QStyledItemDelegate(w));
+    } else {
+      w->setItemDelegate(new ListDelegate(this));
+    }
+    ApplyItems();
+  });
+}
+int TListBox::ItemHeight() const { ModelLock l(ModelMutex()); return itemHeight_; }
+void TListBox::SetItemHeight(int h) {
+  { ModelLock l(ModelMutex()); itemHeight_ = std::max(1, h); }
+  OnGui([this] { ApplyItems(); });
+}
+
+TRect TListBox::ItemRect(int i) const {
+  const int h = ItemHeight();
+  const int y = (i - TopIndex()) * h;
+  return TRect{0, y, ClientWidth(), y + h};
+}
+
+void TListBox::SelectItem(int i) {
+  if (i < 0 || i >= items_->Count() || !Enabled()) return;
+  {
+    ModelLock l(ModelMutex());
+    itemIndex_ = i;
+  }
+  ApplyIndex();
+  vcl::Fire(OnClick, this);
+}
+
+void TListBox::DrawItemInternal(int index, const TRect& r, TOwnerDrawState state) {
+  auto* w = static_cast<QListWidget*>(Widget());
+  const QSize need = w ? w->viewport()->size() : QSize(Width(), Height());
+  if (buffer_->width() < need.width() || buffer_->height() < need.height()) {
+    *buffer_ = QImage(std::max(1, need.width()), std::max(1, need.height()), QImage::Format_ARGB32);
+    buffer_->fill(vcl::ToQRgb(Color()));
+  }
+  canvas_->SetTarget(buffer_.get());
+  // As the original prepares the canvas before OnDrawItem.
+  canvas_->Font()->Assign(Font());
+  if (state.Contains(odSelected)) {
+    canvas_->Brush()->SetColor(clHighlight);
+    canvas_->Font()->SetColor(clHighlightText);
+  } else {
+    canvas_->Brush()->SetColor(Color());
+  }
+  canvas_->Brush()->SetStyle(bsSolid);
+  if (OnDrawItem) {
+    vcl::Fire(OnDrawItem, this, index, r, state);
+  } else {
+    canvas_->FillRect(r);
+    if (index >= 0 && index < items_->Count()) canvas_->TextOut(r.Left + 2, r.Top, items_->Strings(index));
+  }
+}
+
+void TListBox::ApplyColor() {
+  if (Widget()) SetRole(Widget(), QPalette::Base, Color());
+}
+void TListBox::ApplyFont() {
+  TControl::ApplyFont();
+  if (Style() == lbStandard && Widget()) {
+    QFontMetrics fm(Font()->ToQFont());
+    ModelLock l(ModelMutex());
+    itemHeight_ = std::max(itemHeight_, fm.height());
+  }
+}
+
+// ---- TGroupBox -------------------------------------------------------------
+
+TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) {
+  auto* w = new QGroupBox();
+  width_ = 185;
+  height_ = 105;
+  AttachView(w);
+}
+
+void TGroupBox::ApplyCaption() {
+  if (auto* w = static_cast<QGroupBox*>(Widget())) w->setTitle(vcl::ToQ(Caption()));
+}
+void TGroupBox::ApplyColor() {
+  if (!Widget()) return;
+  Widget()->setAutoFillBackground(true);
+  SetRole(Widget(), QPalette::Window, Color());
+}
+
+// ---- TScrollBar ------------------------------------------------------------
+
+TScrollBar::TScrollBar(TComponent* owner) : TWinControl(owner) {
+  auto* w = new QScrollBar(Qt::Horizontal);
+  width_ = 121;
+  height_ = 17;
+  AttachView(w);
+  ApplyRange();
+  QObject::connect(w, &QScrollBar::valueChanged, w, [this](int v) {
+    if (!ViewDead()) ScrollByUser(v, scTrack);
+  });
+}
+
+TScrollBarKind TScrollBar::Kind() const { ModelLock l(ModelMutex()); return kind_; }
+void TScrollBar::SetKind(TScrollBarKind k) {
+  { ModelLock l(ModelMutex()); kind_ = k; }
+  OnGui([this] {
+    if (auto* w = static_cast<QScrollBar*>(Widget())) {
+      w->setOrientation(Kind() == sbHorizontal ? Qt::Horizontal : Qt::Vertical);
+    }
+  });
+}
+int TScrollBar::Min() const { ModelLock l(ModelMutex()); return min_; }
+int TScrollBar::Max() const { ModelLock l(ModelMutex()); return max_; }
+int TScrollBar::Position() const { ModelLock l(ModelMutex()); return position_; }
+void TScrollBar::SetMin(int v) { SetParams(Position(), v, Max()); }
+void TScrollBar::SetMax(int v) { SetParams(Position(), Min(), v); }
+void TScrollBar::SetPosition(int v) { SetParams(v, Min(), Max()); }
+void TScrollBar::SetParams(int position, int min, int max) {
+  {
+    ModelLock l(ModelMutex());
+    min_ = min;
+    max_ = std::max(min, max);
+    position_ = std::clamp(position, min_, max_);
+  }
+  OnGui([this] { ApplyRange(); });
+}
+int TScrollBar::SmallChange() const { ModelLock l(ModelMutex()); return smallChange_; }
+void TScrollBar::SetSmallChange(int v) {
+  { ModelLock l(ModelMutex()); smallChange_ = v; }
+  OnGui([this] { ApplyRange(); });
+}
+int TScrollBar::LargeChange() const { ModelLock l(ModelMutex()); return largeChange_; }
+void TScrollBar::SetLargeChange(int v) {
+  { ModelLock l(ModelMutex()); largeChange_ = v; }
+  OnGui([this] { ApplyRange(); });
+}
+int TScrollBar::PageSize() const { ModelLock l(ModelMutex()); return pageSize_; }
+void TScrollBar::SetPageSize(int v) {
+  { ModelLock l(ModelMutex()); pageSize_ = v; }
+  OnGui([this] { ApplyRange(); });
+}
+
+void TScrollBar::ApplyRange() {
+  auto* w = static_cast<QScrollBar*>(Widget());
+  if (!w) return;
+  QSignalBlocker b(w);
+  ModelLock l(ModelMutex());
+  w->setRange(min_, max_ - std::max(0, pageSize_ - 1));
+  w->setSingleStep(smallChange_);
+  w->setPageStep(std::max(largeChange_, pageSize_));
+  w->setValue(position_);
+}
+
+void TScrollBar::ScrollByUser(int v, TScrollCode code) {
+  int pos = v;
+  vcl::Fire(OnScroll, this, code, pos);
+  if (ViewDead()) return;
+  bool changed;
+  {
+    ModelLock l(ModelMutex());
+    pos = std::clamp(pos, min_, max_);
+    changed = pos != position_;
+    position_ = pos;
+  }
+  ApplyRange();
+  if (changed) vcl::Fire(OnChange, this);
+}

@@ -1,0 +1,301 @@
+#pragma once
+// Standard controls: label, edit, memo, button, check box, combo box, list
+// box, group box, scroll bar.
+#include <atomic>
+
+#include "vcl/controls.h"
+
+class TLabel : public TGraphicControl {
+ public:
+  explicit TLabel(TComponent* owner);
+  // AutoSize (default true) sizes the label to its caption.
+  bool AutoSize() const;
+  void SetAutoSize(bool v);
+  TAlignment Alignment() const;
+  void SetAlignment(TAlignment a);
+  TTextLayout Layout() const;
+  void SetLayout(TTextLayout l);
+  bool Transparent() const;
+  void SetTransparent(bool v);
+  bool WordWrap() const;
+  void SetWordWrap(bool v);
+  // An explicit colour fills the label; without it the parent shows through.
+  void SetColor(TColor c) override;
+
+ protected:
+  void ApplyCaption() override;
+  void ApplyColor() override;
+  void ApplyFont() override;
+  bool ClickOnMouseUp() const override { return true; }
+
+ private:
+  void ApplyAlignment();
+  void FitToText();
+  bool autoSize_ = true;
+  TAlignment alignment_ = taLeftJustify;
+  TTextLayout layout_ = tlTop;
+  bool transparent_ = false;
+  bool wordWrap_ = false;
+  bool colorSet_ = false;
+};
+
+class TEdit : public TWinControl {
+ public:
+  explicit TEdit(TComponent* owner);
+  // Setting a different text from code fires OnChange, as the original.
+  String Text() const override;
+  void SetText(const String& s) override;
+  String Caption() const override { return Text(); }
+  void SetCaption(const String& s) override { SetText(s); }
+  // 0: plain; any other character masks the input.
+  char PasswordChar() const;
+  void SetPasswordChar(char c);
+  int MaxLength() const;  // 0: no limit
+  void SetMaxLength(int n);
+  bool ReadOnly() const;
+  void SetReadOnly(bool v);
+  void SelectAll();
+  int SelStart() const;
+  void SetSelStart(int v);
+  int SelLength() const;
+  void SetSelLength(int v);
+  // As the user typing: replaces the whole text, fires OnChange.
+  void TypeByUser(const String& s);
+
+  TNotifyEvent OnChange;
+
+ protected:
+  void ApplyColor() override;
+  void DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) override;
+
+ private:
+  void ApplyText();
+  char passwordChar_ = 0;
+  int maxLength_ = 0;
+  bool readOnly_ = false;
+  int selStart_ = 0;
+  int selLength_ = 0;
+};
+
+class TMemo : public TWinControl {
+ public:
+  explicit TMemo(TComponent* owner);
+  ~TMemo() override;
+  TStrings* Lines() { return lines_.get(); }
+  String Text() const override;
+  void SetText(const String& s) override;
+  bool ReadOnly() const;
+  void SetReadOnly(bool v);
+  bool WordWrap() const;
+  void SetWordWrap(bool v);
+  TScrollStyle ScrollBars() const;
+  void SetScrollBars(TScrollStyle s);
+  TAlignment Alignment() const;
+  void SetAlignment(TAlignment a);
+  void Clear() { lines_->Clear(); }
+
+  TNotifyEvent OnChange;
+
+ protected:
+  void ApplyColor() override;
+
+ private:
+  void ApplyLines();
+  std::unique_ptr<TStrings> lines_;
+  bool readOnly_ = false;
+  bool wordWrap_ = true;
+  TScrollStyle scrollBars_ = ssNone;
+  TAlignment alignment_ = taLeftJustify;
+  std::atomic<bool> fromView_{false};
+};
+
+class TButton : public TWinControl {
+ public:
+  explicit TButton(TComponent* owner);
+  // A non-zero ModalResult is given to the button's form on click.
+  TModalResult ModalResult() const;
+  void SetModalResult(TModalResult r);
+  // Default: Enter in the form clicks it; Cancel: Esc clicks it.
+  bool Default() const;
+  void SetDefault(bool v);
+  bool Cancel() const;
+  void SetCancel(bool v);
+  void Click() override;
+
+ protected:
+  void ApplyCaption() override;
+
+ private:
+  TModalResult modalResult_ = mrNone;
+  bool default_ = false;
+  bool cancel_ = false;
+};
+
+class TCheckBox : public TWinControl {
+ public:
+  explicit TCheckBox(TComponent* owner);
+  bool Checked() const;
+  // From code: no click event.
+  void SetChecked(bool v);
+  TAlignment Alignment() const;
+  void SetAlignment(TAlignment a);
+  // As the user clicking it: OnMouseDown, toggle, OnClick, OnMouseUp.
+  void ToggleByUser();
+  // Click() toggles too, as a user's click does.
+  void Click() override { ToggleByUser(); }
+
+ protected:
+  void ApplyCaption() override;
+  void ApplyColor() override;
+  void DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) override;
+  bool ViewEvent(QObject* watched, QEvent* e) override;
+
+ private:
+  void ApplyChecked();
+  bool checked_ = false;
+  TAlignment alignment_ = taRightJustify;
+};
+
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+
+class TComboBox : public TWinControl {
+ public:
+  explicit TComboBox(TComponent* owner);
+  ~TComboBox() override;
+  TStrings* Items() { return items_.get(); }
+  int ItemIndex() const;
+  // From code: no event; an index past the items (or negative) gives -1.
+  void SetItemIndex(int i);
+  // The selected item's text (drop-down list) or the edit text (drop-down).
+  String Text() const override;
+  // Selects the item with this text (-1 when none); a drop-down shows it.
+  void SetText(const String& s) override;
+  String Caption() const override { return Text(); }
+  void SetCaption(const String& s) override { SetText(s); }
+  TComboBoxStyle Style() const;
+  void SetStyle(TComboBoxStyle s);
+  int DropDownCount() const;
+  void SetDropDownCount(int n);
+  int MaxLength() const;
+  void SetMaxLength(int n);
+  // As the user choosing item i: ItemIndex, then OnClick, then OnChange.
+  void SelectItem(int i);
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnSelect;  // when set, runs instead of OnChange on a choice
+
+ protected:
+  void ApplyColor() override;
+  // After the view's items were rebuilt (icons of a colour box).
+  virtual void DecorateItems() {}
+
+ private:
+  void ApplyItems();
+  void ApplyIndex();
+  void ItemsChanged(TStrings::ChangeKind kind, int index);
+  void UserChose(int i);
+  std::unique_ptr<TStrings> items_;
+  int itemIndex_ = -1;
+  String editText_;
+  TComboBoxStyle style_ = csDropDown;
+  int dropDownCount_ = 8;
+  int maxLength_ = 0;
+};
+
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
+using TDrawItemEvent =
+    std::function<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
+
+class TListBox : public TWinControl {
+ public:
+  explicit TListBox(TComponent* owner);
+  ~TListBox() override;
+  TStrings* Items() { return items_.get(); }
+  int ItemIndex() const;
+  // From code: no event; past the items gives -1.
+  void SetItemIndex(int i);
+  bool Selected(int i) const { return ItemIndex() == i; }
+  void SetSelected(int i, bool v);
+  int TopIndex() const;
+  void SetTopIndex(int i);
+  int Count() const { return items_->Count(); }
+  TListBoxStyle Style() const;
+  void SetStyle(TListBoxStyle s);
+  int ItemHeight() const;
+  void SetItemHeight(int h);
+  void Clear() { items_->Clear(); }
+  TRect ItemRect(int i) const;
+  // The canvas OnDrawItem draws on (in the list's client coordinates).
+  TCanvas* Canvas() { return canvas_.get(); }
+  // As the user clicking item i: ItemIndex, OnClick.
+  void SelectItem(int i);
+
+  TDrawItemEvent OnDrawItem;
+
+  // vcl internal: runs OnDrawItem for one row on the back buffer.
+  void DrawItemInternal(int index, const TRect& r, TOwnerDrawState state);
+  QImage* BackBufferInternal() { return buffer_.get(); }
+
+ protected:
+  void ApplyColor() override;
+  void ApplyFont() override;
+
+ private:
+  void ApplyItems();
+  void ApplyIndex();
+  void ItemsChanged(TStrings::ChangeKind kind, int index);
+  std::unique_ptr<TStrings> items_;
+  std::unique_ptr<QImage> buffer_;
+  std::unique_ptr<TCanvas> canvas_;
+  int itemIndex_ = -1;
+  TListBoxStyle style_ = lbStandard;
+  int itemHeight_ = 13;
+  int topIndex_ = 0;
+};
+
+class TGroupBox : public TWinControl {
+ public:
+  explicit TGroupBox(TComponent* owner);
+
+ protected:
+  bool ClickOnMouseUp() const override { return true; }
+  void ApplyCaption() override;
+  void ApplyColor() override;
+};
+
+enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop,
+                   scBottom, scEndScroll };
+using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
+
+class TScrollBar : public TWinControl {
+ public:
+  explicit TScrollBar(TComponent* owner);
+  TScrollBarKind Kind() const;
+  void SetKind(TScrollBarKind k);
+  int Min() const;
+  int Max() const;
+  int Position() const;
+  void SetMin(int v);
+  void SetMax(int v);
+  // From code: no event; clamped to [Min, Max].
+  void SetPosition(int v);
+  void SetParams(int position, int min, int max);
+  int SmallChange() const;
+  void SetSmallChange(int v);
+  int LargeChange() const;
+  void SetLargeChange(int v);
+  int PageSize() const;
+  void SetPageSize(int v);
+  // As the user moving the thumb to v: OnScroll (may change the position),
+  // then OnChange when the position changed.
+  void ScrollByUser(int v, TScrollCode code = scPosition);
+
+  TNotifyEvent OnChange;
+  TScrollEvent OnScroll;
+
+ private:
+  void ApplyRange();
+  TScrollBarKind kind_ = sbHorizontal;
+  int min_ = 0, max_ = 100, position_ = 0;
+  int smallChange_ = 1, largeChange_ = 1, pageSize_ = 0;
+};

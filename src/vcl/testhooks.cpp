@@ -1,0 +1,332 @@
+// Test hooks: records and responders for message boxes, modal forms and
+// file dialogs; bounded event loops; grabbing controls to images.
+#include "vcl/testhooks.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+#include <atomic>
+
+#include "vcl/controls.h"
+#include "vcl/dialogs.h"
+#include "vcl/forms.h"
+#include "vcl/hooks_internal.h"
+#include "vcl/qtbridge.h"
+
+namespace vcl {
+
+namespace hooks {
+int DefaultMessageBoxAnswer(unsigned flags);
+}
+
+namespace {
+struct State {
+  std::atomic<bool> testMode{false};
+  MessageBoxResponder messageResponder;
+  ModalResponder modalResponder;
+  FileDialogResponder fileResponder;
+  int modalTimeoutMs = 60000;
+  std::vector<MessageBoxRecord> boxes;
+  std::vector<ModalRecord> modals;
+  std::vector<FileDialogRecord> files;
+};
+State& S() {
+  static State s;
+  return s;
+}
+}  // namespace
+
+void EnableTestMode() { S().testMode = true; }
+bool TestMode() { return S().testMode; }
+
+void SetMessageBoxResponder(MessageBoxResponder r) {
+  ModelLock l(ModelMutex());
+  S().messageResponder = std::move(r);
+}
+void SetModalResponder(ModalResponder r) {
+  ModelLock l(ModelMutex());
+  S().modalResponder = std::move(r);
+}
+void SetModalTimeoutMs(int ms) {
+  ModelLock l(ModelMutex());
+  S().modalTimeoutMs = ms;
+}
+void SetFileDialogResponder(FileDialogResponder r) {
+  ModelLock l(ModelMutex());
+  S().fileResponder = std::move(r);
+}
+
+std::vector<MessageBoxRecord> MessageBoxes() {
+  ModelLock l(ModelMutex());
+  return S().boxes;
+}
+std::vector<ModalRecord> ModalForms() {
+  ModelLock l(ModelMutex());
+  return S().modals;
+}
+std::vector<FileDialogRecord> FileDialogs() {
+  ModelLock l(ModelMutex());
+  return S().files;
+}
+
+void ResetTestHooks() {
+  {
+    ModelLock l(ModelMutex());
+    State& s = S();
+    s.messageResponder = nullptr;
+    s.modalResponder = nullptr;
+    s.fileResponder = nullptr;
+    s.modalTimeoutMs = 60000;
+    s.boxes.clear();
+    s.modals.clear();
+    s.files.clear();
+  }
+  if (Application) Application->ResetTerminatedInternal();
+}
+
+namespace hooks {
+
+int AnswerMessageBox(const String& text, const String& caption, unsigned flags) {
+  MessageBoxRecord rec{text, caption, flags, 0};
+  MessageBoxResponder r;
+  {
+    ModelLock l(ModelMutex());
+    r = S().messageResponder;
+  }
+  int answer = 0;
+  if (r) {
+    try {
+      answer = r(rec);
+    } catch (...) {
+      answer = 0;
+    }
+  }
+  if (answer == 0) answer = DefaultMessageBoxAnswer(flags);
+  rec.Answer = answer;
+  ModelLock l(ModelMutex());
+  S().boxes.push_back(rec);
+  return answer;
+}
+
+bool HasModalResponder() {
+  ModelLock l(ModelMutex());
+  return bool(S().modalResponder);
+}
+
+TModalResult AskModalResponder(TForm& form) {
+  ModalResponder r;
+  {
+    ModelLock l(ModelMutex());
+    r = S().modalResponder;
+  }
+  if (!r) return mrNone;
+  TModalResult answer = mrNone;
+  try {
+    answer = r(form);
+  } catch (...) {
+    HandleEventException();
+  }
+  return answer;
+}
+
+void RecordModal(const ModalRecord& r) {
+  ModelLock l(ModelMutex());
+  S().modals.push_back(r);
+}
+
+int ModalTimeoutMs() {
+  ModelLock l(ModelMutex());
+  return S().modalTimeoutMs;
+}
+
+bool AnswerFileDialog(TOpenDialog& d) {
+  FileDialogResponder r;
+  {
+    ModelLock l(ModelMutex());
+    r = S().fileResponder;
+  }
+  bool ok = false;
+  if (r) {
+    try {
+      ok = r(d);
+    } catch (...) {
+      ok = false;
+    }
+  }
+  if (ok && !d.DefaultExt().empty()) {
+    const String name = d.FileName();
+    const size_t slash = name.find_last_of("/\\");
+    const size_t dot = name.find_last_of('.');
+    if (dot == String::npos || (slash != String::npos && dot < slash)) d.SetFileName(name + "." + d.DefaultExt());
+  }
+  FileDialogRecord rec{d.IsSave(), d.Title(), d.Filter(), d.InitialDir(), d.FileName(), ok};
+  ModelLock l(ModelMutex());
+  S().files.push_back(rec);
+  return ok;
+}
+
+}  // namespace hooks
+
+bool RunUntil(const std::function<bool()>& pred, int timeoutMs) {
+  QElapsedTimer t;
+  t.start();
+  while (true) {
+    if (pred()) return true;
+    if (t.elapsed() >= timeoutMs) return pred();
+    if (Application && Application->Terminated()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    } else {
+      QEventLoop loop;
+      QTimer::singleShot(5, &loop, &QEventLoop::quit);
+      loop.exec();
+    }
+  }
+}
+
+void ProcessEventsFor(int ms) {
+  EnsureApplication();
+  Application->ProcessMessagesFor(ms);
+}
+
+std::unique_ptr<TBitmap> Grab(TControl* c) {
+  auto bmp = std::make_unique<TBitmap>();
+  if (!c || !c->Widget()) return bmp;
+  QWidget* w = c->Widget();
+  w->ensurePolished();
+  const QPixmap pm = w->grab();
+  bmp->Image() = pm.toImage().convertToFormat(QImage::Format_ARGB32);
+  return bmp;
+}
+
+bool GrabToPng(TControl* c, const std::string& path) {
+  std::unique_ptr<TBitmap> bmp = Grab(c);
+  if (bmp->Empty()) return false;
+  return bmp->Image().save(QString::fromStdString(path), "PNG");
+}
+
+}  // namespace vcl
+
+// ---- Real input and view inspection ---------------------------------------
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+namespace vcl {
+
+static void SendMouse(TControl* c, int x, int y, bool dbl) {
+  if (!c || !c->Widget()) return;
+  QWidget* top = c->Widget();
+  QWidget* target = top->childAt(x, y);
+  if (!target) target = top;
+  const QPoint local = target->mapFrom(top, QPoint(x, y));
+  const QPoint global = target->mapToGlobal(local);
+  auto send = [&](QEvent::Type t) {
+    QMouseEvent e(t, QPointF(local), QPointF(global), Qt::LeftButton,
+                  t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+  };
+  send(QEvent::MouseButtonPress);
+  send(QEvent::MouseButtonRelease);
+  if (dbl) {
+    send(QEvent::MouseButtonDblClick);
+    send(QEvent::MouseButtonRelease);
+  }
+}
+
+void UserClick(TControl* c, int x, int y) { SendMouse(c, x, y, false); }
+
+void UserResizeWindow(TForm* f, int width, int height) {
+  if (!f || !f->Widget()) return;
+  f->Widget()->resize(std::max(0, width - TForm::kFrameWidth), std::max(0, height - TForm::kFrameHeight));
+  QCoreApplication::sendPostedEvents();
+}
+void UserDoubleClick(TControl* c, int x, int y) { SendMouse(c, x, y, true); }
+
+void UserKey(TWinControl* c, uint16_t vk, char ch) {
+  if (!c || !c->Widget()) return;
+  QWidget* target = c->Widget()->focusProxy() ? c->Widget()->focusProxy() : c->Widget();
+  if (auto* combo = qobject_cast<QComboBox*>(c->Widget()); combo && combo->lineEdit()) target = combo->lineEdit();
+  int key = 0;
+  switch (vk) {
+    case VK_RETURN: key = Qt::Key_Return; break;
+    case VK_ESCAPE: key = Qt::Key_Escape; break;
+    case VK_BACK: key = Qt::Key_Backspace; break;
+    case VK_TAB: key = Qt::Key_Tab; break;
+    case VK_SPACE: key = Qt::Key_Space; break;
+    case VK_UP: key = Qt::Key_Up; break;
+    case VK_DOWN: key = Qt::Key_Down; break;
+    case VK_LEFT: key = Qt::Key_Left; break;
+    case VK_RIGHT: key = Qt::Key_Right; break;
+    default: key = vk; break;
+  }
+  QString text;
+  if (ch == '\r') text = QStringLiteral("\r");
+  else if (ch == 27) text = QString(QChar(27));
+  else if (ch) text = ToQ(String(1, ch));
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(target, &release);
+}
+
+String ViewText(TControl* c) {
+  if (!c || !c->Widget()) return String();
+  QWidget* w = c->Widget();
+  if (auto* x = qobject_cast<QLabel*>(w)) return FromQ(x->text());
+  if (auto* x = qobject_cast<QLineEdit*>(w)) return FromQ(x->text());
+  if (auto* x = qobject_cast<QCheckBox*>(w)) return FromQ((x->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + x->text());
+  if (auto* x = qobject_cast<QAbstractButton*>(w)) return FromQ(x->text());
+  if (auto* x = qobject_cast<QComboBox*>(w)) return FromQ(x->currentText());
+  if (auto* x = qobject_cast<QPlainTextEdit*>(w)) return FromQ(x->toPlainText());
+  if (auto* x = qobject_cast<QGroupBox*>(w)) return FromQ(x->title());
+  if (auto* x = qobject_cast<QProgressBar*>(w)) return platform::IntToStr(x->value());
+  if (auto* x = qobject_cast<QTableWidget*>(w)) {
+    String out = platform::IntToStr(x->rowCount()) + "x" + platform::IntToStr(x->columnCount());
+    for (int r = 0; r < x->rowCount(); ++r) {
+      out += "\n";
+      for (int col = 0; col < x->columnCount(); ++col) {
+        if (col) out += "|";
+        if (QTableWidgetItem* it = x->item(r, col)) out += FromQ(it->text());
+      }
+    }
+    return out;
+  }
+  if (auto* x = qobject_cast<QTreeWidget*>(w)) {
+    String out;
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* it, int level) {
+      if (!out.empty()) out += "\n";
+      out += String(size_t(level) * 2, ' ') + FromQ(it->text(0));
+      for (int i = 0; i < it->childCount(); ++i) walk(it->child(i), level + 1);
+    };
+    for (int i = 0; i < x->topLevelItemCount(); ++i) walk(x->topLevelItem(i), 0);
+    return out;
+  }
+  if (auto* x = qobject_cast<QTabWidget*>(w)) {
+    String out;
+    for (int i = 0; i < x->count(); ++i) {
+      if (!x->isTabVisible(i)) continue;
+      if (!out.empty()) out += "|";
+      out += FromQ(x->tabText(i));
+    }
+    return out;
+  }
+  return String();
+}
+
+}  // namespace vcl

@@ -1,0 +1,100 @@
+#pragma once
+// Test hooks: record and answer message boxes, modal forms and file dialogs
+// so that no test blocks; run the event loop for a bounded time; grab a
+// control to an image.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vcl/classes.h"
+
+class TForm;
+class TControl;
+class TWinControl;
+class TBitmap;
+class TOpenDialog;
+
+namespace vcl {
+
+struct MessageBoxRecord {
+  String Text;
+  String Caption;
+  unsigned Flags = 0;
+  int Answer = 0;
+};
+
+struct ModalRecord {
+  String FormName;
+  String Caption;
+  TModalResult Result = mrNone;
+  bool TimedOut = false;
+};
+
+struct FileDialogRecord {
+  bool Save = false;
+  String Title;
+  String Filter;
+  String InitialDir;
+  String FileName;  // as chosen (after the default extension)
+  bool Accepted = false;
+};
+
+// In test mode message boxes, modal forms and file dialogs never block.
+void EnableTestMode();
+bool TestMode();
+
+// Returns IDOK/IDYES/...; 0 takes the default button.
+using MessageBoxResponder = std::function<int(const MessageBoxRecord& box)>;
+void SetMessageBoxResponder(MessageBoxResponder r);
+
+// Called from ShowModal after OnShow. It may set controls and Click buttons.
+// If the form's ModalResult is then set, ShowModal returns it; else a
+// non-zero return value becomes the ModalResult; else (0) the form runs its
+// own modal loop until its code closes it (bounded by the modal timeout).
+// Without a responder every modal form runs its own loop.
+using ModalResponder = std::function<TModalResult(TForm& form)>;
+void SetModalResponder(ModalResponder r);
+// Safety bound of a modal loop in test mode (default 60000 ms): the form is
+// then closed with mrCancel and the record marked TimedOut.
+void SetModalTimeoutMs(int ms);
+
+// Sets dialog.FileName and returns true for OK. Without a responder: Cancel.
+using FileDialogResponder = std::function<bool(TOpenDialog& dialog)>;
+void SetFileDialogResponder(FileDialogResponder r);
+
+std::vector<MessageBoxRecord> MessageBoxes();
+std::vector<ModalRecord> ModalForms();
+std::vector<FileDialogRecord> FileDialogs();
+// Clears the records and the responders.
+void ResetTestHooks();
+
+// Runs the event loop until pred() is true or timeoutMs passed; returns
+// pred()'s last value.
+bool RunUntil(const std::function<bool()>& pred, int timeoutMs);
+// Runs the event loop for ms milliseconds.
+void ProcessEventsFor(int ms);
+
+// Real Qt input, for tests of the wiring between widgets and events: a left
+// click at (x, y) of the control (delivered to the child widget there), a
+// double click, and a key press with its character (0 for none) to the
+// control's focused part.
+void UserClick(TControl* c, int x, int y);
+void UserDoubleClick(TControl* c, int x, int y);
+void UserKey(TWinControl* c, uint16_t vk, char ch = 0);
+// The window manager resizing a form's window to width x height (frame
+// included, as Width/Height).
+void UserResizeWindow(TForm* f, int width, int height);
+
+// What the view shows (not the model): the text of a label, edit, button,
+// check box ("[x] caption"), combo box, memo; a progress bar's value; a
+// grid's "rows x cols" then its rows, cells separated by '|'; a tree's node
+// texts indented by level; a tab control's visible tab captions.
+String ViewText(TControl* c);
+
+// Renders the control (with its children) as it would show.
+std::unique_ptr<TBitmap> Grab(TControl* c);
+// Writes Grab(c) as PNG; path is a UTF-8 file name. False on failure.
+bool GrabToPng(TControl* c, const std::string& path);
+
+}  // namespace vcl

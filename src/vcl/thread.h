@@ -1,0 +1,82 @@
+#pragma once
+// TThread: a worker with the original's suspend/resume life.
+//
+// - Created suspended, it starts on the first Resume(). Created running, it
+//   starts once the GUI event loop next runs (after the constructor of the
+//   derived class has finished), or at once on Start()/Resume().
+// - Suspend() called by the thread itself blocks it until Resume(). A
+//   Resume() that arrives while the thread is still running (it has not yet
+//   suspended) is kept, and the thread's next Suspend() returns at once, so
+//   a wake-up is never lost.
+// - Synchronize(fn) runs fn on the GUI thread and blocks the WORKER until it
+//   has run; the GUI thread keeps processing events meanwhile. Never make the
+//   GUI thread wait for a worker that may be in Synchronize (deadlock). When
+//   the program is ending, Synchronize returns without running fn.
+// - Queue(fn) runs fn on the GUI thread later, without waiting.
+// - Control setters called from the worker are safe: they update the model
+//   and queue the widget update in order.
+// - The destructor terminates, resumes and joins the thread.
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "vcl/classes.h"
+
+enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
+
+class TThread : public TObject {
+ public:
+  explicit TThread(bool createSuspended);
+  ~TThread() override;
+
+  void Resume();
+  void Start() { Resume(); }
+  // From the thread itself: blocks until resumed. From another thread: the
+  // thread blocks at its next Suspend() check point instead (asynchronous
+  // suspension is not supported).
+  void Suspend();
+  bool Suspended() const;
+  void Terminate();
+  bool Terminated() const;
+  // Blocks until Execute has returned (not from the GUI thread while the
+  // worker may Synchronize). Returns ReturnValue.
+  int WaitFor();
+  bool Finished() const;
+  bool FreeOnTerminate() const;
+  void SetFreeOnTerminate(bool v);
+  TThreadPriority Priority() const { return priority_; }
+  void SetPriority(TThreadPriority p) { priority_ = p; }  // ignored
+  int ReturnValue() const { return returnValue_; }
+  void SetReturnValue(int v) { returnValue_ = v; }
+  // An exception that escaped Execute, if any.
+  std::exception_ptr FatalException() const { return fatal_; }
+
+  // Runs on the GUI thread after Execute returned.
+  TNotifyEvent OnTerminate;
+
+  static void Synchronize(const std::function<void()>& fn);
+  static void Queue(std::function<void()> fn);
+
+ protected:
+  virtual void Execute() = 0;
+
+ private:
+  void Run();
+  void StartThread();
+
+  mutable std::mutex m_;
+  std::condition_variable cv_;
+  std::thread thread_;
+  bool started_ = false;
+  bool suspended_ = false;
+  bool resumePending_ = false;
+  bool terminated_ = false;
+  bool finished_ = false;
+  bool freeOnTerminate_ = false;
+  TThreadPriority priority_ = tpNormal;
+  int returnValue_ = 0;
+  std::exception_ptr fatal_;
+  std::shared_ptr<int> alive_;
+};

@@ -1,0 +1,270 @@
+// Which changes fire events: code changes stay silent (except an edit's
+// text), the user's actions fire them; exceptions stop at the handler.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "vcl/vcl.h"
+
+namespace {
+
+struct Fixture {
+  TForm form{nullptr};
+  std::vector<std::string> log;
+  TComboBox* combo;
+  TListBox* list;
+  TCheckBox* check;
+  TEdit* edit;
+
+  Fixture() {
+    combo = new TComboBox(&form);
+    combo->SetParent(&form);
+    combo->SetStyle(csDropDownList);
+    list = new TListBox(&form);
+    list->SetParent(&form);
+    for (const char* s : {"один", "два", "три"}) {
+      combo->Items()->Add(s);
+      list->Items()->Add(s);
+    }
+    check = new TCheckBox(&form);
+    check->SetParent(&form);
+    edit = new TEdit(&form);
+    edit->SetParent(&form);
+    auto note = [this](const char* what) { return [this, what](TObject*) { log.push_back(what); }; };
+    combo->OnChange = note("combo.change");
+    combo->OnClick = note("combo.click");
+    list->OnClick = note("list.click");
+    check->OnClick = note("check.click");
+    edit->OnChange = note("edit.change");
+    form.Show();
+  }
+};
+
+struct Step {
+  const char* name;
+  std::function<void(Fixture&)> act;
+  std::vector<std::string> events;
+};
+
+class EventRules : public testing::TestWithParam<Step> {};
+
+TEST_P(EventRules, FireOnlyAsTheOriginal) {
+  Fixture f;
+  GetParam().act(f);
+  vcl::ProcessEventsFor(5);
+  EXPECT_EQ(f.log, GetParam().events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EventRules,
+    testing::Values(
+        Step{"ComboItemIndexFromCode", [](Fixture& f) { f.combo->SetItemIndex(1); }, {}},
+        Step{"ListItemIndexFromCode", [](Fixture& f) { f.list->SetItemIndex(2); }, {}},
+        Step{"ComboUserChoice", [](Fixture& f) { f.combo->SelectItem(1); }, {"combo.click", "combo.change"}},
+        Step{"ListUserChoice", [](Fixture& f) { f.list->SelectItem(0); }, {"list.click"}},
+        Step{"CheckedFromCode", [](Fixture& f) { f.check->SetChecked(true); }, {}},
+        Step{"CheckToggledByUser", [](Fixture& f) { f.check->ToggleByUser(); }, {"check.click"}},
+        Step{"EditTextFromCodeDiffers", [](Fixture& f) { f.edit->SetText("12"); }, {"edit.change"}},
+        Step{"EditTextFromCodeSame",
+             [](Fixture& f) {
+               f.edit->SetText("12");
+               f.log.clear();
+               f.edit->SetText("12");
+             },
+             {}},
+        Step{"ComboRealClickOnNothing", [](Fixture& f) { f.combo->SetItemIndex(7); }, {}},
+        Step{"EditRealTyping", [](Fixture& f) { vcl::UserKey(f.edit, '5', '5'); }, {"edit.change"}},
+        Step{"CheckRealClick", [](Fixture& f) { vcl::UserClick(f.check, 5, 8); }, {"check.click"}}),
+    [](const testing::TestParamInfo<Step>& i) { return i.param.name; });
+
+TEST(ItemIndex, PastTheItemsMeansNoSelection) {
+  Fixture f;
+  for (int bad : {3, 100, -5}) {
+    SCOPED_TRACE(bad);
+    f.combo->SetItemIndex(1);
+    f.combo->SetItemIndex(bad);
+    EXPECT_EQ(f.combo->ItemIndex(), -1);
+    EXPECT_EQ(f.combo->Text(), "");
+    EXPECT_EQ(vcl::ViewText(f.combo), "");
+    f.list->SetItemIndex(1);
+    f.list->SetItemIndex(bad);
+    EXPECT_EQ(f.list->ItemIndex(), -1);
+  }
+}
+
+TEST(ItemIndex, FollowsItemChangesAsTheOriginal) {
+  Fixture f;
+  f.combo->SetItemIndex(2);
+  f.combo->Items()->Delete(0);
+  EXPECT_EQ(f.combo->ItemIndex(), 1);
+  EXPECT_EQ(f.combo->Text(), "три");
+  f.combo->Items()->Clear();
+  EXPECT_EQ(f.combo->ItemIndex(), -1);
+}
+
+TEST(ItemIndex, UserChoiceInTheRealWidgetUpdatesTheModel) {
+  Fixture f;
+  f.combo->SetItemIndex(0);
+  vcl::UserKey(f.combo, VK_DOWN);  // a drop-down list steps with the arrow keys
+  EXPECT_EQ(f.combo->ItemIndex(), 1);
+  EXPECT_EQ(f.log, (std::vector<std::string>{"combo.click", "combo.change"}));
+}
+
+TEST(CheckBox, MouseDownRunsBeforeTheToggle) {
+  for (bool real : {false, true}) {
+    SCOPED_TRACE(real ? "real click" : "ToggleByUser");
+    Fixture f;
+    std::vector<bool> seenAtMouseDown, seenAtClick;
+    f.check->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
+      seenAtMouseDown.push_back(f.check->Checked());
+    };
+    f.check->OnClick = [&](TObject*) { seenAtClick.push_back(f.check->Checked()); };
+    if (real) {
+      vcl::UserClick(f.check, 5, 8);
+    } else {
+      f.check->ToggleByUser();
+    }
+    EXPECT_EQ(seenAtMouseDown, std::vector<bool>{false});
+    EXPECT_EQ(seenAtClick, std::vector<bool>{true});
+    EXPECT_TRUE(f.check->Checked());
+  }
+}
+
+TEST(Exceptions, EscapingAHandlerIsShownAndTheProgramGoesOn) {
+  Fixture f;
+  Application->SetTitle("relaytool");
+  auto* b = new TButton(&f.form);
+  b->SetParent(&f.form);
+  int after = 0;
+  b->OnClick = [](TObject*) { throw std::runtime_error("Сбой"); };
+  f.edit->OnChange = [](TObject*) { throw Exception("Ошибка данных!"); };
+  b->Click();
+  vcl::UserClick(b, 5, 5);
+  f.edit->SetText("1");
+  ++after;
+  const auto boxes = vcl::MessageBoxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].Text, "Сбой.");
+  EXPECT_EQ(boxes[0].Caption, "relaytool");
+  EXPECT_EQ(boxes[0].Flags, MB_OK | MB_ICONSTOP);
+  EXPECT_EQ(boxes[2].Text, "Ошибка данных!");
+  EXPECT_EQ(after, 1);
+}
+
+TEST(Exceptions, FromATimerHandlerToo) {
+  TForm form(nullptr);
+  auto* t = new TTimer(&form);
+  t->SetInterval(5);
+  int ticks = 0;
+  t->OnTimer = [&](TObject*) {
+    ++ticks;
+    throw Exception("tick");
+  };
+  EXPECT_TRUE(vcl::RunUntil([&] { return ticks >= 2; }, 2000));
+  t->SetEnabled(false);
+  EXPECT_GE(vcl::MessageBoxes().size(), 2u);
+}
+
+TEST(Visible, IsTheControlsOwnFlag) {
+  TForm form(nullptr);
+  auto* panel = new TPanel(&form);
+  panel->SetParent(&form);
+  auto* label = new TLabel(&form);
+  label->SetParent(panel);
+  panel->SetVisible(false);
+  EXPECT_TRUE(label->Visible());
+  EXPECT_FALSE(label->Showing());
+  label->SetVisible(false);
+  EXPECT_FALSE(label->Visible());
+}
+
+TEST(Timer, EnablingAnEnabledTimerDoesNotRestartIt) {
+  TForm form(nullptr);
+  auto* t = new TTimer(&form);
+  t->SetEnabled(false);
+  t->SetInterval(600);
+  int ticks = 0;
+  auto firstTick = std::chrono::steady_clock::time_point{};
+  t->OnTimer = [&](TObject*) {
+    if (++ticks == 1) firstTick = std::chrono::steady_clock::now();
+  };
+  const auto start = std::chrono::steady_clock::now();
+  t->SetEnabled(true);
+  vcl::ProcessEventsFor(300);
+  t->SetEnabled(true);  // a restart would move the first tick to 900 ms
+  ASSERT_TRUE(vcl::RunUntil([&] { return ticks > 0; }, 3000));
+  EXPECT_LT(firstTick - start, std::chrono::milliseconds(850));
+  t->SetEnabled(false);
+  const int seen = ticks;
+  vcl::ProcessEventsFor(700);
+  EXPECT_EQ(ticks, seen);
+  t->Fire();
+  EXPECT_EQ(ticks, seen + 1);
+}
+
+TEST(SpeedButton, GroupAndDownAsTheOriginal) {
+  TForm form(nullptr);
+  auto* a = new TSpeedButton(&form);
+  auto* b = new TSpeedButton(&form);
+  auto* lone = new TSpeedButton(&form);
+  for (TSpeedButton* s : {a, b, lone}) s->SetParent(&form);
+  a->SetGroupIndex(1);
+  b->SetGroupIndex(1);
+  int clicks = 0;
+  a->OnClick = [&](TObject*) { ++clicks; };
+  a->SetDown(true);
+  EXPECT_EQ(clicks, 0);
+  b->Click();
+  EXPECT_TRUE(b->Down());
+  EXPECT_FALSE(a->Down());
+  b->Click();  // no AllowAllUp: stays down
+  EXPECT_TRUE(b->Down());
+  b->SetAllowAllUp(true);
+  b->Click();
+  EXPECT_FALSE(b->Down());
+  lone->SetDown(true);  // not grouped: never down
+  EXPECT_FALSE(lone->Down());
+  vcl::UserClick(a, 3, 3);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(a->Down());
+}
+
+TEST(SpinButton, ArrowsFireTheirEvents) {
+  TForm form(nullptr);
+  auto* s = new TCSpinButton(&form);
+  s->SetParent(&form);
+  s->SetBounds(0, 0, 20, 30);
+  form.Show();
+  std::vector<std::string> log;
+  s->OnUpClick = [&](TObject*) { log.push_back("up"); };
+  s->OnDownClick = [&](TObject*) { log.push_back("down"); };
+  s->UpClick();
+  vcl::UserClick(s, 10, 25);
+  vcl::UserClick(s, 10, 4);
+  EXPECT_EQ(log, (std::vector<std::string>{"up", "down", "up"}));
+}
+
+TEST(Menu, ItemsClickWhenEnabled) {
+  TForm form(nullptr);
+  auto* menu = new TMainMenu(&form);
+  EXPECT_EQ(form.Menu(), menu);
+  auto* file = new TMenuItem(&form);
+  file->SetCaption("Файл");
+  auto* open = new TMenuItem(&form);
+  open->SetName("N1");
+  open->SetCaption("Настройки порта");
+  menu->Items()->Add(file);
+  file->Add(open);
+  int clicks = 0;
+  open->OnClick = [&](TObject*) { ++clicks; };
+  form.Find<TMenuItem>("N1")->Click();
+  open->SetEnabled(false);
+  open->Click();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(file->Count(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// String grid: cells, sizes, hidden columns, fixed cells, editing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vcl/vcl.h"
+
+namespace {
+
+struct GridFixture {
+  TForm form{nullptr};
+  TStringGrid* g;
+  GridFixture() {
+    g = new TStringGrid(&form);
+    g->SetParent(&form);
+    g->SetBounds(0, 0, 400, 200);
+    form.Show();
+  }
+};
+
+TEST(Grid, CellsAndSizesShowInTheView) {
+  GridFixture f;
+  f.g->SetColCount(3);
+  f.g->SetRowCount(3);
+  f.g->SetCells(0, 0, "№");
+  f.g->SetCells(1, 0, "Время");
+  f.g->SetCells(2, 2, "Пуск");
+  EXPECT_EQ(f.g->Cells(1, 0), "Время");
+  EXPECT_EQ(vcl::ViewText(f.g), "3x3\n№|Время|\n||\n||Пуск");
+}
+
+TEST(Grid, OutsideCellsReadEmptyAndShrinkingDropsThem) {
+  GridFixture f;
+  f.g->SetColCount(2);
+  f.g->SetRowCount(2);
+  EXPECT_EQ(f.g->Cells(10, 10), "");
+  f.g->SetCells(1, 4, "later");  // kept until the grid grows to it
+  f.g->SetRowCount(5);
+  EXPECT_EQ(f.g->Cells(1, 4), "later");
+  EXPECT_NE(vcl::ViewText(f.g).find("|later"), String::npos);
+  f.g->SetRowCount(3);
+  f.g->SetRowCount(5);
+  EXPECT_EQ(f.g->Cells(1, 4), "");
+}
+
+TEST(Grid, ColumnWidthZeroHidesTheColumn) {
+  GridFixture f;
+  f.g->SetColCount(3);
+  f.g->SetRowCount(2);
+  f.g->SetDefaultColWidth(50);
+  for (int c = 0; c < 3; ++c) f.g->SetCells(c, 0, "X");
+  f.g->SetColWidths(1, 0);
+  EXPECT_EQ(f.g->ColWidths(1), 0);
+  EXPECT_EQ(f.g->ColWidths(2), 50);
+  const auto shot = vcl::Grab(f.g);
+  // Column 2 now starts where column 1 would have: around x = 50.
+  auto darkIn = [&](int x0, int x1) {
+    int n = 0;
+    for (int y = 0; y < 20; ++y) {
+      for (int x = x0; x < x1; ++x) n += GetRValue(shot->Canvas()->Pixels(x, y)) < 100;
+    }
+    return n;
+  };
+  EXPECT_GT(darkIn(52, 100), 0);
+  EXPECT_EQ(darkIn(102, 150), 0);
+}
+
+TEST(Grid, FixedRowsAndEditing) {
+  GridFixture f;
+  f.g->SetColCount(3);
+  f.g->SetRowCount(3);
+  EXPECT_EQ(f.g->FixedRows(), 1);
+  EXPECT_THROW(f.g->SetFixedRows(3), EInvalidOperation);
+  std::vector<std::string> edits;
+  f.g->OnSetEditText = [&](TObject*, int c, int r, const String& v) {
+    edits.push_back(std::to_string(c) + "," + std::to_string(r) + "=" + v);
+  };
+  EXPECT_FALSE(f.g->EditCellByUser(1, 1, "5"));  // editing off
+  TGridOptions o = f.g->Options();
+  f.g->SetOptions(o << goEditing);
+  EXPECT_FALSE(f.g->EditCellByUser(1, 0, "5"));  // fixed row
+  EXPECT_TRUE(f.g->EditCellByUser(1, 1, "5"));
+  EXPECT_EQ(f.g->Cells(1, 1), "5");
+  EXPECT_EQ(edits, std::vector<std::string>{"1,1=5"});
+}
+
+TEST(Grid, SelectCellMayRefuseAndCodeMovesSilently) {
+  GridFixture f;
+  f.g->SetColCount(3);
+  f.g->SetRowCount(4);
+  int asks = 0;
+  f.g->OnSelectCell = [&](TObject*, int, int row, bool& can) {
+    ++asks;
+    can = row != 3;
+  };
+  f.g->SetRow(2);
+  EXPECT_EQ(asks, 0);
+  EXPECT_TRUE(f.g->SelectCellByUser(2, 1));
+  EXPECT_EQ(f.g->Row(), 1);
+  EXPECT_EQ(f.g->Col(), 2);
+  EXPECT_FALSE(f.g->SelectCellByUser(1, 3));
+  EXPECT_EQ(f.g->Row(), 1);
+  EXPECT_EQ(asks, 2);
+  EXPECT_THROW(f.g->SetRow(9), EInvalidOperation);
+}
+
+TEST(Tree, NodesCarryTheirDataMark) {
+  TForm form(nullptr);
+  auto* t = new TTreeView(&form);
+  t->SetParent(&form);
+  TTreeNode* m5 = t->Items()->AddChild(nullptr, "M5");
+  TTreeNode* a = t->Items()->AddChildObject(m5, "Адрес 3", reinterpret_cast<void*>(intptr_t(3)));
+  t->Items()->AddChildObject(m5, "Адрес 7", reinterpret_cast<void*>(intptr_t(7)));
+  m5->Expand(false);
+  EXPECT_EQ(t->Items()->Count(), 3);
+  EXPECT_EQ(m5->Count(), 2);
+  EXPECT_EQ(a->Parent(), m5);
+  EXPECT_EQ(a->Level(), 1);
+  EXPECT_EQ(t->Items()->Item(2)->Data(), reinterpret_cast<void*>(intptr_t(7)));
+  std::vector<String> changes;
+  t->OnChange = [&](TObject*, TTreeNode* n) { changes.push_back(n->Text()); };
+  t->SetSelected(a);
+  EXPECT_TRUE(changes.empty());
+  t->DblClickNodeByUser(t->Items()->Item(2));
+  EXPECT_EQ(changes, std::vector<String>{"Адрес 7"});
+  t->Items()->Clear();
+  EXPECT_EQ(t->Selected(), nullptr);
+  EXPECT_EQ(vcl::ViewText(t), "");
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// Keys: Enter reaches the controls' own handlers; KeyPreview, Default and
+// Cancel buttons.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vcl/vcl.h"
+
+namespace {
+
+struct KeyCase {
+  const char* name;
+  std::function<TWinControl*(TForm*)> make;
+};
+
+class EnterKey : public testing::TestWithParam<std::tuple<KeyCase, bool>> {};
+
+TEST_P(EnterKey, ReachesOnKeyDownAndOnKeyPress) {
+  const auto& [kind, real] = GetParam();
+  TForm form(nullptr);
+  TWinControl* c = kind.make(&form);
+  c->SetParent(&form);
+  auto* def = new TButton(&form);
+  def->SetParent(&form);
+  def->SetDefault(true);
+  int defaultClicks = 0;
+  def->OnClick = [&](TObject*) { ++defaultClicks; };
+  form.Show();
+  std::vector<std::string> log;
+  c->OnKeyDown = [&](TObject* s, uint16_t& key, TShiftState) {
+    EXPECT_EQ(s, c);
+    log.push_back("down " + std::to_string(key));
+  };
+  c->OnKeyPress = [&](TObject*, char& key) {
+    log.push_back("press " + std::to_string(int(key)));
+    key = 0;  // handled: the form's default button stays out of it
+  };
+  if (real) {
+    vcl::UserKey(c, VK_RETURN, '\r');
+  } else {
+    c->PressKey('\r');
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"down 13", "press 13"}));
+  EXPECT_EQ(defaultClicks, 0);
+  // Not handled: Enter clicks the Default button.
+  c->OnKeyPress = nullptr;
+  if (real) {
+    vcl::UserKey(c, VK_RETURN, '\r');
+  } else {
+    c->PressKey('\r');
+  }
+  EXPECT_EQ(defaultClicks, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, EnterKey,
+    testing::Combine(testing::Values(KeyCase{"Edit", [](TForm* f) { return new TEdit(f); }},
+                                     KeyCase{"ComboList",
+                                             [](TForm* f) {
+                                               auto* c = new TComboBox(f);
+                                               c->SetStyle(csDropDownList);
+                                               return c;
+                                             }},
+                                     KeyCase{"ComboEdit", [](TForm* f) { return new TComboBox(f); }},
+                                     KeyCase{"CheckBox", [](TForm* f) { return new TCheckBox(f); }},
+                                     KeyCase{"ListBox", [](TForm* f) { return new TListBox(f); }}),
+                     testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<KeyCase, bool>>& i) {
+      return std::string(std::get<0>(i.param).name) + (std::get<1>(i.param) ? "Real" : "PressKey");
+    });
+
+TEST(Keys, KeyPreviewRunsTheFormFirstAndCanEatTheKey) {
+  TForm form(nullptr);
+  auto* e = new TEdit(&form);
+  e->SetParent(&form);
+  form.SetKeyPreview(true);
+  std::vector<std::string> log;
+  form.OnKeyPress = [&](TObject*, char& k) {
+    log.push_back("form");
+    if (k == 'x') k = 0;
+  };
+  e->OnKeyPress = [&](TObject*, char&) { log.push_back("edit"); };
+  e->PressKey('1');
+  e->PressKey('x');
+  EXPECT_EQ(log, (std::vector<std::string>{"form", "edit", "form"}));
+  EXPECT_EQ(e->Text(), "1");
+}
+
+TEST(Keys, HandlerMayReplaceTheCharacter) {
+  TForm form(nullptr);
+  auto* e = new TEdit(&form);
+  e->SetParent(&form);
+  form.Show();
+  e->OnKeyPress = [](TObject*, char& k) {
+    if (k == '.') k = ',';
+  };
+  e->PressKey('1');
+  e->PressKey('.');
+  vcl::UserKey(e, '5', '5');
+  vcl::UserKey(e, 0xBE, '.');
+  EXPECT_EQ(e->Text(), "1,5,");
+  EXPECT_EQ(vcl::ViewText(e), "1,5,");
+}
+
+TEST(Keys, EscapeClicksOnlyACancelButton) {
+  TForm form(nullptr);
+  auto* e = new TEdit(&form);
+  e->SetParent(&form);
+  auto* cancel = new TButton(&form);
+  cancel->SetParent(&form);
+  int clicks = 0;
+  cancel->OnClick = [&](TObject*) { ++clicks; };
+  e->PressKey(27);
+  EXPECT_EQ(clicks, 0);
+  cancel->SetCancel(true);
+  e->PressKey(27);
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace

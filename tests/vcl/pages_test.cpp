@@ -1,0 +1,126 @@
+// Page control: hidden tabs keep page indices; events on the user's choice.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vcl/vcl.h"
+
+namespace {
+
+struct Pages {
+  TForm form{nullptr};
+  TPageControl* pc;
+  std::vector<TTabSheet*> sheets;
+  std::vector<std::string> log;
+
+  explicit Pages(int n) {
+    pc = new TPageControl(&form);
+    pc->SetParent(&form);
+    pc->SetBounds(0, 0, 400, 300);
+    for (int i = 0; i < n; ++i) {
+      auto* s = new TTabSheet(&form);
+      s->SetName("TabSheet" + std::to_string(i + 1));
+      s->SetCaption("Стр" + std::to_string(i));
+      s->SetPageControl(pc);
+      sheets.push_back(s);
+    }
+    pc->OnChange = [this](TObject*) { log.push_back("change " + std::to_string(pc->ActivePageIndex())); };
+    pc->OnChanging = [this](TObject*, bool&) { log.push_back("changing " + std::to_string(pc->ActivePageIndex())); };
+    form.Show();
+  }
+};
+
+TEST(PageControl, HiddenTabsKeepEveryPageIndex) {
+  Pages p(5);
+  p.sheets[1]->SetTabVisible(false);
+  p.sheets[3]->SetTabVisible(false);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(p.sheets[size_t(i)]->PageIndex(), i);
+    EXPECT_EQ(p.pc->Pages(i), p.sheets[size_t(i)]);
+  }
+  EXPECT_EQ(p.sheets[4]->TabIndex(), 2);
+  EXPECT_EQ(p.sheets[3]->TabIndex(), -1);
+  EXPECT_EQ(vcl::ViewText(p.pc), "Стр0|Стр2|Стр4");
+  p.pc->SetActivePageIndex(4);
+  EXPECT_EQ(p.pc->ActivePage(), p.sheets[4]);
+  p.sheets[3]->SetTabVisible(true);
+  EXPECT_EQ(p.sheets[4]->PageIndex(), 4);
+  EXPECT_EQ(p.pc->ActivePageIndex(), 4);
+  EXPECT_TRUE(p.log.empty());
+}
+
+TEST(PageControl, HidingTheActiveTabSelectsTheOneAtItsPlace) {
+  struct Case {
+    std::vector<int> hideFirst;
+    int active;
+    int expected;
+  };
+  const Case cases[] = {
+      {{}, 1, 2},      // the next tab moves into its place
+      {{}, 3, 2},      // the last tab: the one before
+      {{2}, 1, 3},     // skips hidden tabs
+      {{0, 2, 3}, 1, -1},  // nothing left
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.active);
+    Pages p(4);
+    for (int h : c.hideFirst) p.sheets[size_t(h)]->SetTabVisible(false);
+    p.pc->SetActivePageIndex(c.active);
+    p.sheets[size_t(c.active)]->SetTabVisible(false);
+    EXPECT_EQ(p.pc->ActivePageIndex(), c.expected);
+    EXPECT_TRUE(p.log.empty());
+  }
+}
+
+TEST(PageControl, ChangeEventsOnlyOnTheUsersChoice) {
+  Pages p(3);
+  p.pc->SetActivePageIndex(2);
+  p.pc->SetActivePage(p.sheets[1]);
+  EXPECT_TRUE(p.log.empty());
+  EXPECT_TRUE(p.pc->SelectPageByUser(0));
+  EXPECT_EQ(p.log, (std::vector<std::string>{"changing 1", "change 0"}));
+  p.sheets[2]->SetTabVisible(false);
+  EXPECT_FALSE(p.pc->SelectPageByUser(2));  // a hidden tab cannot be clicked
+  EXPECT_EQ(p.pc->ActivePageIndex(), 0);
+}
+
+TEST(PageControl, ChangingMayRefuse) {
+  Pages p(3);
+  p.pc->OnChanging = [](TObject*, bool& allow) { allow = false; };
+  EXPECT_FALSE(p.pc->SelectPageByUser(2));
+  EXPECT_EQ(p.pc->ActivePageIndex(), 0);
+  EXPECT_TRUE(p.log.empty());
+}
+
+TEST(PageControl, RealTabClickFiresTheEvents) {
+  Pages p(3);
+  p.sheets[1]->SetTabVisible(false);
+  // Find the second visible tab by clicking along the tab bar.
+  for (int x = 5; x < 300 && p.pc->ActivePageIndex() == 0; x += 10) vcl::UserClick(p.pc, x, 10);
+  EXPECT_EQ(p.pc->ActivePageIndex(), 2);
+  EXPECT_EQ(p.log, (std::vector<std::string>{"changing 0", "change 2"}));
+}
+
+TEST(PageControl, ControlsOnAHiddenTabStayVisible) {
+  Pages p(2);
+  auto* l = new TLabel(&p.form);
+  l->SetName("M5IA");
+  l->SetParent(p.sheets[1]);
+  p.sheets[1]->SetTabVisible(false);
+  EXPECT_TRUE(p.form.Find<TLabel>("M5IA")->Visible());
+  EXPECT_EQ(p.form.Find<TTabSheet>("TabSheet2"), p.sheets[1]);
+}
+
+TEST(PageControl, SheetsFillThePageAndFollowResizes) {
+  Pages p(2);
+  int resized = 0;
+  p.sheets[0]->OnResize = [&](TObject*) { ++resized; };
+  const int w = p.sheets[0]->Width();
+  p.pc->SetWidth(600);
+  EXPECT_EQ(p.sheets[0]->Width(), w + 200);
+  EXPECT_EQ(resized, 1);
+}
+
+}  // namespace

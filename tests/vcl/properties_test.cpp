@@ -1,0 +1,199 @@
+// Geometry, colours, names, lists: the plain properties pages rely on.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "vcl/vcl.h"
+
+namespace {
+
+struct GeometryCase {
+  const char* name;
+  std::function<TControl*(TForm*)> make;
+};
+
+class Geometry : public testing::TestWithParam<GeometryCase> {};
+
+TEST_P(Geometry, LeftTopWidthHeightAreAbsoluteAndShown) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 500, 400);
+  TControl* c = GetParam().make(&form);
+  c->SetParent(&form);
+  c->SetLeft(17);
+  c->SetTop(23);
+  c->SetWidth(91);
+  c->SetHeight(37);
+  EXPECT_EQ(c->Left(), 17);
+  EXPECT_EQ(c->Top(), 23);
+  EXPECT_EQ(c->Width(), 91);
+  EXPECT_EQ(c->Height(), 37);
+  EXPECT_EQ(c->BoundsRect(), Rect(17, 23, 108, 60));
+  c->SetBounds(5, 6, 70, 30);
+  EXPECT_EQ(c->BoundsRect(), Bounds(5, 6, 70, 30));
+  // The widget stands where the model says; no layout moves it.
+  form.Show();
+  vcl::ProcessEventsFor(10);
+  const auto shot = vcl::Grab(c);
+  EXPECT_EQ(shot->Width(), 70);
+  EXPECT_EQ(shot->Height(), 30);
+  EXPECT_EQ(c->Left(), 5);
+  EXPECT_EQ(c->Top(), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, Geometry,
+    testing::Values(GeometryCase{"Edit", [](TForm* f) { return new TEdit(f); }},
+                    GeometryCase{"Button", [](TForm* f) { return new TButton(f); }},
+                    GeometryCase{"ComboBox", [](TForm* f) { return new TComboBox(f); }},
+                    GeometryCase{"Panel", [](TForm* f) { return new TPanel(f); }},
+                    GeometryCase{"Grid", [](TForm* f) { return new TStringGrid(f); }},
+                    GeometryCase{"PaintBox", [](TForm* f) { return new TPaintBox(f); }},
+                    GeometryCase{"SpeedButton", [](TForm* f) { return new TSpeedButton(f); }},
+                    GeometryCase{"SpinButton", [](TForm* f) { return new TCSpinButton(f); }}),
+    [](const testing::TestParamInfo<GeometryCase>& i) { return i.param.name; });
+
+TEST(Colors, AreBgr) {
+  EXPECT_EQ(clRed, 0x0000FFu);
+  EXPECT_EQ(clBlue, 0xFF0000u);
+  EXPECT_EQ(RGB(255, 0, 0), clRed);
+  EXPECT_EQ(GetRValue(clRed), 255);
+  EXPECT_EQ(GetBValue(clRed), 0);
+  EXPECT_EQ(ColorToRGB(clWindow), clWhite);
+}
+
+TEST(Colors, RedPanelShowsRedPixels) {
+  TForm form(nullptr);
+  auto* p = new TPanel(&form);
+  p->SetParent(&form);
+  p->SetBounds(0, 0, 40, 40);
+  p->SetBevelOuter(bvNone);
+  p->SetColor(clRed);
+  form.Show();
+  auto shot = vcl::Grab(p);
+  ASSERT_FALSE(shot->Empty());
+  EXPECT_EQ(shot->Canvas()->Pixels(20, 20), clRed);
+}
+
+TEST(Names, FindComponentSearchesOwnedComponentsDeeply) {
+  TForm form(nullptr);
+  auto* owner2 = new TPanel(&form);
+  owner2->SetName("Panel1");
+  auto* label = new TLabel(owner2);
+  label->SetName("M5IA");
+  auto* timer = new TTimer(&form);
+  timer->SetName("Timer4");
+  EXPECT_EQ(form.FindComponent("M5IA"), label);
+  EXPECT_EQ(form.Find<TLabel>("M5IA"), label);
+  EXPECT_EQ(form.Find<TEdit>("M5IA"), nullptr);
+  EXPECT_EQ(form.Find<TTimer>("Timer4"), timer);
+  EXPECT_EQ(form.FindComponent("Nothing"), nullptr);
+  EXPECT_EQ(form.FindComponent(""), nullptr);
+  delete label;  // a deleted component leaves its owner's list
+  EXPECT_EQ(form.FindComponent("M5IA"), nullptr);
+  EXPECT_EQ(owner2->ComponentCount(), 0);
+}
+
+TEST(Names, OwnerDeletesComponentsWithoutTouchingThemAfterwards) {
+  auto* form = new TForm(nullptr);
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  auto* edit = new TEdit(form);  // owned by the form, placed on the panel
+  edit->SetParent(panel);
+  int changes = 0;
+  edit->OnChange = [&](TObject*) { ++changes; };
+  auto* pc = new TPageControl(form);
+  pc->SetParent(form);
+  auto* sheet = new TTabSheet(form);
+  sheet->SetPageControl(pc);
+  int pageChanges = 0;
+  pc->OnChange = [&](TObject*) { ++pageChanges; };
+  form->Show();
+  delete form;
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(pageChanges, 0);
+}
+
+TEST(Strings, TextAndIndexErrors) {
+  TStringList s;
+  s.Add("a");
+  s.Add("b");
+  EXPECT_EQ(s.Text(), "a\r\nb\r\n");
+  s.SetText("x\r\ny\nz");
+  ASSERT_EQ(s.Count(), 3);
+  EXPECT_EQ(s[2], "z");
+  EXPECT_EQ(s.IndexOf("y"), 1);
+  EXPECT_EQ(s.IndexOf("q"), -1);
+  EXPECT_THROW(s.Strings(3), EListError);
+  EXPECT_THROW(s.Delete(-1), EListError);
+}
+
+TEST(Strings, CyrillicTextReachesTheWidgetIntact) {
+  TForm form(nullptr);
+  auto* e = new TEdit(&form);
+  e->SetParent(&form);
+  e->SetText("Ошибка данных!");
+  EXPECT_EQ(vcl::ViewText(e), "Ошибка данных!");
+  EXPECT_EQ(e->Text().size(), 14u);  // one byte per letter: 1251
+}
+
+TEST(Label, AutoSizeFollowsTheCaption) {
+  TForm form(nullptr);
+  auto* l = new TLabel(&form);
+  l->SetParent(&form);
+  l->SetCaption("x");
+  const int narrow = l->Width();
+  l->SetCaption("Подождите окончание загрузки");
+  EXPECT_GT(l->Width(), narrow * 10);
+  EXPECT_GT(l->Height(), 5);
+  l->SetAutoSize(false);
+  l->SetWidth(30);
+  l->SetCaption("Подождите окончание загрузки");
+  EXPECT_EQ(l->Width(), 30);
+}
+
+TEST(Align, ClientFillsTheParentAndFollowsItsSize) {
+  TForm form(nullptr);
+  auto* sheet = new TPanel(&form);
+  sheet->SetParent(&form);
+  sheet->SetBounds(0, 0, 300, 200);
+  auto* top = new TPanel(&form);
+  top->SetParent(sheet);
+  top->SetHeight(40);
+  top->SetAlign(alTop);
+  auto* box = new TScrollBox(&form);
+  box->SetParent(sheet);
+  box->SetAlign(alClient);
+  EXPECT_EQ(top->BoundsRect(), Rect(0, 0, 300, 40));
+  EXPECT_EQ(box->BoundsRect(), Rect(0, 40, 300, 200));
+  int resized = 0;
+  box->OnResize = [&](TObject*) { ++resized; };
+  sheet->SetWidth(500);
+  EXPECT_EQ(box->Width(), 500);
+  EXPECT_EQ(resized, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Form, UserResizingTheWindowUpdatesTheModelAndAlignedChildren) {
+  TForm form(nullptr);
+  form.SetBounds(10, 10, 408, 327);
+  auto* pc = new TPageControl(&form);
+  pc->SetParent(&form);
+  pc->SetAlign(alClient);
+  int resizes = 0;
+  pc->OnResize = [&](TObject*) { ++resizes; };
+  form.Show();
+  EXPECT_EQ(form.ClientWidth(), 400);
+  EXPECT_EQ(pc->Width(), 400);
+  resizes = 0;
+  vcl::UserResizeWindow(&form, 608, 427);
+  EXPECT_EQ(form.Width(), 608);
+  EXPECT_EQ(form.Height(), 427);
+  EXPECT_EQ(pc->Width(), 600);
+  EXPECT_EQ(pc->Height(), 400);
+  EXPECT_EQ(resizes, 1);
+}
+
+}  // namespace
