@@ -1,10 +1,14 @@
-#include <QApplication>
-#include <QMainWindow>
+// The program: the main window, then the dialogs used as made at start-up,
+// then the message loop until the main window closes.
+#include "app/dialogs.h"
+#include "app/mainform.h"
+#include "vcl/forms.h"
+#include "wiring.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QMainWindow w;
-  w.resize(800, 600);
-  w.show();
-  return app.exec();
+  vcl::InitApplication(argc, argv);
+  RegisterAllPages();
+  Application->CreateForm<TForm1>();
+  CreateStartupDialogs(Application);
+  return Application->Run();
 }

@@ -1,0 +1,59 @@
+// Full read of a 1616-register image from the simulated terminal, which
+// paces each reply at the line's wire time (11 bits per byte). Prints the
+// elapsed time against the wire time: a ratio near 1 means the link adds no
+// idle waits of its own.
+#include <chrono>
+#include <cstdio>
+
+#include "link/comport.h"
+#include "link/modbus.h"
+#include "sim/sim.h"
+
+namespace {
+
+struct Block {
+  uint16_t start, count;
+};
+// The blocks of the full read (command 0) of the M5 family.
+constexpr Block FullRead[] = {{0, 120},   {120, 120}, {240, 120}, {256, 120}, {356, 120},
+                              {768, 120}, {868, 120}, {1280, 10}};
+
+double WireSeconds(uint32_t baud) {
+  unsigned bytes = 0;
+  for (const Block& b : FullRead) bytes += 8 + 5 + 2u * b.count;  // request + reply
+  return bytes * 11.0 / baud;
+}
+
+}  // namespace
+
+int main() {
+  sim::Terminal term;
+  term.AddVariant(1, "VT23-M5");
+  const platform::SerialHandle h = platform::SerialOpen(term.DevicePath());
+  if (h == platform::InvalidSerialHandle) {
+    std::fprintf(stderr, "cannot open %s\n", term.DevicePath().c_str());
+    return 1;
+  }
+  platform::SerialSetTimeouts(h, PortTimeouts());
+  ComHandle = h;
+  ComPortOpen = 1;
+
+  constexpr int Rounds = 3;
+  int failures = 0;
+  std::printf("%-8s %8s %12s %12s %7s\n", "baud", "rounds", "elapsed s", "wire s", "ratio");
+  for (uint32_t baud : {19200u, 115200u}) {
+    term.SetWireBaud(baud);
+    TMODBUS m(1, FullImageRegs, ComHandle, 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int r = 0; r < Rounds; ++r)
+      for (const Block& b : FullRead)
+        if (m.ReadHoldingRegs(b.start, b.count) != 1) ++failures;
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / Rounds;
+    const double wire = WireSeconds(baud);
+    std::printf("%-8u %8d %12.4f %12.4f %7.3f\n", baud, Rounds, elapsed, wire, elapsed / wire);
+  }
+  CloseComPort(nullptr);
+  if (failures) std::printf("%d reads failed\n", failures);
+  return failures ? 1 : 0;
+}

@@ -1,0 +1,538 @@
+#include "app/mainform.h"
+
+#include <clocale>
+
+#include "app/dialogs.h"
+#include "app/pictures.h"
+#include "link/comport.h"
+#include "link/comui.h"
+#include "link/modbus.h"
+#include "link/portdialog.h"
+#include "vcl/dialogs.h"
+#include "vcl/inifiles.h"
+
+TForm1* Form1 = nullptr;
+
+const char* const SettingsIniName = "settings.ini";
+
+namespace {
+
+struct SheetDef {
+  const char* name;
+  const char* caption;
+};
+
+// By page index: hidden sheets keep theirs.
+constexpr SheetDef kSheets[MainPageCount] = {
+    {"TabSheet1", "Связь с устройством"},
+    {"TabSheet2", "Измерения и Контроль"},
+    {"TabSheet3", "Конфигурация"},
+    {"TabSheet4", "1-я Группа уставок"},
+    {"TabSheet5", "2-я группа уставок"},
+    {"TabSheet13", "Конфигурация"},
+    {"TabSheet8", "1-я Группа уставок 1U"},
+    {"TabSheet9", "2-я группа уставок 2U"},
+    {"TabSheet15", "Конфигурация"},
+    {"TabSheet16", "Уставки"},
+    {"TabSheet17", "Конфигурация"},
+    {"TabSheet18", "1-я Группа уставок"},
+    {"TabSheet19", "2-я Группа уставок"},
+    {"TabSheet20", "Конфигурация"},
+    {"TabSheet21", "Уставки"},
+    {"TabSheet22", "Конфигурация и уставки"},
+    {"TabSheet6", "Журнал аварий"},
+    {"TabSheet11", "Журнал событий"},
+    {"TabSheet14", "Журнал переключений РПН"},
+    {"TabSheet7", "Осциллогаф"},
+    {"TabSheet10", "Техническая"},
+    {"TabSheet12", "Уставки"},
+};
+
+constexpr const char* kReestrHeaders[] = {
+    "N пп",  "Дата события", "Событие",  "Входы",    "Выходы",     "Ia. A",       "Ib. A", "Ic. A",
+    "I0. A", "I2. A",        "Уст. Ток", "Уст. Вр.", "Реал.  Вр.", "Тип характ.", "Ктт",   "Ктт0",
+};
+constexpr const char* kReestrSbHeaders[] = {"N пп", "Дата события", "Название события",
+                                            "Новое значение"};
+constexpr const char* kOscillogHeaders[] = {"Номер Осциллограммы", "Дата осциллограммы"};
+constexpr const char* kPhoneHeaders[] = {"N пп", "Номер телефона", "Описание"};
+
+// Tabs hidden at start-up, in this order (the measurement page's group box
+// "Kol_Perkl" between TabSheet13 and TabSheet14).
+constexpr const char* kHiddenAtStart[] = {
+    "TabSheet2",  "TabSheet3",  "TabSheet4",  "TabSheet5",  "TabSheet6",  "TabSheet7",
+    "TabSheet10", "TabSheet9",  "TabSheet8",  "TabSheet13", "Kol_Perkl",  "TabSheet14",
+    "TabSheet15", "TabSheet16", "TabSheet17", "TabSheet18", "TabSheet19", "TabSheet11",
+    "TabSheet12", "TabSheet20", "TabSheet21", "TabSheet22",
+};
+
+// Pictures loaded into the shared bitmaps, in start-up order.
+constexpr const char* kSharedPictures[] = {
+    "AVAR",    "PREAVAR",  "NORMA",        "LEDON",         "LEDOFF",     "INPUTON",
+    "INPUTOFF", "RELEON",  "RELEOFF",      "TELE_OK_TRUE",  "TELE_OK_FALSE", "Blok_En",
+    "Blok_Dis", "GRAFDTICR", "GRAFDTICR5", "GRAFDOSR",      "GRAFDOSRBBOL", "BEGIN_IPUT",
+    "END_INPUT", "DIAGR",
+};
+
+template <size_t N>
+void SetHeaders(TStringGrid* grid, const char* const (&headers)[N]) {
+  for (size_t c = 0; c < N; ++c) grid->SetCells(static_cast<int>(c), 0, headers[c]);
+}
+
+// The version as the general conversion writes it with the system's decimal
+// separator (the program's own ',' is forced only after the caption).
+String VersionWithSystemSeparator(double version) {
+  String s = platform::FloatToStr(version);
+  const std::lconv* lc = std::localeconv();
+  const char sep = lc && lc->decimal_point && *lc->decimal_point ? *lc->decimal_point : '.';
+  for (char& c : s)
+    if (c == ',') c = sep;
+  return s;
+}
+
+}  // namespace
+
+TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
+  Form1 = this;
+  RegisterProgramPictures();
+  CreateSharedBitmaps();
+  CreateControls();
+  for (const MainPageFactory& make : RegisteredMainPages())
+    if (auto page = make(*this)) pages_.push_back(std::move(page));
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  DoCreate();
+}
+
+TForm1::~TForm1() {
+  StopWorkerThread();
+  // Pages first: their controls belong to this form.
+  pages_.clear();
+  DestroyComponents();
+  delete Device;
+  delete VectDiagrBitmap;
+  delete VectDiagrBitmap_2;
+  delete VectorDiagramBitmap;
+  if (Form1 == this) Form1 = nullptr;
+}
+
+TTabSheet* TForm1::Sheet(int pageIndex) const {
+  return pageIndex >= 0 && pageIndex < MainPageCount ? sheets_[pageIndex] : nullptr;
+}
+
+void TForm1::CreateControls() {
+  SetName("Form1");
+  SetPosition(poDesigned);
+  SetLeft(100);
+  SetTop(1);
+  SetClientWidth(1029);
+  SetClientHeight(562);
+
+  CreateMenu();
+
+  Panel1 = new TPanel(this);
+  Panel1->SetName("Panel1");
+  Panel1->SetParent(this);
+  Panel1->SetBounds(0, 0, 1029, 25);
+  Panel1->SetAlign(alTop);
+  Panel1->SetCaption("");
+
+  const auto button = [this](const char* name, const char* caption, int left, int width) {
+    TSpeedButton* b = new TSpeedButton(this);
+    b->SetName(name);
+    b->SetParent(Panel1);
+    b->SetBounds(left, 1, width, 23);
+    b->SetCaption(caption);
+    return b;
+  };
+  SearchDev = button("SearchDev", "", 2, 25);
+  SpeedButton1 = button("SpeedButton1", "", 29, 25);
+  SpeedButton1->SetShowHint(false);
+  Emul_Worck = button("Emul_Worck", "Эмуляция", 58, 110);
+  Emul_Worck->Font()->SetColor(clGreen);
+  SpeedButton11 = button("SpeedButton11", "Обновить", 170, 90);
+  SpeedButton11->SetEnabled(false);
+  Auto = button("Auto", "Автообновление", 262, 160);
+  Auto->SetEnabled(false);
+  Zattr = button("Zattr", "Обычный режим", 424, 130);
+
+  PaintBox4 = new TPaintBox(this);
+  PaintBox4->SetName("PaintBox4");
+  PaintBox4->SetParent(Panel1);
+  PaintBox4->SetBounds(560, 1, 23, 23);
+  PaintBox4->OnPaint = [this](TObject*) {
+    if (BusyFrame) PaintBox4->Canvas()->Draw(0, 0, BusyFrame);
+  };
+
+  Data_Input = new TLabel(this);
+  Data_Input->SetName("Data_Input");
+  Data_Input->SetParent(Panel1);
+  Data_Input->SetLeft(592);
+  Data_Input->SetTop(5);
+  Data_Input->Font()->SetColor(clRed);
+  Data_Input->Font()->SetStyle({fsBold});
+  Data_Input->SetCaption("Загрузка данных");
+  Data_Input->SetVisible(false);
+
+  SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
+  SpeedButton1->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) {
+    SpeedButton1MouseMove(s, sh, x, y);
+  };
+  SpeedButton11->OnClick = [this](TObject* s) { SpeedButton11Click(s); };
+  Auto->OnClick = [this](TObject* s) { AutoClick(s); };
+  Zattr->OnClick = [this](TObject* s) { ZattrClick(s); };
+
+  PageControl1 = new TPageControl(this);
+  PageControl1->SetName("PageControl1");
+  PageControl1->SetParent(this);
+  PageControl1->SetBounds(0, 25, 1029, 537);
+  PageControl1->SetAlign(alClient);
+  for (int i = 0; i < MainPageCount; ++i) {
+    TTabSheet* t = new TTabSheet(this);
+    t->SetName(kSheets[i].name);
+    t->SetCaption(kSheets[i].caption);
+    t->SetPageControl(PageControl1);
+    sheets_[i] = t;
+  }
+  TTabSheet** named[] = {&TabSheet1,  &TabSheet2,  &TabSheet3,  &TabSheet4,  &TabSheet5,
+                         &TabSheet6,  &TabSheet7,  &TabSheet8,  &TabSheet9,  &TabSheet10,
+                         &TabSheet11, &TabSheet12, &TabSheet13, &TabSheet14, &TabSheet15,
+                         &TabSheet16, &TabSheet17, &TabSheet18, &TabSheet19, &TabSheet20,
+                         &TabSheet21, &TabSheet22};
+  for (int n = 1; n <= MainPageCount; ++n)
+    *named[n - 1] = Find<TTabSheet>("TabSheet" + std::to_string(n));
+  PageControl1->SetActivePage(TabSheet1);
+
+  CreateConnectionPage();
+  CreateJournalGrids();
+  CreateTechnicalPage();
+  CreateTimers();
+  WireOpening();
+  WireWorkerThread();
+}
+
+void TForm1::CreateMenu() {
+  MainMenu1 = new TMainMenu(this);
+  MainMenu1->SetName("MainMenu1");
+  SetMenu(MainMenu1);
+  const auto item = [this](TMenuItem* parent, const char* name, const char* caption) {
+    TMenuItem* m = new TMenuItem(this);
+    m->SetName(name);
+    m->SetCaption(caption);
+    parent->Add(m);
+    return m;
+  };
+  N1 = item(MainMenu1->Items(), "N1", "Программа");
+  N5 = item(N1, "N5", "Загрузка уставок в устройство");
+  N6 = item(N1, "N6", "Сохранение уставок в ПК");
+  Excel1 = item(N1, "Excel1", "Сохранение уставок в  Excel");
+  N4 = item(N1, "N4", "Выход");
+  N2 = item(MainMenu1->Items(), "N2", "Настройки");
+  N3 = item(N2, "N3", "Настройки порта");
+  N7 = item(MainMenu1->Items(), "N7", "Помощь");
+  N8 = item(N7, "N8", "О программе");
+  N3->OnClick = [this](TObject* s) { N3Click(s); };
+  N4->OnClick = [this](TObject* s) { N4Click(s); };
+  N8->OnClick = [this](TObject* s) { N8Click(s); };
+}
+
+void TForm1::CreateConnectionPage() {
+  const auto label = [this](TWinControl* parent, const char* name, const char* caption, int left,
+                            int top) {
+    TLabel* l = new TLabel(this);
+    l->SetName(name);
+    l->SetParent(parent);
+    l->SetLeft(left);
+    l->SetTop(top);
+    l->SetCaption(caption);
+    return l;
+  };
+  const auto button = [this](TWinControl* parent, const char* name, const char* caption,
+                             int left, int top, int width) {
+    TButton* b = new TButton(this);
+    b->SetName(name);
+    b->SetParent(parent);
+    b->SetBounds(left, top, width, 25);
+    b->SetCaption(caption);
+    return b;
+  };
+
+  TreeView1 = new TTreeView(this);
+  TreeView1->SetName("TreeView1");
+  TreeView1->SetParent(TabSheet1);
+  TreeView1->SetBounds(8, 8, 250, 490);
+  TreeView1->SetReadOnly(true);
+
+  Memo2 = new TMemo(this);
+  Memo2->SetName("Memo2");
+  Memo2->SetParent(TabSheet1);
+  Memo2->SetBounds(266, 8, 300, 490);
+  Memo2->SetReadOnly(true);
+
+  GroupBox5 = new TGroupBox(this);
+  GroupBox5->SetName("GroupBox5");
+  GroupBox5->SetParent(TabSheet1);
+  GroupBox5->SetBounds(574, 8, 440, 490);
+  GroupBox5->SetCaption("");
+  ScanRangeLabel1 = label(GroupBox5, "ScanRangeLabel1", "Диапазон сканирования ", 12, 20);
+  ScanRangeLabel2 = label(GroupBox5, "ScanRangeLabel2", "адресов от 1 до", 12, 42);
+  NumAdrT = new TEdit(this);
+  NumAdrT->SetName("NumAdrT");
+  NumAdrT->SetParent(GroupBox5);
+  NumAdrT->SetBounds(130, 38, 50, 21);
+  NumAdrT->SetText("1");
+
+  CSDConnect_B = new TGroupBox(this);
+  CSDConnect_B->SetName("CSDConnect_B");
+  CSDConnect_B->SetParent(GroupBox5);
+  CSDConnect_B->SetBounds(8, 70, 424, 410);
+  CSDConnect_B->SetCaption("Связь по CSD через GSM модем");
+  PhoneCaption_L = label(CSDConnect_B, "PhoneCaption_L", "Телефон", 12, 22);
+  CSDConnect_L = label(CSDConnect_B, "CSDConnect_L", "", 12, 40);
+  CSDConnect_L->Font()->SetStyle({fsBold});
+  NameCaption_L = label(CSDConnect_B, "NameCaption_L", "Название соединения", 200, 22);
+  CSDName_L = label(CSDConnect_B, "CSDName_L", "", 200, 40);
+  CSDName_L->Font()->SetStyle({fsBold});
+  CSDConnectSave = button(CSDConnect_B, "CSDConnectSave", "Связь", 12, 64, 110);
+  CSDConnectset = button(CSDConnect_B, "CSDConnectset", "Сброс соединения", 132, 64, 150);
+  CSDConnectL = label(CSDConnect_B, "CSDConnectL", "", 12, 96);
+  CSDConnectL->Font()->SetColor(clRed);
+  CSDConnectL->Font()->SetStyle({fsBold});
+  CSDConnectL->SetVisible(false);
+  TelefonEdit = button(CSDConnect_B, "TelefonEdit", "Редактирование телефонов", 12, 118, 200);
+
+  TTelefonsNumber = new TStringGrid(this);
+  TTelefonsNumber->SetName("TTelefonsNumber");
+  TTelefonsNumber->SetParent(CSDConnect_B);
+  TTelefonsNumber->SetBounds(12, 150, 400, 250);
+  TTelefonsNumber->SetColCount(3);
+  TTelefonsNumber->SetRowCount(11);
+  TTelefonsNumber->SetFixedCols(1);
+  TTelefonsNumber->SetFixedRows(1);
+  TTelefonsNumber->SetDefaultRowHeight(20);
+  TTelefonsNumber->SetColWidths(0, 40);
+  TTelefonsNumber->SetColWidths(1, 160);
+  TTelefonsNumber->SetColWidths(2, 180);
+
+  CSDConnectSave->OnClick = [this](TObject* s) { CSDConnectSaveClick(s); };
+  CSDConnectset->OnClick = [this](TObject* s) { CSDConnectsetClick(s); };
+  TelefonEdit->OnClick = [this](TObject* s) { TelefonEditClick(s); };
+  TTelefonsNumber->OnDblClick = [this](TObject* s) { TTelefonsNumberDblClick(s); };
+}
+
+void TForm1::CreateJournalGrids() {
+  const auto grid = [this](TTabSheet* sheet, const char* name, int cols, int fixedCols) {
+    TStringGrid* g = new TStringGrid(this);
+    g->SetName(name);
+    g->SetParent(sheet);
+    g->SetBounds(0, 40, 1021, 460);
+    g->SetColCount(cols);
+    g->SetRowCount(2);
+    g->SetFixedRows(1);
+    g->SetFixedCols(fixedCols);
+    return g;
+  };
+  Reestr = grid(TabSheet6, "Reestr", 16, 3);
+  ReestrSb = grid(TabSheet11, "ReestrSb", 4, 0);
+  ReestrSb->SetColWidths(1, 150);
+  ReestrSb->SetColWidths(2, 420);
+  ReestrSb->SetColWidths(3, 200);
+  Oscillog = grid(TabSheet7, "Oscillog", 2, 0);
+  Oscillog->SetBounds(0, 40, 400, 460);
+  Oscillog->SetColWidths(0, 150);
+  Oscillog->SetColWidths(1, 200);
+  Reestr_RPN = grid(TabSheet14, "Reestr_RPN", 15, 0);
+}
+
+void TForm1::CreateTimers() {
+  const auto timer = [this](const char* name, int interval, TNotifyEvent handler) {
+    TTimer* t = new TTimer(this);
+    t->SetName(name);
+    t->SetEnabled(false);
+    t->SetInterval(interval);
+    t->OnTimer = std::move(handler);
+    return t;
+  };
+  Timer1 = timer("Timer1", 1000, [this](TObject* s) { Timer1Timer(s); });
+  Timer2 = timer("Timer2", 100, [this](TObject* s) { Timer2Timer(s); });
+  Timer3 = timer("Timer3", 10, [this](TObject* s) { Timer3Timer(s); });
+  Timer4 = timer("Timer4", 60000, nullptr);
+  Timer7 = timer("Timer7", 10, nullptr);
+  Timer8 = timer("Timer8", 10, nullptr);
+}
+
+void TForm1::FormCreate(TObject*) {
+  // Splash: shown modally, gone before start-up goes on.
+  {
+    std::unique_ptr<TForm3> splash(new TForm3(this));
+    splash->ShowModal();
+  }
+
+  SetCaption(String(ProgramCaption) + VersionWithSystemSeparator(ProgramVersion));
+  CreateWorkerThread();
+
+  for (int phase = 0; phase < 3; ++phase) {
+    PhaseVectorSettings[phase * 4 + 0] = 1;
+    PhaseVectorSettings[phase * 4 + 1] = 1;
+    PhaseVectorSettings[phase * 4 + 2] = 2;
+    PhaseVectorSettings[phase * 4 + 3] = 0;
+  }
+
+  VectDiagrBitmap = new TBitmap();
+  VectorDiagramBitmap = new TBitmap();
+  for (const char* bar : {"FR5ScrollBarB0", "FR5ScrollBarB", "FR5ScrollBarI0", "FR5ScrollBarI"})
+    if (auto* b = FindControl<TScrollBar>(bar)) b->SetTabStop(false);
+  if (auto* pic = FindControl<TControl>("FR5_DTDiagrPic"))
+    VectorDiagramBitmap->SetSize(pic->Width(), pic->Height());
+  if (auto* pb = FindControl<TControl>("PaintBox3")) VectDiagrBitmap->SetSize(pb->Width(), pb->Height());
+
+  VectDiagrBitmap_2 = new TBitmap();
+  if (auto* pb = FindControl<TControl>("PaintBox3_2"))
+    VectDiagrBitmap_2->SetSize(pb->Width(), pb->Height());
+
+  SyncSettingGroup = 1;
+  ThreadBusy = 0;
+  ThreadError = 0;
+
+  LoadPictures();
+  WriteGridHeaders();
+
+  if (auto* l = FindControl<TControl>("Reestr_Load_L")) l->SetVisible(false);
+  AutoUpdate = 0;
+  EmulationMode = 0;
+  N5->SetEnabled(false);
+  N6->SetEnabled(false);
+  Excel1->SetEnabled(false);
+
+  LoadPortSettings(PortSettings);
+  OpenComPort(SpeedButton1, PortSettings);
+
+  if (auto* w = FindControl<TControl>("Writte_3")) w->SetVisible(false);
+
+  ReadSettingsF1();
+  HideVariantTabs();
+}
+
+void TForm1::LoadPictures() {
+  for (const char* name : kSharedPictures) LoadSharedBitmap(name);
+  SearchDev->Glyph()->LoadFromResourceName("READER");
+  if (auto* b = FindControl<TSpeedButton>("VV_Rele_Close")) b->Glyph()->LoadFromResourceName("VV_DISABLE");
+  if (auto* b = FindControl<TSpeedButton>("VV_Rele_Open")) b->Glyph()->LoadFromResourceName("VV_EN");
+
+  BusyFrame = ResourceBitmap("BEGIN_IPUT");
+  PaintBox4->Invalidate();
+  // KPDN state pictures, wherever the page put them.
+  const std::pair<const char*, const char*> states[] = {
+      {"Norma_Kpdn", "NORMA"}, {"Avar_Kpdn", "AVAR"}, {"PAvar_Kpdn", "PREAVAR"}};
+  for (const auto& [control, picture] : states) {
+    if (auto* img = FindControl<TImage>(control))
+      img->Picture()->Assign(ResourceBitmap(picture));
+    else if (auto* pb = FindControl<TPaintBox>(control))
+      pb->Canvas()->Draw(0, 0, ResourceBitmap(picture));
+  }
+  for (int k = 1; k <= 8; ++k)
+    if (auto* b = FindControl<TSpeedButton>(("M5K" + std::to_string(k)).c_str()))
+      b->SetGlyph(ResourceBitmap("RELEOFF"));
+  if (auto* b = FindControl<TSpeedButton>("Allow")) b->SetGlyph(ResourceBitmap("TELE_OK_FALSE"));
+}
+
+void TForm1::WriteGridHeaders() {
+  SetHeaders(Reestr, kReestrHeaders);
+  SetHeaders(ReestrSb, kReestrSbHeaders);
+  SetHeaders(Oscillog, kOscillogHeaders);
+  SetHeaders(TTelefonsNumber, kPhoneHeaders);
+}
+
+void TForm1::ReadSettingsF1() {
+  try {
+    TIniFile ini(SettingsIniName);
+    NumAdrT->SetText(ini.ReadString("f1", "Number_bits", "1"));
+    DelayMode = platform::StrToInt(ini.ReadString("f1", "Regim_delay", "0"));
+    CSDConnect_L->SetCaption(ini.ReadString("f1", "Tel_number", ""));
+    CSDName_L->SetCaption(ini.ReadString("f1", "Tel_name", ""));
+    for (int n = 1; n <= 10; ++n) {
+      const String num = platform::IntToStr(n);
+      TTelefonsNumber->SetCells(0, n, num);
+      TTelefonsNumber->SetCells(1, n, ini.ReadString("f1", "Tel_number" + num, ""));
+      TTelefonsNumber->SetCells(2, n, ini.ReadString("f1", "Tel_name" + num, ""));
+    }
+    if (DelayMode != 0) {
+      Zattr->SetCaption("Задержка 10 сек");
+      CSDConnect_B->SetVisible(true);
+    } else {
+      Zattr->SetCaption("Обычный режим");
+      CSDConnect_B->SetVisible(false);
+    }
+  } catch (const std::exception&) {
+    Application->MessageBox("File Error", "", MB_OK);
+    NumAdrT->SetText("60");
+  }
+}
+
+void TForm1::HideVariantTabs() {
+  for (const char* name : kHiddenAtStart) {
+    TComponent* c = FindComponent(name);
+    if (auto* sheet = dynamic_cast<TTabSheet*>(c))
+      sheet->SetTabVisible(false);
+    else if (auto* control = dynamic_cast<TControl*>(c))
+      control->SetVisible(false);
+  }
+  SetPhoneBookEditing(false);
+}
+
+void TForm1::SpeedButton1Click(TObject*) {
+  if (ComPortOpen)
+    CloseComPort(SpeedButton1);
+  else
+    OpenComPort(SpeedButton1, PortSettings);
+}
+
+void TForm1::SpeedButton1MouseMove(TObject*, TShiftState, int, int) {
+  SpeedButton1->SetHint("COM");
+}
+
+void TForm1::SpeedButton11Click(TObject*) {
+  if (EmulationMode) {
+    if (RefreshDevice) RefreshDevice();
+  } else if (ComPortOpen) {
+    if (StartRequest) StartRequest(Timer7, 0);
+  } else {
+    Timer2->SetEnabled(false);
+    Application->MessageBox("COM not open", "", MB_OK);
+  }
+}
+
+void TForm1::AutoClick(TObject*) {
+  AutoUpdate = AutoUpdate ? 0 : 1;
+  Auto->SetCaption(AutoUpdate ? "Откл. Автообновление" : "Автообновление");
+}
+
+void TForm1::N3Click(TObject*) {
+  std::unique_ptr<TForm2> dialog(new TForm2(this, SpeedButton1));
+  dialog->ShowModal();
+}
+
+void TForm1::N4Click(TObject*) { Close(); }
+
+void TForm1::N8Click(TObject*) {
+  if (Form7) Form7->ShowModal();
+}
+
+void TForm1::Timer1Timer(TObject*) {
+  if (!ComPortOpen || ComHandle == platform::InvalidSerialHandle) {
+    SetComGlyph(SpeedButton1, false);
+    AutoUpdate = 0;
+    Auto->SetCaption("Автообновление");
+  }
+  if (AutoUpdate == 0 || ThreadBusy) {
+    if (InputOutput) InputOutput();
+    return;
+  }
+  SyncSettingGroup = 1;
+  if (StartRequest) StartRequest(Timer8, 25);
+}
+
+void TForm1::Timer2Timer(TObject*) {
+  TBitmap* begin = ResourceBitmap("BEGIN_IPUT");
+  BusyFrame = BusyFrame == begin ? ResourceBitmap("END_INPUT") : begin;
+  PaintBox4->Invalidate();
+}

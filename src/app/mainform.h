@@ -1,0 +1,237 @@
+#pragma once
+// TForm1, the main window: the top panel, the page control with its 22 tab
+// sheets, the menu, the timers and the state of the open terminal. Pages of
+// the other subsystems build their controls on the tab sheets (app/page.h)
+// and reach this state through the window.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/page.h"
+#include "link/launchers.h"
+#include "vcl/comctrls.h"
+#include "vcl/extctrls.h"
+#include "vcl/forms.h"
+#include "vcl/grids.h"
+#include "vcl/menus.h"
+#include "vcl/stdctrls.h"
+
+class TMODBUS;
+class Tread_Modbus;
+
+// Number of tab sheets; a page index is a sheet's position, hidden or not.
+constexpr int MainPageCount = 22;
+
+class TForm1 : public TForm {
+ public:
+  explicit TForm1(TComponent* Owner);
+  ~TForm1() override;
+
+  // Top panel.
+  TPanel* Panel1;
+  TSpeedButton* SearchDev;
+  TSpeedButton* SpeedButton1;  // COM port
+  TSpeedButton* Emul_Worck;
+  TSpeedButton* SpeedButton11;  // "Обновить"
+  TSpeedButton* Auto;
+  TSpeedButton* Zattr;  // delay mode
+  TPaintBox* PaintBox4;
+  TLabel* Data_Input;
+
+  TPageControl* PageControl1;
+  TTabSheet *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet4, *TabSheet5, *TabSheet6, *TabSheet7,
+      *TabSheet8, *TabSheet9, *TabSheet10, *TabSheet11, *TabSheet12, *TabSheet13, *TabSheet14,
+      *TabSheet15, *TabSheet16, *TabSheet17, *TabSheet18, *TabSheet19, *TabSheet20, *TabSheet21,
+      *TabSheet22;
+  // The sheets by page index.
+  TTabSheet* Sheet(int pageIndex) const;
+
+  // Connection page.
+  TTreeView* TreeView1;
+  TMemo* Memo2;
+  TGroupBox* GroupBox5;
+  TLabel* ScanRangeLabel1;
+  TLabel* ScanRangeLabel2;
+  TEdit* NumAdrT;
+  TGroupBox* CSDConnect_B;
+  TLabel* PhoneCaption_L;
+  TLabel* CSDConnect_L;
+  TLabel* NameCaption_L;
+  TLabel* CSDName_L;
+  TButton* CSDConnectSave;
+  TButton* CSDConnectset;
+  TLabel* CSDConnectL;
+  TButton* TelefonEdit;
+  TStringGrid* TTelefonsNumber;
+
+  // Journal and oscillogram grids (headers written at start-up).
+  TStringGrid* Reestr;
+  TStringGrid* ReestrSb;
+  TStringGrid* Oscillog;
+  TStringGrid* Reestr_RPN;  // tap-changer switching journal (J7)
+
+  // Technical page (TabSheet10).
+  TLabel *Specific_L, *SN_L, *Writte_3;
+  TEdit *Specific_T, *SN_T;
+  TButton *SaveSet3, *Evens_Erase, *Alam_Erase, *Osc_Erase;
+
+  TMainMenu* MainMenu1;
+  TMenuItem *N1, *N5, *N6, *Excel1, *N4, *N2, *N3, *N7, *N8;
+
+  TTimer* Timer1;  // auto-update tick, 1000 ms
+  TTimer* Timer2;  // busy animation, 100 ms
+  TTimer* Timer3;  // completion of the modem commands, 10 ms
+  TTimer* Timer4;  // watchdog; interval set by each launcher
+  TTimer* Timer7;  // completion of the full read, 10 ms
+  TTimer* Timer8;  // completion of page commands, 10 ms
+
+  // Shared state of the open terminal.
+  // Written by the worker thread too (through pointers), hence atomic.
+  std::atomic<uint8_t> AutoUpdate{0};
+  uint8_t EmulationMode = 0;
+  TMODBUS* Device = nullptr;
+  int ScanCount = 0;
+  uint8_t PasswordOk = 0;
+  String OscBasePath;
+  int DeviceType = 0;
+  std::array<double, 6> J3VoltageLimits{};
+  int SettingGroupIndex = 0;
+  uint16_t LastTelecontrolState = 0;
+  int SyncSettingGroup = 1;
+  TBitmap* VectDiagrBitmap = nullptr;
+  TBitmap* VectDiagrBitmap_2 = nullptr;
+  int LastRelayState = 0;
+  Tread_Modbus* ModbusThread = nullptr;
+  std::array<uint16_t, 500> WriteAddrList{};
+  std::array<uint16_t, 500> WriteValueList{};
+  int WriteCount = 0;
+  std::atomic<uint8_t> ThreadBusy{0};
+  std::atomic<int> ThreadError{0};
+  int DelayMode = 0;
+  std::array<uint16_t, 4> ClockBlock{};
+  TBitmap* VectorDiagramBitmap = nullptr;
+  // Phases A, B, C, four settings each; the colour dialog gets pointers.
+  std::array<int, 12> PhaseVectorSettings{};
+  double VectorRefAngle = 0;
+  uint8_t VectorRefValid = 0;
+  // Busy animation frame now shown.
+  TBitmap* BusyFrame = nullptr;
+
+  // Handlers.
+  void FormCreate(TObject* Sender);
+  void SpeedButton1Click(TObject* Sender);
+  void SpeedButton1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void SpeedButton11Click(TObject* Sender);
+  void AutoClick(TObject* Sender);
+  void N3Click(TObject* Sender);
+  void N4Click(TObject* Sender);
+  void N8Click(TObject* Sender);
+  void Timer1Timer(TObject* Sender);
+  void Timer2Timer(TObject* Sender);
+
+  // Delay mode and phone book.
+  void ZattrClick(TObject* Sender);
+  void TelefonEditClick(TObject* Sender);
+  void TTelefonsNumberDblClick(TObject* Sender);
+  void CSDConnectSaveClick(TObject* Sender);
+  void CSDConnectsetClick(TObject* Sender);
+  void StartModemJob(TTimer* timer, TLabel* label, int command);
+  void Timer3Timer(TObject* Sender);
+
+  // Opening a terminal, emulation, technical page, variant refresh.
+  void TreeView1DblClick(TObject* Sender);
+  void Emul_WorckClick(TObject* Sender);
+  void FillEmulatedRegisters();
+  void RefreshVariant();  // the body of RefreshDevice
+  void RequestTechnical();
+  void ShowTechnical();
+  void SaveSet3Click(TObject* Sender);
+
+  // Seams filled by the subsystems that own the work.
+  // Full refresh of the pages from the register image (emulation).
+  std::function<void()> RefreshDevice;
+  // Redraw of the measurement page from the register image.
+  std::function<void()> InputOutput;
+  // Starts a thread command with its completion timer.
+  std::function<void(TTimer* done, int command)> StartRequest;
+  // Waits for the worker thread with the wait dialog, closing after maxLooks.
+  std::function<void(int maxLooks)> WaitForThread;
+  // Hands a modem command to the worker thread and resumes it.
+  std::function<void(TTimer* done, TLabel* status, int command, const String& phone)>
+      RunModemCommand;
+
+  // Worker thread, launchers, scan and page completion (app/launch.cpp,
+  // app/scan.cpp, app/requests.cpp).
+  TLinkHost LinkHost;
+  void SearchDevClick(TObject* Sender);
+  void Timer4Timer(TObject* Sender);
+  void Timer7Timer(TObject* Sender);
+  void Timer8Timer(TObject* Sender);
+  void PageControl1Change(TObject* Sender);
+  void New_parolClick(TObject* Sender);
+  void StartJournalJob(int command, TLabel* status, TStringGrid* grid, TControl* exportButton);
+  void StartWriteJob(TTimer* done, TLabel* status, int& count, const uint16_t* values,
+                     const uint16_t* addresses, int nextCommand);
+  void StartLoadJob(TTimer* done, TProgressBar* progress, int& count, const uint16_t* values,
+                    const uint16_t* addresses);
+  // false when the queue is full; the next write launch then refuses the save.
+  bool QueueRegisterWrite(uint16_t* addresses, uint16_t* values, uint16_t value, uint16_t reg,
+                          int& count);
+  // Empties WriteQueue (a save that stops after queueing).
+  void DiscardWriteQueue() { WriteCount = 0; }
+  // Page requests and fillers named in the page tables, registered by the
+  // pages that own them: row is the item index of the page's list box (the
+  // filler is not called for -1), flag the group of ShowJ3Group.
+  using PageHandler = std::function<void(int row, int flag)>;
+  void SetPageHandler(const String& name, PageHandler handler);
+  const PageHandler* FindPageHandler(const String& name) const;
+
+  // The page objects, in registration order.
+  const std::vector<std::unique_ptr<TMainPage>>& Pages() const { return pages_; }
+  template <class P>
+  P* Page() const {
+    for (const auto& p : pages_)
+      if (auto* q = dynamic_cast<P*>(p.get())) return q;
+    return nullptr;
+  }
+
+  // Modem commands of the worker thread.
+  static constexpr int ModemDialCommand = 27;
+  static constexpr int ModemHangUpCommand = 28;
+
+ private:
+  void CreateControls();
+  void CreateConnectionPage();
+  void CreateJournalGrids();
+  void CreateTechnicalPage();
+  void WireOpening();
+  void CreateMenu();
+  void CreateTimers();
+  void LoadPictures();
+  void WriteGridHeaders();
+  void ReadSettingsF1();
+  void HideVariantTabs();
+  // Writes the phone book (and "Regim_delay" when withDelayMode) to section
+  // "f1"; "File Error" and scan range "60" when it fails.
+  void SavePhoneBook(bool withDelayMode);
+  void SetPhoneBookEditing(bool on);
+  template <class T>
+  T* FindControl(const char* name) const {
+    return Find<T>(name);
+  }
+
+  void WireWorkerThread();
+  void CreateWorkerThread();
+  void StopWorkerThread();
+  std::map<String, PageHandler> pageHandlers_;
+  std::array<TTabSheet*, MainPageCount> sheets_{};
+  std::vector<std::unique_ptr<TMainPage>> pages_;
+};
+
+extern TForm1* Form1;
+
+// settings.ini in the current directory.
+extern const char* const SettingsIniName;

@@ -1,0 +1,50 @@
+#pragma once
+// Controls of the main window reached by name. Pages build their controls
+// themselves; a name no page has built yet is skipped, so the set-up and
+// refresh steps can name every control of every variant.
+#include <initializer_list>
+
+#include "vcl/controls.h"
+#include "vcl/grids.h"
+
+class TForm1;
+
+class NamedControls {
+ public:
+  explicit NamedControls(const TForm1& form) : form_(form) {}
+  using Names = std::initializer_list<const char*>;
+
+  TControl* operator()(const char* name) const;
+
+  void Show(Names names) const { SetVisible(names, true); }
+  void Hide(Names names) const { SetVisible(names, false); }
+  void SetVisible(Names names, bool on) const;
+  void SetEnabled(Names names, bool on) const;
+  void Enable(Names names) const { SetEnabled(names, true); }
+  void Disable(Names names) const { SetEnabled(names, false); }
+  // Enabled and shown, or disabled and hidden.
+  void SetAvailable(Names names, bool on) const;
+  void SetCaption(const char* name, const String& caption) const;
+  // Tabs of tab sheets named "TabSheetN".
+  void ShowTabs(std::initializer_list<int> sheetNumbers, bool on = true) const;
+  void HideTabs(std::initializer_list<int> sheetNumbers) const { ShowTabs(sheetNumbers, false); }
+
+  // Geometry; all are skipped when the control is absent.
+  int Left(const char* name) const;
+  int Top(const char* name) const;
+  int Width(const char* name) const;
+  int Height(const char* name) const;
+  void SetLeft(const char* name, int v) const;
+  void SetTop(const char* name, int v) const;
+  void SetWidth(const char* name, int v) const;
+
+ private:
+  const TForm1& form_;
+};
+
+// Row 0 of a grid with its column count and, when given, column widths.
+struct GridColumn {
+  const char* header;
+  int width;
+};
+void SetGridHeaders(TStringGrid* grid, const GridColumn* columns, int count, bool withWidths);

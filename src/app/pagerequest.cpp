@@ -1,0 +1,16 @@
+#include "app/pagerequest.h"
+
+#include "app/mainform.h"
+#include "link/comport.h"
+#include "vcl/dialogs.h"
+
+void RequestPageRead(TForm1& form, int command, bool stopBusyTimer) {
+  if (form.EmulationMode) {
+    form.Timer8->SetEnabled(true);
+  } else if (ComPortOpen) {
+    if (form.StartRequest) form.StartRequest(form.Timer8, command);
+  } else {
+    if (stopBusyTimer) form.Timer2->SetEnabled(false);
+    Application->MessageBox("COM not open", "", MB_OK);
+  }
+}

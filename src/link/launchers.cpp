@@ -1,0 +1,183 @@
+#include "link/launchers.h"
+
+#include <memory>
+
+#include "link/activity.h"
+#include "link/modbus.h"
+#include "link/thread.h"
+#include "link/waitdialog.h"
+#include "vcl/comctrls.h"
+#include "vcl/dialogs.h"
+#include "vcl/extctrls.h"
+#include "vcl/forms.h"
+#include "vcl/stdctrls.h"
+
+namespace {
+
+bool Emulating(const TLinkHost& host) { return host.EmulationMode && *host.EmulationMode; }
+
+void ShowBusy(TLinkHost& host, bool on) {
+  if (host.BusyLabel) host.BusyLabel->SetVisible(on);
+  if (host.BusyTimer) host.BusyTimer->SetEnabled(on);
+  if (host.BusyPaintBox) host.BusyPaintBox->SetVisible(on);
+}
+
+// The fields every launcher sets.
+void FillCommon(TLinkHost& host, Tread_Modbus& t, int command) {
+  t.Device = host.Device ? *host.Device : nullptr;
+  t.DeviceType = host.DeviceType ? *host.DeviceType : 0;
+  t.Command = command;
+  t.BusyFlag = host.ThreadBusy;
+  t.ErrorCode = host.ThreadError;
+  t.AutoUpdateFlag = host.AutoUpdate;
+}
+
+void StartWrites(TLinkHost& host, TTimer* done, TLabel* status, TProgressBar* progress, int& count,
+                 const uint16_t* values, const uint16_t* addresses, int command, int nextCommand) {
+  if (Emulating(host)) {
+    count = 0;
+    if (command == WriteRegListCommand && done) done->SetEnabled(true);
+    return;
+  }
+  if (count < 0 || count > WriteQueueSize) {
+    count = 0;
+    Application->MessageBox("Ошибка данных!", "", MB_OK);
+    return;
+  }
+  if (!WaitForIdleThread(host, host.Window)) {
+    count = 0;
+    return;
+  }
+  ShowBusy(host, true);
+  const uint32_t pairs = static_cast<uint32_t>(count);
+  ResumeWorker(host, [&](Tread_Modbus& t) {
+    FillCommon(host, t, command);
+    t.DoneTimer = done;
+    t.BusyTimer = host.BusyTimer;
+    t.BusyPaintBox = host.BusyPaintBox;
+    t.NextCommand = nextCommand;
+    if (command == WriteRegListCommand)
+      t.StatusLabel = status;
+    else
+      t.ProgressBar = progress;
+    t.WriteAddrs = addresses;
+    t.WriteValues = values;
+    t.WriteCount = pairs;
+  });
+  count = 0;
+  ArmWatchdog(host, WatchdogMs);
+}
+
+}  // namespace
+
+bool DelayModeShown(const TLinkHost& host) {
+  return host.DelayButton && host.DelayButton->Caption() == "Задержка 10 сек";
+}
+
+bool WaitForIdleThread(TLinkHost& host, TForm* owner, int tickLimit) {
+  if (!host.ThreadBusy || *host.ThreadBusy == 0) return true;
+  bool gaveUp = false;
+  {
+    std::unique_ptr<TForm11> wait(new TForm11(owner, host));
+    wait->TickLimit = tickLimit;
+    wait->Timer1->SetEnabled(true);
+    wait->ShowModal();
+    gaveUp = wait->GaveUp;
+  }
+  return !gaveUp && *host.ThreadBusy == 0;
+}
+
+void ResumeWorker(TLinkHost& host, const std::function<void(Tread_Modbus&)>& fill) {
+  if (!host.Thread) return;
+  // Busy from here on: no second launcher can find the thread idle before the
+  // worker itself has set the word.
+  if (host.ThreadBusy) *host.ThreadBusy = 1;
+  fill(*host.Thread);
+  host.Thread->Resume();
+}
+
+void ArmWatchdog(TLinkHost& host, int ms) {
+  if (!host.Watchdog) return;
+  NoteLinkActivity();
+  host.Watchdog->SetInterval(ms);
+  host.Watchdog->SetEnabled(true);
+}
+
+void WatchdogTick(TLinkHost& host) {
+  if (host.ThreadBusy && *host.ThreadBusy == 1 && !DelayModeShown(host)) {
+    const uint64_t idle = LinkClockMs() - LastLinkActivityMs();
+    if (host.Watchdog && idle + 5 < static_cast<uint64_t>(host.Watchdog->Interval())) {
+      // Progress within the interval: a long command, not a hung one. The
+      // timer stays armed and looks again one interval later.
+      return;
+    }
+    if (host.Window) host.Window->Close();
+  }
+  if (host.Watchdog) host.Watchdog->SetEnabled(false);
+}
+
+void StartRequest(TLinkHost& host, TTimer* done, int command) {
+  if (Emulating(host)) {
+    if (done) done->SetEnabled(true);
+    return;
+  }
+  if (!WaitForIdleThread(host, host.Window)) return;
+  const bool quiet = command == PollMeasurementsCommand && host.QuietPoll && host.QuietPoll();
+  if (quiet)
+    ShowBusy(host, false);
+  else
+    ShowBusy(host, true);
+  ResumeWorker(host, [&](Tread_Modbus& t) {
+    FillCommon(host, t, command);
+    t.DoneTimer = done;
+    t.BusyTimer = host.BusyTimer;
+    t.BusyPaintBox = host.BusyPaintBox;
+  });
+  ArmWatchdog(host, WatchdogMs);
+}
+
+void StartJournalJob(TLinkHost& host, int command, TLabel* status, TStringGrid* grid,
+                     TControl* exportButton) {
+  if (Emulating(host)) return;
+  if (!WaitForIdleThread(host, host.Window)) return;
+  ShowBusy(host, true);
+  ResumeWorker(host, [&](Tread_Modbus& t) {
+    FillCommon(host, t, command);
+    t.DoneTimer = host.PageDone;
+    t.ExportButton = exportButton;
+    t.StatusLabel = status;
+    t.Grid = grid;
+  });
+  ArmWatchdog(host, WatchdogMs);
+}
+
+void StartWriteJob(TLinkHost& host, TTimer* done, TLabel* status, int& count, const uint16_t* values,
+                   const uint16_t* addresses, int nextCommand) {
+  StartWrites(host, done, status, nullptr, count, values, addresses, WriteRegListCommand, nextCommand);
+}
+
+void StartLoadJob(TLinkHost& host, TTimer* done, TProgressBar* progress, int& count,
+                  const uint16_t* values, const uint16_t* addresses) {
+  StartWrites(host, done, nullptr, progress, count, values, addresses, WriteRegListProgressCommand,
+              PollAllCommand);
+}
+
+bool QueueRegisterWrite(TLinkHost& host, uint16_t* addresses, uint16_t* values, uint16_t value,
+                        uint16_t reg, int& count) {
+  TMODBUS* device = host.Device ? *host.Device : nullptr;
+  const bool inImage = device && reg < device->RegCount;
+  if (Emulating(host)) {
+    if (inImage) device->RegImage[reg] = value;
+    return true;
+  }
+  if (inImage && device->DevImage[reg] == value) return true;
+  if (count < 0 || count >= WriteQueueSize) {
+    // Full: the count goes past the capacity, and the save is refused.
+    count = WriteQueueSize + 1;
+    return false;
+  }
+  addresses[count] = reg;
+  values[count] = value;
+  ++count;
+  return true;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The launchers: how the main window hands a command to the worker thread,
+// the write queue, and the watchdog. All run on the GUI thread.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "platform/text.h"
+
+class TForm;
+class TTimer;
+class TControl;
+class TLabel;
+class TProgressBar;
+class TStringGrid;
+class TSpeedButton;
+class TMODBUS;
+class Tread_Modbus;
+
+// The main window's state and controls that the link works with; the main
+// window fills it once (pointers into its own members).
+struct TLinkHost {
+  TForm* Window = nullptr;  // closed by the watchdog and the wait dialog
+  Tread_Modbus* Thread = nullptr;
+  TMODBUS* const* Device = nullptr;
+  const int* DeviceType = nullptr;
+  const uint8_t* EmulationMode = nullptr;
+  std::atomic<uint8_t>* ThreadBusy = nullptr;
+  std::atomic<int>* ThreadError = nullptr;
+  std::atomic<uint8_t>* AutoUpdate = nullptr;
+  uint8_t* PasswordOk = nullptr;
+  TTimer* BusyTimer = nullptr;       // busy animation
+  TControl* BusyPaintBox = nullptr;  // busy picture
+  TLabel* BusyLabel = nullptr;       // "Загрузка данных"
+  TTimer* Watchdog = nullptr;
+  TTimer* PageDone = nullptr;        // completion of page commands
+  TSpeedButton* DelayButton = nullptr;
+  // True when a measurement poll should run without the busy indication
+  // (auto-update on and the measurement page active).
+  std::function<bool()> QuietPoll;
+};
+
+// Write queue capacity; an append beyond it refuses the whole save.
+constexpr int WriteQueueSize = 500;
+
+// Watchdog intervals.
+constexpr int WatchdogMs = 60000;
+constexpr int DownloadWatchdogMs = 300000;
+
+// Delay mode as the watchdog sees it: the caption of the delay button.
+bool DelayModeShown(const TLinkHost& host);
+
+// Waits with the modal wait dialog while the thread is busy (looks allowed:
+// 40, or 70 for the modem starter). true when the thread is idle; false when
+// the dialog gave up (the main window is closing): start nothing then.
+bool WaitForIdleThread(TLinkHost& host, TForm* owner, int tickLimit = 40);
+
+// The hand-over itself: marks the thread busy, lets fill() set the request
+// fields, resumes the thread. The caller has waited for it to be idle.
+void ResumeWorker(TLinkHost& host, const std::function<void(Tread_Modbus&)>& fill);
+
+// Arms the watchdog with the interval.
+void ArmWatchdog(TLinkHost& host, int ms);
+// Timer4Timer: closes the main window when the thread is busy and the link
+// has made no progress for the whole interval, unless delay mode is on.
+void WatchdogTick(TLinkHost& host);
+
+void StartRequest(TLinkHost& host, TTimer* done, int command);
+void StartJournalJob(TLinkHost& host, int command, TLabel* status, TStringGrid* grid,
+                     TControl* exportButton);
+// The write launchers hand the queue to the thread and empty it (WriteCount
+// 0) in every outcome. A queue that overflowed is refused with "Ошибка
+// данных!" and nothing is written.
+void StartWriteJob(TLinkHost& host, TTimer* done, TLabel* status, int& count,
+                   const uint16_t* values, const uint16_t* addresses, int nextCommand);
+void StartLoadJob(TLinkHost& host, TTimer* done, TProgressBar* progress, int& count,
+                  const uint16_t* values, const uint16_t* addresses);
+
+// Adds (reg, value) when value differs from DevImage. A register outside the
+// image (the group command register, the clock block) is always queued, and
+// in emulation ignored. Returns false when the queue is full: count then
+// reads above WriteQueueSize, which refuses the save.
+bool QueueRegisterWrite(TLinkHost& host, uint16_t* addresses, uint16_t* values, uint16_t value,
+                        uint16_t reg, int& count);

@@ -1,0 +1,118 @@
+#pragma once
+// TMODBUS: the Modbus RTU master for one terminal (one slave address) on the
+// program's serial port, with the terminal's register image.
+//
+// Every operation returns 1 on success (GetDevPassword: the password) or one of
+// the negative codes below; none throws.
+#include <atomic>
+#include <cstdint>
+
+#include "link/journal_records.h"
+#include "link/osc_records.h"
+#include "link/regword.h"
+#include "platform/serial.h"
+
+enum ModbusResult : int {
+  ModbusOk = 1,
+  ModbusNoAnswer = -1,   // nothing received, port closed, or link-lost latch set
+  ModbusException = -2,  // exception reply (function code with the high bit)
+  ModbusBadLength = -3,  // reply too short, or a length in it points past what arrived
+  ModbusBadCheck = -4,   // CRC or echo mismatch
+};
+
+// Register count of an opened terminal's image (addresses 0 to 1615).
+constexpr uint16_t FullImageRegs = 1616;
+
+class TMODBUS {
+ public:
+  // handle is the port at construction; every exchange uses the program's
+  // current ComHandle (link/comport.h), so a reopened port is followed and a
+  // closed one gives -1 without traffic. Both images start zeroed.
+  TMODBUS(uint8_t slaveAddr, uint16_t regCount, platform::SerialHandle handle, int delayMode);
+  virtual ~TMODBUS();
+  TMODBUS(const TMODBUS&) = delete;
+  TMODBUS& operator=(const TMODBUS&) = delete;
+
+  static uint16_t ModbusCRC16(uint16_t length, const uint8_t* bytes);
+
+  // Exchanges: purge, write the request, collect the reply into Reply.
+  // received = 0 when nothing usable arrived (closed port, failed write or
+  // read, silence, or a reply of 256 bytes or more).
+  //
+  // Transact asks each read for exactly the bytes still missing of expected,
+  // so a good reply ends the exchange the moment its last byte arrives.
+  void Transact(const uint8_t* request, uint16_t& received, uint16_t requestLength, uint16_t expected);
+  // As Transact, but every read asks for all the room left in Reply, so bytes
+  // beyond expected that come with the reply are kept (replies whose length
+  // must equal expected). Costs one read-interval gap after the reply.
+  void TransactWhole(const uint8_t* request, uint16_t& received, uint16_t requestLength, uint16_t expected);
+  // 8-byte record request; the expected length comes from the record length
+  // byte 3 of the reply (see ExpectedRecordLength).
+  void TransactVar(const uint8_t* request, uint16_t& received);
+  // No expected length: reads until a read returns nothing.
+  void TransactAny(const uint8_t* request, uint16_t& received, uint16_t requestLength);
+
+  // Standard functions.
+  int ReadHoldingRegs(uint16_t start, uint16_t count);                         // 0x03
+  int WriteMultipleRegs(uint16_t start, uint16_t count, const uint16_t* words); // 0x10
+  int WriteSingleReg(uint16_t reg, uint16_t value);                            // 0x06
+  int WriteCoil(uint16_t coil, bool on);                                       // 0x05
+  // The terminal's own functions.
+  int GetDevPassword(uint16_t word1, uint16_t word2);     // 0x21, returns 0..9999
+  int SetDevPassword(uint16_t word1, uint16_t word2);     // 0x22
+  int WriteIdentityReg(uint16_t reg, uint16_t value);     // 0x30
+  int EraseJournal(uint16_t journal);                     // 0x31: 1 faults, 2 events, 3 oscillograms
+
+  // Journal records. (0, 0) asks the count into rec.Count; any other pair
+  // asks one record: (0, n) short head, (n, 1) long head. On success the
+  // record (all but Count) is cleared, then the layout that its length byte
+  // selects is decoded; an unknown length leaves it empty.
+  int ReadFaultRecord(uint16_t word1, uint16_t word2, JournalRecord& rec);      // 0x20
+  int ReadFaultRecord_FR5(uint16_t word1, uint16_t word2, JournalRecord& rec);  // 0x20
+  int ReadFaultRecord_M57(uint16_t word1, uint16_t word2, JournalRecord& rec);  // 0x20, M57 and UX
+  int ReadOltcRecord(uint16_t word1, uint16_t word2, JournalRecord& rec);       // 0x17
+  int ReadEventRecord(uint16_t word1, uint16_t word2, EventRecord& rec);        // 0x18
+
+  // Oscillograms (0x14). Header lengths: M5 24, MN5 28 (ReadOscHeader_M5),
+  // FR5 28, M57 26 (ReadOscHeader_FR5). A header read writes only the fields
+  // of its layout.
+  int ReadOscCount(uint16_t& count);
+  int ReadOscCount(uint16_t& firstWord, uint16_t& count);
+  int ReadOscHeader_M5(int n, OscHeader* header, int length);
+  int ReadOscHeader_FR5(int n, OscHeader* header, int length);
+  // Period p (from 1) of oscillogram n into index p - 1 of data. Lengths: M5
+  // and M57 34, MN5 58, FR5 68. A p outside 1..data->PeriodCount gives -3
+  // without traffic; channels the container lacks are skipped.
+  int ReadOscPeriod_M5(int n, int p, TComtrade_dat_MODBUS* data, int length);
+  int ReadOscPeriod_M57(int n, int p, TComtrade_dat_MODBUS* data, int length);
+  int ReadOscPeriod_MN5(int n, int p, TComtrade_dat_MODBUS* data, int length, const OscHeader* header);
+  int ReadOscPeriod_FR5(int n, int p, TComtrade_dat_MODBUS* data, int length, const OscHeader* header);
+
+  platform::SerialHandle Handle;  // port of the last exchange
+  uint8_t Reply[256];             // last reply from its slave address on
+  uint32_t RegCount;
+  RegWord* RegImage;              // RegCount words, owned
+  RegWord* DevImage;              // as last read from the terminal, owned
+  uint8_t SlaveAddr;
+  // Set by an exchange that completed and received nothing (not for images of
+  // 10 registers or fewer, nor a VT21/VT22 image); never cleared.
+  std::atomic<int> LinkLost;
+  // Non-zero: an unanswered exchange waits through up to 30 silent reads.
+  std::atomic<int> DelayMode;
+
+ private:
+  enum class ReadSize { Missing, Room };
+  void Exchange(const uint8_t* request, uint16_t requestLength, uint16_t expected, ReadSize size,
+                uint16_t& received);
+  void LatchIfSilent(uint16_t received);
+  int RunRecordRequest(uint8_t function, uint16_t word1, uint16_t word2, uint16_t& received);
+  int RecordCountReply(uint16_t received, uint16_t& count);
+  int FaultRecord(uint16_t word1, uint16_t word2, JournalRecord& rec, int flavour);
+  int OscReply(uint16_t word1, uint16_t word2, int length, uint16_t& received);
+  int OscPeriod(int n, int p, TComtrade_dat_MODBUS* data, int length, int layout, const OscHeader* header);
+};
+
+// Length of a record reply as TransactVar waits for it: L + 6, or longer where
+// a layout's last field lies beyond that (the 14-byte record with the long head
+// is 21 bytes, the FR5 record of length 70 is 77).
+uint16_t ExpectedRecordLength(uint8_t recordLength, bool longHead);

@@ -1,0 +1,321 @@
+#include "link/thread.h"
+
+#include <array>
+#include <memory>
+
+#include "link/activity.h"
+#include "link/modbus.h"
+#include "link/osc_records.h"
+#include "vcl/comctrls.h"
+#include "vcl/extctrls.h"
+#include "vcl/stdctrls.h"
+
+namespace {
+
+std::array<Tread_Modbus::CommandHandler, 30>& Handlers() {
+  static std::array<Tread_Modbus::CommandHandler, 30> handlers;
+  return handlers;
+}
+
+Tread_Modbus::CommandHandler& ComtradeWriter() {
+  static Tread_Modbus::CommandHandler writer;
+  return writer;
+}
+
+bool IsWriteCommand(int command) {
+  return command == WriteRegListCommand || command == WriteRegListProgressCommand ||
+         command == WriteRegBlockCommand;
+}
+
+}  // namespace
+
+Tread_Modbus::Tread_Modbus(bool CreateSuspended) : TThread(CreateSuspended) {}
+
+Tread_Modbus::~Tread_Modbus() = default;
+
+void Tread_Modbus::SetCommandHandler(int command, CommandHandler handler) {
+  if (command >= 0 && command < static_cast<int>(Handlers().size()))
+    Handlers()[static_cast<size_t>(command)] = std::move(handler);
+}
+
+void Tread_Modbus::SetComtradeWriter(CommandHandler writer) { ComtradeWriter() = std::move(writer); }
+const Tread_Modbus::CommandHandler& Tread_Modbus::ComtradeWriterInternal() { return ComtradeWriter(); }
+
+void Tread_Modbus::LinkFault() {
+  if (AutoUpdateFlag) *AutoUpdateFlag = 0;
+  if (ErrorCode) *ErrorCode = 1;
+}
+
+void Tread_Modbus::Execute() {
+  if (ErrorCode) *ErrorCode = 0;
+  // After a command that finished normally, the next resume first looks at
+  // the error word: a pending error finishes that command unrun, so that its
+  // completion reports the error.
+  bool lookAtError = false;
+  while (!Terminated()) {
+    if (lookAtError) {
+      lookAtError = false;
+      if (ErrorCode && *ErrorCode != 0) {
+        Finish();
+        continue;
+      }
+    }
+    if (BusyFlag) *BusyFlag = 1;
+    NoteLinkActivity();
+    const int command = Command;
+    try {
+      RunCommand();
+    } catch (...) {
+      Finish();
+      continue;
+    }
+    if (!IsWriteCommand(command)) {
+      Finish();
+      lookAtError = true;
+      continue;
+    }
+    // A write that succeeded has set Command to its follow-up read.
+    if (ErrorCode && *ErrorCode != 0) Finish();
+  }
+}
+
+void Tread_Modbus::Finish() {
+  if (DoneTimer) DoneTimer->SetEnabled(true);
+  if (BusyTimer) BusyTimer->SetEnabled(false);
+  if (BusyPaintBox) BusyPaintBox->SetVisible(false);
+  if (BusyFlag) *BusyFlag = 0;
+  Suspend();
+}
+
+void Tread_Modbus::RunCommand() {
+  const int command = Command;
+  if (command < 0 || command > PollUXPageCommand) return;  // runs nothing, a success
+  using Method = void (Tread_Modbus::*)();
+  static constexpr Method Methods[30] = {
+      &Tread_Modbus::PollAll,          &Tread_Modbus::PollConfig,
+      &Tread_Modbus::PollGroup1,       &Tread_Modbus::PollGroup2,
+      &Tread_Modbus::PollJ7Config,     &Tread_Modbus::PollJ7Group1,
+      &Tread_Modbus::PollJ7Group2,     &Tread_Modbus::PollKpdnConfig,
+      &Tread_Modbus::PollKpdnSettings, &Tread_Modbus::PollMN5Config,
+      &Tread_Modbus::PollMN5Group1,    &Tread_Modbus::PollMN5Group2,
+      &Tread_Modbus::PollOscSettings,  &Tread_Modbus::PollTechnical,
+      &Tread_Modbus::PollVT21Settings, &Tread_Modbus::WriteRegList,
+      &Tread_Modbus::WriteRegListProgress, &Tread_Modbus::WriteRegBlock,
+      &Tread_Modbus::ReadFaultJournal, &Tread_Modbus::ReadEventJournal,
+      &Tread_Modbus::ReadOltcJournal,  &Tread_Modbus::ReadOscList,
+      &Tread_Modbus::SaveOscComtrade,  &Tread_Modbus::ScanDevices,
+      &Tread_Modbus::ReadDevPassword,  &Tread_Modbus::PollMeasurements,
+      &Tread_Modbus::ChangeDevPassword, &Tread_Modbus::ModemDial,
+      &Tread_Modbus::ModemHangUp,      &Tread_Modbus::PollUXPage,
+  };
+  const bool journal = command == ReadEventJournalCommand || command == ReadOltcJournalCommand;
+  if (journal) {
+    if (ExportButton) ExportButton->SetEnabled(false);
+    if (StatusLabel) StatusLabel->SetVisible(true);
+  }
+  const auto after = [&] {
+    if (journal) {
+      if (ExportButton) ExportButton->SetEnabled(true);
+      if (StatusLabel) StatusLabel->SetVisible(false);
+    }
+    if (command == SaveOscComtradeCommand) {
+      if (ProgressBar) ProgressBar->SetPosition(0);
+      delete OscHeaderPtr;
+      OscHeaderPtr = nullptr;
+      delete OscData;
+      OscData = nullptr;
+    }
+  };
+  try {
+    if (const CommandHandler& h = Handlers()[static_cast<size_t>(command)])
+      h(*this);
+    else
+      (this->*Methods[command])();
+  } catch (...) {
+    after();
+    throw;
+  }
+  after();
+}
+
+void Tread_Modbus::SetStatus(const String& text, bool visible) {
+  if (!StatusLabel) return;
+  StatusLabel->SetCaption(text);
+  StatusLabel->SetVisible(visible);
+}
+
+// ---- reads -----------------------------------------------------------------
+
+bool Tread_Modbus::ReadRanges(std::initializer_list<Range> ranges) {
+  if (!Device) {
+    LinkFault();
+    return false;
+  }
+  for (const Range& r : ranges) {
+    if (Device->ReadHoldingRegs(r.start, r.count) != ModbusOk) {
+      LinkFault();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Tread_Modbus::RetryingRead(Range range) {
+  if (!Device) {
+    LinkFault();
+    return false;
+  }
+  RetryCount = 0;
+  do {
+    if (Device->ReadHoldingRegs(range.start, range.count) == ModbusOk) {
+      RetryCount = 0;
+    } else if (++RetryCount > 3) {
+      LinkFault();
+      return false;
+    }
+  } while (RetryCount != 0);
+  return true;
+}
+
+void Tread_Modbus::PollAll() {
+  switch (DeviceType) {
+    case 0: case 1: case 2: case 3: case 4: case 8: case 10: case 11:
+      ReadRanges({{0, 120}, {120, 120}, {240, 120}, {256, 120}, {356, 120}, {768, 120}, {868, 120},
+                  {1280, 10}});
+      break;
+    case 5:
+    case 6:
+      // VT21 from version 9 on has its settings page.
+      if (RetryingRead({0, 32}) && DeviceType == 6 && Device->RegImage[5] >= 9)
+        RetryingRead({257, 17});
+      break;
+    case 7:
+      ReadRanges({{16, 50}, {256, 13}, {32, 50}, {256, 13}});
+      break;
+    case 9:
+      ReadRanges({{0, 120}, {120, 120}, {256, 120}, {356, 70}});
+      break;
+    case 12:
+      if (ReadRanges({{0, 120}})) PollUXPage();
+      break;
+    default:
+      break;
+  }
+}
+
+void Tread_Modbus::PollConfig() { ReadRanges({{0, 120}, {80, 120}}); }
+void Tread_Modbus::PollGroup1() { ReadRanges({{256, 100}, {356, 100}}); }
+void Tread_Modbus::PollGroup2() { ReadRanges({{768, 100}, {868, 100}}); }
+void Tread_Modbus::PollJ7Config() { ReadRanges({{80, 120}, {16, 120}}); }
+void Tread_Modbus::PollJ7Group1() { ReadRanges({{256, 120}}); }
+void Tread_Modbus::PollJ7Group2() { ReadRanges({{768, 120}}); }
+void Tread_Modbus::PollKpdnConfig() { ReadRanges({{16, 50}, {256, 13}}); }
+void Tread_Modbus::PollKpdnSettings() { ReadRanges({{32, 50}, {256, 13}}); }
+void Tread_Modbus::PollMN5Config() { ReadRanges({{0, 120}, {80, 120}, {200, 120}}); }
+
+void Tread_Modbus::PollMN5Group1() {
+  if (DeviceType == 9)
+    ReadRanges({{256, 120}, {356, 70}});
+  else
+    ReadRanges({{256, 120}, {352, 120}});
+}
+
+void Tread_Modbus::PollMN5Group2() { ReadRanges({{768, 120}, {864, 120}}); }
+void Tread_Modbus::PollOscSettings() { ReadRanges({{1280, 10}}); }
+void Tread_Modbus::PollTechnical() { ReadRanges({{0, 120}}); }
+void Tread_Modbus::PollVT21Settings() { RetryingRead({257, 17}); }
+void Tread_Modbus::PollUXPage() { ReadRanges({{46, 120}, {166, 96}}); }
+
+void Tread_Modbus::PollMeasurements() {
+  switch (DeviceType) {
+    case 5: case 6: PollAll(); break;
+    case 8: case 11: ReadRanges({{32, 120}, {1536, 18}}); break;
+    case 10: ReadRanges({{32, 120}, {1536, 24}}); break;
+    default: ReadRanges({{32, 120}}); break;
+  }
+}
+
+// ---- writes ----------------------------------------------------------------
+
+bool Tread_Modbus::WriteOne(uint16_t reg, uint16_t value) {
+  if (!Device || Device->WriteSingleReg(reg, value) != ModbusOk) return false;
+  // The terminal holds the value now: keep the image true to it, so that a
+  // failure later in the list leaves no pair that looks unsent.
+  if (reg < Device->RegCount) {
+    Device->RegImage[reg] = value;
+    Device->DevImage[reg] = value;
+  }
+  return true;
+}
+
+void Tread_Modbus::WriteRegList() {
+  if (StatusLabel) StatusLabel->SetVisible(true);
+  for (uint32_t i = 0; i < WriteCount; ++i) {
+    if (!WriteOne(WriteAddrs[i], WriteValues[i])) {
+      LinkFault();
+      if (StatusLabel) StatusLabel->SetVisible(false);
+      return;
+    }
+  }
+  if (StatusLabel) StatusLabel->SetVisible(false);
+  Command = NextCommand;
+}
+
+void Tread_Modbus::WriteRegListProgress() {
+  for (uint32_t i = 0; i < WriteCount; ++i) {
+    if (!WriteOne(WriteAddrs[i], WriteValues[i])) {
+      LinkFault();
+      return;
+    }
+    if (ProgressBar) ProgressBar->SetPosition(static_cast<int>(i * 100 / WriteCount));
+  }
+  Command = NextCommand;
+}
+
+void Tread_Modbus::WriteRegBlock() {
+  if (StatusLabel) StatusLabel->SetVisible(true);
+  const uint16_t count = static_cast<uint16_t>(WriteCount & 0xFFFF);
+  const bool ok = Device && WriteAddrs && BlockData &&
+                  Device->WriteMultipleRegs(WriteAddrs[0], count, BlockData) == ModbusOk;
+  if (StatusLabel) StatusLabel->SetVisible(false);
+  if (!ok) {
+    LinkFault();
+    return;
+  }
+  const uint16_t start = WriteAddrs[0];
+  for (uint16_t i = 0; i < count && start + i < static_cast<int>(Device->RegCount); ++i) {
+    Device->RegImage[start + i] = BlockData[i];
+    Device->DevImage[start + i] = BlockData[i];
+  }
+  Command = NextCommand;
+}
+
+// ---- password --------------------------------------------------------------
+
+void Tread_Modbus::ReadDevPassword() {
+  const int r = Device ? Device->GetDevPassword(0, 0) : ModbusNoAnswer;
+  if (PasswordResult) *PasswordResult = r < 0 ? UnreadablePassword : r;
+}
+
+void Tread_Modbus::ChangeDevPassword() {
+  if (!PasswordResult) return;
+  const int r = Device ? Device->GetDevPassword(1, 0) : ModbusNoAnswer;
+  if (r < 0) {
+    *PasswordResult = 0;
+    LinkFault();
+    return;
+  }
+  if (r != *PasswordResult || !NewPassword) {
+    *PasswordResult = 0;
+    return;
+  }
+  const uint16_t w1 = static_cast<uint16_t>(NewPassword[0] * 256 + NewPassword[1]);
+  const uint16_t w2 = static_cast<uint16_t>(NewPassword[2] * 256 + NewPassword[3]);
+  const int s = Device->SetDevPassword(w1, w2);
+  if (s < 0) {
+    *PasswordResult = 0;
+    LinkFault();
+    return;
+  }
+  *PasswordResult = s;
+}

@@ -1,0 +1,20 @@
+#include "wiring.h"
+
+#include "app/page.h"
+#include "oscillograph/oscpage.h"
+#include "pages/m5/m5page.h"
+#include "pages/measure/measurepage.h"
+#include "pages/mn5/mn5page.h"
+#include "pages/small/smallpage.h"
+
+void RegisterAllPages() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // One line per page object, in the order the pages build their controls.
+  RegisterMainPage([](TForm1& f) { return std::make_unique<TMeasurePage>(f); });
+  RegisterMainPage([](TForm1& f) { return std::make_unique<TM5Page>(f); });
+  RegisterMainPage([](TForm1& f) { return std::make_unique<TMN5Page>(f); });
+  RegisterMainPage([](TForm1& f) { return std::make_unique<TSmallPage>(f); });
+  RegisterMainPage([](TForm1& f) { return std::make_unique<TOscPage>(f); });
+}

@@ -1,0 +1,137 @@
+// The technical page: identity writes with function 0x30 on a simulated terminal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/mainform.h"
+#include "link/comport.h"
+#include "link/modbus.h"
+#include "sim/sim.h"
+#include "vcl/testhooks.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TechnicalPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    std::string tmpl = (fs::temp_directory_path() / "relaytool-tech-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    fs::current_path(dir_);
+    std::ofstream("settings.ini", std::ios::binary)
+        << "[ports]\r\n7=" << term_.DevicePath()
+        << "\r\n[p]\r\nPort=7\r\nBaudRate=19200\r\nStopBits=1\r\nDataBits=8\r\nParity=No\r\n";
+    vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
+    form_.reset(new TForm1(nullptr));
+    ASSERT_TRUE(ComPortOpen);
+    slave_ = &term_.AddVariant(5, "VT23-M5");
+    form_->Device = new TMODBUS(5, FullImageRegs, ComHandle, 0);
+    form_->StartRequest = [this](TTimer*, int command) { requests_.push_back(command); };
+  }
+  void TearDown() override {
+    form_.reset();
+    CloseComPort(nullptr);
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  std::vector<uint16_t> Identity() {
+    auto lock = term_.Lock();
+    return {slave_->regs.begin() + 6, slave_->regs.begin() + 15};
+  }
+  std::vector<String> Messages() {
+    std::vector<String> t;
+    for (const auto& m : vcl::MessageBoxes()) t.push_back(m.Text);
+    return t;
+  }
+
+  sim::Terminal term_;
+  sim::Slave* slave_ = nullptr;
+  fs::path old_, dir_;
+  std::unique_ptr<TForm1> form_;
+  std::vector<int> requests_;
+};
+
+TEST_F(TechnicalPage, WritesDigitsOfTheSpecificationAndTheSerialNumber) {
+  struct {
+    const char* spec;
+    const char* serial;
+    std::vector<uint16_t> regs;  // 6 to 14
+  } const cases[] = {
+      {"12A4", "65537", {0x3132, 0x2034, 0x2020, 0x2020, 0x2020, 0x2020, 0x2020, 1, 1}},
+      {"98765432109876543210", "4294967295",
+       {0x3938, 0x3736, 0x3534, 0x3332, 0x3130, 0x3938, 0x3736, 0xFFFF, 0xFFFF}},
+      {"", "0", {0x2020, 0x2020, 0x2020, 0x2020, 0x2020, 0x2020, 0x2020, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spec);
+    requests_.clear();
+    form_->Specific_T->SetText(c.spec);
+    form_->SN_T->SetText(c.serial);
+    form_->SaveSet3->Click();
+    EXPECT_EQ(Identity(), c.regs);
+    EXPECT_EQ(requests_, std::vector<int>{13});  // read back
+    EXPECT_FALSE(form_->Writte_3->Visible());
+  }
+  EXPECT_EQ(Messages(), std::vector<String>{});
+}
+
+TEST_F(TechnicalPage, BadSerialNumberWritesNothing) {
+  const std::vector<uint16_t> before = Identity();
+  for (const char* serial : {"", "12a", "-1", "4294967296", "12345678901", " 1"}) {
+    SCOPED_TRACE(serial);
+    vcl::ResetTestHooks();
+    term_.ClearLog();
+    form_->Specific_T->SetText("111");
+    form_->SN_T->SetText(serial);
+    form_->SaveSet3->Click();
+    EXPECT_EQ(Messages(), std::vector<String>{"Eror data"});
+    EXPECT_TRUE(term_.Log().empty());
+    EXPECT_EQ(Identity(), before);
+    EXPECT_FALSE(form_->Writte_3->Visible());
+  }
+  EXPECT_TRUE(requests_.empty());
+}
+
+TEST_F(TechnicalPage, FailedWriteStopsAndTurnsAutoUpdateOff) {
+  {
+    auto lock = term_.Lock();
+    // Register 9 is refused; the ones before it are written.
+    slave_->functions[0x30] = [](sim::Slave& s, const sim::Bytes& req) -> std::optional<sim::Bytes> {
+      const uint16_t reg = static_cast<uint16_t>(req[2] << 8 | req[3]);
+      if (reg == 9) return std::nullopt;
+      s.regs[reg] = static_cast<uint16_t>(req[4] << 8 | req[5]);
+      return sim::Bytes(req.begin(), req.end());
+    };
+  }
+  form_->AutoUpdate = 1;
+  form_->Specific_T->SetText("11111111111111");
+  form_->SN_T->SetText("7");
+  form_->SaveSet3->Click();
+  EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+  EXPECT_EQ(form_->AutoUpdate, 0);
+  EXPECT_EQ(form_->Auto->Caption(), "Автообновление");
+  const std::vector<uint16_t> regs = Identity();
+  EXPECT_EQ(regs[0], 0x3131);
+  EXPECT_EQ(regs[2], 0x3131);  // register 8
+  EXPECT_NE(regs[3], 0x3131);  // register 9 refused
+  EXPECT_NE(regs[8], 7);       // serial number untouched
+  EXPECT_TRUE(requests_.empty());
+}
+
+TEST_F(TechnicalPage, ShowsTheIdentityFromTheImage) {
+  RegWord* img = form_->Device->RegImage;
+  const char spec[] = "3-5A-220V-50Hz";
+  for (int k = 0; k < 7; ++k)
+    img[6 + k] = static_cast<uint16_t>(static_cast<uint8_t>(spec[2 * k]) << 8 | static_cast<uint8_t>(spec[2 * k + 1]));
+  img[13] = 0xFFFF;
+  img[14] = 0xFFFE;
+  form_->ShowTechnical();
+  EXPECT_EQ(form_->Specific_T->Text(), "3-5A-220V-50Hz");
+  EXPECT_EQ(form_->SN_T->Text(), "4294967294");
+}
+
+}  // namespace

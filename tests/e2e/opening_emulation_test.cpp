@@ -1,0 +1,162 @@
+// Emulation: every node of the emulated tree opens without serial traffic;
+// screenshots of the emulated MN5 and J7 pages as artefacts.
+#include "opening_fixture.h"
+
+#include "vcl/extctrls.h"
+
+namespace opening_test {
+namespace {
+
+struct EmulatedTreeRow {
+  const char* root;
+  std::vector<const char*> children;
+};
+
+const EmulatedTreeRow kEmulatedTree[] = {
+    {"VT23-M5", {"M5 2 трансформатора", "M5 3 трансформатора"}},
+    {"VT23-MN5", {"MN5"}},
+    {"VT23-FR5", {"FR5"}},
+    {"VT23-J3", {"J3 100 В", "J3 200 В"}},
+    {"VT23-J7", {"J7"}},
+    {"KPDN7L", {"7L"}},
+    {"VT23-M7", {"M7"}},
+    {"VT23-M57", {"M57"}},
+    {"VT23-UX", {"UX"}},
+};
+
+struct EmulatedCase {
+  const char* node;
+  int deviceType;
+  std::set<int> tabs;
+  String secondLine;
+};
+
+const EmulatedCase kNodes[] = {
+    {"M5 2 трансформатора", 0, {1, 2, 3, 4, 5, 7}, "M5 Количество трансформаторов 2"},
+    {"M5 3 трансформатора", 0, {1, 2, 3, 4, 5, 7}, "M5 Количество трансформаторов 3"},
+    {"MN5", 8, {1, 2, 7, 17, 18, 19}, "MN5"},
+    {"FR5", 10, {1, 2, 7, 17, 18, 19}, "FR5"},
+    {"J3 100 В", 2, {1, 2, 3, 4}, "Номинальное напряжение 100 В"},
+    {"J3 200 В", 2, {1, 2, 3, 4}, "Номинальное напряжение 220 В"},
+    {"J7", 4, {1, 2, 8, 9, 13}, "J7"},
+    {"7L", 7, {1, 2, 15, 16}, "KPDN7L"},
+    {"M7", 9, {1, 2, 20, 21}, "M7"},
+    {"M57", 11, {1, 2, 7, 17, 18, 19}, "M5.7"},
+    {"UX", 12, {1, 2, 22}, "VT23-UX"},
+};
+
+class Emulation : public OpeningWindow {
+ protected:
+  void SetUp() override {
+    OpeningWindow::SetUp();
+    term_.AddVariant(1, "VT23-M5");
+    term_.AddVariant(2, "VT23-MN5");
+    form_->Emul_Worck->Click();
+    ASSERT_EQ(form_->EmulationMode, 1);
+    FillEmulatedTree();
+    term_.ClearLog();
+  }
+
+  // The scan button lists the emulated terminals; by hand while it is not wired.
+  void FillEmulatedTree() {
+    TForm1& f = *form_;
+    if (f.SearchDev->OnClick) {
+      f.SearchDev->Click();
+      return;
+    }
+    TTreeNodes* nodes = f.TreeView1->Items();
+    nodes->Clear();
+    for (const EmulatedTreeRow& row : kEmulatedTree) {
+      TTreeNode* root = nodes->Add(nullptr, row.root);
+      for (const char* child : row.children) nodes->AddChild(root, child);
+    }
+  }
+
+  TTreeNode* Node(const String& text) {
+    for (TTreeNode* n = form_->TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
+      if (n->Text() == text) return n;
+    return nullptr;
+  }
+
+  void Open(const String& text) {
+    TTreeNode* node = Node(text);
+    ASSERT_NE(node, nullptr) << text;
+    form_->TreeView1->DblClickNodeByUser(node);
+    Settle();
+  }
+};
+
+TEST_F(Emulation, EveryNodeOpensWithoutSendingAFrame) {
+  TForm1& f = *form_;
+  for (const EmulatedCase& c : kNodes) {
+    SCOPED_TRACE(c.node);
+    Open(c.node);
+    EXPECT_EQ(f.DeviceType, c.deviceType);
+    EXPECT_EQ(VisibleTabs(f), c.tabs);
+    const std::vector<String> memo = MemoLines(f);
+    ASSERT_GE(memo.size(), 2u);
+    EXPECT_EQ(memo[0], "Версия Эмуляция");
+    EXPECT_EQ(memo[1], c.secondLine);
+    EXPECT_FALSE(f.Auto->Enabled());
+    EXPECT_FALSE(f.SpeedButton11->Enabled());
+    EXPECT_TRUE(f.N5->Enabled());
+    EXPECT_TRUE(f.Excel1->Enabled());
+    ASSERT_NE(f.Device, nullptr);
+    EXPECT_EQ(f.Device->RegImage[16], 1);
+  }
+  EXPECT_TRUE(term_.Log().empty());
+  EXPECT_EQ(Messages(), std::vector<String>{});
+}
+
+TEST_F(Emulation, RootNodesOpenNothing) {
+  TForm1& f = *form_;
+  Open("MN5");
+  ASSERT_EQ(f.DeviceType, 8);
+  Open("VT23-M5");
+  EXPECT_EQ(f.DeviceType, 8);
+  EXPECT_EQ(VisibleTabs(f), std::set<int>{1});
+  EXPECT_TRUE(term_.Log().empty());
+}
+
+TEST_F(Emulation, SwitchingEmptiesTheWindowAndKeepsTheVT21Tab) {
+  TForm1& f = *form_;
+  Open("J7");
+  f.TabSheet12->SetTabVisible(true);
+  TMODBUS* device = f.Device;
+  f.Emul_Worck->Click();
+  EXPECT_EQ(f.EmulationMode, 0);
+  EXPECT_EQ(f.Emul_Worck->Caption(), "Эмуляция");
+  EXPECT_EQ(VisibleTabs(f), (std::set<int>{1, 12}));
+  EXPECT_EQ(f.TreeView1->Items()->Count(), 0);
+  EXPECT_TRUE(MemoLines(f).empty());
+  EXPECT_FALSE(f.N5->Enabled());
+  EXPECT_EQ(f.Device, device);
+  EXPECT_EQ(f.DeviceType, 4);
+}
+
+// One picture per visible page, for a person to look at.
+void GrabPages(TForm1& f, const std::string& variant) {
+  const fs::path dir = RELAYTOOL_ARTIFACTS_DIR;
+  fs::create_directories(dir);
+  for (int i = 0; i < MainPageCount; ++i) {
+    TTabSheet* sheet = f.Sheet(i);
+    if (!sheet->TabVisible()) continue;
+    f.PageControl1->SetActivePage(sheet);
+    vcl::ProcessEventsFor(20);
+    const fs::path png = dir / ("opening_" + variant + "_" + sheet->Name() + ".png");
+    EXPECT_TRUE(vcl::GrabToPng(&f, png.string())) << png;
+    EXPECT_GT(fs::file_size(png), 0u);
+  }
+  f.PageControl1->SetActivePage(f.TabSheet1);
+}
+
+TEST_F(Emulation, ScreenshotsOfMN5AndJ7) {
+  TForm1& f = *form_;
+  Open("MN5");
+  GrabPages(f, "MN5");
+  Open("J7");
+  GrabPages(f, "J7");
+}
+
+}  // namespace
+}  // namespace opening_test

@@ -1,0 +1,114 @@
+// The terminal scan through the main window: the tree it leaves, the empty
+// range, and the port closed while it runs.
+#include "thread_fixture.h"
+
+#include "platform/ini.h"
+#include "vcl/stdctrls.h"
+
+namespace thread_test {
+namespace {
+
+using ScanWindow = ThreadWindow;
+
+TEST_F(ScanWindow, ListsKnownTerminalsByModelAndDropsUnknownNames) {
+  term_.AddVariant(3, "VT23-M5");
+  term_.AddVariant(5, "VT21");
+  term_.AddVariant(7, "VT23-M5");
+  sim::Slave& unknown = term_.AddSlave(2);
+  { auto l = term_.Lock(); unknown.SetModelName("XYZ-1"); }
+  form_->NumAdrT->SetText("8");
+  form_->SearchDev->Click();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(TreeLines(form_->TreeView1),
+            (std::vector<std::string>{"VT23-M5: Address 3, Address 7", "VT21: Address 5"}));
+  // Children carry the mark that makes them openable; roots do not.
+  TTreeNode* root = form_->TreeView1->Items()->GetFirstNode();
+  EXPECT_EQ(root->Data(), nullptr);
+  EXPECT_NE(root->Item(0)->Data(), nullptr);
+  EXPECT_EQ(platform::TIniFile("settings.ini").ReadString("f1", "Number_bits", ""), "8");
+  EXPECT_FALSE(form_->Data_Input->Visible());
+  EXPECT_EQ(form_->ThreadError, 0);
+  // The scan object asked every address 1 to 8 once, for registers 0 to 8.
+  size_t reads = 0;
+  for (const sim::Frame& f : term_.Log())
+    if (f.fromMaster && f.bytes.size() == 8 && f.bytes[1] == 0x03 && f.bytes[5] == 9) ++reads;
+  EXPECT_EQ(reads, 8u);
+}
+
+TEST_F(ScanWindow, RangeZeroFindsNothing) {
+  term_.AddVariant(1, "VT23-M5");
+  form_->NumAdrT->SetText("0");
+  form_->SearchDev->Click();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(TreeLines(form_->TreeView1), (std::vector<std::string>{"Устройство не найдено"}));
+  EXPECT_TRUE(Functions(term_).empty());
+}
+
+TEST_F(ScanWindow, OnlyAnUnknownNameFindsNothing) {
+  sim::Slave& unknown = term_.AddSlave(1);
+  { auto l = term_.Lock(); unknown.SetModelName("VT23-M5X"); }
+  form_->NumAdrT->SetText("1");
+  form_->SearchDev->Click();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(TreeLines(form_->TreeView1), (std::vector<std::string>{"Устройство не найдено"}));
+}
+
+TEST_F(ScanWindow, BadRangesAreRefused) {
+  for (const char* text : {"256", "-1", "", "abc"}) {
+    SCOPED_TRACE(text);
+    vcl::ResetTestHooks();
+    form_->NumAdrT->SetText(text);
+    form_->SearchDev->Click();
+    EXPECT_EQ(Messages(), std::vector<String>{"Number Address Error"});
+    EXPECT_FALSE(form_->ThreadBusy);
+  }
+  EXPECT_EQ(platform::TIniFile("settings.ini").ReadString("f1", "Number_bits", ""), "1");
+}
+
+TEST_F(ScanWindow, EmulationFillsTheFixedTree) {
+  form_->EmulationMode = 1;
+  form_->SearchDev->Click();
+  EXPECT_EQ(TreeLines(form_->TreeView1),
+            (std::vector<std::string>{"VT23-M5: M5 2 трансформатора, M5 3 трансформатора",
+                                      "VT23-MN5: MN5", "VT23-FR5: FR5", "VT23-J3: J3 100 В, J3 200 В",
+                                      "VT23-J7: J7", "KPDN7L: 7L", "VT23-M7: M7", "VT23-M57: M57",
+                                      "VT23-UX: UX"}));
+  EXPECT_TRUE(Functions(term_).empty());
+  form_->EmulationMode = 0;
+}
+
+TEST_F(ScanWindow, ClosingThePortStopsTheScanAndTheNextPageCommandReportsIt) {
+  form_->NumAdrT->SetText("60");  // silent addresses: about 0.3 s each
+  form_->SearchDev->Click();
+  ASSERT_TRUE(vcl::RunUntil([this] { return term_.RequestCount() >= 2; }, 5000));
+  form_->SpeedButton1->Click();  // the COM button closes the port
+  ASSERT_FALSE(ComPortOpen);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(form_->ThreadError, 2);
+  EXPECT_LT(term_.RequestCount(), 10u);
+  // The tree keeps the progress node.
+  ASSERT_EQ(TreeLines(form_->TreeView1).size(), 1u);
+  EXPECT_EQ(TreeLines(form_->TreeView1)[0].front(), ' ');
+
+  form_->SpeedButton1->Click();  // open again
+  ASSERT_TRUE(ComPortOpen);
+  UseTerminal(1);
+  term_.ClearLog();
+  form_->StartRequest(form_->Timer8, 13);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Messages(), std::vector<String>{"Ошибка СОМ порта"});
+  EXPECT_TRUE(Functions(term_).empty());
+  EXPECT_EQ(form_->ThreadError, 0);
+}
+
+TEST_F(ScanWindow, ALongScanThatKeepsExchangingOutlivesTheWatchdog) {
+  form_->NumAdrT->SetText("10");  // about 3 s of silent addresses
+  form_->SearchDev->Click();
+  form_->Timer4->SetInterval(1200);  // each exchange (about 0.3 s) re-arms it
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(closed_, 0);
+  EXPECT_EQ(TreeLines(form_->TreeView1), (std::vector<std::string>{"Устройство не найдено"}));
+}
+
+}  // namespace
+}  // namespace thread_test

@@ -1,0 +1,115 @@
+#include "peer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+
+#include "link/comport.h"
+#include "link/crc.h"
+
+ScriptedPeer::ScriptedPeer() {
+  master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ::grantpt(master_);
+  ::unlockpt(master_);
+  path_ = ::ptsname(master_);
+  termios t{};
+  ::tcgetattr(master_, &t);
+  ::cfmakeraw(&t);
+  ::tcsetattr(master_, TCSANOW, &t);
+  keepSlave_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  termios s{};
+  ::tcgetattr(keepSlave_, &s);
+  ::cfmakeraw(&s);
+  ::tcsetattr(keepSlave_, TCSANOW, &s);
+  thread_ = std::thread([this] { Run(); });
+}
+
+ScriptedPeer::~ScriptedPeer() {
+  stop_ = true;
+  thread_.join();
+  ::close(keepSlave_);
+  ::close(master_);
+}
+
+void ScriptedPeer::SetResponder(Responder r) {
+  std::lock_guard<std::mutex> lock(m_);
+  responder_ = std::move(r);
+}
+
+void ScriptedPeer::ReplyAlways(Bytes reply, unsigned delayMs) {
+  SetResponder([reply, delayMs](const Bytes&) { return PeerReply{reply, delayMs}; });
+}
+
+std::vector<Bytes> ScriptedPeer::Requests() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return requests_;
+}
+
+void ScriptedPeer::ClearRequests() {
+  std::lock_guard<std::mutex> lock(m_);
+  requests_.clear();
+}
+
+void ScriptedPeer::Run() {
+  Bytes frame;
+  while (!stop_) {
+    pollfd p{master_, POLLIN, 0};
+    // A request ends at 5 ms of silence (well under the master's read interval).
+    const int r = ::poll(&p, 1, frame.empty() ? 20 : 5);
+    if (r > 0 && (p.revents & POLLIN)) {
+      uint8_t buf[512];
+      const ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n > 0) frame.insert(frame.end(), buf, buf + n);
+      continue;
+    }
+    if (frame.empty()) continue;
+    Responder responder;
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      requests_.push_back(frame);
+      responder = responder_;
+    }
+    PeerReply reply = responder ? responder(frame) : PeerReply{};
+    frame.clear();
+    if (reply.bytes.empty()) continue;
+    if (reply.delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+    size_t off = 0;
+    while (off < reply.bytes.size()) {
+      const ssize_t n = ::write(master_, reply.bytes.data() + off, reply.bytes.size() - off);
+      if (n <= 0) break;
+      off += static_cast<size_t>(n);
+    }
+  }
+}
+
+Bytes WithCrc(Bytes frame) {
+  const uint16_t crc = ModbusCRC16(static_cast<uint16_t>(frame.size()), frame.data());
+  frame.push_back(static_cast<uint8_t>(crc));
+  frame.push_back(static_cast<uint8_t>(crc >> 8));
+  return frame;
+}
+
+Bytes Hex(const std::string& text) {
+  Bytes out;
+  std::istringstream in(text);
+  std::string tok;
+  while (in >> tok) out.push_back(static_cast<uint8_t>(std::stoul(tok, nullptr, 16)));
+  return out;
+}
+
+ProgramPort::ProgramPort(const std::string& path) {
+  const platform::SerialHandle h = platform::SerialOpen(path);
+  if (h == platform::InvalidSerialHandle) return;
+  platform::SerialSetTimeouts(h, PortTimeouts());
+  ComHandle = h;
+  ComPortOpen = 1;
+}
+
+ProgramPort::~ProgramPort() { CloseComPort(nullptr); }
+
+bool ProgramPort::ok() const { return ComHandle.load() != platform::InvalidSerialHandle; }

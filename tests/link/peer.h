@@ -1,0 +1,84 @@
+#pragma once
+// A scripted slave on a pseudo-terminal: it collects each request frame (the
+// bytes up to a short silence) and answers with whatever the responder
+// returns, so a test can put any reply, well-formed or not, on the line.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+struct PeerReply {
+  Bytes bytes;        // nothing: stay silent
+  unsigned delayMs = 0;
+};
+
+class ScriptedPeer {
+ public:
+  using Responder = std::function<PeerReply(const Bytes& request)>;
+
+  ScriptedPeer();
+  ~ScriptedPeer();
+  ScriptedPeer(const ScriptedPeer&) = delete;
+  ScriptedPeer& operator=(const ScriptedPeer&) = delete;
+
+  // Path of the side the master opens.
+  const std::string& Path() const { return path_; }
+  void SetResponder(Responder r);
+  // Answers every request with these bytes.
+  void ReplyAlways(Bytes reply, unsigned delayMs = 0);
+  std::vector<Bytes> Requests() const;
+  void ClearRequests();
+
+ private:
+  void Run();
+
+  int master_ = -1;
+  int keepSlave_ = -1;  // keeps the line up between opens
+  std::string path_;
+  mutable std::mutex m_;
+  Responder responder_;
+  std::vector<Bytes> requests_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// Frame helpers.
+Bytes WithCrc(Bytes frame);
+Bytes Hex(const std::string& text);  // "01 03 00 00" -> bytes
+
+// Opens the path as the program's port (ComHandle, ComPortOpen) with the
+// line timeouts OpenComPort sets; closes it again on destruction.
+class ProgramPort {
+ public:
+  explicit ProgramPort(const std::string& path);
+  ~ProgramPort();
+  bool ok() const;
+};
+
+// A reply frame of `total` bytes (CRC included): address 1, the function, the
+// bytes and words set, zeros elsewhere, CRC over all before it.
+class FrameBuilder {
+ public:
+  FrameBuilder(size_t total, uint8_t function) : b_(total - 2, 0) {
+    b_[0] = 1;
+    b_[1] = function;
+  }
+  FrameBuilder& Byte(size_t at, uint8_t v) {
+    b_.at(at) = v;
+    return *this;
+  }
+  FrameBuilder& Word(size_t at, uint16_t v) {
+    b_.at(at) = static_cast<uint8_t>(v >> 8);
+    b_.at(at + 1) = static_cast<uint8_t>(v);
+    return *this;
+  }
+  Bytes Done() const { return WithCrc(b_); }
+
+ private:
+  Bytes b_;
+};

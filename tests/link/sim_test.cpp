@@ -1,0 +1,261 @@
+// Exchanges with the simulated terminal: the request bytes on the line, the
+// image or terminal state after, and the result code under each injected fault.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+
+#include "link/comport.h"
+#include "link/modbus.h"
+#include "peer.h"
+#include "sim/sim.h"
+
+namespace {
+
+using sim::Fault;
+
+struct SimCase {
+  const char* name;
+  Fault fault;
+  std::function<int(TMODBUS&)> call;
+  const char* request;  // hex, without the CRC
+  int result;
+  std::function<void(sim::Slave&, TMODBUS&)> check;
+};
+
+void Nothing(sim::Slave&, TMODBUS&) {}
+
+auto Read4 = [](TMODBUS& m) { return m.ReadHoldingRegs(4, 3); };
+void ImageHolds4To6(sim::Slave& s, TMODBUS& m) {
+  for (int i = 4; i < 7; ++i) {
+    EXPECT_EQ(m.RegImage[i], s.regs[i]) << i;
+    EXPECT_EQ(m.DevImage[i], s.regs[i]) << i;
+  }
+}
+void ImageUnchanged(sim::Slave&, TMODBUS& m) {
+  for (int i = 4; i < 7; ++i) EXPECT_EQ(m.RegImage[i], 0) << i;
+}
+
+auto WriteReg = [](TMODBUS& m) { return m.WriteSingleReg(0x20, 0xBEEF); };
+auto WriteBlock = [](TMODBUS& m) {
+  const uint16_t w[] = {0x1111, 0x2222, 0x3333};
+  return m.WriteMultipleRegs(0x30, 3, w);
+};
+
+const SimCase SimCases[] = {
+    {"Read", Fault::None, Read4, "01 03 00 04 00 03", 1, ImageHolds4To6},
+    {"ReadSilence", Fault::Silence, Read4, "01 03 00 04 00 03", -1, ImageUnchanged},
+    {"ReadException", Fault::Exception, Read4, "01 03 00 04 00 03", -2, ImageUnchanged},
+    {"ReadBadCrc", Fault::BadCrc, Read4, "01 03 00 04 00 03", -4, ImageUnchanged},
+    {"ReadShort", Fault::ShortReply, Read4, "01 03 00 04 00 03", -3, ImageUnchanged},
+    {"ReadWrongByteCount", Fault::WrongByteCount, Read4, "01 03 00 04 00 03", -3, ImageUnchanged},
+    {"ReadSplitByAGap", Fault::SplitGap, Read4, "01 03 00 04 00 03", 1, ImageHolds4To6},
+    {"ReadTooSlow", Fault::Slow, Read4, "01 03 00 04 00 03", -1, ImageUnchanged},
+    {"WriteReg", Fault::None, WriteReg, "01 06 00 20 BE EF", 1,
+     [](sim::Slave& s, TMODBUS&) { EXPECT_EQ(s.regs[0x20], 0xBEEF); }},
+    {"WriteRegBadEcho", Fault::BadCrc, WriteReg, "01 06 00 20 BE EF", -4, Nothing},
+    {"WriteRegException", Fault::Exception, WriteReg, "01 06 00 20 BE EF", -2, Nothing},
+    {"WriteBlock", Fault::None, WriteBlock, "01 10 00 30 00 03 06 11 11 22 22 33 33", 1,
+     [](sim::Slave& s, TMODBUS&) {
+       EXPECT_EQ(s.regs[0x30], 0x1111);
+       EXPECT_EQ(s.regs[0x32], 0x3333);
+     }},
+    {"WriteBlockShort", Fault::ShortReply, WriteBlock, "01 10 00 30 00 03 06 11 11 22 22 33 33", -3, Nothing},
+    {"WriteBlockBadCrc", Fault::BadCrc, WriteBlock, "01 10 00 30 00 03 06 11 11 22 22 33 33", -4, Nothing},
+    {"CoilOn", Fault::None, [](TMODBUS& m) { return m.WriteCoil(0x3002, true); }, "01 05 30 02 FF 00", 1,
+     [](sim::Slave& s, TMODBUS&) { EXPECT_TRUE(s.coils.at(0x3002)); }},
+    {"CoilOff", Fault::None, [](TMODBUS& m) { return m.WriteCoil(0x3002, false); }, "01 05 30 02 00 00", 1,
+     [](sim::Slave& s, TMODBUS&) { EXPECT_FALSE(s.coils.at(0x3002)); }},
+    {"PasswordRead", Fault::None, [](TMODBUS& m) { return m.GetDevPassword(0, 0); }, "01 21 00 00 00 00", 1234,
+     Nothing},
+    {"PasswordReadBadCrc", Fault::BadCrc, [](TMODBUS& m) { return m.GetDevPassword(0, 0); }, "01 21 00 00 00 00", -4,
+     Nothing},
+    {"PasswordSet", Fault::None, [](TMODBUS& m) { return m.SetDevPassword(0x0009, 0x0001); }, "01 22 00 09 00 01", 1,
+     [](sim::Slave& s, TMODBUS&) { EXPECT_EQ(s.password, (std::array<uint8_t, 4>{0, 9, 0, 1})); }},
+    {"IdentityWrite", Fault::None, [](TMODBUS& m) { return m.WriteIdentityReg(13, 0x0102); }, "01 30 00 0D 01 02", 1,
+     [](sim::Slave& s, TMODBUS&) { EXPECT_EQ(s.regs[13], 0x0102); }},
+    {"IdentityWriteRefused", Fault::None, [](TMODBUS& m) { return m.WriteIdentityReg(16, 1); }, "01 30 00 10 00 01",
+     -2, Nothing},
+    {"EraseFaults", Fault::None, [](TMODBUS& m) { return m.EraseJournal(1); }, "01 31 00 01 00 00", 1,
+     [](sim::Slave& s, TMODBUS&) { EXPECT_TRUE(s.faults.empty()); }},
+    {"FaultCount", Fault::None,
+     [](TMODBUS& m) {
+       JournalRecord r;
+       const int result = m.ReadFaultRecord(0, 0, r);
+       EXPECT_EQ(r.Count, 2);
+       return result;
+     },
+     "01 20 00 00 00 00", 1, Nothing},
+    {"FaultRecordMN5", Fault::None,
+     [](TMODBUS& m) {
+       JournalRecord r;
+       const int result = m.ReadFaultRecord(2, 1, r);
+       EXPECT_EQ(r.Year, 2023);
+       EXPECT_EQ(r.Day, 9);
+       EXPECT_EQ(r.Cause, 5);
+       EXPECT_EQ(r.Inputs, 0x0101);
+       EXPECT_DOUBLE_EQ(r.Values[0], 12.0);  // 1200 x 0.01 x ratio 1
+       return result;
+     },
+     "01 20 00 02 00 01", 1, Nothing},
+    {"FaultRecordShortHead", Fault::None,
+     [](TMODBUS& m) {
+       JournalRecord r;
+       const int result = m.ReadFaultRecord(0, 1, r);
+       EXPECT_EQ(r.Year, 2024);
+       EXPECT_EQ(r.Month, 2);
+       EXPECT_EQ(r.Outputs, 0x0003);
+       return result;
+     },
+     "01 20 00 00 00 01", 1, Nothing},
+    {"FaultRecordSplit", Fault::SplitGap,
+     [](TMODBUS& m) {
+       JournalRecord r;
+       const int result = m.ReadFaultRecord(2, 1, r);
+       EXPECT_EQ(r.Cause, 5);
+       return result;
+     },
+     "01 20 00 02 00 01", 1, Nothing},
+    {"FaultRecordException", Fault::Exception,
+     [](TMODBUS& m) {
+       JournalRecord r;
+       return m.ReadFaultRecord(2, 1, r);
+     },
+     "01 20 00 02 00 01", -2, Nothing},
+    {"EventRecord", Fault::None,
+     [](TMODBUS& m) {
+       EventRecord e;
+       const int result = m.ReadEventRecord(1, 1, e);
+       EXPECT_EQ(e.Code, 41);
+       EXPECT_EQ(e.Value, 1);
+       EXPECT_EQ(e.Source, 3);
+       EXPECT_EQ(e.Minute, 30);
+       return result;
+     },
+     "01 18 00 01 00 01", 1, Nothing},
+    {"OltcRecord", Fault::None,
+     [](TMODBUS& m) {
+       JournalRecord r;
+       const int result = m.ReadOltcRecord(1, 1, r);
+       EXPECT_EQ(r.Cause, 0x12);
+       EXPECT_EQ(r.Inputs, 0x05);
+       return result;
+     },
+     "01 17 00 01 00 01", 1, Nothing},
+    {"OscCount", Fault::None,
+     [](TMODBUS& m) {
+       uint16_t n = 0;
+       const int result = m.ReadOscCount(n);
+       EXPECT_EQ(n, 1);
+       return result;
+     },
+     "01 14 00 00 00 00", 1, Nothing},
+    {"OscHeaderMN5", Fault::None,
+     [](TMODBUS& m) {
+       OscHeader h;
+       const int result = m.ReadOscHeader_M5(1, &h, 28);
+       EXPECT_EQ(h.PeriodCount, 2u);
+       EXPECT_EQ(h.ScaleU, 100u);
+       EXPECT_EQ(h.Options, 4);
+       EXPECT_EQ(h.Milliseconds, 250);
+       return result;
+     },
+     "01 14 00 01 00 00", 1, Nothing},
+    {"OscPeriodMN5", Fault::None,
+     [](TMODBUS& m) {
+       OscHeader h;
+       h.Options = 4;
+       TComtrade_dat_MODBUS data(12, 66, 2);
+       const int result = m.ReadOscPeriod_MN5(1, 2, &data, 58, &h);
+       EXPECT_DOUBLE_EQ(data.Frequency[1], 49.98);
+       EXPECT_NEAR(data.Magnitude[0][1], 5 * std::sqrt(2.0) * 0.01, 1e-12);
+       EXPECT_EQ(data.Digital[0][1], 1);
+       return result;
+     },
+     "01 14 00 01 00 02", 1, Nothing},
+    {"OscPeriodShort", Fault::ShortReply,
+     [](TMODBUS& m) {
+       TComtrade_dat_MODBUS data(9, 66, 2);
+       return m.ReadOscPeriod_MN5(1, 1, &data, 58, nullptr);
+     },
+     "01 14 00 01 00 01", -3, Nothing},
+};
+
+class SimExchange : public ::testing::TestWithParam<SimCase> {
+ protected:
+  void SetUp() override {
+    sim::Slave& s = term.AddSlave(1);
+    for (int i = 0; i < 10; ++i) s.regs[i] = static_cast<uint16_t>(0x1000 + i * 0x0101);
+    sim::Record mn5 = sim::MakeFaultRecord(68, {23, 4, 9, 10, 11, 12, 0}, 5, 0x0101, 0x0202);
+    mn5.SetWord(12, 1200);  // reply bytes 19-20: phase A current
+    mn5.SetWord(50, 1);     // bytes 57-58: CT ratio
+    s.faults = {sim::MakeFaultRecord(14, {24, 2, 1, 0, 0, 0, 0}, 3, 0x0001, 0x0003), mn5};
+    s.events = {sim::MakeEventRecord({24, 1, 1, 12, 30, 0, 0}, 41, 1, 3)};
+    s.oltc = {sim::MakeFaultRecord(30, {24, 1, 1, 0, 0, 0, 0}, 0x12, 0x05, 0x06)};
+    sim::OscHeaderFields hf;
+    hf.periodCount = 2;
+    hf.scaleU = 100;
+    hf.options = 4;
+    hf.milliseconds = 250;
+    sim::Oscillogram osc;
+    osc.header = sim::MakeOscHeader(sim::OscLayout::MN5, hf);
+    for (int p = 0; p < 2; ++p) osc.periods.push_back(sim::MakeOscPeriod(sim::OscLayout::MN5, 4998, {{3, 4}}, {0, 1}));
+    s.oscillograms = {osc};
+  }
+  sim::Terminal term;
+  ProgramPort port{term.DevicePath()};
+};
+
+TEST_P(SimExchange, RequestResultAndState) {
+  const SimCase& c = GetParam();
+  ASSERT_TRUE(port.ok());
+  if (c.fault != Fault::None) term.InjectFault({c.fault});
+  TMODBUS m(1, FullImageRegs, ComHandle, 0);
+  EXPECT_EQ(c.call(m), c.result);
+  sim::Slave* slave = term.Find(1);
+  auto lock = term.Lock();
+  c.check(*slave, m);
+  lock.unlock();
+  std::vector<Bytes> requests;
+  for (const sim::Frame& f : term.Log())
+    if (f.fromMaster && !f.garbage) requests.push_back(f.bytes);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0], WithCrc(Hex(c.request)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sim, SimExchange, ::testing::ValuesIn(SimCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class SimTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override { term.AddVariant(1, "VT23-M5"); }
+  sim::Terminal term;
+  ProgramPort port{term.DevicePath()};
+};
+
+TEST_F(SimTerminal, SilentTerminalLatchesTheOpenedTerminal) {
+  term.InjectFault({Fault::Silence});
+  TMODBUS m(1, FullImageRegs, ComHandle, 0);
+  EXPECT_EQ(m.ReadHoldingRegs(0, 20), -1);
+  EXPECT_EQ(m.LinkLost, 1);
+  EXPECT_EQ(m.ReadHoldingRegs(0, 20), -1);  // the terminal would answer now
+  EXPECT_EQ(term.RequestCount(), 1u);
+  const uint16_t w[] = {7};
+  EXPECT_EQ(m.WriteMultipleRegs(300, 1, w), 1);  // still sent, and answered
+  EXPECT_EQ(term.RequestCount(), 2u);
+}
+
+TEST_F(SimTerminal, DelayModeCatchesALateReply) {
+  sim::FaultSpec slow{Fault::Slow};
+  slow.delayMs = 1500;
+  term.InjectFault(slow);
+  TMODBUS m(1, FullImageRegs, ComHandle, 1);
+  EXPECT_EQ(m.ReadHoldingRegs(0, 6), 1);
+  EXPECT_EQ(m.LinkLost, 0);
+  sim::Slave* slave = term.Find(1);
+  auto lock = term.Lock();
+  EXPECT_EQ(m.RegImage[0], slave->regs[0]);
+}
+
+}  // namespace

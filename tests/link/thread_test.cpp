@@ -1,0 +1,311 @@
+// The worker thread against the simulated terminal: what each command puts on
+// the line, what it leaves in the image and in the words it reports into.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "link/comport.h"
+#include "link/modbus.h"
+#include "link/thread.h"
+#include "peer.h"
+#include "sim/sim.h"
+#include "vcl/vcl.h"
+#include "vcl/testhooks.h"
+
+namespace {
+
+struct ReadFrame {
+  uint16_t start, count;
+  bool operator==(const ReadFrame& o) const { return start == o.start && count == o.count; }
+};
+std::ostream& operator<<(std::ostream& os, const ReadFrame& r) {
+  return os << r.start << "(" << r.count << ")";
+}
+
+uint16_t Word(const sim::Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] << 8 | b[at + 1]); }
+
+// A worker with its words and controls, talking to one simulated terminal.
+class Worker : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    slave_ = &term_.AddVariant(1, "VT23-M5");
+    port_ = std::make_unique<ProgramPort>(term_.DevicePath());
+    ASSERT_TRUE(port_->ok());
+    owner_ = std::make_unique<TForm>(nullptr);
+    done_ = new TTimer(owner_.get());
+    done_->SetEnabled(false);
+    done_->SetInterval(10);
+    status_ = new TLabel(owner_.get());
+    progress_ = new TProgressBar(owner_.get());
+    device_ = std::make_unique<TMODBUS>(1, FullImageRegs, ComHandle.load(), 0);
+    thread_ = std::make_unique<Tread_Modbus>(true);
+  }
+  void TearDown() override {
+    thread_.reset();
+    device_.reset();
+    owner_.reset();
+    port_.reset();
+  }
+
+  // Runs one command to its finish; false when it did not finish in time.
+  bool Run(int command, int deviceType = 0) {
+    Tread_Modbus& t = *thread_;
+    t.Device = device_.get();
+    t.DeviceType = deviceType;
+    t.Command = command;
+    t.DoneTimer = done_;
+    t.BusyFlag = &busy_;
+    t.ErrorCode = &error_;
+    t.AutoUpdateFlag = &autoUpdate_;
+    t.StatusLabel = status_;
+    t.ProgressBar = progress_;
+    done_->SetEnabled(false);
+    busy_ = 1;
+    t.Resume();
+    return vcl::RunUntil([this] { return busy_ == 0; }, 20000);
+  }
+  // Run that starts a write list of pairs with a follow-up read.
+  bool RunWrites(std::vector<std::pair<uint16_t, uint16_t>> pairs, int nextCommand, int command = 15) {
+    addrs_.clear();
+    values_.clear();
+    for (auto [a, v] : pairs) {
+      addrs_.push_back(a);
+      values_.push_back(v);
+    }
+    thread_->WriteAddrs = addrs_.data();
+    thread_->WriteValues = values_.data();
+    thread_->WriteCount = static_cast<uint32_t>(pairs.size());
+    thread_->NextCommand = nextCommand;
+    return Run(command);
+  }
+
+  std::vector<ReadFrame> Reads() const {
+    std::vector<ReadFrame> r;
+    for (const sim::Frame& f : term_.Log())
+      if (f.fromMaster && !f.garbage && f.bytes.size() == 8 && f.bytes[1] == 0x03)
+        r.push_back({Word(f.bytes, 2), Word(f.bytes, 4)});
+    return r;
+  }
+  std::vector<uint8_t> Functions() const {
+    std::vector<uint8_t> r;
+    for (const sim::Frame& f : term_.Log())
+      if (f.fromMaster && !f.garbage && f.bytes.size() > 1) r.push_back(f.bytes[1]);
+    return r;
+  }
+  void Fail(int nth, sim::Fault kind = sim::Fault::Silence) {
+    // Requests before the nth go through untouched.
+    if (nth > 1) term_.InjectFault({.kind = sim::Fault::None, .count = nth - 1});
+    term_.InjectFault({.kind = kind});
+  }
+
+  sim::Terminal term_;
+  sim::Slave* slave_ = nullptr;
+  std::unique_ptr<ProgramPort> port_;
+  std::unique_ptr<TForm> owner_;
+  TTimer* done_ = nullptr;
+  TLabel* status_ = nullptr;
+  TProgressBar* progress_ = nullptr;
+  std::unique_ptr<TMODBUS> device_;
+  std::unique_ptr<Tread_Modbus> thread_;
+  std::atomic<uint8_t> busy_{0};
+  std::atomic<uint8_t> autoUpdate_{1};
+  std::atomic<int> error_{0};
+  std::vector<uint16_t> addrs_, values_;
+};
+
+struct ReadCase {
+  const char* name;
+  int command;
+  int deviceType;
+  std::vector<ReadFrame> reads;
+};
+
+const std::vector<ReadFrame> FullM5 = {{0, 120},   {120, 120}, {240, 120}, {256, 120},
+                                       {356, 120}, {768, 120}, {868, 120}, {1280, 10}};
+
+const ReadCase ReadCases[] = {
+    {"PollAllM5", 0, 0, FullM5},
+    {"PollAllFR5", 0, 10, FullM5},
+    {"PollAllKpdn", 0, 7, {{16, 50}, {256, 13}, {32, 50}, {256, 13}}},
+    {"PollAllM7", 0, 9, {{0, 120}, {120, 120}, {256, 120}, {356, 70}}},
+    {"PollAllUX", 0, 12, {{0, 120}, {46, 120}, {166, 96}}},
+    {"PollAllUnknownCode", 0, 13, {}},
+    {"PollConfig", 1, 0, {{0, 120}, {80, 120}}},
+    {"PollGroup1", 2, 0, {{256, 100}, {356, 100}}},
+    {"PollGroup2", 3, 0, {{768, 100}, {868, 100}}},
+    {"PollJ7Config", 4, 4, {{80, 120}, {16, 120}}},
+    {"PollJ7Group1", 5, 4, {{256, 120}}},
+    {"PollJ7Group2", 6, 4, {{768, 120}}},
+    {"PollKpdnConfig", 7, 7, {{16, 50}, {256, 13}}},
+    {"PollKpdnSettings", 8, 7, {{32, 50}, {256, 13}}},
+    {"PollMN5Config", 9, 8, {{0, 120}, {80, 120}, {200, 120}}},
+    {"PollMN5Group1", 10, 8, {{256, 120}, {352, 120}}},
+    {"PollM7Group1", 10, 9, {{256, 120}, {356, 70}}},
+    {"PollMN5Group2", 11, 8, {{768, 120}, {864, 120}}},
+    {"PollOscSettings", 12, 0, {{1280, 10}}},
+    {"PollTechnical", 13, 0, {{0, 120}}},
+    {"PollVT21Settings", 14, 6, {{257, 17}}},
+    {"PollMeasurementsM5", 25, 0, {{32, 120}}},
+    {"PollMeasurementsMN5", 25, 8, {{32, 120}, {1536, 18}}},
+    {"PollMeasurementsM57", 25, 11, {{32, 120}, {1536, 18}}},
+    {"PollMeasurementsFR5", 25, 10, {{32, 120}, {1536, 24}}},
+    {"PollUXPage", 29, 12, {{46, 120}, {166, 96}}},
+    {"CodeAbove29", 30, 0, {}},
+};
+
+class ReadCommands : public Worker, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadCommands, SendExactlyTheirRangesAndComplete) {
+  const ReadCase& c = GetParam();
+  { auto l = term_.Lock(); slave_->regs[40] = 0x1234; slave_->regs[300] = 0x5678; }
+  ASSERT_TRUE(Run(c.command, c.deviceType));
+  EXPECT_EQ(Reads(), c.reads);
+  EXPECT_TRUE(done_->Enabled());
+  EXPECT_EQ(error_, 0);
+  EXPECT_EQ(autoUpdate_, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Thread, ReadCommands, ::testing::ValuesIn(ReadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Worker, AReadFailingAtItsSecondRangeKeepsTheFirst) {
+  { auto l = term_.Lock(); slave_->regs[0] = 0x4242; slave_->regs[200] = 0x7777; }
+  Fail(2);
+  ASSERT_TRUE(Run(PollConfigCommand));
+  EXPECT_EQ(device_->RegImage[0], 0x4242);
+  EXPECT_EQ(device_->RegImage[200], 0);
+  EXPECT_EQ(error_, 1);
+  EXPECT_EQ(autoUpdate_, 0);
+  EXPECT_TRUE(done_->Enabled());
+}
+
+TEST_F(Worker, ThirdWriteFailingStopsTheListWithoutFollowUpRead) {
+  Fail(3);
+  ASSERT_TRUE(RunWrites({{300, 1}, {301, 2}, {302, 3}, {303, 4}}, PollGroup1Command));
+  EXPECT_EQ(Functions(), (std::vector<uint8_t>{0x06, 0x06, 0x06}));
+  auto l = term_.Lock();
+  EXPECT_EQ(slave_->regs[300], 1);
+  EXPECT_EQ(slave_->regs[301], 2);
+  EXPECT_NE(slave_->regs[302], 3);
+  // The acknowledged writes are in both images; the failed one is not.
+  EXPECT_EQ(device_->DevImage[301], 2);
+  EXPECT_EQ(device_->RegImage[301], 2);
+  EXPECT_NE(device_->DevImage[302], 3);
+  EXPECT_EQ(error_, 1);
+  EXPECT_TRUE(done_->Enabled());
+}
+
+TEST_F(Worker, SuccessfulWritesChainTheFollowUpRead) {
+  ASSERT_TRUE(RunWrites({{300, 9}}, PollGroup1Command));
+  EXPECT_EQ(Functions(), (std::vector<uint8_t>{0x06, 0x03, 0x03}));
+  EXPECT_EQ(device_->RegImage[300], 9);
+  EXPECT_EQ(error_, 0);
+}
+
+TEST_F(Worker, AnEmptyWriteListRunsItsFollowUpAtOnce) {
+  ASSERT_TRUE(RunWrites({}, PollOscSettingsCommand));
+  EXPECT_EQ(Reads(), (std::vector<ReadFrame>{{1280, 10}}));
+}
+
+TEST_F(Worker, UploadShowsProgressBelowHundredThenFullRead) {
+  ASSERT_TRUE(RunWrites({{300, 1}, {301, 2}, {302, 3}, {303, 4}}, PollAllCommand, WriteRegListProgressCommand));
+  EXPECT_EQ(progress_->Position(), 75);
+  EXPECT_EQ(Reads(), FullM5);
+}
+
+TEST_F(Worker, BlockWriteSendsOneFrameThenItsFollowUp) {
+  const uint16_t start[] = {0x0800};
+  const uint16_t words[] = {24, 5, 17};
+  thread_->WriteAddrs = start;
+  thread_->BlockData = words;
+  thread_->WriteCount = 0x10003;  // only the low 16 bits count
+  thread_->NextCommand = PollConfigCommand;
+  ASSERT_TRUE(Run(WriteRegBlockCommand));
+  EXPECT_EQ(Functions(), (std::vector<uint8_t>{0x10, 0x03, 0x03}));
+  auto l = term_.Lock();
+  EXPECT_EQ(slave_->regs[0x0802], 17);
+}
+
+TEST_F(Worker, AnErrorLeftSetFinishesTheNextCommandUnrunThenRunsTheOneAfter) {
+  // A bad reply, not silence: silence would latch the object's link-lost state.
+  term_.InjectFault({.kind = sim::Fault::BadCrc});
+  ASSERT_TRUE(Run(PollAllCommand));
+  EXPECT_EQ(error_, 1);
+  term_.ClearLog();
+  ASSERT_TRUE(Run(PollConfigCommand));
+  EXPECT_TRUE(Functions().empty());
+  EXPECT_TRUE(done_->Enabled());
+  EXPECT_EQ(error_, 1);
+  ASSERT_TRUE(Run(PollConfigCommand));
+  EXPECT_EQ(Reads(), (std::vector<ReadFrame>{{0, 120}, {80, 120}}));
+}
+
+struct RetryCase {
+  const char* name;
+  int failures;
+  int error;
+};
+const RetryCase RetryCases[] = {{"ThreeFailuresThenSuccess", 3, 0}, {"FourFailures", 4, 1}};
+
+class Vt21Retry : public Worker, public ::testing::WithParamInterface<RetryCase> {};
+
+TEST_P(Vt21Retry, FourFailedReadsInARowAreAFault) {
+  term_.RemoveSlave(1);
+  slave_ = &term_.AddVariant(1, "VT21");
+  device_ = std::make_unique<TMODBUS>(1, FullImageRegs, ComHandle.load(), 0);
+  term_.InjectFault({.kind = sim::Fault::BadCrc, .count = GetParam().failures});
+  ASSERT_TRUE(Run(PollVT21SettingsCommand, 6));
+  EXPECT_EQ(error_, GetParam().error);
+  EXPECT_EQ(Reads().size(), static_cast<size_t>(std::min(GetParam().failures + 1, 4)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Thread, Vt21Retry, ::testing::ValuesIn(RetryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Worker, Vt21ReadsItsSettingsFromVersionNine) {
+  for (uint16_t version : {8, 9}) {
+    SCOPED_TRACE(version);
+    term_.RemoveSlave(1);
+    slave_ = &term_.AddVariant(1, "VT21");
+    { auto l = term_.Lock(); slave_->regs[5] = version; }
+    term_.ClearLog();
+    ASSERT_TRUE(Run(PollAllCommand, 6));
+    std::vector<ReadFrame> expected{{0, 32}};
+    if (version >= 9) expected.push_back({257, 17});
+    EXPECT_EQ(Reads(), expected);
+  }
+}
+
+TEST_F(Worker, PasswordReadGivesTheDigitsOrAnUnmatchableValue) {
+  std::atomic<int> result{0};
+  thread_->PasswordResult = &result;
+  { auto l = term_.Lock(); slave_->password = {0, 1, 2, 3}; }
+  ASSERT_TRUE(Run(ReadDevPasswordCommand));
+  EXPECT_EQ(result, 123);
+  term_.InjectFault({.kind = sim::Fault::Silence});
+  ASSERT_TRUE(Run(ReadDevPasswordCommand));
+  EXPECT_EQ(result, UnreadablePassword);
+  EXPECT_EQ(error_, 0);  // a failed password read is no link fault
+}
+
+TEST_F(Worker, PasswordChangeNeedsTheOldPassword) {
+  std::atomic<int> result{0};
+  const uint8_t digits[4] = {5, 0, 7, 9};
+  thread_->PasswordResult = &result;
+  thread_->NewPassword = digits;
+  { auto l = term_.Lock(); slave_->password = {1, 2, 3, 4}; }
+  result = 4321;
+  ASSERT_TRUE(Run(ChangeDevPasswordCommand));
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(error_, 0);
+  result = 1234;
+  ASSERT_TRUE(Run(ChangeDevPasswordCommand));
+  EXPECT_EQ(result, 1);
+  auto l = term_.Lock();
+  EXPECT_EQ(slave_->password, (std::array<uint8_t, 4>{5, 0, 7, 9}));
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+#pragma once
+// Simulated terminal: a Modbus RTU slave on a pseudo-terminal pair, serving
+// one or more slave addresses from its own thread. Test code only.
+//
+//   sim::Terminal term;
+//   sim::Slave& m5 = term.AddVariant(3, "VT23-M5");
+//   auto h = platform::SerialOpen(term.DevicePath());
+//   ...exchange frames...
+//   { auto lock = term.Lock(); EXPECT_EQ(m5.regs[256], 1); }
+//
+// Slave data may be changed freely before DevicePath() is taken; after that,
+// hold Lock() to read or change it.
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace sim {
+
+using Bytes = std::vector<uint8_t>;
+
+// CRC-16/MODBUS (poly 0xA001 reflected, init 0xFFFF); frames carry it low byte first.
+uint16_t Crc16(const uint8_t* data, size_t n);
+Bytes WithCrc(Bytes frame);
+// True when the last two bytes are the CRC of the rest.
+bool CrcOk(const Bytes& frame);
+
+// ---------------------------------------------------------------- records
+
+// Time stamp as the terminal sends it: year is 0-99 (2000 + year).
+struct Stamp {
+  uint8_t year = 24, month = 1, day = 1, hour = 0, minute = 0, second = 0, extra = 0;
+};
+
+// One journal record (fault, event or tap-changer switching record).
+// The reply is: address, function, 0, length, the head's unexamined bytes
+// (two for the short head, three for the long head), body, CRC. Word1 = 0 in
+// the request selects the short head, anything else the long head, so
+// body[i] lands at reply byte kShortHead + i or kLongHead + i.
+struct Record {
+  uint8_t length = 14;  // L, reply byte 3 (0 for event records)
+  Bytes body;           // from the year byte on
+  void SetByte(size_t i, uint8_t v);
+  void SetWord(size_t i, uint16_t v);  // high byte first
+};
+constexpr size_t kShortHead = 6;
+constexpr size_t kLongHead = 7;
+
+// Fault or switching record of layout L: stamp, cause, inputs and outputs
+// (words for most layouts, bytes for L = 30, absent for L = 16), the rest
+// zero. The body is sized so that the reply has the layout's full length.
+Record MakeFaultRecord(uint8_t length, const Stamp& t, uint8_t cause, uint16_t inputs = 0,
+                       uint16_t outputs = 0);
+// Body size MakeFaultRecord gives layout L.
+size_t FaultBodySize(uint8_t length);
+// Event record: stamp, then code, value, source (the wire order).
+Record MakeEventRecord(const Stamp& t, uint16_t code, uint16_t value, uint16_t source);
+
+// ----------------------------------------------------------- oscillograms
+
+// Reply layouts of function 0x14 per variant.
+enum class OscLayout { M5, MN5, M57, FR5 };
+size_t OscHeaderLength(OscLayout l);  // 24, 28, 26, 28
+size_t OscPeriodLength(OscLayout l);  // 34, 58, 34, 68
+
+struct OscHeaderFields {
+  uint16_t periodCount = 0;
+  uint16_t scaleI = 0, scaleI0 = 0, scaleU = 0, scaleIHigh = 0, scaleILow = 0;
+  uint16_t preTriggerMs = 0;
+  Stamp time;  // extra is unused
+  uint16_t milliseconds = 0;
+  uint16_t triggerCode = 0;
+  uint8_t options = 0;
+};
+
+struct Phasor {
+  int16_t re = 0, im = 0;
+};
+
+// header: reply bytes 4 .. Length-3; period: reply bytes 6 .. Length-3
+// (frequency word first). The slave adds the rest of the frame.
+struct Oscillogram {
+  Bytes header;
+  std::vector<Bytes> periods;
+};
+// Fields the layout has are written, the others ignored.
+Bytes MakeOscHeader(OscLayout l, const OscHeaderFields& f);
+// Frequency in 0.01 Hz, phasor pairs from reply byte 8, and the digital
+// bytes as they stand on the wire (words high byte first) after the layout's
+// last pair (reply byte 24, 44, 24, 56); zero-padded.
+Bytes MakeOscPeriod(OscLayout l, uint16_t frequency, const std::vector<Phasor>& pairs,
+                    const Bytes& digital = {});
+
+// ------------------------------------------------------------------ slave
+
+class Slave;
+// A function of the terminal's own: gets the request without its CRC and
+// returns the reply without its CRC, or nullopt for no reply.
+using CustomFunction = std::function<std::optional<Bytes>(Slave&, const Bytes& request)>;
+
+// One terminal at one slave address.
+class Slave {
+ public:
+  explicit Slave(uint8_t address);
+
+  uint8_t address;
+  std::vector<uint16_t> regs;       // holding registers 0..65535
+  std::map<uint16_t, bool> coils;   // last state written per coil (0x05)
+  std::array<uint8_t, 4> password{1, 2, 3, 4};  // digit values, most significant first
+  std::vector<Record> faults;       // 0x20, record n at index n-1
+  std::vector<Record> events;       // 0x18
+  std::vector<Record> oltc;         // 0x17, tap-changer switching journal
+  std::vector<Oscillogram> oscillograms;  // 0x14, oscillogram n at index n-1
+  std::map<uint8_t, CustomFunction> functions;  // tried before the built-in ones
+
+  // Text two characters per register, high byte first, blank-padded to
+  // `chars`; bytes are taken as they are (1251 on the program's side).
+  void SetText(uint16_t firstReg, std::string_view text, size_t chars);
+  std::string Text(uint16_t firstReg, size_t chars) const;
+  void SetModelName(std::string_view name) { SetText(0, name, 12); }
+  std::string ModelName() const { return Text(0, 12); }
+
+  // The reply to one request (CRC checked and stripped by the caller), without
+  // its CRC; nullopt when the terminal stays silent. Exceptions: 1 unknown
+  // function, 2 bad address or record number, 3 bad count or value.
+  std::optional<Bytes> Answer(const Bytes& request);
+};
+
+// Identity, register image, journals and oscillograms of a known variant.
+// modelName is what registers 0-5 report ("VT23-M5", "VT23-MN5", "KPDN7L",
+// "VT21", ...); an unknown name gets only the name.
+void FillVariant(Slave& s, std::string_view modelName);
+
+// ------------------------------------------------------------------ faults
+
+enum class Fault {
+  None,            // the request is answered normally (to let some pass first)
+  Silence,         // request ignored, nothing done, no reply
+  Exception,       // [addr, fn | 0x80, exceptionCode, CRC]; nothing done
+  BadCrc,          // the normal reply with its last CRC byte flipped
+  ShortReply,      // the reply without its last `trim` bytes, with a fresh CRC
+  Slow,            // the normal reply after delayMs
+  SplitGap,        // the normal reply in two writes, delayMs apart
+  WrongByteCount,  // 0x03: byte count + 2 (CRC of the altered frame); else normal
+};
+
+struct FaultSpec {
+  Fault kind = Fault::None;
+  int count = 1;               // matching requests it applies to
+  uint8_t exceptionCode = 2;   // Exception
+  int delayMs = 0;             // Slow (0 = 400 ms), SplitGap (0 = 80 ms)
+  size_t trim = 2;             // ShortReply: payload bytes dropped
+  size_t splitAt = 0;          // SplitGap: bytes in the first write (0 = half)
+  uint8_t onlyFunction = 0;    // 0 = any function
+  uint8_t onlyAddress = 0;     // 0 = any address
+};
+
+// ------------------------------------------------------------------ modem
+
+// Modem mode: an AT responder in front of the slaves. Lines end with '\r';
+// the answer to a line is one write: the echoed line (echo on) and the result.
+// "atd..." answers dialReply; a reply starting "\r\nCONNECT" puts the call up,
+// after which bytes go to the slaves until a lone "+++" drops back to
+// command mode ("ATO" goes on line again, "ATH" hangs up). A lone "+++"
+// is answered "\r\nOK\r\n" in either mode.
+struct ModemConfig {
+  bool echo = true;
+  std::string dialReply = "\r\nCONNECT 9600/RLP\r\n";
+};
+
+// --------------------------------------------------------------- terminal
+
+struct Frame {
+  std::chrono::steady_clock::time_point t;
+  bool fromMaster = true;
+  bool garbage = false;  // bytes from the master that formed no request
+  Bytes bytes;
+};
+
+// The pty pair and the serving thread.
+class Terminal {
+ public:
+  Terminal();
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // The slave side of the pty, for platform::SerialOpen. The program may
+  // close and reopen it any number of times. Takes the lock, so slave data
+  // set up before it is seen by the serving thread (also under TSan).
+  std::string DevicePath() const {
+    auto lock = Lock();
+    return path_;
+  }
+
+  Slave& AddSlave(uint8_t address);  // replaces one already there
+  Slave& AddVariant(uint8_t address, std::string_view modelName);
+  Slave* Find(uint8_t address);  // nullptr if none; fine under Lock()
+  void RemoveSlave(uint8_t address);
+
+  std::unique_lock<std::mutex> Lock() const { return std::unique_lock<std::mutex>(mu_); }
+
+  // Faults apply in the order injected, each to its next `count` matching requests.
+  void InjectFault(const FaultSpec& f);
+  void ClearFaults();
+  size_t PendingFaults() const;
+
+  // 0 = no pacing; else each reply waits the wire time of request and reply
+  // at 11 bits per byte.
+  void SetWireBaud(uint32_t baud);
+
+  void SetModem(std::optional<ModemConfig> m);
+  bool ModemCallUp() const;
+
+  std::vector<Frame> Log() const;
+  void ClearLog();
+  size_t RequestCount() const;  // well-formed requests received (any address)
+  bool WaitForRequests(size_t n, std::chrono::milliseconds timeout) const;
+
+ private:
+  void Serve();
+  void TakeBytes(const uint8_t* p, size_t n);
+  void ParseFrames(bool gapElapsed);
+  void ParseModem(bool gapElapsed);
+  void HandleRequest(const Bytes& frame);
+  void HandleModemLine(const std::string& line);
+  void Send(const Bytes& bytes, size_t splitAt = 0, std::chrono::microseconds gap = {},
+            std::chrono::microseconds delay = {});
+  bool Sleep(std::chrono::microseconds d);  // false when stopping
+  void Note(bool fromMaster, bool garbage, const Bytes& b);
+
+  int master_ = -1;
+  int keep_ = -1;    // our own fd on the slave side: keeps the pty alive between opens
+  int wake_ = -1;    // eventfd to stop the thread
+  std::string path_;
+
+  mutable std::mutex mu_;
+  mutable std::condition_variable cv_;
+  std::map<uint8_t, std::unique_ptr<Slave>> slaves_;
+  std::deque<FaultSpec> faults_;
+  uint32_t baud_ = 0;
+  std::optional<ModemConfig> modem_;
+  bool callUp_ = false;
+  bool dataMode_ = false;  // modem: bytes go to the slaves
+  std::vector<Frame> log_;
+  size_t requests_ = 0;
+
+  // serving thread only
+  Bytes rx_;
+  std::chrono::steady_clock::time_point lastByte_;
+  std::thread thread_;
+};
+
+}  // namespace sim

@@ -1,0 +1,377 @@
+// The pty pair and the serving thread: request framing, faults, pacing,
+// the frame log and the modem front end.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "sim/sim.h"
+
+namespace sim {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Silence that ends an incomplete request (3.5 characters on a real line).
+constexpr auto kFrameGap = 5ms;
+constexpr int kDefaultSlowMs = 400;
+constexpr int kDefaultSplitGapMs = 80;
+constexpr size_t kModemLineMax = 256;
+
+const std::string kOk = "\r\nOK\r\n";
+const std::string kError = "\r\nERROR\r\n";
+
+// Request length from the function code; 0 while more bytes are needed to tell.
+size_t RequestLength(const Bytes& rx) {
+  if (rx.size() < 2) return 0;
+  if (rx[1] != 0x10) return 8;  // every other function sends 8 bytes
+  return rx.size() < 7 ? 0 : 9u + rx[6];
+}
+
+// A modem's escape to command mode: "+++" alone between silences.
+bool IsEscape(const Bytes& rx) { return rx == Bytes{'+', '+', '+'}; }
+
+bool Matches(const FaultSpec& f, uint8_t address, uint8_t function) {
+  return (f.onlyAddress == 0 || f.onlyAddress == address) && (f.onlyFunction == 0 || f.onlyFunction == function);
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+Terminal::Terminal() {
+  termios tio{};
+  cfmakeraw(&tio);
+  tio.c_cflag |= CLOCAL | CREAD;
+  char name[128] = {};
+  if (openpty(&master_, &keep_, name, &tio, nullptr) != 0)
+    throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
+  path_ = name;
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(keep_, F_SETFD, FD_CLOEXEC);
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wake_ < 0) throw std::runtime_error("eventfd failed");
+  thread_ = std::thread(&Terminal::Serve, this);
+}
+
+Terminal::~Terminal() {
+  const uint64_t one = 1;
+  [[maybe_unused]] ssize_t n = write(wake_, &one, sizeof one);
+  if (thread_.joinable()) thread_.join();
+  close(wake_);
+  close(keep_);
+  close(master_);
+}
+
+Slave& Terminal::AddSlave(uint8_t address) {
+  auto lock = Lock();
+  auto& s = slaves_[address];
+  s = std::make_unique<Slave>(address);
+  return *s;
+}
+
+Slave& Terminal::AddVariant(uint8_t address, std::string_view modelName) {
+  Slave& s = AddSlave(address);
+  auto lock = Lock();
+  FillVariant(s, modelName);
+  return s;
+}
+
+Slave* Terminal::Find(uint8_t address) {
+  // Only the test's thread adds or removes slaves, so no lock here: Find may
+  // be called while holding Lock().
+  auto it = slaves_.find(address);
+  return it == slaves_.end() ? nullptr : it->second.get();
+}
+
+void Terminal::RemoveSlave(uint8_t address) {
+  auto lock = Lock();
+  slaves_.erase(address);
+}
+
+void Terminal::InjectFault(const FaultSpec& f) {
+  auto lock = Lock();
+  if (f.count > 0) faults_.push_back(f);
+}
+
+void Terminal::ClearFaults() {
+  auto lock = Lock();
+  faults_.clear();
+}
+
+size_t Terminal::PendingFaults() const {
+  auto lock = Lock();
+  return faults_.size();
+}
+
+void Terminal::SetWireBaud(uint32_t baud) {
+  auto lock = Lock();
+  baud_ = baud;
+}
+
+void Terminal::SetModem(std::optional<ModemConfig> m) {
+  auto lock = Lock();
+  modem_ = std::move(m);
+  callUp_ = false;
+}
+
+bool Terminal::ModemCallUp() const {
+  auto lock = Lock();
+  return callUp_;
+}
+
+std::vector<Frame> Terminal::Log() const {
+  auto lock = Lock();
+  return log_;
+}
+
+void Terminal::ClearLog() {
+  auto lock = Lock();
+  log_.clear();
+}
+
+size_t Terminal::RequestCount() const {
+  auto lock = Lock();
+  return requests_;
+}
+
+bool Terminal::WaitForRequests(size_t n, std::chrono::milliseconds timeout) const {
+  auto lock = Lock();
+  return cv_.wait_for(lock, timeout, [&] { return requests_ >= n; });
+}
+
+void Terminal::Note(bool fromMaster, bool garbage, const Bytes& b) {
+  if (b.empty()) return;
+  auto lock = Lock();
+  log_.push_back(Frame{Clock::now(), fromMaster, garbage, b});
+}
+
+bool Terminal::Sleep(std::chrono::microseconds d) {
+  if (d.count() <= 0) return true;
+  pollfd p{wake_, POLLIN, 0};
+  const auto until = Clock::now() + d;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(until - Clock::now());
+    if (left.count() <= 0) return true;
+    timespec ts{static_cast<time_t>(left.count() / 1000000), static_cast<long>(left.count() % 1000000) * 1000};
+    if (ppoll(&p, 1, &ts, nullptr) > 0) return false;
+  }
+}
+
+void Terminal::Serve() {
+  pollfd fds[2] = {{master_, POLLIN, 0}, {wake_, POLLIN, 0}};
+  uint8_t buf[512];
+  for (;;) {
+    fds[0].revents = fds[1].revents = 0;
+    const int r = poll(fds, 2, 2);
+    if (r < 0 && errno != EINTR) break;
+    if (fds[1].revents) break;
+    // The program opens the port exclusively; clear that so it can close and
+    // reopen (a non-root user is refused while the flag is set).
+    ioctl(keep_, TIOCNXCL);
+    if (fds[0].revents & POLLIN) {
+      for (;;) {
+        const ssize_t n = read(master_, buf, sizeof buf);
+        if (n <= 0) break;
+        TakeBytes(buf, static_cast<size_t>(n));
+      }
+    }
+    const bool gap = !rx_.empty() && Clock::now() - lastByte_ >= kFrameGap;
+    bool commandMode;
+    {
+      auto lock = Lock();
+      commandMode = modem_.has_value() && !dataMode_;
+    }
+    if (commandMode)
+      ParseModem(gap);
+    else
+      ParseFrames(gap);
+  }
+}
+
+void Terminal::TakeBytes(const uint8_t* p, size_t n) {
+  rx_.insert(rx_.end(), p, p + n);
+  lastByte_ = Clock::now();
+}
+
+void Terminal::ParseFrames(bool gapElapsed) {
+  Bytes junk;
+  for (;;) {
+    const size_t need = RequestLength(rx_);
+    if (need == 0 || rx_.size() < need) {
+      // After a silence an incomplete frame never completes: it may be noise
+      // that hides a whole request behind it, so slide on through it.
+      if (!gapElapsed || rx_.empty() || IsEscape(rx_)) break;
+      junk.push_back(rx_.front());
+      rx_.erase(rx_.begin());
+      continue;
+    }
+    Bytes frame(rx_.begin(), rx_.begin() + static_cast<long>(need));
+    if (CrcOk(frame)) {
+      rx_.erase(rx_.begin(), rx_.begin() + static_cast<long>(need));
+      Note(true, true, junk);
+      junk.clear();
+      HandleRequest(frame);
+      continue;
+    }
+    // Not a request here: slide one byte and look again.
+    junk.push_back(rx_.front());
+    rx_.erase(rx_.begin());
+  }
+  Note(true, true, junk);
+  if (gapElapsed && IsEscape(rx_)) {
+    bool modem = false;
+    {
+      auto lock = Lock();
+      modem = modem_.has_value();
+      if (modem) dataMode_ = false;
+    }
+    Note(true, !modem, rx_);
+    rx_.clear();
+    if (modem) Send(Bytes(kOk.begin(), kOk.end()));
+  }
+}
+
+void Terminal::HandleRequest(const Bytes& frame) {
+  Note(true, false, frame);
+  const uint8_t address = frame[0], function = frame[1];
+  FaultSpec fault;
+  Bytes reply;
+  uint32_t baud = 0;
+  {
+    auto lock = Lock();
+    ++requests_;
+    cv_.notify_all();
+    auto it = slaves_.find(address);
+    if (it == slaves_.end()) return;  // nobody at this address
+    for (auto f = faults_.begin(); f != faults_.end(); ++f) {
+      if (!Matches(*f, address, function)) continue;
+      fault = *f;
+      if (--f->count <= 0) faults_.erase(f);
+      break;
+    }
+    baud = baud_;
+    if (fault.kind == Fault::Silence) return;
+    if (fault.kind == Fault::Exception) {
+      reply = {address, static_cast<uint8_t>(function | 0x80), fault.exceptionCode};
+    } else {
+      auto answer = it->second->Answer(Bytes(frame.begin(), frame.end() - 2));
+      if (!answer) return;
+      reply = std::move(*answer);
+    }
+  }
+
+  if (fault.kind == Fault::ShortReply) reply.resize(reply.size() > fault.trim ? reply.size() - fault.trim : 0);
+  if (fault.kind == Fault::WrongByteCount && reply.size() > 2 && reply[1] == 0x03)
+    reply[2] = static_cast<uint8_t>(reply[2] + 2);
+  Bytes wire = WithCrc(std::move(reply));
+  if (fault.kind == Fault::BadCrc) wire.back() ^= 0xFF;
+
+  std::chrono::microseconds delay{0};
+  if (baud > 0)  // 11 bits per character: request in plus reply out
+    delay = std::chrono::microseconds((frame.size() + wire.size()) * 11'000'000ull / baud);
+  if (fault.kind == Fault::Slow) delay += std::chrono::milliseconds(fault.delayMs > 0 ? fault.delayMs : kDefaultSlowMs);
+  size_t splitAt = 0;
+  std::chrono::milliseconds gap{0};
+  if (fault.kind == Fault::SplitGap) {
+    splitAt = fault.splitAt > 0 ? std::min(fault.splitAt, wire.size()) : wire.size() / 2;
+    gap = std::chrono::milliseconds(fault.delayMs > 0 ? fault.delayMs : kDefaultSplitGapMs);
+  }
+  Send(wire, splitAt, gap, delay);
+}
+
+void Terminal::Send(const Bytes& bytes, size_t splitAt, std::chrono::microseconds gap,
+                    std::chrono::microseconds delay) {
+  if (!Sleep(delay)) return;
+  auto writeAll = [&](const uint8_t* p, size_t n) {
+    Note(false, false, Bytes(p, p + n));
+    // One write(); only a full pty buffer (nobody reading) makes us go on.
+    const auto until = Clock::now() + 200ms;
+    while (n > 0 && Clock::now() < until) {
+      const ssize_t w = write(master_, p, n);
+      if (w > 0) {
+        p += w;
+        n -= static_cast<size_t>(w);
+      } else if (w < 0 && errno != EAGAIN && errno != EINTR) {
+        return;
+      } else if (!Sleep(1ms)) {
+        return;
+      }
+    }
+  };
+  if (splitAt == 0 || splitAt >= bytes.size()) {
+    writeAll(bytes.data(), bytes.size());
+    return;
+  }
+  writeAll(bytes.data(), splitAt);
+  if (!Sleep(gap)) return;
+  writeAll(bytes.data() + splitAt, bytes.size() - splitAt);
+}
+
+void Terminal::ParseModem(bool gapElapsed) {
+  for (;;) {
+    auto cr = std::find(rx_.begin(), rx_.end(), '\r');
+    if (cr == rx_.end()) break;
+    std::string line(rx_.begin(), cr);
+    rx_.erase(rx_.begin(), cr + 1);
+    line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
+    HandleModemLine(line);
+  }
+  if (gapElapsed && IsEscape(rx_)) {
+    Note(true, false, rx_);
+    rx_.clear();
+    Send(Bytes(kOk.begin(), kOk.end()));
+  }
+  if (rx_.size() > kModemLineMax) {
+    Note(true, true, rx_);
+    rx_.clear();
+  }
+}
+
+void Terminal::HandleModemLine(const std::string& line) {
+  Note(true, false, Bytes(line.begin(), line.end()));
+  std::string answer;
+  {
+    auto lock = Lock();
+    if (!modem_) return;
+    if (modem_->echo) answer = line + "\r";
+    // A modem syncs on "AT": whatever came before it is dropped.
+    const std::string upper = Upper(line);
+    const size_t at = upper.find("AT");
+    if (at == std::string::npos) return;
+    const std::string cmd = upper.substr(at);
+    std::string result = kOk;
+    if (cmd == "AT" || cmd.rfind("AT+", 0) == 0 || cmd.rfind("AT&", 0) == 0) {
+    } else if (cmd == "ATE0" || cmd == "ATE1") {
+      modem_->echo = cmd == "ATE1";
+    } else if (cmd == "ATH" || cmd == "ATH0") {
+      callUp_ = dataMode_ = false;
+    } else if (cmd == "ATO" && callUp_) {
+      dataMode_ = true;
+    } else if (cmd.rfind("ATD", 0) == 0) {
+      result = modem_->dialReply;
+      callUp_ = dataMode_ = result.rfind("\r\nCONNECT", 0) == 0;
+    } else {
+      result = kError;
+    }
+    answer += result;
+  }
+  Send(Bytes(answer.begin(), answer.end()));
+}
+
+}  // namespace sim

@@ -1,0 +1,296 @@
+// The simulated terminal on its pty, seen through the program's serial layer.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/serial.h"
+#include "sim/sim.h"
+
+namespace {
+
+using sim::Bytes;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+struct Chunk {
+  Bytes bytes;
+  Clock::time_point t;  // when the read that brought it returned
+};
+
+// The program's side of the line.
+class Line {
+ public:
+  explicit Line(const std::string& path, uint32_t waitMs = 600)
+      : h_(platform::SerialOpen(path)), waitMs_(waitMs) {}
+  ~Line() { Close(); }
+  bool Ok() const { return h_ != platform::InvalidSerialHandle; }
+  void Close() {
+    if (Ok()) platform::SerialClose(h_);
+    h_ = platform::InvalidSerialHandle;
+  }
+
+  void Write(const Bytes& b) {
+    size_t written = 0;
+    platform::SerialPurge(h_, true, true);
+    sent_ = Clock::now();
+    ASSERT_TRUE(platform::SerialWrite(h_, b.data(), b.size(), written));
+    ASSERT_EQ(written, b.size());
+  }
+  void Write(const std::string& s) { Write(Bytes(s.begin(), s.end())); }
+  // As the modem dialogue sends its carriage return: drop the input, keep
+  // what was written (a purge of the output would drop it on a pty).
+  void WriteAfter(const std::string& s) {
+    size_t written = 0;
+    platform::SerialPurge(h_, true, false);
+    ASSERT_TRUE(platform::SerialWrite(h_, reinterpret_cast<const uint8_t*>(s.data()), s.size(), written));
+  }
+  std::string ReadText() {
+    std::string all;
+    for (const Chunk& c : ReadChunks()) all.append(c.bytes.begin(), c.bytes.end());
+    return all;
+  }
+
+  // Waits up to waitMs for a reply, then reads until 120 ms bring nothing more.
+  std::vector<Chunk> ReadChunks() {
+    std::vector<Chunk> chunks;
+    for (;;) {
+      platform::SerialTimeouts t;
+      t.ReadInterval = 20;
+      t.ReadTotalConstant = chunks.empty() ? waitMs_ : 120;
+      platform::SerialSetTimeouts(h_, t);
+      uint8_t buf[300];
+      size_t got = 0;
+      platform::SerialRead(h_, buf, sizeof buf, got);
+      if (got == 0) return chunks;
+      chunks.push_back({Bytes(buf, buf + got), Clock::now()});
+    }
+  }
+  Bytes Exchange(const Bytes& request) {
+    Write(request);
+    Bytes all;
+    for (const Chunk& c : ReadChunks()) all.insert(all.end(), c.bytes.begin(), c.bytes.end());
+    return all;
+  }
+  std::string ExchangeText(const std::string& text) {
+    const Bytes b = Exchange(Bytes(text.begin(), text.end()));
+    return std::string(b.begin(), b.end());
+  }
+  Clock::time_point Sent() const { return sent_; }
+
+ private:
+  platform::SerialHandle h_;
+  uint32_t waitMs_;
+  Clock::time_point sent_;
+};
+
+long long Ms(Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
+
+TEST(SimTerminal, ReadThroughSerialLayerGivesExactReply) {
+  sim::Terminal term;
+  sim::Slave& s = term.AddSlave(0x11);
+  s.regs[0x6B] = 0xAE41;
+  s.regs[0x6C] = 0x5652;
+  s.regs[0x6D] = 0x4340;
+  Line line(term.DevicePath());
+  ASSERT_TRUE(line.Ok());
+  // Request and reply of the Modbus serial-line guide's example.
+  EXPECT_EQ(line.Exchange({0x11, 0x03, 0x00, 0x6B, 0x00, 0x03, 0x76, 0x87}),
+            (Bytes{0x11, 0x03, 0x06, 0xAE, 0x41, 0x56, 0x52, 0x43, 0x40, 0x49, 0xAD}));
+  EXPECT_EQ(term.RequestCount(), 1u);
+}
+
+TEST(SimTerminal, BlockWriteThenRead) {
+  sim::Terminal term;
+  sim::Slave& s = term.AddSlave(2);
+  Line line(term.DevicePath());
+  const Bytes written = line.Exchange(sim::WithCrc({2, 0x10, 0x01, 0x00, 0x00, 0x03, 6, 0, 1, 0xFF, 0xFF, 0x80, 0}));
+  EXPECT_EQ(written, sim::WithCrc({2, 0x10, 0x01, 0x00, 0x00, 0x03}));
+  EXPECT_EQ(line.Exchange(sim::WithCrc({2, 0x03, 0x01, 0x00, 0x00, 0x03})),
+            sim::WithCrc({2, 0x03, 6, 0, 1, 0xFF, 0xFF, 0x80, 0}));
+  auto lock = term.Lock();
+  EXPECT_EQ(s.regs[258], 0x8000);
+}
+
+struct FaultCase {
+  const char* name;
+  sim::FaultSpec fault;
+  size_t length;  // 0 = no reply
+  bool crcOk;
+  uint8_t function;
+  uint8_t byte2;
+  size_t chunks;
+  int minLatencyMs;
+};
+
+class SimFault : public testing::TestWithParam<FaultCase> {};
+
+// A read of two registers (normal reply: 9 bytes) under each fault; the
+// request after it is answered normally again.
+TEST_P(SimFault, ReplyShape) {
+  const FaultCase& c = GetParam();
+  sim::Terminal term;
+  term.AddSlave(1).regs[0] = 0x1234;
+  term.InjectFault(c.fault);
+  Line line(term.DevicePath(), 700);
+  const Bytes request = sim::WithCrc({1, 0x03, 0, 0, 0, 2});
+
+  line.Write(request);
+  const auto chunks = line.ReadChunks();
+  Bytes reply;
+  for (const Chunk& ch : chunks) reply.insert(reply.end(), ch.bytes.begin(), ch.bytes.end());
+  ASSERT_EQ(reply.size(), c.length);
+  ASSERT_EQ(chunks.size(), c.chunks);
+  if (c.length) {
+    EXPECT_EQ(sim::CrcOk(reply), c.crcOk);
+    EXPECT_EQ(reply[1], c.function);
+    EXPECT_EQ(reply[2], c.byte2);
+    EXPECT_GE(Ms(chunks.front().t - line.Sent()), c.minLatencyMs);
+  }
+  if (c.chunks == 2) {
+    EXPECT_GT(Ms(chunks[1].t - chunks[0].t), 50);
+  }
+
+  EXPECT_EQ(line.Exchange(request), sim::WithCrc({1, 0x03, 4, 0x12, 0x34, 0, 0}));
+  EXPECT_EQ(term.PendingFaults(), 0u);
+}
+
+sim::FaultSpec F(sim::Fault k) {
+  sim::FaultSpec f;
+  f.kind = k;
+  return f;
+}
+sim::FaultSpec Slow300() {
+  sim::FaultSpec f = F(sim::Fault::Slow);
+  f.delayMs = 300;
+  return f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, SimFault,
+    testing::Values(FaultCase{"None", F(sim::Fault::None), 9, true, 0x03, 4, 1, 0},
+                    FaultCase{"Silence", F(sim::Fault::Silence), 0, false, 0, 0, 0, 0},
+                    FaultCase{"Exception", F(sim::Fault::Exception), 5, true, 0x83, 2, 1, 0},
+                    FaultCase{"BadCrc", F(sim::Fault::BadCrc), 9, false, 0x03, 4, 1, 0},
+                    FaultCase{"ShortReply", F(sim::Fault::ShortReply), 7, true, 0x03, 4, 1, 0},
+                    FaultCase{"Slow", Slow300(), 9, true, 0x03, 4, 1, 300},
+                    FaultCase{"SplitGap", F(sim::Fault::SplitGap), 9, true, 0x03, 4, 2, 0},
+                    FaultCase{"WrongByteCount", F(sim::Fault::WrongByteCount), 9, true, 0x03, 6, 1, 0}),
+    [](const testing::TestParamInfo<FaultCase>& i) { return std::string(i.param.name); });
+
+TEST(SimTerminal, FaultFiltersAndCount) {
+  sim::Terminal term;
+  term.AddSlave(1);
+  term.AddSlave(2);
+  sim::FaultSpec f = F(sim::Fault::Exception);
+  f.onlyFunction = 0x06;
+  f.onlyAddress = 2;
+  f.count = 2;
+  term.InjectFault(f);
+  Line line(term.DevicePath());
+  const Bytes write1 = sim::WithCrc({1, 0x06, 0, 5, 0, 1});
+  const Bytes read2 = sim::WithCrc({2, 0x03, 0, 5, 0, 1});
+  const Bytes write2 = sim::WithCrc({2, 0x06, 0, 5, 0, 1});
+  EXPECT_EQ(line.Exchange(write1), write1);
+  EXPECT_EQ(line.Exchange(read2), sim::WithCrc({2, 0x03, 2, 0, 0}));
+  EXPECT_EQ(line.Exchange(write2), sim::WithCrc({2, 0x86, 2}));
+  EXPECT_EQ(line.Exchange(write2), sim::WithCrc({2, 0x86, 2}));
+  EXPECT_EQ(line.Exchange(write2), write2);
+  auto lock = term.Lock();
+  EXPECT_EQ(term.Find(2)->regs[5], 1);  // only the answered write was done
+}
+
+TEST(SimTerminal, SilentAddressesAndGarbage) {
+  sim::Terminal term;
+  term.AddVariant(3, "VT23-M5");
+  Line line(term.DevicePath(), 150);
+  EXPECT_TRUE(line.Exchange(sim::WithCrc({4, 0x03, 0, 0, 0, 9})).empty());
+  // Noise in front of a request, in the same write: the request still counts.
+  Bytes noisy{0x00, 0xFF, 0x03};
+  const Bytes read = sim::WithCrc({3, 0x03, 0, 0, 0, 1});
+  noisy.insert(noisy.end(), read.begin(), read.end());
+  EXPECT_EQ(line.Exchange(noisy), sim::WithCrc({3, 0x03, 2, 'V', 'T'}));
+  // Noise that looks like the start of a long block write.
+  Bytes longNoise{0x00, 0x10, 0x00, 0x00, 0x00, 0x40, 0x80};
+  longNoise.insert(longNoise.end(), read.begin(), read.end());
+  EXPECT_EQ(line.Exchange(longNoise), sim::WithCrc({3, 0x03, 2, 'V', 'T'}));
+  // A truncated request followed by silence is dropped, the next one answered.
+  line.Write(Bytes{3, 0x03, 0});
+  EXPECT_TRUE(line.ReadChunks().empty());
+  EXPECT_EQ(line.Exchange(read), sim::WithCrc({3, 0x03, 2, 'V', 'T'}));
+
+  EXPECT_EQ(term.RequestCount(), 4u);
+  Bytes garbage;
+  for (const sim::Frame& f : term.Log())
+    if (f.garbage) garbage.insert(garbage.end(), f.bytes.begin(), f.bytes.end());
+  EXPECT_EQ(garbage, (Bytes{0x00, 0xFF, 0x03, 0x00, 0x10, 0x00, 0x00, 0x00, 0x40, 0x80, 3, 0x03, 0}));
+}
+
+TEST(SimTerminal, ScanSeesVariantNames) {
+  sim::Terminal term;
+  term.AddVariant(3, "VT23-M5");
+  term.AddVariant(7, "VT23-M5");
+  term.AddVariant(5, "VT21");
+  term.AddVariant(6, "ABCDEFGHIJKL");
+  Line line(term.DevicePath(), 100);
+  std::map<int, std::string> found;
+  for (uint8_t a = 1; a <= 8; ++a) {
+    const Bytes r = line.Exchange(sim::WithCrc({a, 0x03, 0, 0, 0, 9}));
+    if (r.size() == 23 && sim::CrcOk(r)) found[a] = std::string(r.begin() + 3, r.begin() + 15);
+  }
+  EXPECT_EQ(found, (std::map<int, std::string>{
+                       {3, "VT23-M5     "}, {5, "VT21        "}, {6, "ABCDEFGHIJKL"}, {7, "VT23-M5     "}}));
+}
+
+TEST(SimTerminal, PortClosedAndReopened) {
+  sim::Terminal term;
+  term.AddSlave(1).regs[1] = 0x0102;
+  const Bytes read = sim::WithCrc({1, 0x03, 0, 1, 0, 1});
+  const Bytes reply = sim::WithCrc({1, 0x03, 2, 1, 2});
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Line line(term.DevicePath());
+    ASSERT_TRUE(line.Ok());
+    EXPECT_EQ(line.Exchange(read), reply);
+  }
+}
+
+TEST(SimTerminal, PacesRepliesAtWireTime) {
+  sim::Terminal term;
+  term.AddSlave(1);
+  term.SetWireBaud(19200);
+  Line line(term.DevicePath());
+  // 8 bytes in, 255 out: 263 x 11 bits at 19200 baud = 150.7 ms.
+  line.Write(sim::WithCrc({1, 0x03, 0, 0, 0, 125}));
+  const auto chunks = line.ReadChunks();
+  ASSERT_EQ(chunks.size(), 1u);
+  EXPECT_EQ(chunks[0].bytes.size(), 255u);
+  EXPECT_GE(Ms(chunks[0].t - line.Sent()), 150);
+}
+
+TEST(SimTerminal, ModemDialogue) {
+  sim::Terminal term;
+  term.AddSlave(1);
+  term.SetModem(sim::ModemConfig{});
+  Line line(term.DevicePath(), 150);
+  const Bytes read = sim::WithCrc({1, 0x03, 0, 0, 0, 1});
+  // The program writes the command, then the carriage return on its own;
+  // the echo comes whole with the result.
+  line.Write(std::string("ATE0"));
+  line.WriteAfter("\r");
+  EXPECT_EQ(line.ReadText(), "ATE0\r\r\nOK\r\n");
+  EXPECT_EQ(line.ExchangeText("AT+IPR=9600\r"), "\r\nOK\r\n");
+  EXPECT_TRUE(line.Exchange(read).empty());  // no call: Modbus goes nowhere
+  EXPECT_EQ(line.ExchangeText("ATD123\r"), "\r\nCONNECT 9600/RLP\r\n");
+  EXPECT_TRUE(term.ModemCallUp());
+  EXPECT_EQ(line.Exchange(read), sim::WithCrc({1, 0x03, 2, 0, 0}));
+  EXPECT_EQ(line.ExchangeText("+++"), "\r\nOK\r\n");
+  EXPECT_EQ(line.ExchangeText("ATH\r"), "\r\nOK\r\n");
+  EXPECT_FALSE(term.ModemCallUp());
+
+  term.SetModem(sim::ModemConfig{true, "\r\nNO CARRIER\r\n"});
+  EXPECT_EQ(line.ExchangeText("atd\r"), "atd\r\r\nNO CARRIER\r\n");
+  EXPECT_FALSE(term.ModemCallUp());
+}
+
+}  // namespace
