@@ -131,6 +131,7 @@ uint16_t ExpectedRecordLength(uint8_t recordLength, bool longHead) {
 // reply is complete at ExpectedRecordLength(L). A first read that returns
 // nothing ends the exchange at once, in delay mode too.
 void TMODBUS::TransactVar(const uint8_t* request, uint16_t& received) {
+  LinkActivityNote activity;
   received = 0;
   const platform::SerialHandle h = ComHandle.load();
   Handle = h;
@@ -178,6 +179,7 @@ void TMODBUS::TransactVar(const uint8_t* request, uint16_t& received) {
 // No expected length: the reply is whatever arrives before a read returns
 // nothing, so the exchange always ends with one silent read.
 void TMODBUS::TransactAny(const uint8_t* request, uint16_t& received, uint16_t requestLength) {
+  LinkActivityNote activity;
   received = 0;
   const platform::SerialHandle h = ComHandle.load();
   Handle = h;

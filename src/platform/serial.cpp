@@ -253,7 +253,10 @@ bool SerialSetLine(SerialHandle h, const SerialLine& line) {
   termios t{};
   if (::tcgetattr(p->fd, &t) != 0) return false;
   if (!SerialBuildTermios(line, &t)) return false;
-  return ::tcsetattr(p->fd, TCSANOW, &t) == 0;
+  // The driver's own answer decides, as SetCommState does. glibc's tcsetattr
+  // reads the settings back and reports EINVAL when the driver ignored a flag
+  // it cannot carry (a pseudo-terminal drops parity and 7-bit sizes).
+  return ::ioctl(p->fd, TCSETS, &t) == 0;
 }
 
 bool SerialGetLine(SerialHandle h, SerialLine& line) {

@@ -48,6 +48,14 @@ class MeasureCommands : public OpeningWindow {
       }
       f.Find<TEdit>("Parol")->TypeByUser(text);
       f.Find<TButton>("Button1")->Click();
+      // A refused password leaves the dialog open with its error: the user
+      // then cancels it.
+      TLabel* error = f.Find<TLabel>("Label1");
+      if (vcl::RunUntil([&] { return f.ModalResult() != 0 || (error && error->Visible()); }, 5000) &&
+          f.ModalResult() == 0) {
+        f.Find<TButton>("Button2")->Click();
+        return mrCancel;
+      }
       return 0;  // the dialog closes itself once the terminal answered
     });
   }

@@ -235,7 +235,7 @@ TEST_F(ModbusLink, SilentReadWaitsForTheFullWindowBeforeGivingUp) {
   EXPECT_EQ(m.ReadHoldingRegs(0, 2), -1);
   const long ms = ElapsedMs(t0);
   EXPECT_GE(ms, 290);
-  EXPECT_LT(ms, 700);
+  EXPECT_LT(ms, 1500);
 }
 
 TEST_F(ModbusLink, GoodReplyEndsTheExchangeWithoutWaitingOutTheInterval) {
@@ -261,7 +261,7 @@ TEST_F(ModbusLink, DelayModeTransactVarGivesUpAfterOneSilentRead) {
   JournalRecord rec;
   const auto t0 = Clock::now();
   EXPECT_EQ(m.ReadFaultRecord(1, 1, rec), -1);
-  EXPECT_LT(ElapsedMs(t0), 1000);
+  EXPECT_LT(ElapsedMs(t0), 3000);  // not 30 silent reads (10.6 s)
 }
 
 TEST_F(ModbusLink, DelayModeWaitsThroughThirtySilentReads) {

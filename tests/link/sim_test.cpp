@@ -186,6 +186,7 @@ class SimExchange : public ::testing::TestWithParam<SimCase> {
  protected:
   void SetUp() override {
     sim::Slave& s = term.AddSlave(1);
+    auto lock = term.Lock();  // the serving thread already runs
     for (int i = 0; i < 10; ++i) s.regs[i] = static_cast<uint16_t>(0x1000 + i * 0x0101);
     sim::Record mn5 = sim::MakeFaultRecord(68, {23, 4, 9, 10, 11, 12, 0}, 5, 0x0101, 0x0202);
     mn5.SetWord(12, 1200);  // reply bytes 19-20: phase A current

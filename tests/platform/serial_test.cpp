@@ -295,6 +295,24 @@ TEST_F(SerialPty, LineSettingsRoundTrip) {
   EXPECT_FALSE(SerialSetLine(h_, {12345, 8, 1, SerialParity::None}));
 }
 
+// A pseudo-terminal ignores parity and 7-bit sizes; the program's default
+// line (8 bits, even parity) must still apply on every reopen, not just the
+// first.
+TEST_F(SerialPty, LineTheDriverCannotCarryStillAppliesOnReopen) {
+  const SerialLine lines[] = {{19200, 8, 1, SerialParity::Even},
+                              {9600, 7, 2, SerialParity::Odd},
+                              {19200, 8, 1, SerialParity::Even}};
+  for (int round = 0; round < 3; ++round) {
+    for (const SerialLine& line : lines) {
+      SCOPED_TRACE(round);
+      EXPECT_TRUE(SerialSetLine(h_, line));
+    }
+    SerialClose(h_);
+    h_ = SerialOpen(path_);
+    ASSERT_NE(h_, InvalidSerialHandle);
+  }
+}
+
 TEST(SerialOpen, RefusesWhatIsNoPort) {
   for (const char* name : {"", "COM", "COMx", "COM0", "COM-1", "/dev/null", "/no/such/device",
                            "/tmp", "LPT1"}) {

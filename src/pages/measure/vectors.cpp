@@ -2,6 +2,7 @@
 // of the phasor groups, the two pictures drawn off screen on
 // Form1->VectorDiagramBitmap, the colour boxes and the value labels.
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 
 #include "app/mainform.h"

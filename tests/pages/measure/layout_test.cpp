@@ -101,7 +101,9 @@ TEST_P(Layout, ShowsTheRowsAndCaptionsOfTheVariant) {
   for (const Expect& e : c.expects) {
     SCOPED_TRACE(e.control);
     EXPECT_EQ(Visible(e.control), e.visible);
-    if (e.caption) EXPECT_EQ(Caption(e.control), e.caption);
+    if (e.caption) {
+      EXPECT_EQ(Caption(e.control), e.caption);
+    }
   }
 }
 
