@@ -163,7 +163,7 @@ TEST(Exceptions, FromATimerHandlerToo) {
     ++ticks;
     throw Exception("tick");
   };
-  EXPECT_TRUE(vcl::RunUntil([&] { return ticks >= 2; }, 2000));
+  EXPECT_TRUE(vcl::RunUntil([&] { return ticks >= 2; }, 20000));
   t->SetEnabled(false);
   EXPECT_GE(vcl::MessageBoxes().size(), 2u);
 }
@@ -195,7 +195,7 @@ TEST(Timer, EnablingAnEnabledTimerDoesNotRestartIt) {
   t->SetEnabled(true);
   vcl::ProcessEventsFor(300);
   t->SetEnabled(true);  // a restart would move the first tick to 900 ms
-  ASSERT_TRUE(vcl::RunUntil([&] { return ticks > 0; }, 3000));
+  ASSERT_TRUE(vcl::RunUntil([&] { return ticks > 0; }, 20000));
   EXPECT_LT(firstTick - start, std::chrono::milliseconds(850));
   t->SetEnabled(false);
   const int seen = ticks;

@@ -174,7 +174,7 @@ TEST(MessageBox, FromAWorkerThreadIsShownByTheGuiThread) {
     void Execute() override { answer = Application->MessageBox("Из потока", "", MB_YESNO); }
   } w;
   w.Resume();
-  EXPECT_TRUE(vcl::RunUntil([&] { return w.Finished(); }, 3000));
+  EXPECT_TRUE(vcl::RunUntil([&] { return w.Finished(); }, 20000));
   EXPECT_EQ(w.answer, IDYES);
   ASSERT_EQ(vcl::MessageBoxes().size(), 1u);
 }

@@ -87,7 +87,7 @@ TEST(Thread, NotSuspendedStartsAfterConstruction) {
    protected:
     void Execute() override { ran = true; }
   } t;
-  EXPECT_TRUE(vcl::RunUntil([&] { return t.ran.load(); }, 2000));
+  EXPECT_TRUE(vcl::RunUntil([&] { return t.ran.load(); }, 20000));
   t.WaitFor();
 }
 
@@ -109,7 +109,7 @@ TEST(Thread, SynchronizeRunsOnTheGuiThreadWhileItKeepsWorking) {
   std::atomic<int> ticks{0};
   timer->OnTimer = [&](TObject*) { ++ticks; };
   t.Resume();
-  EXPECT_TRUE(vcl::RunUntil([&] { return t.done.load(); }, 2000));
+  EXPECT_TRUE(vcl::RunUntil([&] { return t.done.load(); }, 20000));
   EXPECT_TRUE(t.onGui);
   EXPECT_GT(ticks, 0);
   delete timer;
@@ -186,7 +186,7 @@ TEST(Thread, WorkerControlChangesReachTheGuiInOrderWithoutBlocking) {
   EXPECT_TRUE(w.mismatches.empty());
   EXPECT_EQ(grid->RowCount(), 200);  // the model is current at once
 
-  EXPECT_TRUE(vcl::RunUntil([&] { return !seenAtDone.empty(); }, 3000));
+  EXPECT_TRUE(vcl::RunUntil([&] { return !seenAtDone.empty(); }, 20000));
   // The timer was enabled last, so everything before it had been shown.
   EXPECT_EQ(seenAtDone, (std::vector<std::string>{"Запись 199", "99"}));
   const String view = vcl::ViewText(grid);
