@@ -56,9 +56,12 @@ void FillM5Family(const ImageWriter& im) {
     im.Put(384 + g, {1, 1, 10, 50, 1});
     im.Put(400 + g, {0, 10});
     im.Put(416 + g, {25, 0, 0});
-    im.Put(432 + g, {0, 1, 500, 10, 0});
-    im.Put(448 + g, {0, 1, 500, 10, 0});
   }
+  // The last two group-2 blocks sit one block further on than group 1 + 512.
+  im.Put(432, {0, 1, 500, 10, 0});
+  im.Put(448, {0, 1, 500, 10, 0});
+  im.Put(960, {0, 1, 500, 10, 0});
+  im.Put(976, {0, 1, 500, 10, 0});
 }
 
 void FillJ3(const ImageWriter& im, bool class100) {

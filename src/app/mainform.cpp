@@ -90,6 +90,15 @@ String VersionWithSystemSeparator(double version) {
   return s;
 }
 
+// "Regim_delay" is a decimal integer: the hex forms that StrToInt also takes
+// ("$1", "0x1") are unreadable here.
+int DecimalStrToInt(const String& text) {
+  for (char c : text)
+    if (c != ' ' && c != '+' && c != '-' && (c < '0' || c > '9'))
+      throw platform::EConvertError("'" + text + "' is not a valid integer value");
+  return platform::StrToInt(text);
+}
+
 }  // namespace
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
@@ -101,6 +110,9 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     if (auto page = make(*this)) pages_.push_back(std::move(page));
   OnCreate = [this](TObject* s) { FormCreate(s); };
   DoCreate();
+  // The about box and the overwrite confirmation, made once after the main
+  // window and kept (with their state) until it closes.
+  CreateStartupDialogs(this);
 }
 
 TForm1::~TForm1() {
@@ -332,15 +344,18 @@ void TForm1::CreateJournalGrids() {
     return g;
   };
   Reestr = grid(TabSheet6, "Reestr", 16, 3);
-  ReestrSb = grid(TabSheet11, "ReestrSb", 4, 0);
-  ReestrSb->SetColWidths(1, 150);
-  ReestrSb->SetColWidths(2, 420);
-  ReestrSb->SetColWidths(3, 200);
-  Oscillog = grid(TabSheet7, "Oscillog", 2, 0);
+  // Event journal: at the top of its page, across it, 400 high.
+  ReestrSb = grid(TabSheet11, "ReestrSb", 4, 1);
+  ReestrSb->SetBounds(0, 0, 1021, 400);
+  ReestrSb->SetAlign(alTop);
+  const int eventWidths[] = {90, 160, 282, 268};
+  for (int c = 0; c < 4; ++c) ReestrSb->SetColWidths(c, eventWidths[c]);
+  Oscillog = grid(TabSheet7, "Oscillog", 2, 1);
   Oscillog->SetBounds(0, 40, 400, 460);
-  Oscillog->SetColWidths(0, 150);
-  Oscillog->SetColWidths(1, 200);
-  Reestr_RPN = grid(TabSheet14, "Reestr_RPN", 15, 0);
+  Oscillog->SetColWidths(0, 90);
+  Oscillog->SetColWidths(1, 279);
+  // 14 in the form; opening a J7 terminal writes 15 headers and sets 15.
+  Reestr_RPN = grid(TabSheet14, "Reestr_RPN", 14, 1);
 }
 
 void TForm1::CreateTimers() {
@@ -368,7 +383,6 @@ void TForm1::FormCreate(TObject*) {
   }
 
   SetCaption(String(ProgramCaption) + VersionWithSystemSeparator(ProgramVersion));
-  CreateWorkerThread();
 
   for (int phase = 0; phase < 3; ++phase) {
     PhaseVectorSettings[phase * 4 + 0] = 1;
@@ -384,6 +398,8 @@ void TForm1::FormCreate(TObject*) {
   if (auto* pic = FindControl<TControl>("FR5_DTDiagrPic"))
     VectorDiagramBitmap->SetSize(pic->Width(), pic->Height());
   if (auto* pb = FindControl<TControl>("PaintBox3")) VectDiagrBitmap->SetSize(pb->Width(), pb->Height());
+
+  CreateWorkerThread();
 
   VectDiagrBitmap_2 = new TBitmap();
   if (auto* pb = FindControl<TControl>("PaintBox3_2"))
@@ -446,7 +462,7 @@ void TForm1::ReadSettingsF1() {
   try {
     TIniFile ini(SettingsIniName);
     NumAdrT->SetText(ini.ReadString("f1", "Number_bits", "1"));
-    DelayMode = platform::StrToInt(ini.ReadString("f1", "Regim_delay", "0"));
+    DelayMode = DecimalStrToInt(ini.ReadString("f1", "Regim_delay", "0"));
     CSDConnect_L->SetCaption(ini.ReadString("f1", "Tel_number", ""));
     CSDName_L->SetCaption(ini.ReadString("f1", "Tel_name", ""));
     for (int n = 1; n <= 10; ++n) {

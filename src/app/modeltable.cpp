@@ -34,6 +34,7 @@ const EmulatedNodeRow* FindEmulatedNode(const String& nodeText) {
 
 String RegsText(const RegWord* regs, int first, int last) {
   String s;
+  if (!regs) return s;
   for (int r = first; r <= last; ++r) {
     const uint16_t w = regs[r];
     s.push_back(static_cast<char>(w >> 8));
@@ -41,6 +42,8 @@ String RegsText(const RegWord* regs, int first, int last) {
   }
   return s;
 }
+
+String UpToZero(const String& s) { return s.substr(0, s.find('\0')); }
 
 String IdentityLine(const RegWord* regs) { return RegsText(regs, 0, 4) + RegsText(regs, 6, 12); }
 

@@ -67,6 +67,8 @@ const EmulatedNodeRow* FindEmulatedNode(const String& nodeText);
 
 // Characters of registers [first, last], two per register, high byte first.
 String RegsText(const RegWord* regs, int first, int last);
+// A text as a text control shows it: up to its first zero byte.
+String UpToZero(const String& s);
 // Ten characters of the model name and the 14 of the specification text.
 String IdentityLine(const RegWord* regs);
 // Registers 13 (high) and 14 (low), unsigned decimal.

@@ -159,7 +159,7 @@ void SetUpReal(const VariantSteps& s, int code) {
       SetJ3Limits(f, (s.Reg(6) >> 8) == '1');
       s.IdentityLines(code);
       s.EnableAndShowSaveSet1();
-      c.Enable({"N5", "N6", "Excel1"});
+      c.SetEnabled({"N5", "N6", "Excel1"}, s.GateOpen());
       s.ConfigPageReduction();
       c.Enable({"Synchr_Time_L"});
       c.Disable({"Invers_input_L"});
@@ -314,7 +314,7 @@ void OpenEmulated(TForm1& f, const VariantSteps& s, TObject* sender) {
     }
   }
   s.C.Disable({"Auto", "SpeedButton11"});
-  s.C.Enable({"N5", "N6", "Excel1"});
+  s.C.SetEnabled({"N5", "N6", "Excel1"}, s.GateOpen());
   s.C.SetAvailable({"New_parol"}, false);
   if (f.Device) {
     if (s.Measure) s.Measure->Button2Click(sender);

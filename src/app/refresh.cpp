@@ -80,7 +80,10 @@ void RefreshM5Family(const VariantSteps& s) {
   ShowOscSettings(s);
   const bool open = s.GateOpen();
   s.C.SetAvailable({"SaveSet1", "SaveSet2", "SaveConf", "New_parol"}, open);
-  s.C.SetVisible({"SaveOsc"}, open);
+  if (open)
+    s.C.SetAvailable({"SaveOsc"}, true);
+  else
+    s.C.Hide({"SaveOsc"});
   s.C.SetEnabled({"N5", "N6", "Excel1"}, open);
 }
 
@@ -91,9 +94,10 @@ void RefreshJ3(const VariantSteps& s) {
   const bool open = s.GateOpen();
   s.C.SetAvailable({"SaveSet1", "SaveSet2", "SaveConf"}, open);
   s.C.SetEnabled({"N5", "N6", "Excel1"}, open);
+  // Open because of register 18 alone leaves the password button as it was.
   if (!open)
     s.C.SetAvailable({"New_parol"}, false);
-  else if (s.Reg(129) != 0)
+  else if (s.Reg(18) != 0)
     s.C.SetAvailable({"New_parol"}, true);
   if (s.M5) {
     s.M5->ShowConf();
@@ -138,7 +142,7 @@ void RelayCommon(const VariantSteps& s, bool vt22) {
     c.SetWidth("GroupBox1", c.Width("Current"));
   }
   c.SetLeft("GroupBox3", c.Left("GroupBox1") + c.Width("GroupBox1") - 1);
-  s.MemoLines({String(vt22 ? "VT22" : "VT21") + RegsText(s.Regs(), 2, 3),
+  s.MemoLines({String(vt22 ? "VT22" : "VT21") + UpToZero(RegsText(s.Regs(), 2, 3)),
                "Версия " + std::to_string(s.Reg(5))});
   c.Enable({"Auto", "SpeedButton11", "Zattr"});
   c.Disable({"SaveExcel"});
@@ -302,6 +306,7 @@ void RefreshM57(const VariantSteps& s) {
   s.SettingLedKDi(0);
   s.SetupConfigPages();
   c.Hide(kDirectionControls);
+  c.Hide(kStartOfZeroSequence);
   c.Hide({"MN5_VD", "MN5_VD_2"});
   c.ShowTabs({2, 17, 18, 19, 7});
   JournalAccess(s, false, true);
@@ -371,7 +376,7 @@ void RefreshM7UX(const VariantSteps& s) {
     }
     c.SetAvailable({"Osscillog_Start", "Osscillog_Start_L"}, true);
     c.SetCaption("Osscillog_Start_L", "Отключение звука");
-    s.GroupChoice(false);
+    c.Hide({"M5_GroupLabel", "SettingGroup"});
     c.ShowTabs({2, 22});
     s.UXHeaders();
   }

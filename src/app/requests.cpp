@@ -96,12 +96,17 @@ void TForm1::PageControl1Change(TObject*) {
   }
   for (const PageRequestRow& row : PageRequestTable) {
     if (row.page != page) continue;
-    if (const PageHandler* h = FindPageHandler(row.handler))
+    if (const PageHandler* h = FindPageHandler(row.handler)) {
       (*h)(-1, 0);
-    else if (page == 2 && EmulationMode)
-      ;  // the configuration page fills itself at once in emulation
-    else
+    } else if (page == 2 && EmulationMode) {
+      // The configuration page fills itself at once in emulation.
+      if (const PageHandler* show = FindPageHandler("ShowConf")) (*show)(-1, 0);
+    } else if (page == 2) {
+      // Its read does not look at the port.
+      if (StartRequest) StartRequest(Timer8, row.command);
+    } else {
       RequestPageRead(*this, row.command, row.stopBusyTimer);
+    }
     return;
   }
 }

@@ -82,7 +82,7 @@ void TForm1::RequestTechnical() { RequestPageRead(*this, PollTechnical); }
 
 void TForm1::ShowTechnical() {
   if (!Device) return;
-  Specific_T->SetText(RegsText(Device->RegImage, SpecFirstReg, SpecLastReg));
+  Specific_T->SetText(UpToZero(RegsText(Device->RegImage, SpecFirstReg, SpecLastReg)));
   SN_T->SetText(SerialNumberText(Device->RegImage));
 }
 

@@ -81,9 +81,6 @@ void Headers(TStringGrid* grid, const GridColumn (&cols)[N], bool withWidths) {
   SetGridHeaders(grid, cols, static_cast<int>(N), withWidths);
 }
 
-// Memo lines stop at a zero byte, as the text control shows them.
-String UpToZero(const String& s) { return s.substr(0, s.find('\0')); }
-
 }  // namespace
 
 VariantSteps::VariantSteps(TForm1& form)
@@ -217,7 +214,8 @@ void VariantSteps::J7HideConfig(bool withSync) const {
   C.Hide(kDampingTime);
 }
 
-void VariantSteps::EnableAndShowSaveSet1() const { C.SetAvailable({"SaveSet1"}, true); }
+// Subject to the save gate, which the refresh evaluates again after the full read.
+void VariantSteps::EnableAndShowSaveSet1() const { C.SetAvailable({"SaveSet1"}, GateOpen()); }
 
 void VariantSteps::EmptyOscillogRows() const {
   F.Oscillog->SetCells(0, 1, "");

@@ -17,14 +17,20 @@ constexpr uint64_t ReadTotalConstantMs = 50;  // as OpenComPort sets it; 1 ms pe
 
 // One read of up to `ask` bytes that waits for its first byte as long as a read
 // of `room` bytes would (room ms + 50 ms), so asking for fewer bytes than the
-// room never shortens the time a slow terminal has to start its reply.
+// room never shortens the time a slow terminal has to start its reply. A
+// silent repeat asks for few enough bytes that its own total timeout ends
+// near the window, so a silent read never lasts much beyond it.
 bool ReadWithRoomWindow(platform::SerialHandle h, uint8_t* buf, size_t ask, size_t room, size_t& n) {
   const uint64_t start = platform::TickCountMs();
   const uint64_t window = room + ReadTotalConstantMs;
+  size_t want = ask;
   for (;;) {
     n = 0;
-    if (!platform::SerialRead(h, buf, ask, n)) return false;
-    if (n > 0 || ask >= room || platform::TickCountMs() - start >= window) return true;
+    if (!platform::SerialRead(h, buf, want, n)) return false;
+    const uint64_t elapsed = platform::TickCountMs() - start;
+    if (n > 0 || ask >= room || elapsed >= window) return true;
+    const uint64_t left = window - elapsed;
+    want = std::min<size_t>(ask, left > ReadTotalConstantMs ? left - ReadTotalConstantMs : 1);
   }
 }
 
@@ -120,7 +126,6 @@ uint16_t ExpectedRecordLength(uint8_t recordLength, bool longHead) {
   };
   static constexpr LongerRecord Longer[] = {
       {14, true, 21},  // time, cause, inputs and outputs with the long head
-      {70, true, 77},  // FR5: Mode at byte 74
   };
   for (const auto& r : Longer)
     if (r.length == recordLength && r.longHead == longHead) return r.bytes;
@@ -163,7 +168,7 @@ void TMODBUS::TransactVar(const uint8_t* request, uint16_t& received) {
       targetKnown = true;
     }
     const bool wantMore = targetKnown ? got < target : got > 0;
-    if (n > 0 && wantMore) continue;
+    if (n > 0 && got > 0 && wantMore) continue;  // got 0: a full buffer, no reply
     if (DelayMode != 0 && got > 0 && wantMore && got < MaxReply) {
       if (++silent < SilentReadsInDelayMode) {
         platform::SleepMs(DelayPauseMs);

@@ -40,6 +40,9 @@ struct Field {
   double scale = 0;
   int8_t coef = NoCoef;
   bool kilo = false;  // volts to kilovolts, cut at 10 V
+  // Lies past the record's L bytes: decoded only when the reply holds it
+  // before its CRC, and no reason to reject a reply without it.
+  bool beyondRecord = false;
 };
 
 struct Layout {
@@ -136,7 +139,10 @@ constexpr Field Layout70[] = {
     {59, K::Value, 20, 0.01},    {61, K::Value, 21, 0.1},
     {63, K::Value, 24, 0.01},    {65, K::Value, 25, 0.01},    {67, K::Value, 26, 0.01},
     {69, K::Value, 22, 0.01},    {71, K::Value, 23, 0.1},
-    {73, K::StatusByte},         {74, K::ModeByte},
+    {73, K::StatusByte},
+    // Byte 74 is one past the 70 bytes the terminal announces: a reply of
+    // L + 6 bytes has its CRC there. Mode is not shown anyway.
+    {74, K::ModeByte, 0, 0, NoCoef, false, true},
 };
 
 // Layouts per operation, keyed by L. Length 14 of the general and M57
@@ -178,7 +184,8 @@ unsigned FieldWidth(Kind k) {
 // Bytes a reply needs for the layout: its last field, then the CRC.
 unsigned BytesNeeded(const Layout& l) {
   unsigned end = l.head == Head::Short ? 18 : l.head == Head::Long ? 19 : 15;
-  for (const Field& f : l.fields) end = std::max(end, f.at + FieldWidth(f.kind));
+  for (const Field& f : l.fields)
+    if (!f.beyondRecord) end = std::max(end, f.at + FieldWidth(f.kind));
   return end + 2;
 }
 
@@ -223,12 +230,14 @@ void DecodeHead(const uint8_t* b, Head head, JournalRecord& r) {
   r.Outputs = WordAt(b, t + 10);
 }
 
-// Clears the record (keeping the count) and decodes the layout. Ratios are
-// applied after every ratio word of the record is stored.
-void DecodeLayout(const uint8_t* b, const Layout& l, JournalRecord& r) {
+// Clears the record (keeping the count) and decodes the layout from a reply
+// of `received` bytes. Ratios are applied after every ratio word of the
+// record is stored.
+void DecodeLayout(const uint8_t* b, uint16_t received, const Layout& l, JournalRecord& r) {
   ClearKeepingCount(r);
   DecodeHead(b, l.head, r);
   for (const Field& f : l.fields) {
+    if (f.beyondRecord && f.at + FieldWidth(f.kind) + 2u > received) continue;
     const uint16_t w = FieldWidth(f.kind) == 2 ? WordAt(b, f.at) : b[f.at];
     switch (f.kind) {
       case Kind::Value: r.Values[f.index] = w * f.scale; break;
@@ -273,7 +282,9 @@ int TMODBUS::RunRecordRequest(uint8_t function, uint16_t word1, uint16_t word2, 
         TransactVar(req, received);
       break;
     case 0x17:
-      TransactWhole(req, received, 8, 36);
+      // The count reply is 8 bytes: expecting the 36 of a record would make
+      // delay mode wait 30 silent reads after it.
+      TransactWhole(req, received, 8, countRequest ? 8 : 36);
       break;
     default:  // 0x18
       Transact(req, received, 8, countRequest ? 8 : word1 == 0 ? 21 : 22);
@@ -303,7 +314,7 @@ int TMODBUS::FaultRecord(uint16_t word1, uint16_t word2, JournalRecord& rec, int
   // The CRC is always the last two bytes received.
   if (!CrcMatches(Reply, static_cast<uint16_t>(received - 2))) return ModbusBadCheck;
   if (layout)
-    DecodeLayout(Reply, *layout, rec);
+    DecodeLayout(Reply, received, *layout, rec);
   else
     ClearKeepingCount(rec);  // no layout: an empty record, not the previous one
   return ModbusOk;
@@ -333,7 +344,7 @@ int TMODBUS::ReadOltcRecord(uint16_t word1, uint16_t word2, JournalRecord& rec) 
   const Layout* layout = FindLayout(OltcLayouts, Reply[3]);
   if (layout && received < BytesNeeded(*layout)) return ModbusBadLength;
   if (layout)
-    DecodeLayout(Reply, *layout, rec);
+    DecodeLayout(Reply, received, *layout, rec);
   else
     ClearKeepingCount(rec);
   return ModbusOk;

@@ -60,9 +60,7 @@ void StartWrites(TLinkHost& host, TTimer* done, TLabel* status, TProgressBar* pr
       t.StatusLabel = status;
     else
       t.ProgressBar = progress;
-    t.WriteAddrs = addresses;
-    t.WriteValues = values;
-    t.WriteCount = pairs;
+    t.TakeWriteList(addresses, values, pairs);
   });
   count = 0;
   ArmWatchdog(host, WatchdogMs);
@@ -122,11 +120,7 @@ void StartRequest(TLinkHost& host, TTimer* done, int command) {
     return;
   }
   if (!WaitForIdleThread(host, host.Window)) return;
-  const bool quiet = command == PollMeasurementsCommand && host.QuietPoll && host.QuietPoll();
-  if (quiet)
-    ShowBusy(host, false);
-  else
-    ShowBusy(host, true);
+  ShowBusy(host, !(host.QuietPoll && host.QuietPoll()));
   ResumeWorker(host, [&](Tread_Modbus& t) {
     FillCommon(host, t, command);
     t.DoneTimer = done;

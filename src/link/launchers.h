@@ -35,8 +35,8 @@ struct TLinkHost {
   TTimer* Watchdog = nullptr;
   TTimer* PageDone = nullptr;        // completion of page commands
   TSpeedButton* DelayButton = nullptr;
-  // True when a measurement poll should run without the busy indication
-  // (auto-update on and the measurement page active).
+  // True when StartRequest runs without the busy indication (auto-update on
+  // and the measurement page active: the periodic poll must not flicker).
   std::function<bool()> QuietPoll;
 };
 

@@ -77,7 +77,6 @@ class TMODBUS {
   // FR5 28, M57 26 (ReadOscHeader_FR5). A header read writes only the fields
   // of its layout.
   int ReadOscCount(uint16_t& count);
-  int ReadOscCount(uint16_t& firstWord, uint16_t& count);
   int ReadOscHeader_M5(int n, OscHeader* header, int length);
   int ReadOscHeader_FR5(int n, OscHeader* header, int length);
   // Period p (from 1) of oscillogram n into index p - 1 of data. Lengths: M5
@@ -112,7 +111,6 @@ class TMODBUS {
   int OscPeriod(int n, int p, TComtrade_dat_MODBUS* data, int length, int layout, const OscHeader* header);
 };
 
-// Length of a record reply as TransactVar waits for it: L + 6, or longer where
-// a layout's last field lies beyond that (the 14-byte record with the long head
-// is 21 bytes, the FR5 record of length 70 is 77).
+// Length of a record reply as TransactVar waits for it: L + 6, but 21 bytes
+// for the 14-byte record with the long head (its Outputs word ends at byte 18).
 uint16_t ExpectedRecordLength(uint8_t recordLength, bool longHead);

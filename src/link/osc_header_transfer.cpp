@@ -102,14 +102,15 @@ const HeaderLayout* FindHeaderLayout(std::span<const HeaderLayout> layouts, int 
 }  // namespace
 
 // One 0x14 exchange whose reply must be exactly `length` bytes: 1 with the
-// reply in Reply, else -1 .. -4.
+// reply in Reply, else -1 .. -4. The reads ask for just the bytes missing, so
+// a download of many periods never waits out a read interval per period.
 int TMODBUS::OscReply(uint16_t word1, uint16_t word2, int length, uint16_t& received) {
   received = 0;
   if (LinkLost) return ModbusNoAnswer;
   if (length < 4 || length > 255) return ModbusBadLength;  // no frame of that size
   uint8_t req[8];
   BuildRequest8(req, SlaveAddr, 0x14, word1, word2);
-  TransactWhole(req, received, 8, static_cast<uint16_t>(length));
+  Transact(req, received, 8, static_cast<uint16_t>(length));
   if (received == 0) return ModbusNoAnswer;
   if (received < 2) return ModbusBadLength;
   if (Reply[1] == 0x94) return ModbusException;
@@ -119,11 +120,6 @@ int TMODBUS::OscReply(uint16_t word1, uint16_t word2, int length, uint16_t& rece
 }
 
 int TMODBUS::ReadOscCount(uint16_t& count) {
-  uint16_t firstWord = 0;
-  return ReadOscCount(firstWord, count);
-}
-
-int TMODBUS::ReadOscCount(uint16_t& firstWord, uint16_t& count) {
   if (LinkLost) return ModbusNoAnswer;
   uint8_t req[8];
   BuildRequest8(req, SlaveAddr, 0x14, 0, 0);
@@ -134,7 +130,6 @@ int TMODBUS::ReadOscCount(uint16_t& firstWord, uint16_t& count) {
   if (Reply[1] == 0x94) return ModbusException;
   if (received < 8) return ModbusBadLength;
   if (!CrcMatches(Reply, 6)) return ModbusBadCheck;
-  firstWord = WordAt(Reply, 2);
   count = WordAt(Reply, 4);
   return ModbusOk;
 }

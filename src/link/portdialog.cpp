@@ -4,7 +4,6 @@
 
 #include "link/comui.h"
 #include "platform/ini.h"
-#include "platform/portlist.h"
 
 namespace {
 
@@ -83,6 +82,8 @@ TForm2::~TForm2() {
 
 TForm2* TForm2::Current() { return CurrentDialog.load(); }
 
+std::function<std::vector<platform::SerialPortEntry>()> TForm2::ListPorts = platform::ListSerialPorts;
+
 void TForm2::FormCreate(TObject*) {
   TComPortSettings loaded{};
   LoadPortSettings(loaded);
@@ -91,7 +92,7 @@ void TForm2::FormCreate(TObject*) {
   // Ports in list order; remember the last one equal to the stored number.
   std::vector<int> ports;
   int selected = 0;  // 1-based, 0 none
-  for (const platform::SerialPortEntry& e : platform::ListSerialPorts()) {
+  for (const platform::SerialPortEntry& e : ListPorts()) {
     if (e.Text.compare(0, 3, "COM") != 0) continue;
     int n = 0;
     if (!platform::TryStrToInt(e.Text.substr(3), n)) continue;  // "COM" without a number

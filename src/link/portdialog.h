@@ -2,7 +2,11 @@
 // TForm2, the port dialog "Comm": lists the machine's serial ports and edits
 // the settings of section "p" of settings.ini. It closes the port while it is
 // shown; Ok (after saving) and Cansel reopen it through the COM button.
+#include <functional>
+#include <vector>
+
 #include "link/comport.h"
+#include "platform/portlist.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
@@ -36,6 +40,9 @@ class TForm2 : public TForm {
 
   // The dialog being shown, if any (closed on "COM port ERROR").
   static TForm2* Current();
+  // Source of the port list, platform::ListSerialPorts unless a test puts
+  // in another.
+  static std::function<std::vector<platform::SerialPortEntry>()> ListPorts;
 
  private:
   void ReopenPort();

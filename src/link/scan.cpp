@@ -89,7 +89,9 @@ void Tread_Modbus::ScanDevices() {
   for (const Found& f : found)
     if (const int m = MatchModel(f.name); m >= 0) byOrder[KnownModels[m].treeOrder].push_back(f.address);
   if (!tree) return;
-  Synchronize([tree, &byOrder] {
+  // By value: Synchronize gives up when the program ends, and the step may
+  // then run after this frame is gone.
+  Synchronize([tree, byOrder] {
     TTreeNodes* items = tree->Items();
     items->BeginUpdate();
     items->Clear();

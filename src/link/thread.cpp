@@ -46,6 +46,14 @@ void Tread_Modbus::LinkFault() {
   if (ErrorCode) *ErrorCode = 1;
 }
 
+void Tread_Modbus::TakeWriteList(const uint16_t* addrs, const uint16_t* values, uint32_t count) {
+  ownAddrs_.assign(addrs, addrs + (addrs ? count : 0));
+  ownValues_.assign(values, values + (values ? count : 0));
+  WriteAddrs = ownAddrs_.data();
+  WriteValues = ownValues_.data();
+  WriteCount = addrs && values ? count : 0;
+}
+
 void Tread_Modbus::Execute() {
   if (ErrorCode) *ErrorCode = 0;
   // After a command that finished normally, the next resume first looks at
@@ -56,6 +64,7 @@ void Tread_Modbus::Execute() {
     if (lookAtError) {
       lookAtError = false;
       if (ErrorCode && *ErrorCode != 0) {
+        ReportUnrun();
         Finish();
         continue;
       }
@@ -77,6 +86,15 @@ void Tread_Modbus::Execute() {
     // A write that succeeded has set Command to its follow-up read.
     if (ErrorCode && *ErrorCode != 0) Finish();
   }
+}
+
+void Tread_Modbus::ReportUnrun() {
+  // The password dialogs read their result word as the terminal's answer: a
+  // command skipped for a pending error must read as a refusal, not as the
+  // value the dialog put there (the old password, or 0 matching "0000").
+  if (!PasswordResult) return;
+  if (Command == ReadDevPasswordCommand) *PasswordResult = UnreadablePassword;
+  if (Command == ChangeDevPasswordCommand) *PasswordResult = 0;
 }
 
 void Tread_Modbus::Finish() {

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/serial.h"
 #include "platform/text.h"
@@ -105,6 +106,11 @@ class Tread_Modbus : public TThread {
   // The failure of an exchange: auto-update off, ThreadError 1.
   void LinkFault();
 
+  // Hand-over of a write list (commands 15, 16): the thread keeps its own
+  // copy of the pairs, so a save that queues while it writes cannot change
+  // what goes out. Points WriteAddrs and WriteValues at the copy.
+  void TakeWriteList(const uint16_t* addrs, const uint16_t* values, uint32_t count);
+
   // Commands whose work belongs to other subsystems (journals, oscillograms)
   // may be replaced; the thread calls the handler with itself. Install before
   // the thread first runs.
@@ -165,7 +171,12 @@ class Tread_Modbus : public TThread {
   bool RetryingRead(Range range);
   void RunCommand();
   void Finish();
+  // A command finished unrun because of a pending error: its result words
+  // say it failed.
+  void ReportUnrun();
   // Writes one pair; an acknowledged write updates both images.
   bool WriteOne(uint16_t reg, uint16_t value);
   void SetStatus(const String& text, bool visible);
+
+  std::vector<uint16_t> ownAddrs_, ownValues_;
 };

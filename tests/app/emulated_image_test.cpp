@@ -111,6 +111,34 @@ TEST_F(EmulatedImage, NamesAndCommonWords) {
   }
 }
 
+TEST_F(EmulatedImage, GroupBlocksOfTheM5Family) {
+  // Group 2 is group 1 + 512 except the last two blocks, which the terminal
+  // keeps at 960 and 976.
+  struct {
+    int at;
+    std::vector<uint16_t> words;
+  } const blocks[] = {
+      {256, {1, 0, 10, 5, 0, 0, 1, 0, 1, 1, 1, 1, 0}},
+      {768, {1, 0, 10, 5, 0, 0, 1, 0, 1, 1, 1, 1, 0}},
+      {848, {0, 1, 500, 5, 1, 1, 0, 0, 0, 0, 180}},
+      {880, {1, 1, 20, 5, 0, 1, 1, 0, 0, 0}},
+      {912, {0, 10}},
+      {432, {0, 1, 500, 10, 0}},
+      {448, {0, 1, 500, 10, 0}},
+      {944, {0, 0, 0, 0, 0}},
+      {960, {0, 1, 500, 10, 0}},
+      {976, {0, 1, 500, 10, 0}},
+      {1280, {60, 10, 0, 0}},
+  };
+  for (int code : {DevM5, DevMN8}) {
+    const RegWord* img = Fill(code);
+    for (const auto& b : blocks) {
+      SCOPED_TRACE(::testing::Message() << "code " << code << " block " << b.at);
+      EXPECT_EQ(std::vector<uint16_t>(img + b.at, img + b.at + b.words.size()), b.words);
+    }
+  }
+}
+
 TEST_F(EmulatedImage, GroupBlocksOfTheMN5Family) {
   // Codes 10 and 11 share the blocks at 384-415 and 896-927; code 8 has two
   // short blocks at 384 and 400 only.

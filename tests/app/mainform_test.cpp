@@ -137,6 +137,25 @@ TEST_F(MainWindow, SheetsKeepTheirIndexAndOnlyTheConnectionTabShows) {
   EXPECT_EQ(f->Reestr->Cells(12, 0), "Реал.  Вр.");
   EXPECT_EQ(f->ReestrSb->Cells(3, 0), "Новое значение");
   EXPECT_EQ(f->Oscillog->Cells(0, 0), "Номер Осциллограммы");
+  const struct {
+    TStringGrid* grid;
+    int cols, fixedCols, firstWidth;
+  } grids[] = {{f->Reestr, 16, 3, -1},
+               {f->ReestrSb, 4, 1, 90},
+               {f->Reestr_RPN, 14, 1, -1},
+               {f->Oscillog, 2, 1, 90},
+               {f->TTelefonsNumber, 3, 1, -1}};
+  for (const auto& g : grids) {
+    SCOPED_TRACE(g.grid->Name());
+    EXPECT_EQ(g.grid->ColCount(), g.cols);
+    EXPECT_EQ(g.grid->FixedCols(), g.fixedCols);
+    EXPECT_EQ(g.grid->FixedRows(), 1);
+    if (g.firstWidth >= 0) {
+      EXPECT_EQ(g.grid->ColWidths(0), g.firstWidth);
+    }
+  }
+  EXPECT_EQ(f->TTelefonsNumber->RowCount(), 11);
+  EXPECT_EQ(f->ReestrSb->Height(), 400);
   EXPECT_FALSE(f->N5->Enabled());
   EXPECT_FALSE(f->N6->Enabled());
   EXPECT_FALSE(f->Excel1->Enabled());
@@ -196,6 +215,10 @@ INSTANTIATE_TEST_SUITE_P(
         F1Case{"Normal", "Regim_delay=0\r\n", "1", "Обычный режим", false, 0, 0, true},
         // The reading stops at the bad value: form state, scan range "60".
         F1Case{"BadDelay", "Regim_delay=abc\r\nNumber_bits=5\r\n", "60", "Обычный режим", true, 0, 1,
+               false},
+        // Only decimal: the hex forms of the general conversion are refused.
+        F1Case{"HexDelay", "Regim_delay=$1\r\n", "60", "Обычный режим", true, 0, 1, false},
+        F1Case{"TrailingTextDelay", "Regim_delay=1 сек\r\n", "60", "Обычный режим", true, 0, 1,
                false},
         // The scan range is taken as text; the scan itself checks it.
         F1Case{"BadScanRange", "Number_bits=xyz\r\n", "xyz", "Обычный режим", false, 0, 0, true}),
@@ -433,6 +456,46 @@ TEST_F(MainWindow, AutoUpdateButtonAndTick) {
   EXPECT_EQ(polls, 0);
 }
 
+// With the port open the tick polls only when auto-update is on and the
+// thread is idle; otherwise it redraws from the image and sends nothing.
+TEST_F(MainWindow, AutoUpdateTickWithThePortOpen) {
+  TForm1* f = Start(OpenablePortSection());
+  ASSERT_TRUE(ComPortOpen);
+  std::vector<std::pair<TTimer*, int>> requests;
+  int redraws = 0;
+  f->InputOutput = [&] { ++redraws; };
+  f->StartRequest = [&](TTimer* t, int cmd) { requests.emplace_back(t, cmd); };
+  const struct {
+    uint8_t autoUpdate, busy;
+    bool polls;
+  } cases[] = {{1, 0, true}, {1, 1, false}, {0, 0, false}, {0, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.autoUpdate) << int(c.busy));
+    requests.clear();
+    redraws = 0;
+    f->AutoUpdate = c.autoUpdate;
+    f->ThreadBusy = c.busy;
+    f->SyncSettingGroup = 0;
+    f->Timer1->Fire();
+    EXPECT_EQ(f->AutoUpdate, c.autoUpdate);  // the open port leaves it
+    if (c.polls) {
+      EXPECT_EQ(requests, (std::vector<std::pair<TTimer*, int>>{{f->Timer8, 25}}));
+      EXPECT_EQ(f->SyncSettingGroup, 1);
+      EXPECT_EQ(redraws, 0);
+    } else {
+      EXPECT_TRUE(requests.empty());
+      EXPECT_EQ(redraws, 1);
+    }
+  }
+  f->ThreadBusy = 0;
+
+  // "Обновить" with the port open starts the full read on Timer7.
+  requests.clear();
+  f->SpeedButton11Click(nullptr);
+  EXPECT_EQ(requests, (std::vector<std::pair<TTimer*, int>>{{f->Timer7, 0}}));
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(MainWindow, RefreshButton) {
   TForm1* f = Start(kPortSection);
   int refreshed = 0;
@@ -482,18 +545,22 @@ TEST_F(MainWindow, PicturesTellOnFromOff) {
 
 TEST_F(MainWindow, AboutBoxShowsVersionWithComma) {
   TForm1* f = Start(kPortSection);
-  CreateStartupDialogs(f);
+  // Made with the main window, hidden.
   ASSERT_NE(Form7, nullptr);
+  EXPECT_FALSE(Form7->Visible());
   EXPECT_EQ(Form7->Label2->Caption(), "Orvel Config v4,95");
   EXPECT_EQ(Form7->Caption(), "О программе");
   modals_.clear();
   f->N8->Click();
   EXPECT_EQ(modals_, std::vector<String>{"Form7"});
+  // They go with the main window.
+  form_.reset();
+  EXPECT_EQ(Form7, nullptr);
+  EXPECT_EQ(Form8, nullptr);
 }
 
 TEST_F(MainWindow, OverwriteConfirmationKeepsTheLastAnswer) {
-  TForm1* f = Start(kPortSection);
-  CreateStartupDialogs(f);
+  Start(kPortSection);
   ASSERT_NE(Form8, nullptr);
   EXPECT_EQ(Form8->ReplaceConfirmed, 0);
   const auto answer = [](TButton* b) {
@@ -546,6 +613,20 @@ TEST_F(MainWindow, ScreenshotShowsCyrillicText) {
       for (int x = 0; x < b->Width(); ++x) ink += b->Canvas()->Pixels(x, y) != bg;
     return ink;
   };
+  // The PNG reads back at the window's size, and the menu, the top panel
+  // and the tab row (Cyrillic captions in dark text on light faces) carry
+  // text pixels.
+  TPicture shot;
+  shot.LoadFromFile(png.string());
+  ASSERT_GE(shot.Width(), f->ClientWidth());
+  ASSERT_GE(shot.Height(), f->ClientHeight());
+  int dark = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < shot.Width(); ++x) {
+      const TColor p = shot.Bitmap()->Canvas()->Pixels(x, y);
+      dark += GetRValue(p) < 100 && GetGValue(p) < 100 && GetBValue(p) < 100;
+    }
+  EXPECT_GT(dark, 500);
   TLabel* label = f->ScanRangeLabel1;
   label->SetAutoSize(false);
   label->SetWidth(200);

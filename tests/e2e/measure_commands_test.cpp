@@ -69,6 +69,13 @@ TEST_F(MeasureCommands, RelayAfterPasswordWritesItsCoil) {
   Settle();
   EXPECT_EQ(passwordDialogs_, 1);
   EXPECT_EQ(Requests(term_, 0x21).size(), 1u);  // the password read
+  // The password read comes before the coil.
+  std::vector<uint8_t> functions;
+  for (const sim::Frame& f : term_.Log())
+    if (f.fromMaster && !f.garbage && f.bytes.size() > 2 &&
+        (f.bytes[1] == 0x21 || f.bytes[1] == 0x05))
+      functions.push_back(f.bytes[1]);
+  EXPECT_EQ(functions, (std::vector<uint8_t>{0x21, 0x05}));
   const auto coils = Requests(term_, 0x05);
   ASSERT_EQ(coils.size(), 1u);
   EXPECT_EQ(Word(coils[0], 2), 0x3002);
@@ -173,6 +180,77 @@ TEST_F(MeasureCommands, TelecontrolToggleWritesItsRegister) {
   Settle();
   EXPECT_EQ(passwordDialogs_, 0);
   EXPECT_TRUE(Requests(term_, 0x06).empty());
+}
+
+TEST_F(MeasureCommands, TelecontrolToggleWithoutARegisterOnlyRefreshes) {
+  struct Case {
+    const char* model;
+    int passwords;  // J7 asks nothing at all
+    bool refreshed;
+  };
+  const Case cases[] = {{"VT22", 1, true}, {"VT21", 1, true}, {"KPDN7L", 1, true},
+                        {"VT23-J7", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    TMeasurePage& page = Open(c.model, {{18, 0}});
+    page.AllowClick(nullptr);
+    Settle();
+    EXPECT_EQ(passwordDialogs_, c.passwords);
+    EXPECT_TRUE(Requests(term_, 0x06).empty());
+    EXPECT_TRUE(Requests(term_, 0x05).empty());
+    EXPECT_EQ(Requests(term_, 0x03).empty(), !c.refreshed);
+    EXPECT_EQ(Messages(), std::vector<String>{});
+  }
+}
+
+TEST_F(MeasureCommands, BreakerCommandsNeedTheirPermission) {
+  struct Case {
+    const char* name;
+    uint16_t permission;
+    bool close;
+    int coils;
+    uint16_t value;
+  };
+  const Case cases[] = {{"close without permission", 0, true, 0, 0},
+                        {"open without permission", 0, false, 0, 0},
+                        {"close", 1, true, 1, 0xFF00},
+                        {"open", 1, false, 1, 0x0000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMeasurePage& page = Open("VT23-M5", {{129, c.permission}});
+    form_->AutoUpdate = 1;
+    if (c.close)
+      page.VV_Rele_CloseClick(nullptr);
+    else
+      page.VV_Rele_OpenClick(nullptr);
+    Settle();
+    EXPECT_EQ(passwordDialogs_, c.coils);
+    const auto coils = Requests(term_, 0x05);
+    ASSERT_EQ(coils.size(), static_cast<size_t>(c.coils));
+    if (c.coils) {
+      EXPECT_EQ(Word(coils[0], 2), 0x3030);
+      EXPECT_EQ(Word(coils[0], 4), c.value);
+    }
+    EXPECT_TRUE(Requests(term_, 0x03).empty());  // no refresh
+    EXPECT_EQ(form_->AutoUpdate, 1);
+  }
+}
+
+TEST_F(MeasureCommands, GroupChoiceOfVariantsWithoutAGroupRegisterOnlyReads) {
+  for (const char* model : {"KPDN7L", "VT23-M7", "VT23-UX"}) {
+    SCOPED_TRACE(model);
+    TMeasurePage& page = Open(model, {});
+    // The choice is hidden on these pages: the handler is run directly.
+    page.SettingGroup->Items()->Clear();
+    for (const char* item : {"1-я", "2-я"}) page.SettingGroup->Items()->Add(item);
+    page.SettingGroup->SetItemIndex(1);
+    page.SettingGroupChange(nullptr);
+    Settle();
+    EXPECT_EQ(passwordDialogs_, 0);
+    EXPECT_TRUE(Requests(term_, 0x06).empty());
+    EXPECT_FALSE(Requests(term_, 0x03).empty());
+    EXPECT_EQ(form_->SettingGroupIndex, 1);
+  }
 }
 
 TEST_F(MeasureCommands, ClockFromTheEditsWritesOnlyChangedRegisters) {

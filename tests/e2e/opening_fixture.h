@@ -96,13 +96,17 @@ class OpeningWindow : public ::testing::Test {
 
   // Double-clicks a scan node "Address <addr>" and waits for the full read.
   void OpenAddress(int addr) {
+    ClickAddress(addr);
+    Settle();
+  }
+  // The double click alone.
+  void ClickAddress(int addr) {
     TTreeNodes* nodes = form_->TreeView1->Items();
     nodes->Clear();
     TTreeNode* group = nodes->Add(nullptr, "Terminal");
     static int mark = 1;
     TTreeNode* node = nodes->AddChildObject(group, "Address " + std::to_string(addr), &mark);
     form_->TreeView1->DblClickNodeByUser(node);
-    Settle();
   }
 
   // Until the completion timers and the worker thread are done.

@@ -111,38 +111,117 @@ TEST_F(OpeningWindow, SilentAddressLeavesNoVariantAndAutoUpdateOff) {
   EXPECT_EQ(f.Reestr->Cells(1, 1), "kept");
 }
 
-TEST_F(OpeningWindow, SaveGateHidesTheSaveButtonsOverRs485) {
-  // Stand-ins for the save buttons of the configuration page.
-  TForm1& f = *form_;
-  for (const char* name : {"SaveSet1", "SaveSet2", "SaveConf"}) {
-    TButton* b = new TButton(&f);
-    b->SetName(name);
-    b->SetParent(f.TabSheet3);
+struct GateCase {
+  const char* label;
+  const char* model;
+  int netControlReg;                 // the register that allows saving over RS-485
+  std::vector<const char*> hidden;   // save controls hidden while the gate is closed
+  std::vector<const char*> disabled; // controls disabled while the gate is closed
+  std::vector<const char*> offRs485 = {};  // shown only when not reached over RS-485
+};
+
+const GateCase kGates[] = {
+    {"M5", "VT23-M5", 129, {"SaveSet1", "SaveSet2", "SaveConf", "New_parol", "SaveOsc"},
+     {"SaveSet1", "SaveSet2", "SaveConf", "New_parol"}},
+    {"J3", "VT23-J3", 129, {"SaveSet1", "SaveSet2", "SaveConf", "New_parol"}, {"SaveSet1", "SaveSet2", "SaveConf"}},
+    {"J7", "VT23-J7", 129, {"J7_Conf_save", "J7_Save_1", "J7_Save_2"}, {}, {"J7_Connection"}},
+    {"MN5", "VT23-MN5", 88, {"MN5SaveSet1", "MN5SaveSet2", "MN5SaveConf", "SaveOsc"}, {"MN5SaveConfNew_parol"}},
+    {"FR5", "VT23-FR5", 88, {"MN5SaveSet1", "MN5SaveSet2", "MN5SaveConf", "SaveOsc"}, {"MN5SaveConfNew_parol"}},
+    {"M57", "VT23-M57", 88, {"MN5SaveSet1", "MN5SaveSet2", "MN5SaveConf", "SaveOsc"}, {"MN5SaveConfNew_parol"}},
+    {"M7", "VT23-M7", 88, {"M57_Conf_Writte", "M57SaveSet"}, {}},
+    {"UX", "VT23-UX", 88, {"M57_Conf_Writte", "M57SaveSet"}, {}},
+};
+
+void PrintTo(const GateCase& g, std::ostream* os) { *os << g.label; }
+
+class SaveGate : public OpeningWindow, public ::testing::WithParamInterface<GateCase> {
+ protected:
+  // Stand-ins for save buttons whose pages are not built yet.
+  void EnsureControls(const std::vector<const char*>& names) {
+    TForm1& f = *form_;
+    for (const char* name : names) {
+      if (f.FindComponent(name)) continue;
+      TButton* b = new TButton(&f);
+      b->SetName(name);
+      b->SetParent(f.TabSheet1);
+    }
   }
+};
+
+// Closed only over RS-485 with saving over RS-485 off; the settings-file and
+// protocol menu items follow the gate for every variant.
+TEST_P(SaveGate, HidesTheSaveControlsOverRs485WithSavingOff) {
+  const GateCase& g = GetParam();
+  TForm1& f = *form_;
+  EnsureControls(g.hidden);
+  EnsureControls(g.disabled);
+  EnsureControls(g.offRs485);
   struct {
-    uint16_t r18, r129;
+    uint16_t r18, net;
     bool open;
-  } const cases[] = {{1, 0, false}, {1, 1, true}, {0, 0, true}};
+  } const cases[] = {{1, 0, false}, {1, 1, true}, {0, 0, true}, {1, 0, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "r18 " << c.r18 << " r129 " << c.r129);
-    sim::Slave& slave = term_.AddVariant(3, "VT23-M5");
+    SCOPED_TRACE(::testing::Message() << "r18 " << c.r18 << " net " << c.net);
+    sim::Slave& slave = term_.AddVariant(3, g.model);
     {
       auto lock = term_.Lock();
       slave.regs[18] = c.r18;
-      slave.regs[129] = c.r129;
+      slave.regs[g.netControlReg] = c.net;
     }
     OpenAddress(3);
-    for (const char* name : {"SaveSet1", "SaveSet2", "SaveConf", "New_parol"}) {
+    ASSERT_EQ(Messages(), std::vector<String>{});
+    for (const char* name : g.hidden) {
       SCOPED_TRACE(name);
-      TControl* b = f.Find<TControl>(name);
-      ASSERT_NE(b, nullptr);
-      EXPECT_EQ(b->Visible(), c.open);
-      EXPECT_EQ(b->Enabled(), c.open);
+      EXPECT_EQ(f.Find<TControl>(name)->Visible(), c.open);
+    }
+    for (const char* name : g.disabled) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(f.Find<TControl>(name)->Enabled(), c.open);
     }
     EXPECT_EQ(f.N5->Enabled(), c.open);
     EXPECT_EQ(f.N6->Enabled(), c.open);
     EXPECT_EQ(f.Excel1->Enabled(), c.open);
+    for (const char* name : g.offRs485) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(f.Find<TControl>(name)->Visible(), c.r18 == 0);
+    }
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, SaveGate, ::testing::ValuesIn(kGates),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// The opening read and the release of the old Device share the port and the
+// Device with the worker thread: opening waits until the thread is idle.
+TEST_F(OpeningWindow, WaitsForTheWorkerThreadBeforeItsOwnRead) {
+  term_.AddVariant(3, "VT23-MN5");
+  TForm1& f = *form_;
+  TMODBUS* const before = f.Device;
+  int waits = 0;
+  bool threadEnds = false;
+  f.WaitForThread = [&](int) {
+    ++waits;
+    if (threadEnds) f.ThreadBusy = 0;
+  };
+  term_.ClearLog();
+
+  f.ThreadBusy = 1;  // a command that does not end while the wait dialog looks
+  ClickAddress(3);
+  vcl::ProcessEventsFor(50);
+  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(f.Device, before);
+  EXPECT_EQ(f.DeviceType, 0);
+  EXPECT_TRUE(term_.Log().empty());
+
+  threadEnds = true;
+  ClickAddress(3);
+  Settle();
+  EXPECT_EQ(waits, 2);
+  EXPECT_EQ(f.DeviceType, 8);
+  ASSERT_NE(f.Device, nullptr);
+  EXPECT_EQ(f.Device->SlaveAddr, 3);
+  EXPECT_FALSE(term_.Log().empty());
+  EXPECT_EQ(Messages(), std::vector<String>{});
 }
 
 TEST_F(OpeningWindow, NodesWithoutTheScanMarkOpenNothing) {

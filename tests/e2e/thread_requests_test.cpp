@@ -54,6 +54,31 @@ TEST_F(Requests, SuccessfulSaveWritesThenRereadsOnThePageTimer) {
   EXPECT_EQ(f.Device->RegImage[256], 7);
 }
 
+// The queue is the main window's and empty again once the write starts: a
+// second save that queues meanwhile must not change what the first sends.
+TEST_F(Requests, ASaveQueuedWhileAWriteRunsDoesNotChangeItsPairs) {
+  sim::Slave& s = term_.AddVariant(3, "VT23-M5");
+  UseTerminal(3);
+  TForm1& f = *form_;
+  f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 100, 300, f.WriteCount);
+  f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 101, 301, f.WriteCount);
+  term_.InjectFault({.kind = sim::Fault::Slow, .delayMs = 300});
+  f.StartWriteJob(f.Timer8, f.Data_Input, f.WriteCount, f.WriteValueList.data(), f.WriteAddrList.data(), 2);
+  ASSERT_TRUE(f.ThreadBusy);
+  f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 555, 305, f.WriteCount);
+  f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 556, 306, f.WriteCount);
+  ASSERT_TRUE(Settle());
+  {
+    auto l = term_.Lock();
+    EXPECT_EQ(s.regs[300], 100);
+    EXPECT_EQ(s.regs[301], 101);
+    EXPECT_NE(s.regs[305], 555);
+    EXPECT_NE(s.regs[306], 556);
+  }
+  EXPECT_EQ(f.WriteCount, 2);  // the second save's pairs wait for its own launch
+  f.DiscardWriteQueue();
+}
+
 TEST_F(Requests, QueueComparesWithTheImageAndKeepsOutsideRegisters) {
   UseTerminal(3);
   TForm1& f = *form_;
@@ -192,6 +217,65 @@ struct ErrorCase {
   const char* message;
 };
 
+// A failed full read says nothing at its own completion; the next page
+// command is finished unrun and reports it; the one after that runs.
+TEST_F(Requests, AFailedFullReadIsReportedByTheNextPageCommandWhichSendsNothing) {
+  term_.AddVariant(3, "VT23-M5");
+  UseTerminal(3);
+  form_->SpeedButton11->SetEnabled(true);  // as opening leaves it
+  form_->AutoUpdate = 1;
+  form_->Auto->SetCaption("x");
+  term_.InjectFault({.kind = sim::Fault::BadCrc});
+  form_->SpeedButton11->Click();
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(form_->ThreadError, 1);
+  EXPECT_EQ(form_->AutoUpdate, 0);
+  EXPECT_EQ(form_->Auto->Caption(), "Автообновление");
+
+  term_.ClearLog();
+  form_->PageControl1->SetActivePageIndex(20);  // the technical page reads 0(120)
+  form_->PageControl1Change(nullptr);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+  EXPECT_TRUE(Functions(term_).empty());
+  EXPECT_EQ(form_->ThreadError, 0);
+
+  form_->PageControl1Change(nullptr);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Functions(term_), std::vector<uint8_t>{0x03});
+  form_->PageControl1->SetActivePageIndex(0);
+}
+
+TEST_F(Requests, TheMeasurementPageWithAutoUpdateLaunchesWithoutBusyIndication) {
+  term_.AddVariant(3, "VT23-M5");
+  UseTerminal(3);
+  struct Case {
+    int page;
+    uint8_t autoUpdate;
+    int command;
+    bool shown;
+  };
+  const Case cases[] = {{1, 1, 25, false}, {1, 1, 13, false}, {1, 0, 25, true}, {2, 1, 25, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.page) + "/" + std::to_string(c.autoUpdate) + "/" + std::to_string(c.command));
+    form_->PageControl1->SetActivePageIndex(c.page);
+    form_->AutoUpdate = c.autoUpdate;
+    form_->Data_Input->SetVisible(!c.shown);
+    form_->PaintBox4->SetVisible(!c.shown);
+    form_->Timer2->SetEnabled(!c.shown);
+    term_.InjectFault({.kind = sim::Fault::Slow, .delayMs = 300});  // still running when we look
+    form_->StartRequest(form_->Timer8, c.command);
+    EXPECT_EQ(form_->Data_Input->Visible(), c.shown);
+    EXPECT_EQ(form_->PaintBox4->Visible(), c.shown);
+    EXPECT_EQ(form_->Timer2->Enabled(), c.shown);
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(form_->PaintBox4->Visible());
+  }
+  form_->PageControl1->SetActivePageIndex(0);
+}
+
 TEST_F(Requests, PageCompletionReportsThePendingErrorOnce) {
   const ErrorCase cases[] = {{0, nullptr}, {1, "Терминал не отвечает"}, {2, "Ошибка СОМ порта"},
                              {7, "Ошибка СОМ порта"}};
@@ -293,10 +377,13 @@ TEST_F(Requests, FullReadCompletionRefreshesWithoutReporting) {
 
 // The password dialog as the user answers it: types, presses "Ввод ", waits
 // for the terminal's answer and cancels when refused.
-TModalResult TypePassword(TForm& dialog, const String& text, String& label) {
+TModalResult TypePassword(TForm& dialog, const String& text, String& label, bool enter = false) {
   auto& d = static_cast<TForm6&>(dialog);
   d.Parol->SetText(text);
-  d.Button1->Click();
+  if (enter)
+    d.Parol->PressKey('\r');
+  else
+    d.Button1->Click();
   vcl::RunUntil([&d] { return !d.Label2->Visible() && !d.Timer1->Enabled(); }, 5000);
   label = d.Label1->Visible() ? d.Label1->Caption() : String();
   if (d.ModalResult() == mrNone) d.Button2->Click();
@@ -311,13 +398,18 @@ TEST_F(Requests, PasswordDialogAcceptsExactlyTheFourDigits) {
     const char* typed;
     uint8_t ok;
     const char* label;
+    bool enter;
   };
-  const Case cases[] = {{"0123", 1, ""}, {"123", 0, "Ошибка пароля"}, {"12a4", 0, "Ошибка ввода"},
-                        {"+123", 0, "Ошибка пароля"}, {"0124", 0, "Ошибка пароля"}};
+  const Case cases[] = {{"0123", 1, "", false},
+                        {"0123", 1, "", true},  // Enter in the edit
+                        {"123", 0, "Ошибка пароля", false},
+                        {"12a4", 0, "Ошибка ввода", false},
+                        {"+123", 0, "Ошибка пароля", false},
+                        {"0124", 0, "Ошибка пароля", true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
+    SCOPED_TRACE(std::string(c.typed) + (c.enter ? " Enter" : ""));
     String label;
-    answers_["Form6"] = [&](TForm& d) { return TypePassword(d, c.typed, label); };
+    answers_["Form6"] = [&](TForm& d) { return TypePassword(d, c.typed, label, c.enter); };
     std::unique_ptr<TForm6> dialog(new TForm6(form_.get(), form_->LinkHost));
     dialog->ShowModal();
     EXPECT_EQ(form_->PasswordOk, c.ok);
@@ -350,6 +442,52 @@ TEST_F(Requests, PasswordChangeSendsTheDigitValues) {
   EXPECT_TRUE(sent);
   ASSERT_FALSE(vcl::ModalForms().empty());
   EXPECT_EQ(vcl::ModalForms().back().Result, mrOk);
+}
+
+// A password command that the thread finishes unrun for a pending error is a
+// refusal: neither "0000" (the dialog's unread word) nor the old password
+// left in the result may pass for the terminal's answer.
+TEST_F(Requests, APasswordCommandSkippedForAPendingErrorIsARefusal) {
+  sim::Slave& s = term_.AddVariant(3, "VT23-M5");
+  { auto l = term_.Lock(); s.password = {1, 2, 3, 4}; }
+  UseTerminal(3);
+  form_->SpeedButton11->SetEnabled(true);
+  const auto failFullRead = [this] {
+    term_.InjectFault({.kind = sim::Fault::BadCrc});
+    form_->SpeedButton11->Click();
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(form_->ThreadError, 1);
+  };
+
+  failFullRead();
+  String label;
+  answers_["Form6"] = [&](TForm& d) { return TypePassword(d, "0000", label); };
+  {
+    std::unique_ptr<TForm6> dialog(new TForm6(form_.get(), form_->LinkHost));
+    dialog->ShowModal();
+  }
+  EXPECT_EQ(form_->PasswordOk, 0);
+  EXPECT_EQ(label, "Ошибка пароля");
+
+  failFullRead();
+  term_.ClearLog();
+  label.clear();
+  answers_["Form9"] = [&](TForm& dialog) {
+    auto& d = static_cast<TForm9&>(dialog);
+    d.Edit2->SetText("5079");
+    d.Edit1->SetText("5079");
+    d.Parol->SetText("1234");
+    d.Button1->Click();
+    vcl::RunUntil([&d] { return d.Label1->Visible() || d.ModalResult() != mrNone; }, 5000);
+    label = d.Label1->Visible() ? d.Label1->Caption() : String();
+    if (d.ModalResult() == mrNone) d.Button2->Click();
+    return mrNone;
+  };
+  form_->New_parolClick(nullptr);
+  EXPECT_EQ(label, "Ошибка пароля");
+  EXPECT_TRUE(Functions(term_).empty());
+  auto l = term_.Lock();
+  EXPECT_EQ(s.password, (std::array<uint8_t, 4>{1, 2, 3, 4}));
 }
 
 TEST_F(Requests, PasswordChangeRefusesBadNewPasswords) {

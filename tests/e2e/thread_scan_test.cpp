@@ -65,6 +65,19 @@ TEST_F(ScanWindow, BadRangesAreRefused) {
   EXPECT_EQ(platform::TIniFile("settings.ini").ReadString("f1", "Number_bits", ""), "1");
 }
 
+TEST_F(ScanWindow, AnUnwritableSettingsFileIsReportedAndTheScanStillRuns) {
+  term_.AddVariant(2, "VT23-J7");
+  fs::remove("settings.ini");
+  fs::create_directory("settings.ini");  // nothing can be written there, not even by root
+  form_->NumAdrT->SetText("2");
+  form_->SearchDev->Click();
+  EXPECT_EQ(Messages(), std::vector<String>{"File Error"});
+  EXPECT_EQ(form_->NumAdrT->Text(), "60");
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(TreeLines(form_->TreeView1), (std::vector<std::string>{"VT23-J7: Address 2"}));
+  EXPECT_EQ(term_.RequestCount(), 2u);  // the count typed before, not 60
+}
+
 TEST_F(ScanWindow, EmulationFillsTheFixedTree) {
   form_->EmulationMode = 1;
   form_->SearchDev->Click();

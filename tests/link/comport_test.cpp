@@ -212,6 +212,18 @@ class PortDialog : public OpenPort {
         OpenComPort(button, PortSettings);
     };
   }
+  void TearDown() override {
+    TForm2::ListPorts = platform::ListSerialPorts;
+    OpenPort::TearDown();
+  }
+  // The dialog lists these instead of the machine's ports.
+  static void ListOnly(std::vector<String> texts) {
+    TForm2::ListPorts = [texts] {
+      std::vector<platform::SerialPortEntry> out;
+      for (const String& t : texts) out.push_back({"/dev/null", t});
+      return out;
+    };
+  }
   void Store(const std::string& p) {
     MapPort(12, peer.Path(), "[p]\r\n" + p);
     LoadPortSettings(PortSettings);
@@ -312,16 +324,42 @@ TEST_F(PortDialog, StartupInstanceDoesNothing) {
 }
 
 TEST_F(PortDialog, NoPortListedKeepsTheStoredSettings) {
-  WriteSettings("[p]\r\n" + stored);
-  if (!platform::ListSerialPorts().empty()) GTEST_SKIP() << "this machine has serial ports";
-  LoadPortSettings(PortSettings);
+  Store(stored);
+  ListOnly({});
   const std::string before = ReadSettings();
   TForm2 dialog(nullptr, button);
   EXPECT_EQ(Messages(), std::vector<String>{"Com port not define"});
   EXPECT_EQ(dialog.COMM->Items()->Count(), 0);
+  EXPECT_EQ(dialog.BautRate->Items()->Count(), 0);
+  EXPECT_EQ(ComPortOpen, 0);
   dialog.Ok->Click();
   EXPECT_EQ(ReadSettings(), before);
   EXPECT_EQ(PortSettings.BaudRate, 57600u);
+  EXPECT_EQ(ComPortOpen, 1) << "Ok reopens with the stored settings";
+}
+
+TEST_F(PortDialog, PortEntriesInListOrderWithTheLastMatchSelected) {
+  struct Row {
+    const char* name;
+    std::vector<String> texts;
+    const char* items;
+    int selected;
+  };
+  const Row rows[] = {
+      {"list order kept", {"COM7", "COM12", "COM3"}, "7,12,3", 1},
+      {"last equal entry", {"COM12", "COM3", "COM12"}, "12,3,12", 2},
+      {"not COM or no number skipped", {"LPT1", "COM", "COMx", "COM12"}, "12", 0},
+      {"stored port not listed", {"COM1", "COM2"}, "1,2", -1},
+  };
+  Store(stored);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ListOnly(r.texts);
+    TForm2 dialog(nullptr, button);
+    EXPECT_EQ(dialog.COMM->Items()->CommaText(), r.items);
+    EXPECT_EQ(dialog.COMM->ItemIndex(), r.selected);
+    EXPECT_TRUE(Messages().empty());
+  }
 }
 
 }  // namespace

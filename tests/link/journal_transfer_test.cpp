@@ -1,6 +1,7 @@
 // Decoding of the journal record layouts (functions 0x20, 0x17, 0x18).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include "link/comport.h"
@@ -310,6 +311,20 @@ const RecordCase RecordCases[] = {
        EXPECT_EQ(r.Status, 0x0A);
        EXPECT_EQ(r.Mode, 0x44);
      }},
+    // L + 6 bytes: byte 74 is the CRC's, so Mode stays clear; the rest decodes.
+    {"Layout70OfLPlusSixBytes", FaultFR5(3, 1),
+     Record(76, 0x20, 70,
+            [](FrameBuilder& f) { Stamp(f, 7).Word(19, 100).Word(51, 2).Word(67, 15).Byte(73, 0x0A); }),
+     1,
+     [](const JournalRecord& r) {
+       ExpectStamp(r);
+       EXPECT_DOUBLE_EQ(r.Values[0], 2.0);
+       EXPECT_DOUBLE_EQ(r.Values[26], 0.15);
+       EXPECT_EQ(r.Status, 0x0A);
+       EXPECT_EQ(r.Mode, 0);
+     }},
+    {"Layout70ShortOfStatus", FaultFR5(3, 1), Record(75, 0x20, 70, [](FrameBuilder& f) { Stamp(f, 7); }), -3,
+     ExpectUntouched},
     {"FR5HasNoLayout68", FaultFR5(3, 1), Record(74, 0x20, 68, [](FrameBuilder& f) { Stamp(f, 7).Word(19, 150); }), 1,
      ExpectEmpty},
 };
@@ -407,11 +422,41 @@ TEST_F(EventRecords, ResultCodes) {
   }
 }
 
+TEST_F(EventRecords, CountRepliesEndTheExchangeInDelayMode) {
+  // An 8-byte count reply is complete: no silent reads wait for more.
+  TMODBUS slow(1, FullImageRegs, ComHandle, 1);
+  struct Row {
+    const char* name;
+    Bytes reply;
+    std::function<int(uint16_t&)> call;
+  };
+  JournalRecord rec;
+  EventRecord ev;
+  const Row rows[] = {
+      {"fault", WithCrc(Hex("01 20 00 00 00 05")),
+       [&](uint16_t& n) { const int r = slow.ReadFaultRecord(0, 0, rec); n = rec.Count; return r; }},
+      {"switching", WithCrc(Hex("01 17 00 00 00 05")),
+       [&](uint16_t& n) { const int r = slow.ReadOltcRecord(0, 0, rec); n = rec.Count; return r; }},
+      {"event", WithCrc(Hex("01 18 00 00 00 05")),
+       [&](uint16_t& n) { const int r = slow.ReadEventRecord(0, 0, ev); n = ev.Count; return r; }},
+      {"oscillogram", WithCrc(Hex("01 14 00 00 00 05")), [&](uint16_t& n) { return slow.ReadOscCount(n); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    peer.ReplyAlways(r.reply);
+    uint16_t count = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(r.call(count), 1);
+    EXPECT_EQ(count, 5);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
+  }
+}
+
 TEST(RecordLength, LongHeadRecordsThatOutgrowLPlusSix) {
   EXPECT_EQ(ExpectedRecordLength(14, false), 20);
   EXPECT_EQ(ExpectedRecordLength(14, true), 21);
   EXPECT_EQ(ExpectedRecordLength(68, true), 74);
-  EXPECT_EQ(ExpectedRecordLength(70, true), 77);
+  EXPECT_EQ(ExpectedRecordLength(70, true), 76);
 }
 
 TEST_F(EventRecords, FaultRecordRequestBytes) {

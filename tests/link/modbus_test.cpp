@@ -230,12 +230,18 @@ TEST_F(ModbusLink, SilentReadWaitsForTheFullWindowBeforeGivingUp) {
   peer.ReplyAlways(Read2Reply, 200);
   TMODBUS m(1, 10, ComHandle, 0);
   EXPECT_EQ(m.ReadHoldingRegs(0, 2), 1);
+  // Silence lasts one 255-byte read whatever the size asked: not cut short for
+  // a small read, not doubled for a large one.
   peer.ReplyAlways({});
-  const auto t0 = Clock::now();
-  EXPECT_EQ(m.ReadHoldingRegs(0, 2), -1);
-  const long ms = ElapsedMs(t0);
-  EXPECT_GE(ms, 290);
-  EXPECT_LT(ms, 1500);
+  for (uint16_t count : {2, 60, 120}) {
+    SCOPED_TRACE(count);
+    TMODBUS fresh(1, FullImageRegs, ComHandle, 0);  // not yet latched
+    const auto t0 = Clock::now();
+    EXPECT_EQ(fresh.ReadHoldingRegs(0, count), -1);
+    const long ms = ElapsedMs(t0);
+    EXPECT_GE(ms, 290);
+    EXPECT_LT(ms, 500);
+  }
 }
 
 TEST_F(ModbusLink, GoodReplyEndsTheExchangeWithoutWaitingOutTheInterval) {

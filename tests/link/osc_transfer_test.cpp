@@ -1,6 +1,7 @@
 // Oscillogram count, header and period transfers (function 0x14).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -124,7 +125,9 @@ TEST_F(OscLink, HeaderTimeFieldsOutOfRangeBecomeOne) {
       {1, 13, false, &OscHeader::Month, 1},    {1, 12, false, &OscHeader::Month, 12},
       {2, 0, false, &OscHeader::Day, 1},       {2, 32, false, &OscHeader::Day, 1},
       {3, 24, false, &OscHeader::Hour, 1},     {3, 0, false, &OscHeader::Hour, 0},
-      {4, 61, false, &OscHeader::Minute, 1},   {5, 61, false, &OscHeader::Second, 1},
+      {4, 60, false, &OscHeader::Minute, 60},  {4, 61, false, &OscHeader::Minute, 1},
+      {5, 60, false, &OscHeader::Second, 60},  {5, 61, false, &OscHeader::Second, 1},
+      {6, 1000, true, &OscHeader::Milliseconds, 1000},
       {6, 1001, true, &OscHeader::Milliseconds, 1},
   };
   for (const Row& r : rows) {
@@ -153,7 +156,8 @@ TEST_F(OscLink, HeaderResultCodesLeaveTheRecord) {
   };
   const Row rows[] = {
       {"27 bytes for 28", shortByOne, -3},
-      {"29 bytes for 28", [] { Bytes b = HeaderFrame(28, {6}, 12, 14, 24); b.push_back(0); return b; }(), -3},
+      // Read as the 28 bytes asked for: the CRC is not where they end.
+      {"29-byte frame for 28", HeaderFrame(29, {6, 8, 10}, 12, 14, 24), -4},
       {"bad crc", badCrc, -4},
       {"exception", WithCrc(Hex("01 94 02")), -2},
       {"silence", {}, -1},
@@ -344,6 +348,21 @@ TEST_F(OscLink, FailedPeriodWritesNothing) {
     EXPECT_EQ(data.Frequency[0], 0.0);
     EXPECT_EQ(data.Magnitude[0][0], 0.0);
   }
+}
+
+TEST_F(OscLink, PeriodReplyEndsTheExchangeWithoutWaitingOutTheInterval) {
+  // A download asks hundreds of periods: each must end when its last byte is
+  // in, not after the 50 ms read interval.
+  peer.ReplyAlways(PeriodFrame(68, 5000, {{3, 4}}));
+  TComtrade_dat_MODBUS data(12, 56, 1);
+  long best = 1000;
+  for (int i = 0; i < 5; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(m.ReadOscPeriod_FR5(1, 1, &data, 68, nullptr), 1);
+    best = std::min<long>(best, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - t0).count());
+  }
+  EXPECT_LT(best, 40);
 }
 
 TEST_F(OscLink, PeriodOutsideTheContainerIsRefusedWithoutTraffic) {

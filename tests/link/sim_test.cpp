@@ -73,12 +73,20 @@ const SimCase SimCases[] = {
      Nothing},
     {"PasswordSet", Fault::None, [](TMODBUS& m) { return m.SetDevPassword(0x0009, 0x0001); }, "01 22 00 09 00 01", 1,
      [](sim::Slave& s, TMODBUS&) { EXPECT_EQ(s.password, (std::array<uint8_t, 4>{0, 9, 0, 1})); }},
+    {"PasswordReadShort", Fault::ShortReply, [](TMODBUS& m) { return m.GetDevPassword(0, 0); }, "01 21 00 00 00 00",
+     -3, Nothing},
+    // A digit value above 9: the terminal refuses and keeps its password.
+    {"PasswordSetRefused", Fault::None, [](TMODBUS& m) { return m.SetDevPassword(0x0A00, 0x0000); },
+     "01 22 0A 00 00 00", -2,
+     [](sim::Slave& s, TMODBUS&) { EXPECT_EQ(s.password, (std::array<uint8_t, 4>{1, 2, 3, 4})); }},
     {"IdentityWrite", Fault::None, [](TMODBUS& m) { return m.WriteIdentityReg(13, 0x0102); }, "01 30 00 0D 01 02", 1,
      [](sim::Slave& s, TMODBUS&) { EXPECT_EQ(s.regs[13], 0x0102); }},
     {"IdentityWriteRefused", Fault::None, [](TMODBUS& m) { return m.WriteIdentityReg(16, 1); }, "01 30 00 10 00 01",
      -2, Nothing},
     {"EraseFaults", Fault::None, [](TMODBUS& m) { return m.EraseJournal(1); }, "01 31 00 01 00 00", 1,
      [](sim::Slave& s, TMODBUS&) { EXPECT_TRUE(s.faults.empty()); }},
+    {"EraseSilence", Fault::Silence, [](TMODBUS& m) { return m.EraseJournal(1); }, "01 31 00 01 00 00", -1,
+     [](sim::Slave& s, TMODBUS&) { EXPECT_EQ(s.faults.size(), 2u); }},
     {"FaultCount", Fault::None,
      [](TMODBUS& m) {
        JournalRecord r;
@@ -117,6 +125,21 @@ const SimCase SimCases[] = {
        return result;
      },
      "01 20 00 02 00 01", 1, Nothing},
+    {"FaultRecordShort", Fault::ShortReply,
+     [](TMODBUS& m) {
+       JournalRecord r;
+       r.Year = 1999;
+       const int result = m.ReadFaultRecord(2, 1, r);
+       EXPECT_EQ(r.Year, 1999);
+       return result;
+     },
+     "01 20 00 02 00 01", -3, Nothing},
+    {"FaultRecordBadCrc", Fault::BadCrc,
+     [](TMODBUS& m) {
+       JournalRecord r;
+       return m.ReadFaultRecord(2, 1, r);
+     },
+     "01 20 00 02 00 01", -4, Nothing},
     {"FaultRecordException", Fault::Exception,
      [](TMODBUS& m) {
        JournalRecord r;
@@ -134,6 +157,12 @@ const SimCase SimCases[] = {
        return result;
      },
      "01 18 00 01 00 01", 1, Nothing},
+    {"EventRecordShort", Fault::ShortReply,
+     [](TMODBUS& m) {
+       EventRecord e;
+       return m.ReadEventRecord(1, 1, e);
+     },
+     "01 18 00 01 00 01", -3, Nothing},
     {"OltcRecord", Fault::None,
      [](TMODBUS& m) {
        JournalRecord r;
@@ -162,6 +191,14 @@ const SimCase SimCases[] = {
        return result;
      },
      "01 14 00 01 00 00", 1, Nothing},
+    {"OscHeaderBadCrc", Fault::BadCrc,
+     [](TMODBUS& m) {
+       OscHeader h;
+       const int result = m.ReadOscHeader_M5(1, &h, 28);
+       EXPECT_EQ(h.PeriodCount, 0u);
+       return result;
+     },
+     "01 14 00 01 00 00", -4, Nothing},
     {"OscPeriodMN5", Fault::None,
      [](TMODBUS& m) {
        OscHeader h;

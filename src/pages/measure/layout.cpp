@@ -242,6 +242,7 @@ void TMeasurePage::Setting_LED_K_DI(int mode) {
   TComboBox* repeatCombo = Main.Find<TComboBox>("OScPovtStart_B");
   if (repeatLabel) repeatLabel->SetVisible(true);
   if (repeatCombo) {
+    repeatCombo->SetVisible(true);
     repeatCombo->Items()->Clear();
     repeatCombo->Items()->Add("ОТКЛ");
     repeatCombo->Items()->Add("ВКЛ");

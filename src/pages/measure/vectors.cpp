@@ -462,7 +462,15 @@ void TMeasurePage::DrawVectorDiagrams() {
 
   const TBitmap* background = ResourceBitmap("DIAGR");
   const auto drawBackground = [&] {
-    if (background) bitmap->Canvas()->Draw(0, 0, background);
+    if (!background) return;
+    // DIAGR is opaque: at the bitmap's own size taking its pixels gives the
+    // same picture as drawing it, without a blend of the whole image.
+    if (background->Width() == bitmap->Width() && background->Height() == bitmap->Height() &&
+        !background->Transparent()) {
+      bitmap->Assign(background);
+      return;
+    }
+    bitmap->Canvas()->Draw(0, 0, background);
   };
   const auto copyTo = [&](TPaintBox* box) { box->Canvas()->Draw(0, 0, bitmap); };
 
@@ -471,6 +479,8 @@ void TMeasurePage::DrawVectorDiagrams() {
       FR5_DTDiagr->SetCaption("Токи фаз");
       FR5_DoDiagr->SetCaption("Нулевая последовательность");
     } else if (PhasorReg(84) == 1) {
+      // FR5's active setting group code is register 84: the group choice
+      // writes it and the group caption follows it.
       FR5_DTDiagr->SetCaption("ДТ1");
       FR5_DoDiagr->SetCaption("ДO1");
     } else {

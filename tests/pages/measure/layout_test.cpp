@@ -157,6 +157,35 @@ TEST_F(MeasurePageTest, OtherModesOnlyPlaceTheGroups) {
   EXPECT_EQ(page_->GroupBox4->Caption(), "Светодиоды (VD)");
 }
 
+// The oscillograph page's repeat-start choice: every layout shows and refills
+// it, the M5 family hides it again.
+TEST_F(MeasurePageTest, RepeatStartChoiceOfTheOscillographPage) {
+  auto* label = new TLabel(form_.get());
+  label->SetName("OScPovtStart_L");
+  label->SetParent(form_->TabSheet2);
+  auto* combo = new TComboBox(form_.get());
+  combo->SetName("OScPovtStart_B");
+  combo->SetParent(form_->TabSheet2);
+  struct Case {
+    int deviceType, mode;
+    bool shown;
+  };
+  const Case cases[] = {{8, 2, true}, {0, 0, false}, {8, 0, true}, {2, 1, true}, {3, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.deviceType) + " mode " + std::to_string(c.mode));
+    label->SetVisible(!c.shown);
+    combo->SetVisible(!c.shown);
+    combo->Items()->Clear();
+    combo->Items()->Add("x");
+    Terminal(c.deviceType);
+    page_->Setting_LED_K_DI(c.mode);
+    EXPECT_EQ(label->Visible(), c.shown);
+    EXPECT_EQ(combo->Visible(), c.shown);
+    EXPECT_EQ(combo->Items()->ToVector(), (std::vector<String>{"ОТКЛ", "ВКЛ"}));
+    EXPECT_EQ(combo->ItemIndex(), 0);
+  }
+}
+
 TEST_F(MeasurePageTest, VoltageBlockModeOneLeavesOutZeroSequence) {
   Terminal(8);
   page_->ShowVoltageBlock(1);

@@ -1,5 +1,6 @@
 // CPU time of one InputOutput of the largest page (MN5: values, angles,
-// stage starts, three-word LEDs, every relay repainted) on a filled image.
+// stage starts, three-word LEDs, every phasor drawn, every relay repainted)
+// on a filled image.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +20,11 @@
 
 namespace {
 
-double CpuMs() {
+// The process clock also counts Qt's pooled threads, which take part in
+// image blends; the thread clock is the GUI thread alone.
+double CpuMs(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
@@ -51,23 +54,27 @@ int main(int argc, char** argv) {
   form->Show();
   for (uint16_t r = 0; r < FullImageRegs; ++r) form->Device->RegImage[r] = static_cast<uint16_t>(r * 37 + 11);
   form->Device->RegImage[24] = 66;
+  // Every phasor drawn, picture 2 also over picture 1.
+  for (TCheckBox* c : page->MN5VectorEn) c->SetChecked(true);
+  page->MN5GraffSumm->SetChecked(true);
 
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 500;
-  double worst = 0, total = 0;
+  double worst = 0, total = 0, gui = 0;
   for (int i = 0; i < rounds; ++i) {
     // Every relay and the telecontrol glyph repainted, values changed.
     form->LastRelayState = ~form->LastRelayState;
     form->LastTelecontrolState = static_cast<uint16_t>(~form->LastTelecontrolState);
     form->Device->RegImage[48] = static_cast<uint16_t>(1000 + i);
-    const double t0 = CpuMs();
+    const double t0 = CpuMs(CLOCK_PROCESS_CPUTIME_ID), g0 = CpuMs(CLOCK_THREAD_CPUTIME_ID);
     page->InputOutput();
-    const double dt = CpuMs() - t0;
+    gui += CpuMs(CLOCK_THREAD_CPUTIME_ID) - g0;
+    const double dt = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - t0;
     total += dt;
     if (dt > worst) worst = dt;
     vcl::ProcessEventsFor(0);
   }
-  std::printf("InputOutput, MN5, %d rounds: mean %.3f ms CPU, worst %.3f ms\n", rounds,
-              total / rounds, worst);
+  std::printf("InputOutput, MN5, %d rounds: mean %.3f ms CPU (GUI thread %.3f ms), worst %.3f ms\n",
+              rounds, total / rounds, gui / rounds, worst);
   form.reset();
   CloseComPort(nullptr);
   fs::current_path(fs::temp_directory_path());
