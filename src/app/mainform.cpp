@@ -4,6 +4,7 @@
 
 #include "app/dialogs.h"
 #include "app/pictures.h"
+#include "app/placement.h"
 #include "link/comport.h"
 #include "link/comui.h"
 #include "link/modbus.h"
@@ -141,20 +142,12 @@ void TForm1::CreateControls() {
 
   CreateMenu();
 
-  Panel1 = new TPanel(this);
-  Panel1->SetName("Panel1");
-  Panel1->SetParent(this);
-  Panel1->SetBounds(0, 0, 1029, 25);
+  Panel1 = PlaceControl<TPanel>(this, this, "Panel1", 0, 0, 1029, 25);
   Panel1->SetAlign(alTop);
   Panel1->SetCaption("");
 
   const auto button = [this](const char* name, const char* caption, int left, int width) {
-    TSpeedButton* b = new TSpeedButton(this);
-    b->SetName(name);
-    b->SetParent(Panel1);
-    b->SetBounds(left, 1, width, 23);
-    b->SetCaption(caption);
-    return b;
+    return PlaceCaptioned<TSpeedButton>(this, Panel1, name, caption, left, 1, width, 23);
   };
   SearchDev = button("SearchDev", "", 2, 25);
   SpeedButton1 = button("SpeedButton1", "", 29, 25);
@@ -167,10 +160,7 @@ void TForm1::CreateControls() {
   Auto->SetEnabled(false);
   Zattr = button("Zattr", "Обычный режим", 424, 130);
 
-  PaintBox4 = new TPaintBox(this);
-  PaintBox4->SetName("PaintBox4");
-  PaintBox4->SetParent(Panel1);
-  PaintBox4->SetBounds(560, 1, 23, 23);
+  PaintBox4 = PlaceControl<TPaintBox>(this, Panel1, "PaintBox4", 560, 1, 23, 23);
   PaintBox4->OnPaint = [this](TObject*) {
     if (BusyFrame) PaintBox4->Canvas()->Draw(0, 0, BusyFrame);
   };
@@ -193,10 +183,7 @@ void TForm1::CreateControls() {
   Auto->OnClick = [this](TObject* s) { AutoClick(s); };
   Zattr->OnClick = [this](TObject* s) { ZattrClick(s); };
 
-  PageControl1 = new TPageControl(this);
-  PageControl1->SetName("PageControl1");
-  PageControl1->SetParent(this);
-  PageControl1->SetBounds(0, 25, 1029, 537);
+  PageControl1 = PlaceControl<TPageControl>(this, this, "PageControl1", 0, 25, 1029, 537);
   PageControl1->SetAlign(alClient);
   for (int i = 0; i < MainPageCount; ++i) {
     TTabSheet* t = new TTabSheet(this);
@@ -250,54 +237,27 @@ void TForm1::CreateMenu() {
 void TForm1::CreateConnectionPage() {
   const auto label = [this](TWinControl* parent, const char* name, const char* caption, int left,
                             int top) {
-    TLabel* l = new TLabel(this);
-    l->SetName(name);
-    l->SetParent(parent);
-    l->SetLeft(left);
-    l->SetTop(top);
-    l->SetCaption(caption);
-    return l;
+    return PlaceLabel(this, parent, name, caption, left, top);
   };
   const auto button = [this](TWinControl* parent, const char* name, const char* caption,
                              int left, int top, int width) {
-    TButton* b = new TButton(this);
-    b->SetName(name);
-    b->SetParent(parent);
-    b->SetBounds(left, top, width, 25);
-    b->SetCaption(caption);
-    return b;
+    return PlaceCaptioned<TButton>(this, parent, name, caption, left, top, width, 25);
   };
 
-  TreeView1 = new TTreeView(this);
-  TreeView1->SetName("TreeView1");
-  TreeView1->SetParent(TabSheet1);
-  TreeView1->SetBounds(8, 8, 250, 490);
+  TreeView1 = PlaceControl<TTreeView>(this, TabSheet1, "TreeView1", 8, 8, 250, 490);
   TreeView1->SetReadOnly(true);
 
-  Memo2 = new TMemo(this);
-  Memo2->SetName("Memo2");
-  Memo2->SetParent(TabSheet1);
-  Memo2->SetBounds(266, 8, 300, 490);
+  Memo2 = PlaceControl<TMemo>(this, TabSheet1, "Memo2", 266, 8, 300, 490);
   Memo2->SetReadOnly(true);
 
-  GroupBox5 = new TGroupBox(this);
-  GroupBox5->SetName("GroupBox5");
-  GroupBox5->SetParent(TabSheet1);
-  GroupBox5->SetBounds(574, 8, 440, 490);
-  GroupBox5->SetCaption("");
+  GroupBox5 = PlaceCaptioned<TGroupBox>(this, TabSheet1, "GroupBox5", "", 574, 8, 440, 490);
   ScanRangeLabel1 = label(GroupBox5, "ScanRangeLabel1", "Диапазон сканирования ", 12, 20);
   ScanRangeLabel2 = label(GroupBox5, "ScanRangeLabel2", "адресов от 1 до", 12, 42);
-  NumAdrT = new TEdit(this);
-  NumAdrT->SetName("NumAdrT");
-  NumAdrT->SetParent(GroupBox5);
-  NumAdrT->SetBounds(130, 38, 50, 21);
+  NumAdrT = PlaceControl<TEdit>(this, GroupBox5, "NumAdrT", 130, 38, 50, 21);
   NumAdrT->SetText("1");
 
-  CSDConnect_B = new TGroupBox(this);
-  CSDConnect_B->SetName("CSDConnect_B");
-  CSDConnect_B->SetParent(GroupBox5);
-  CSDConnect_B->SetBounds(8, 70, 424, 410);
-  CSDConnect_B->SetCaption("Связь по CSD через GSM модем");
+  CSDConnect_B = PlaceCaptioned<TGroupBox>(this, GroupBox5, "CSDConnect_B", "Связь по CSD через GSM модем",
+                                          8, 70, 424, 410);
   PhoneCaption_L = label(CSDConnect_B, "PhoneCaption_L", "Телефон", 12, 22);
   CSDConnect_L = label(CSDConnect_B, "CSDConnect_L", "", 12, 40);
   CSDConnect_L->Font()->SetStyle({fsBold});
@@ -312,10 +272,7 @@ void TForm1::CreateConnectionPage() {
   CSDConnectL->SetVisible(false);
   TelefonEdit = button(CSDConnect_B, "TelefonEdit", "Редактирование телефонов", 12, 118, 200);
 
-  TTelefonsNumber = new TStringGrid(this);
-  TTelefonsNumber->SetName("TTelefonsNumber");
-  TTelefonsNumber->SetParent(CSDConnect_B);
-  TTelefonsNumber->SetBounds(12, 150, 400, 250);
+  TTelefonsNumber = PlaceControl<TStringGrid>(this, CSDConnect_B, "TTelefonsNumber", 12, 150, 400, 250);
   TTelefonsNumber->SetColCount(3);
   TTelefonsNumber->SetRowCount(11);
   TTelefonsNumber->SetFixedCols(1);
@@ -333,10 +290,7 @@ void TForm1::CreateConnectionPage() {
 
 void TForm1::CreateJournalGrids() {
   const auto grid = [this](TTabSheet* sheet, const char* name, int cols, int fixedCols) {
-    TStringGrid* g = new TStringGrid(this);
-    g->SetName(name);
-    g->SetParent(sheet);
-    g->SetBounds(0, 40, 1021, 460);
+    TStringGrid* g = PlaceControl<TStringGrid>(this, sheet, name, 0, 40, 1021, 460);
     g->SetColCount(cols);
     g->SetRowCount(2);
     g->SetFixedRows(1);

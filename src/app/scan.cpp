@@ -58,21 +58,12 @@ void TForm1::SearchDevClick(TObject*) {
   }
 
   if (!WaitForIdleThread(LinkHost, this)) return;
-  Data_Input->SetVisible(true);
-  Timer2->SetEnabled(true);
-  PaintBox4->SetVisible(true);
+  ShowBusy(LinkHost, true);
   TMODBUS* scan = new TMODBUS(1, 10, ComHandle.load(), DelayMode);
   ResumeWorker(LinkHost, [&](Tread_Modbus& t) {
-    t.Device = scan;
-    t.DoneTimer = Timer4;
-    t.BusyTimer = Timer2;
-    t.BusyPaintBox = PaintBox4;
-    t.Command = ScanDevicesCommand;
-    t.DeviceType = DeviceType;
-    t.BusyFlag = &ThreadBusy;
-    t.ErrorCode = &ThreadError;
+    FillBusyRequest(LinkHost, t, ScanDevicesCommand, Timer4);
+    t.Device = scan;  // the scan's own small image
     t.TreeView = TreeView1;
-    t.AutoUpdateFlag = &AutoUpdate;
     t.WriteCount = static_cast<uint32_t>(ScanCount);
     t.PortOpenFlag = &ComPortOpen;
     t.StatusLabel = Data_Input;

@@ -3,6 +3,7 @@
 #include "app/mainform.h"
 #include "app/modeltable.h"
 #include "app/pagerequest.h"
+#include "app/placement.h"
 #include "link/modbus.h"
 #include "vcl/dialogs.h"
 
@@ -37,28 +38,15 @@ bool ParseSerialNumber(const String& text, uint32_t& value) {
 
 void TForm1::CreateTechnicalPage() {
   const auto label = [this](const char* name, const char* caption, int left, int top) {
-    TLabel* l = new TLabel(this);
-    l->SetName(name);
-    l->SetParent(TabSheet10);
-    l->SetLeft(left);
-    l->SetTop(top);
-    l->SetCaption(caption);
-    return l;
+    return PlaceLabel(this, TabSheet10, name, caption, left, top);
   };
   const auto edit = [this](const char* name, int left, int top) {
-    TEdit* e = new TEdit(this);
-    e->SetName(name);
-    e->SetParent(TabSheet10);
-    e->SetBounds(left, top, 160, 21);
+    TEdit* e = PlaceControl<TEdit>(this, TabSheet10, name, left, top, 160, 21);
     e->SetText("");
     return e;
   };
   const auto button = [this](const char* name, const char* caption, int top, bool visible) {
-    TButton* b = new TButton(this);
-    b->SetName(name);
-    b->SetParent(TabSheet10);
-    b->SetBounds(16, top, 220, 25);
-    b->SetCaption(caption);
+    TButton* b = PlaceCaptioned<TButton>(this, TabSheet10, name, caption, 16, top, 220, 25);
     b->SetVisible(visible);
     return b;
   };

@@ -34,6 +34,44 @@ bool ReadWithRoomWindow(platform::SerialHandle h, uint8_t* buf, size_t ask, size
   }
 }
 
+// Opens an exchange on the program's current port (kept in `handle`): purges
+// both directions and writes the whole request. False: no port, or the write
+// failed.
+bool SendRequest(platform::SerialHandle& handle, const uint8_t* request, size_t length) {
+  handle = ComHandle.load();
+  if (handle == platform::InvalidSerialHandle) return false;
+  platform::SerialPurge(handle, true, false);
+  platform::SerialPurge(handle, false, true);
+  size_t written = 0;
+  return platform::SerialWrite(handle, request, length, written) && written == length;
+}
+
+// Room left in Reply after `got` bytes, never more than a read may ask.
+size_t RoomLeft(uint16_t got) { return std::min<size_t>(sizeof(TMODBUS::Reply) - got, MaxReply); }
+
+// Bytes in Reply after a read of n more; a full buffer is no reply (0).
+uint16_t Gathered(uint16_t got, size_t n) {
+  const size_t total = got + n;
+  return total > MaxReply ? 0 : static_cast<uint16_t>(total);
+}
+
+// One read of all the room left in reply after `got` bytes; got then counts
+// the n bytes read. False when the read failed.
+bool ReadIntoRoom(platform::SerialHandle h, uint8_t* reply, uint16_t& got, size_t& n) {
+  n = 0;
+  if (!platform::SerialRead(h, reply + got, RoomLeft(got), n)) return false;
+  got = Gathered(got, n);
+  return true;
+}
+
+// Delay mode: one more silent read after a pause, up to
+// SilentReadsInDelayMode of them. False once they are used up.
+bool PauseAfterSilentRead(int& silent) {
+  if (++silent >= SilentReadsInDelayMode) return false;
+  platform::SleepMs(DelayPauseMs);
+  return true;
+}
+
 }  // namespace
 
 TMODBUS::TMODBUS(uint8_t slaveAddr, uint16_t regCount, platform::SerialHandle handle, int delayMode)
@@ -72,35 +110,23 @@ void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, uint16_t 
                        uint16_t& received) {
   LinkActivityNote activity;  // the watchdog's sign of progress
   received = 0;
-  const platform::SerialHandle h = ComHandle.load();
-  Handle = h;
-  if (h == platform::InvalidSerialHandle) return;
-  platform::SerialPurge(h, true, false);
-  platform::SerialPurge(h, false, true);
-  size_t written = 0;
-  if (!platform::SerialWrite(h, request, requestLength, written) || written != requestLength) return;
+  if (!SendRequest(Handle, request, requestLength)) return;
+  const platform::SerialHandle h = Handle;
 
   const uint8_t exceptionByte = static_cast<uint8_t>(request[1] | 0x80);
   uint16_t target = expected;
   uint16_t got = 0;
   int silent = 0;
   for (;;) {
-    size_t room = sizeof(Reply) - got;
-    if (room > MaxReply) room = MaxReply;
+    const size_t room = RoomLeft(got);
     size_t ask = room;
     if (size == ReadSize::Missing && target > got) ask = std::min<size_t>(room, target - got);
     size_t n = 0;
     if (!ReadWithRoomWindow(h, Reply + got, ask, room, n)) return;  // received stays 0, no latch
-    got = static_cast<uint16_t>(got + n);
-    if (got > MaxReply) got = 0;  // a full buffer is no reply
+    got = Gathered(got, n);
     if (got >= 2 && Reply[1] == exceptionByte && target > 5) target = 5;
     if (n > 0 && got > 0 && got < target) continue;
-    if (DelayMode != 0 && got < target && got < MaxReply) {
-      if (++silent < SilentReadsInDelayMode) {
-        platform::SleepMs(DelayPauseMs);
-        continue;
-      }
-    }
+    if (DelayMode != 0 && got < target && got < MaxReply && PauseAfterSilentRead(silent)) continue;
     break;
   }
   received = got;
@@ -138,13 +164,8 @@ uint16_t ExpectedRecordLength(uint8_t recordLength, bool longHead) {
 void TMODBUS::TransactVar(const uint8_t* request, uint16_t& received) {
   LinkActivityNote activity;
   received = 0;
-  const platform::SerialHandle h = ComHandle.load();
-  Handle = h;
-  if (h == platform::InvalidSerialHandle) return;
-  platform::SerialPurge(h, true, false);
-  platform::SerialPurge(h, false, true);
-  size_t written = 0;
-  if (!platform::SerialWrite(h, request, 8, written) || written != 8) return;
+  if (!SendRequest(Handle, request, 8)) return;
+  const platform::SerialHandle h = Handle;
 
   const bool longHead = request[2] != 0 || request[3] != 0;
   const uint8_t exceptionByte = static_cast<uint8_t>(request[1] | 0x80);
@@ -153,12 +174,8 @@ void TMODBUS::TransactVar(const uint8_t* request, uint16_t& received) {
   uint16_t got = 0;
   int silent = 0;
   for (;;) {
-    size_t ask = sizeof(Reply) - got;
-    if (ask > MaxReply) ask = MaxReply;
     size_t n = 0;
-    if (!platform::SerialRead(h, Reply + got, ask, n)) return;
-    got = static_cast<uint16_t>(got + n);
-    if (got > MaxReply) got = 0;
+    if (!ReadIntoRoom(h, Reply, got, n)) return;
     // A reply split before its length byte: keep reading until byte 3 is in.
     if (!targetKnown && got >= 2 && Reply[1] == exceptionByte) {
       target = 5;
@@ -169,12 +186,7 @@ void TMODBUS::TransactVar(const uint8_t* request, uint16_t& received) {
     }
     const bool wantMore = targetKnown ? got < target : got > 0;
     if (n > 0 && got > 0 && wantMore) continue;  // got 0: a full buffer, no reply
-    if (DelayMode != 0 && got > 0 && wantMore && got < MaxReply) {
-      if (++silent < SilentReadsInDelayMode) {
-        platform::SleepMs(DelayPauseMs);
-        continue;
-      }
-    }
+    if (DelayMode != 0 && got > 0 && wantMore && got < MaxReply && PauseAfterSilentRead(silent)) continue;
     break;
   }
   received = got;
@@ -186,30 +198,16 @@ void TMODBUS::TransactVar(const uint8_t* request, uint16_t& received) {
 void TMODBUS::TransactAny(const uint8_t* request, uint16_t& received, uint16_t requestLength) {
   LinkActivityNote activity;
   received = 0;
-  const platform::SerialHandle h = ComHandle.load();
-  Handle = h;
-  if (h == platform::InvalidSerialHandle) return;
-  platform::SerialPurge(h, true, false);
-  platform::SerialPurge(h, false, true);
-  size_t written = 0;
-  if (!platform::SerialWrite(h, request, requestLength, written) || written != requestLength) return;
+  if (!SendRequest(Handle, request, requestLength)) return;
+  const platform::SerialHandle h = Handle;
 
   uint16_t got = 0;
   int silent = 0;
   for (;;) {
-    size_t ask = sizeof(Reply) - got;
-    if (ask > MaxReply) ask = MaxReply;
     size_t n = 0;
-    if (!platform::SerialRead(h, Reply + got, ask, n)) return;
-    got = static_cast<uint16_t>(got + n);
-    if (got > MaxReply) got = 0;
+    if (!ReadIntoRoom(h, Reply, got, n)) return;
     if (n > 0 && got > 0) continue;
-    if (DelayMode != 0 && got == 0) {
-      if (++silent < SilentReadsInDelayMode) {
-        platform::SleepMs(DelayPauseMs);
-        continue;
-      }
-    }
+    if (DelayMode != 0 && got == 0 && PauseAfterSilentRead(silent)) continue;
     break;
   }
   received = got;

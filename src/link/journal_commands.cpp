@@ -24,6 +24,14 @@ String StampText(const R& r) {
          TwoDigits(r.Hour) + "." + TwoDigits(r.Minute) + "." + TwoDigits(r.Second);
 }
 
+// Row n: the record number and its text; the grid grows to hold it.
+void PutRecordRow(TStringGrid* grid, int n, const String& text) {
+  if (!grid) return;
+  if (grid->RowCount() < n + 1) grid->SetRowCount(n + 1);
+  grid->SetCells(0, n, platform::IntToStr(n));
+  grid->SetCells(1, n, text);
+}
+
 void NoEventsRow(TStringGrid* grid) {
   if (!grid) return;
   grid->SetRowCount(2);
@@ -87,10 +95,7 @@ void Tread_Modbus::ReadFaultJournal() {
         LinkFault();
         break;
       }
-      if (!Grid) continue;
-      if (Grid->RowCount() < n + 1) Grid->SetRowCount(n + 1);
-      Grid->SetCells(0, n, platform::IntToStr(n));
-      Grid->SetCells(1, n, rec.Month != 0 && rec.Cause != 0 ? StampText(rec) : String());
+      PutRecordRow(Grid, n, rec.Month != 0 && rec.Cause != 0 ? StampText(rec) : String());
     }
   }
   if (ExportButton) ExportButton->SetEnabled(true);
@@ -115,10 +120,8 @@ void Tread_Modbus::ReadEventJournal() {
       LinkFault();
       return;
     }
+    PutRecordRow(Grid, n, StampText(rec));
     if (!Grid) continue;
-    if (Grid->RowCount() < n + 1) Grid->SetRowCount(n + 1);
-    Grid->SetCells(0, n, platform::IntToStr(n));
-    Grid->SetCells(1, n, StampText(rec));
     Grid->SetCells(2, n, platform::IntToStr(rec.Code));
     Grid->SetCells(3, n, platform::IntToStr(rec.Value));
   }
@@ -140,10 +143,7 @@ void Tread_Modbus::ReadOltcJournal() {
       LinkFault();
       return;
     }
-    if (!Grid) continue;
-    if (Grid->RowCount() < n + 1) Grid->SetRowCount(n + 1);
-    Grid->SetCells(0, n, platform::IntToStr(n));
-    Grid->SetCells(1, n, StampText(rec));
+    PutRecordRow(Grid, n, StampText(rec));
   }
 }
 
@@ -179,9 +179,7 @@ void Tread_Modbus::ReadOscList() {
       LinkFault();
       return;
     }
-    if (!Grid) continue;
-    Grid->SetCells(0, n, platform::IntToStr(n));
-    Grid->SetCells(1, n, StampText(header) + "  " + platform::IntToStr(header.PeriodCount * 20) + " ms");
+    PutRecordRow(Grid, n, StampText(header) + "  " + platform::IntToStr(header.PeriodCount * 20) + " ms");
   }
 }
 

@@ -215,8 +215,10 @@ void ClearKeepingCount(Record& r) {
   r.Count = count;
 }
 
-void DecodeHead(const uint8_t* b, Head head, JournalRecord& r) {
-  const unsigned t = head == Head::Short ? 6 : 7;
+// The seven time bytes from b[t]: year - 2000, month, day, hour, minute,
+// second and the byte after the seconds.
+template <class Record>
+void DecodeTime(const uint8_t* b, unsigned t, Record& r) {
   r.Year = static_cast<uint16_t>(2000 + b[t]);
   r.Month = b[t + 1];
   r.Day = b[t + 2];
@@ -224,6 +226,11 @@ void DecodeHead(const uint8_t* b, Head head, JournalRecord& r) {
   r.Minute = b[t + 4];
   r.Second = b[t + 5];
   r.Extra = b[t + 6];
+}
+
+void DecodeHead(const uint8_t* b, Head head, JournalRecord& r) {
+  const unsigned t = head == Head::Short ? 6 : 7;
+  DecodeTime(b, t, r);
   r.Cause = b[t + 7];
   if (head == Head::LongTime) return;
   r.Inputs = WordAt(b, t + 8);
@@ -365,13 +372,7 @@ int TMODBUS::ReadEventRecord(uint16_t word1, uint16_t word2, EventRecord& rec) {
   if (crcAt + 2 > received) return ModbusBadLength;
   if (!CrcMatches(Reply, static_cast<uint16_t>(crcAt))) return ModbusBadCheck;
   ClearKeepingCount(rec);
-  rec.Year = static_cast<uint16_t>(2000 + Reply[t]);
-  rec.Month = Reply[t + 1];
-  rec.Day = Reply[t + 2];
-  rec.Hour = Reply[t + 3];
-  rec.Minute = Reply[t + 4];
-  rec.Second = Reply[t + 5];
-  rec.Extra = Reply[t + 6];
+  DecodeTime(Reply, t, rec);
   rec.Code = WordAt(Reply, t + 7);
   rec.Value = WordAt(Reply, t + 9);
   rec.Source = WordAt(Reply, t + 11);

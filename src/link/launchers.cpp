@@ -16,22 +16,6 @@ namespace {
 
 bool Emulating(const TLinkHost& host) { return host.EmulationMode && *host.EmulationMode; }
 
-void ShowBusy(TLinkHost& host, bool on) {
-  if (host.BusyLabel) host.BusyLabel->SetVisible(on);
-  if (host.BusyTimer) host.BusyTimer->SetEnabled(on);
-  if (host.BusyPaintBox) host.BusyPaintBox->SetVisible(on);
-}
-
-// The fields every launcher sets.
-void FillCommon(TLinkHost& host, Tread_Modbus& t, int command) {
-  t.Device = host.Device ? *host.Device : nullptr;
-  t.DeviceType = host.DeviceType ? *host.DeviceType : 0;
-  t.Command = command;
-  t.BusyFlag = host.ThreadBusy;
-  t.ErrorCode = host.ThreadError;
-  t.AutoUpdateFlag = host.AutoUpdate;
-}
-
 void StartWrites(TLinkHost& host, TTimer* done, TLabel* status, TProgressBar* progress, int& count,
                  const uint16_t* values, const uint16_t* addresses, int command, int nextCommand) {
   if (Emulating(host)) {
@@ -51,10 +35,7 @@ void StartWrites(TLinkHost& host, TTimer* done, TLabel* status, TProgressBar* pr
   ShowBusy(host, true);
   const uint32_t pairs = static_cast<uint32_t>(count);
   ResumeWorker(host, [&](Tread_Modbus& t) {
-    FillCommon(host, t, command);
-    t.DoneTimer = done;
-    t.BusyTimer = host.BusyTimer;
-    t.BusyPaintBox = host.BusyPaintBox;
+    FillBusyRequest(host, t, command, done);
     t.NextCommand = nextCommand;
     if (command == WriteRegListCommand)
       t.StatusLabel = status;
@@ -94,6 +75,28 @@ void ResumeWorker(TLinkHost& host, const std::function<void(Tread_Modbus&)>& fil
   host.Thread->Resume();
 }
 
+void FillCommonRequest(TLinkHost& host, Tread_Modbus& t, int command) {
+  t.Device = host.Device ? *host.Device : nullptr;
+  t.DeviceType = host.DeviceType ? *host.DeviceType : 0;
+  t.Command = command;
+  t.BusyFlag = host.ThreadBusy;
+  t.ErrorCode = host.ThreadError;
+  t.AutoUpdateFlag = host.AutoUpdate;
+}
+
+void FillBusyRequest(TLinkHost& host, Tread_Modbus& t, int command, TTimer* done) {
+  FillCommonRequest(host, t, command);
+  t.DoneTimer = done;
+  t.BusyTimer = host.BusyTimer;
+  t.BusyPaintBox = host.BusyPaintBox;
+}
+
+void ShowBusy(TLinkHost& host, bool on) {
+  if (host.BusyLabel) host.BusyLabel->SetVisible(on);
+  if (host.BusyTimer) host.BusyTimer->SetEnabled(on);
+  if (host.BusyPaintBox) host.BusyPaintBox->SetVisible(on);
+}
+
 void ArmWatchdog(TLinkHost& host, int ms) {
   if (!host.Watchdog) return;
   NoteLinkActivity();
@@ -122,10 +125,7 @@ void StartRequest(TLinkHost& host, TTimer* done, int command) {
   if (!WaitForIdleThread(host, host.Window)) return;
   ShowBusy(host, !(host.QuietPoll && host.QuietPoll()));
   ResumeWorker(host, [&](Tread_Modbus& t) {
-    FillCommon(host, t, command);
-    t.DoneTimer = done;
-    t.BusyTimer = host.BusyTimer;
-    t.BusyPaintBox = host.BusyPaintBox;
+    FillBusyRequest(host, t, command, done);
   });
   ArmWatchdog(host, WatchdogMs);
 }
@@ -136,7 +136,7 @@ void StartJournalJob(TLinkHost& host, int command, TLabel* status, TStringGrid* 
   if (!WaitForIdleThread(host, host.Window)) return;
   ShowBusy(host, true);
   ResumeWorker(host, [&](Tread_Modbus& t) {
-    FillCommon(host, t, command);
+    FillCommonRequest(host, t, command);
     t.DoneTimer = host.PageDone;
     t.ExportButton = exportButton;
     t.StatusLabel = status;

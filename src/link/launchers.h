@@ -59,6 +59,14 @@ bool WaitForIdleThread(TLinkHost& host, TForm* owner, int tickLimit = 40);
 // fields, resumes the thread. The caller has waited for it to be idle.
 void ResumeWorker(TLinkHost& host, const std::function<void(Tread_Modbus&)>& fill);
 
+// The fields every hand-over sets in fill(): the terminal and its type, the
+// command and the shared flags.
+void FillCommonRequest(TLinkHost& host, Tread_Modbus& t, int command);
+// As FillCommonRequest, with the completion timer and the busy animation.
+void FillBusyRequest(TLinkHost& host, Tread_Modbus& t, int command, TTimer* done);
+// The busy indication: the "Загрузка данных" label, its animation and picture.
+void ShowBusy(TLinkHost& host, bool on);
+
 // Arms the watchdog with the interval.
 void ArmWatchdog(TLinkHost& host, int ms);
 // Timer4Timer: closes the main window when the thread is busy and the link

@@ -102,15 +102,7 @@ void TForm6::Button1Click(TObject*) {
   Label2->SetVisible(true);
   running_ = true;
   ResumeWorker(host_, [this](Tread_Modbus& t) {
-    t.Device = host_.Device ? *host_.Device : nullptr;
-    t.DoneTimer = Timer1;
-    t.BusyTimer = host_.BusyTimer;
-    t.BusyPaintBox = host_.BusyPaintBox;
-    t.Command = ReadDevPasswordCommand;
-    t.DeviceType = host_.DeviceType ? *host_.DeviceType : 0;
-    t.BusyFlag = host_.ThreadBusy;
-    t.ErrorCode = host_.ThreadError;
-    t.AutoUpdateFlag = host_.AutoUpdate;
+    FillBusyRequest(host_, t, ReadDevPasswordCommand, Timer1);
     t.PasswordResult = &DevPassword;
   });
   ArmWatchdog(host_, WatchdogMs);
@@ -193,15 +185,7 @@ void TForm9::Button1Click(TObject*) {
   Label5->SetVisible(true);
   running_ = true;
   ResumeWorker(host_, [this](Tread_Modbus& t) {
-    t.Device = host_.Device ? *host_.Device : nullptr;
-    t.DoneTimer = Timer7;
-    t.BusyTimer = host_.BusyTimer;
-    t.BusyPaintBox = host_.BusyPaintBox;
-    t.Command = ChangeDevPasswordCommand;
-    t.DeviceType = host_.DeviceType ? *host_.DeviceType : 0;
-    t.BusyFlag = host_.ThreadBusy;
-    t.ErrorCode = host_.ThreadError;
-    t.AutoUpdateFlag = host_.AutoUpdate;
+    FillBusyRequest(host_, t, ChangeDevPasswordCommand, Timer7);
     t.PasswordResult = &PasswordChange;
     t.NewPassword = NewPasswordDigits;
   });

@@ -1,37 +1,20 @@
 // The default register image of emulated terminals.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include "app/mainform.h"
 #include "app/modeltable.h"
-#include "link/comport.h"
 #include "link/modbus.h"
-#include "vcl/testhooks.h"
-
-namespace fs = std::filesystem;
+#include "support/main_window.h"
 
 namespace {
 
-class EmulatedImage : public ::testing::Test {
+class EmulatedImage : public window_test::MainWindowTest {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    std::string tmpl = (fs::temp_directory_path() / "relaytool-emul-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
-    std::ofstream("settings.ini", std::ios::binary)
-        << "[p]\r\nPort=99\r\nBaudRate=19200\r\nStopBits=1\r\nDataBits=8\r\nParity=No\r\n";
+    ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
+    WriteSettings(window_test::PortSettings());
     vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
-    form_.reset(new TForm1(nullptr));
+    OpenWindow();
     form_->Device = new TMODBUS(2, FullImageRegs, ComHandle, 0);
-  }
-  void TearDown() override {
-    form_.reset();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
   // Fills the image for `code` with `node` selected in the tree.
   const RegWord* Fill(int code, const String& node = "") {
@@ -48,9 +31,6 @@ class EmulatedImage : public ::testing::Test {
     for (int r = first; r < first + count; ++r) v.push_back(static_cast<int16_t>(img[r].load()));
     return v;
   }
-
-  fs::path old_, dir_;
-  std::unique_ptr<TForm1> form_;
 };
 
 TEST_F(EmulatedImage, PhasorWordsMatchTheTerminalsDefaults) {

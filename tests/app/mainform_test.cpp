@@ -15,16 +15,16 @@
 #include "app/pictures.h"
 #include "link/comport.h"
 #include "link/modbus.h"
+#include "support/main_window.h"
 #include "vcl/graphics.h"
-#include "vcl/testhooks.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A port that exists nowhere, so start-up opens nothing.
-const char* const kPortSection =
-    "[p]\r\nPort=99\r\nBaudRate=19200\r\nStopBits=1\r\nDataBits=8\r\nParity=No\r\n";
+using window_test::Messages;
+
+const std::string kPortSection = window_test::PortSettings();
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -33,62 +33,37 @@ std::string ReadFile(const fs::path& p) {
   return s.str();
 }
 
-void WriteFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream f(p, std::ios::binary);
-  f << bytes;
-}
-
-std::vector<String> Messages() {
-  std::vector<String> texts;
-  for (const auto& m : vcl::MessageBoxes()) texts.push_back(m.Text);
-  return texts;
-}
-
-// Runs each test in a fresh current directory; the splash closes at once.
-class MainWindow : public ::testing::Test {
+// The splash closes at once; every modal form shown is noted.
+class MainWindow : public window_test::MainWindowTest {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    std::string tmpl = (fs::temp_directory_path() / "relaytool-app-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
-    vcl::ResetTestHooks();
+    ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
     vcl::SetModalResponder([this](TForm& f) -> TModalResult {
       modals_.push_back(f.Name());
       return mrOk;
     });
   }
   void TearDown() override {
-    form_.reset();
-    CloseComPort(nullptr);
-    vcl::ResetTestHooks();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    MainWindowTest::TearDown();
     if (ptyMaster_ >= 0) close(ptyMaster_);
     if (ptySlave_ >= 0) close(ptySlave_);
   }
   TForm1* Start(const std::string& ini = "") {
-    if (!ini.empty()) WriteFile("settings.ini", ini);
-    form_.reset(new TForm1(nullptr));
-    return form_.get();
+    if (!ini.empty()) WriteSettings(ini);
+    return OpenWindow();
   }
   TForm1* Restart() {
     form_.reset();
     vcl::ResetTestHooks();
-    form_.reset(new TForm1(nullptr));
-    return form_.get();
+    return OpenWindow();
   }
   // A pseudo-terminal mapped to COM7, the port of the settings.
   std::string OpenablePortSection() {
     char name[256];
     EXPECT_EQ(openpty(&ptyMaster_, &ptySlave_, name, nullptr, nullptr), 0);
-    return std::string("[ports]\r\n7=") + name +
-           "\r\n[p]\r\nPort=7\r\nBaudRate=19200\r\nStopBits=1\r\nDataBits=8\r\nParity=No\r\n";
+    return window_test::PortSettings(name);
   }
 
-  fs::path old_, dir_;
-  std::unique_ptr<TForm1> form_;
   std::vector<String> modals_;
   int ptyMaster_ = -1, ptySlave_ = -1;
 };

@@ -1,57 +1,33 @@
 // The technical page: identity writes with function 0x30 on a simulated terminal.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include "app/mainform.h"
-#include "link/comport.h"
 #include "link/modbus.h"
 #include "sim/sim.h"
-#include "vcl/testhooks.h"
-
-namespace fs = std::filesystem;
+#include "support/main_window.h"
 
 namespace {
 
-class TechnicalPage : public ::testing::Test {
+using window_test::Messages;
+
+class TechnicalPage : public window_test::MainWindowTest {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    std::string tmpl = (fs::temp_directory_path() / "relaytool-tech-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
-    std::ofstream("settings.ini", std::ios::binary)
-        << "[ports]\r\n7=" << term_.DevicePath()
-        << "\r\n[p]\r\nPort=7\r\nBaudRate=19200\r\nStopBits=1\r\nDataBits=8\r\nParity=No\r\n";
+    ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
+    WriteSettings(window_test::PortSettings(term_.DevicePath()));
     vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
-    form_.reset(new TForm1(nullptr));
+    OpenWindow();
     ASSERT_TRUE(ComPortOpen);
     slave_ = &term_.AddVariant(5, "VT23-M5");
     form_->Device = new TMODBUS(5, FullImageRegs, ComHandle, 0);
     form_->StartRequest = [this](TTimer*, int command) { requests_.push_back(command); };
   }
-  void TearDown() override {
-    form_.reset();
-    CloseComPort(nullptr);
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
   std::vector<uint16_t> Identity() {
     auto lock = term_.Lock();
     return {slave_->regs.begin() + 6, slave_->regs.begin() + 15};
   }
-  std::vector<String> Messages() {
-    std::vector<String> t;
-    for (const auto& m : vcl::MessageBoxes()) t.push_back(m.Text);
-    return t;
-  }
 
   sim::Terminal term_;
   sim::Slave* slave_ = nullptr;
-  fs::path old_, dir_;
-  std::unique_ptr<TForm1> form_;
   std::vector<int> requests_;
 };
 

@@ -59,6 +59,16 @@ class MeasureCommands : public OpeningWindow {
       return 0;  // the dialog closes itself once the terminal answered
     });
   }
+  // The clock typed by hand, 2026-12-10 14:35:07, and sent.
+  void SendClockFromTheEdits(TMeasurePage& page) {
+    page.HandleSynchr->SetChecked(true);
+    const std::pair<TEdit*, const char*> edits[] = {
+        {page.M5_Year, "2026"}, {page.M5_Month, "12"},  {page.M5_Day, "10"},
+        {page.M5_Hour, "14"},   {page.M5_Minute, "35"}, {page.M5_Second, "7"}};
+    for (const auto& [edit, text] : edits) edit->SetText(text);
+    page.Button2->Click();
+    Settle();
+  }
   int passwordDialogs_ = 0;
 };
 
@@ -255,13 +265,7 @@ TEST_F(MeasureCommands, GroupChoiceOfVariantsWithoutAGroupRegisterOnlyReads) {
 
 TEST_F(MeasureCommands, ClockFromTheEditsWritesOnlyChangedRegisters) {
   TMeasurePage& page = Open("VT23-M5", {{40, 0x1A0C}, {41, 0x0000}, {42, 0x0000}});
-  page.HandleSynchr->SetChecked(true);
-  const std::pair<TEdit*, const char*> edits[] = {
-      {page.M5_Year, "2026"}, {page.M5_Month, "12"},  {page.M5_Day, "10"},
-      {page.M5_Hour, "14"},   {page.M5_Minute, "35"}, {page.M5_Second, "7"}};
-  for (const auto& [edit, text] : edits) edit->SetText(text);
-  page.Button2->Click();
-  Settle();
+  SendClockFromTheEdits(page);
   EXPECT_EQ(passwordDialogs_, 0);
   const auto writes = Requests(term_, 0x06);
   ASSERT_EQ(writes.size(), 2u);  // register 40 already holds the value
@@ -275,13 +279,7 @@ TEST_F(MeasureCommands, ClockFromTheEditsWritesOnlyChangedRegisters) {
 
 TEST_F(MeasureCommands, RelayTerminalClockIsOneBlockWrite) {
   TMeasurePage& page = Open("VT21", {{5, 9}});
-  page.HandleSynchr->SetChecked(true);
-  const std::pair<TEdit*, const char*> edits[] = {
-      {page.M5_Year, "2026"}, {page.M5_Month, "12"},  {page.M5_Day, "10"},
-      {page.M5_Hour, "14"},   {page.M5_Minute, "35"}, {page.M5_Second, "7"}};
-  for (const auto& [edit, text] : edits) edit->SetText(text);
-  page.Button2->Click();
-  Settle();
+  SendClockFromTheEdits(page);
   const auto blocks = Requests(term_, 0x10);
   ASSERT_EQ(blocks.size(), 1u);
   const sim::Bytes& b = blocks[0];

@@ -6,17 +6,14 @@
 
 #include "opening_fixture.h"
 #include "pages/measure/measurepage.h"
+#include "support/measure_page_checks.h"
 #include "vcl/extctrls.h"
 #include "vcl/stdctrls.h"
 
 namespace opening_test {
 namespace {
 
-struct Expect {
-  const char* control;
-  bool visible;
-  const char* caption;  // nullptr: not checked
-};
+using measure_checks::Expect;
 
 struct PageCase {
   const char* name;
@@ -145,37 +142,15 @@ class MeasurePageAfterOpening : public OpeningWindow,
   }
 };
 
-int CountVisible(const TControl* const* first, int count) {
-  int n = 0;
-  for (int i = 0; i < count; ++i) n += first[i]->Visible() ? 1 : 0;
-  return n;
-}
-
 TEST_P(MeasurePageAfterOpening, ShowsTheGroupsRowsAndCaptionsOfTheVariant) {
   const PageCase& c = GetParam();
   OpenCase(c);
   ASSERT_EQ(form_->DeviceType, c.deviceType);
   TMeasurePage* page = form_->Page<TMeasurePage>();
   ASSERT_NE(page, nullptr);
-  TMeasurePage& p = *page;
   EXPECT_TRUE(form_->TabSheet2->TabVisible());
-  EXPECT_EQ(CountVisible(reinterpret_cast<TControl* const*>(&p.M5K[1]), 8), c.relays);
-  const int inputs =
-      p.GroupBox8->Visible() ? CountVisible(reinterpret_cast<TControl* const*>(&p.M5DI[1]), 8) : 0;
-  EXPECT_EQ(inputs, c.inputs);
-  EXPECT_EQ(CountVisible(reinterpret_cast<TControl* const*>(&p.M5LED[1]), 16), c.leds);
-  const int panel =
-      p.SInput->Visible() ? CountVisible(reinterpret_cast<TControl* const*>(&p.SDI[1]), 14) : 0;
-  EXPECT_EQ(panel, c.panelInputs);
-  for (const Expect& e : c.expects) {
-    SCOPED_TRACE(e.control);
-    TControl* control = form_->Find<TControl>(e.control);
-    ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->Visible(), e.visible);
-    if (e.caption) {
-      EXPECT_EQ(control->Caption(), e.caption);
-    }
-  }
+  measure_checks::ExpectShows(*form_, *page, {c.relays, c.inputs, c.leds, c.panelInputs},
+                              c.expects);
   EXPECT_EQ(Messages(), std::vector<String>{});
 }
 

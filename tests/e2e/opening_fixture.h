@@ -5,25 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "app/mainform.h"
-#include "link/comport.h"
 #include "link/modbus.h"
 #include "sim/sim.h"
+#include "support/main_window.h"
 #include "vcl/comctrls.h"
-#include "vcl/testhooks.h"
 #include "wiring.h"
 
 namespace opening_test {
 
 namespace fs = std::filesystem;
+using window_test::Messages;
 
 // Sheet numbers (TabSheetN) whose tabs show.
 inline std::set<int> VisibleTabs(const TForm1& f) {
@@ -37,37 +32,17 @@ inline std::set<int> VisibleTabs(const TForm1& f) {
 
 inline std::vector<String> MemoLines(TForm1& f) { return f.Memo2->Lines()->ToVector(); }
 
-inline std::vector<String> Messages() {
-  std::vector<String> texts;
-  for (const auto& m : vcl::MessageBoxes()) texts.push_back(m.Text);
-  return texts;
-}
-
-class OpeningWindow : public ::testing::Test {
+class OpeningWindow : public window_test::MainWindowTest {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    std::string tmpl = (fs::temp_directory_path() / "relaytool-opening-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
-    std::ofstream("settings.ini", std::ios::binary)
-        << "[ports]\r\n7=" << term_.DevicePath()
-        << "\r\n[p]\r\nPort=7\r\nBaudRate=19200\r\nStopBits=1\r\nDataBits=8\r\nParity=No\r\n"
-        << "[f1]\r\nNumber_bits=5\r\nRegim_delay=0\r\n";
-    vcl::ResetTestHooks();
+    ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
+    WriteSettings(window_test::PortSettings(term_.DevicePath()) +
+                  "[f1]\r\nNumber_bits=5\r\nRegim_delay=0\r\n");
     vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
     RegisterAllPages();
-    form_.reset(new TForm1(nullptr));
+    OpenWindow();
     ASSERT_TRUE(ComPortOpen);
     if (!form_->StartRequest) StandInForTheWorkerThread();
-  }
-  void TearDown() override {
-    form_.reset();
-    CloseComPort(nullptr);
-    vcl::ResetTestHooks();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
 
   // Until the worker thread is wired in: the full read done at once, its
@@ -110,16 +85,9 @@ class OpeningWindow : public ::testing::Test {
   }
 
   // Until the completion timers and the worker thread are done.
-  void Settle() {
-    TForm1* f = form_.get();
-    vcl::RunUntil(
-        [f] { return !f->Timer7->Enabled() && !f->Timer8->Enabled() && !f->ThreadBusy; }, 10000);
-    vcl::ProcessEventsFor(50);
-  }
+  void Settle() { WaitUntilIdle(10000, 50); }
 
   sim::Terminal term_;
-  fs::path old_, dir_;
-  std::unique_ptr<TForm1> form_;
 };
 
 }  // namespace opening_test

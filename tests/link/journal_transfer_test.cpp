@@ -329,17 +329,12 @@ const RecordCase RecordCases[] = {
      ExpectEmpty},
 };
 
-class RecordDecoding : public ::testing::TestWithParam<RecordCase> {
- protected:
-  ScriptedPeer peer;
-  ProgramPort port{peer.Path()};
-};
+class RecordDecoding : public PeerLink, public ::testing::WithParamInterface<RecordCase> {};
 
 TEST_P(RecordDecoding, Layout) {
   const RecordCase& c = GetParam();
   ASSERT_TRUE(port.ok());
   peer.ReplyAlways(c.reply);
-  TMODBUS m(1, FullImageRegs, ComHandle, 0);
   JournalRecord rec = Stale();
   EXPECT_EQ(c.call(m, rec), c.result);
   c.check(rec);
@@ -348,12 +343,7 @@ TEST_P(RecordDecoding, Layout) {
 INSTANTIATE_TEST_SUITE_P(Journal, RecordDecoding, ::testing::ValuesIn(RecordCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class EventRecords : public ::testing::Test {
- protected:
-  ScriptedPeer peer;
-  ProgramPort port{peer.Path()};
-  TMODBUS m{1, FullImageRegs, ComHandle, 0};
-};
+class EventRecords : public PeerLink {};
 
 Bytes EventReply(bool longHead) {
   const size_t t = longHead ? 7 : 6;

@@ -11,12 +11,7 @@
 
 namespace {
 
-class OscLink : public ::testing::Test {
- protected:
-  ScriptedPeer peer;
-  ProgramPort port{peer.Path()};
-  TMODBUS m{1, FullImageRegs, ComHandle, 0};
-};
+class OscLink : public PeerLink {};
 
 TEST_F(OscLink, CountRequestAndResultCodes) {
   Bytes tenBytes = WithCrc(Hex("01 14 00 07 00 2A"));

@@ -2,6 +2,8 @@
 // A scripted slave on a pseudo-terminal: it collects each request frame (the
 // bytes up to a short silence) and answers with whatever the responder
 // returns, so a test can put any reply, well-formed or not, on the line.
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -9,6 +11,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "link/comport.h"
+#include "link/modbus.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -58,6 +63,15 @@ class ProgramPort {
   explicit ProgramPort(const std::string& path);
   ~ProgramPort();
   bool ok() const;
+};
+
+// A scripted peer opened as the program's port, and a master on it (address
+// 1, the full image).
+class PeerLink : public ::testing::Test {
+ protected:
+  ScriptedPeer peer;
+  ProgramPort port{peer.Path()};
+  TMODBUS m{1, FullImageRegs, ComHandle, 0};
 };
 
 // A reply frame of `total` bytes (CRC included): address 1, the function, the

@@ -3,13 +3,28 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "app/emulated_image.h"
+#include "app/modeltable.h"
 #include "sim/sim.h"
 
 namespace sim {
 
 namespace {
 
-enum Code { M5 = 0, J3 = 2, J7 = 4, VT22 = 5, VT21 = 6, KPDN7L = 7, MN5 = 8, M7 = 9, FR5 = 10, M57 = 11, UX = 12 };
+// The program's DeviceType codes.
+enum Code {
+  M5 = DevM5,
+  J3 = DevJ3,
+  J7 = DevJ7,
+  VT22 = DevVT22,
+  VT21 = DevVT21,
+  KPDN7L = DevKPDN7L,
+  MN5 = DevMN5,
+  M7 = DevM7,
+  FR5 = DevFR5,
+  M57 = DevM57,
+  UX = DevUX
+};
 
 struct Variant {
   std::string_view name;  // as registers 0-5 report it, before blank padding
@@ -49,126 +64,10 @@ class Image {
   void Fill(unsigned from, unsigned to, int v) {
     for (unsigned i = from; i <= to; ++i) regs_[i] = static_cast<uint16_t>(v);
   }
-  // A block repeated at several starts (stage blocks of a setting group).
-  void Blocks(std::initializer_list<unsigned> starts, std::initializer_list<int> words) {
-    for (unsigned s : starts) Put(s, words);
-  }
 
  private:
   std::vector<uint16_t>& regs_;
 };
-
-// Group 2 repeats group 1 at +512.
-constexpr unsigned kGroup2 = 512;
-
-void FillM5(Image& im) {
-  im.Put(18, {0});
-  im.Put(45, {0, 0});
-  im.Put(80, {50, 10, 0, 0, 0, 2});
-  im.Put(96, {3});
-  im.Fill(102, 108, 3);
-  im.Fill(112, 123, 10);
-  im.Put(130, {0, 0});
-  im.Fill(134, 140, 0);
-  im.Fill(150, 156, 0);
-  im.Put(1280, {60, 10, 0, 0});
-  for (unsigned g : {0u, kGroup2}) {
-    im.Blocks({256 + g, 272 + g, 288 + g, 304 + g}, {1, 0, 10, 5, 0, 0, 1, 0, 1, 1, 1, 1, 0});
-    im.Blocks({320 + g, 336 + g}, {0, 1, 500, 5, 1, 1, 0, 0, 0, 0, 180});
-    im.Blocks({352 + g, 368 + g}, {1, 1, 20, 5, 0, 1, 1, 0, 0, 0});
-    im.Put(384 + g, {1, 1, 10, 50, 1});
-    im.Put(400 + g, {0, 10});
-    im.Put(416 + g, {25, 0, 0});
-  }
-  // The last two blocks of group 2 sit 16 registers further on.
-  im.Blocks({432, 448, 960, 976}, {0, 1, 500, 10, 0});
-}
-
-void FillJ3(Image& im) {
-  im.Put(45, {0, 0});
-  im.Put(80, {0, 1});
-  im.Put(96, {3});
-  im.Fill(112, 119, 10);
-  im.Put(130, {0});
-  // 220 V class (specification text starts with '2').
-  im.Blocks({256, 272}, {1, 0, 1, 800, 1});
-  im.Blocks({288, 304}, {1, 0, 1, 1600, 1});
-  im.Blocks({320, 336}, {1, 1000, 1});
-  im.Put(352, {1, 1200, 1});
-  im.Blocks({768, 784, 800, 816}, {1, 1, 400, 1});
-  im.Blocks({832, 848}, {1, 500, 1});
-  im.Put(864, {1, 600, 1});
-}
-
-void FillJ7(Image& im) {
-  im.Put(18, {0});
-  im.Put(38, {0, 0});
-  im.Fill(44, 46, 0);
-  im.Put(80, {1, 1, 0, 1, 1, 0});
-  im.Put(96, {10});
-  im.Put(112, {0, 0});
-  im.Put(128, {0, 0});
-  im.Blocks({256, 768}, {90, 10, 10, 10, 0, 10, 0, 100, 10, 10, 10});
-}
-
-void FillKpdn(Image& im) {
-  im.Put(17, {0, 0});
-  im.Put(35, {0x5555});
-  im.Put(45, {0});
-  im.Fill(48, 52, 0);
-  im.Put(256, {245, 235, 190, 210, 5, 20, 10, 5, 20, 50, 5, 5, 0});
-}
-
-// Stage blocks shared by MN5, FR5, M57 and (three overcurrent stages) M7.
-void FillMn5Stages(Image& im, unsigned g, int mtzWord8, int mtzCount) {
-  const unsigned mtz[] = {256, 272, 288, 304};
-  for (int i = 0; i < mtzCount; ++i)
-    im.Put(mtz[i] + g, {1, 0, 10, 5, 1, 0, 0, 1, mtzWord8, 0, 0, 0, 0, 45, 120, 0});
-  im.Blocks({320 + g, 336 + g}, {1, 0, 500, 5, 1, 0, 0, 0, 0, 90, 180, 1});
-  im.Blocks({352 + g, 368 + g}, {1, 0, 20, 5, 1, 1, 0, 0, 0});
-}
-
-void FillMn5Family(Image& im, Code code) {
-  im.Put(24, {0, 2});
-  im.Put(45, {0, 0});
-  im.Put(80, {1, 1, 1, code == MN5 ? 0 : 1, 1, 0, 25, 0});
-  if (code == MN5) im.Put(88, {0});
-  im.Put(90, {5});
-  if (code != MN5) im.Put(93, {1, 25, 25});
-  im.Put(96, {6, 0, 0, 0, 1});
-  im.Fill(112, 147, 0);
-  for (unsigned r = 113; r <= 145; r += 4) im.Put(r, {2});
-  im.Fill(160, 175, 5);
-  im.Fill(192, 207, 5);
-  im.Put(224, {60, 0});
-  im.Fill(240, 255, 0x2020);
-  im.Put(1280, {60, 10, 0, 0, 0});
-  for (unsigned g : {0u, kGroup2}) {
-    FillMn5Stages(im, g, g == 0 ? 0 : 1, 4);
-    if (code == MN5) {
-      im.Blocks({384 + g, 400 + g}, {1, 4, 1, 700, 5, 0});
-    } else {
-      im.Put(384 + g, {1, 4, 500, 1, 1, 10, 1, 10, 1, 0, 0, 0, 0});
-      im.Put(400 + g, {1, 4, 500, 100, 1, 1, 1, 1, 10, 1, 10, 1, 0, 0, 0, 0});
-    }
-    im.Put(416 + g, {1, 0, 10, 50, 1, 1, 50, code == MN5 ? 0 : 1, 25, 0});
-  }
-  if (code == MN5)
-    im.Put(1536, {-500, 0, 249, -433, 249, 433, 0, -300, 0, -900, 0, -500, -433, 249, 433, 249, 600, 0});
-  else
-    im.Put(1536, {-500, 0, 249, -433, 249, 433, -400, 100, 113, -396, 286, 296,
-                  0, -300, 600, 0, 0, -900, -100, -100, 136, -36, -36, 136});
-}
-
-void FillM7(Image& im) {
-  im.Put(80, {1, 1});
-  im.Fill(86, 89, 0);
-  im.Put(93, {25, 0});
-  im.Fill(97, 100, 0);
-  im.Fill(112, 119, 0);
-  im.Fill(136, 147, 0);
-  FillMn5Stages(im, 0, 1, 3);
-}
 
 void FillRelay(Image& im) {
   im.Fill(257, 273, 1);
@@ -270,30 +169,17 @@ void FillVariant(Slave& s, std::string_view modelName) {
   const Variant* v = FindVariant(modelName);
   if (!v) return;
 
+  // The program's emulated image, the 220 V class of the J3.
+  const std::vector<uint16_t> image = EmulatedImage(v->code, false);
+  std::copy(image.begin(), image.end(), s.regs.begin());
+  s.SetModelName(modelName);
   Image im(s.regs);
   const std::string spec = std::string(1, v->specDigit) + "-5A-220V-50Hz";
   s.SetText(6, spec, 14);
   const uint32_t serial = 100000u + s.address;
   im.Put(13, {static_cast<int>(serial >> 16), static_cast<int>(serial & 0xFFFF), 0x0205});
   im.Put(16, {s.address});
-  im.Put(32, {3});
-  im.Put(34, {2, 0xFFFF});
-  im.Put(38, {0xAAAA, 0xAAAA});
-  im.Fill(48, 52, 1);
-  im.Fill(64, 71, 1);
-  switch (v->code) {
-    case M5: FillM5(im); break;
-    case J3: FillJ3(im); break;
-    case J7: FillJ7(im); break;
-    case KPDN7L: FillKpdn(im); break;
-    case MN5:
-    case FR5:
-    case M57: FillMn5Family(im, v->code); break;
-    case M7: FillM7(im); break;
-    case UX: im.Put(256, {50, 50, 0, 0, 1, 1}); break;
-    case VT21:
-    case VT22: FillRelay(im); break;
-  }
+  if (v->code == VT21 || v->code == VT22) FillRelay(im);
 
   s.faults.clear();
   s.events.clear();

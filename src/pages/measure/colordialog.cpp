@@ -1,5 +1,6 @@
 #include "pages/measure/colordialog.h"
 
+#include "app/placement.h"
 #include "pages/measure/measurepage.h"
 
 TForm12::TForm12(TComponent* Owner, int* lvColour, int* hvColour, int* diffColour, int* showDiff)
@@ -21,19 +22,10 @@ TForm12::TForm12(TComponent* Owner, int* lvColour, int* hvColour, int* diffColou
   Font()->SetHeight(-10);
 
   const auto label = [this](const char* name, const char* caption, int left, int top) {
-    TLabel* l = new TLabel(this);
-    l->SetName(name);
-    l->SetParent(this);
-    l->SetLeft(left);
-    l->SetTop(top);
-    l->SetCaption(caption);
-    return l;
+    return PlaceLabel(this, this, name, caption, left, top);
   };
   const auto colorBox = [this](const char* name, int top, int index) {
-    TColorBox* b = new TColorBox(this);
-    b->SetName(name);
-    b->SetParent(this);
-    b->SetBounds(76, top, 109, 22);
+    TColorBox* b = PlaceControl<TColorBox>(this, this, name, 76, top, 109, 22);
     TMeasurePage::FillColorBox(b, index);
     return b;
   };
@@ -41,19 +33,11 @@ TForm12::TForm12(TComponent* Owner, int* lvColour, int* hvColour, int* diffColou
   Label2 = label("Label2", "Iнн", 48, 71);
   FR5Ivn_B = colorBox("FR5Ivn_B", 43, hvColour_ ? *hvColour_ : 0);
   FR5Inn_B = colorBox("FR5Inn_B", 63, lvColour_ ? *lvColour_ : 0);
-  FR5Id_c = new TCheckBox(this);
-  FR5Id_c->SetName("FR5Id_c");
-  FR5Id_c->SetParent(this);
-  FR5Id_c->SetBounds(26, 87, 36, 13);
-  FR5Id_c->SetCaption("  Iд");
+  FR5Id_c = PlaceCaptioned<TCheckBox>(this, this, "FR5Id_c", "  Iд", 26, 87, 36, 13);
   FR5Id_c->SetChecked(showDiff_ && *showDiff_ != 0);
   FR5Id_B = colorBox("FR5Id_B", 84, diffColour_ ? *diffColour_ : 0);
 
-  Button1 = new TButton(this);
-  Button1->SetName("Button1");
-  Button1->SetParent(this);
-  Button1->SetBounds(66, 132, 85, 25);
-  Button1->SetCaption("Ок");
+  Button1 = PlaceCaptioned<TButton>(this, this, "Button1", "Ок", 66, 132, 85, 25);
   Button1->OnClick = [this](TObject* s) { Button1Click(s); };
   DoCreate();
 }

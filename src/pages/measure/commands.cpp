@@ -74,7 +74,7 @@ std::array<uint16_t, 4> ClockBlockWords(const ClockTime& t) {
 
 }  // namespace
 
-bool TMeasurePage::SuspendForDirectFrame(uint8_t& saved) {
+bool TMeasurePage::SuspendAutoUpdate(uint8_t& saved) {
   // Cleared first, so that no poll starts while a dialog runs its own loop.
   saved = Main.AutoUpdate;
   Main.AutoUpdate = 0;
@@ -112,7 +112,7 @@ TLabel* TMeasurePage::StatusLabelVT21() {
 void TMeasurePage::SetOutput(int k) {
   if (!Main.Device || k < 0 || k > 15) return;
   uint8_t saved;
-  if (!SuspendForDirectFrame(saved)) return;
+  if (!SuspendAutoUpdate(saved)) return;
   const int type = Main.DeviceType;
   const uint16_t coil = static_cast<uint16_t>(RelayCoil + k);
   bool permitted = false;
@@ -141,7 +141,7 @@ void TMeasurePage::SetOutput(int k) {
 void TMeasurePage::SpeedButton10Click(TObject*) {
   if (Main.EmulationMode || !Main.Device) return;
   uint8_t saved;
-  if (!SuspendForDirectFrame(saved)) return;
+  if (!SuspendAutoUpdate(saved)) return;
   const int type = Main.DeviceType;
   const uint16_t coil = type == 6 ? AcknowledgeCoilVT21
                         : type == 5 ? AcknowledgeCoilVT22
@@ -154,7 +154,7 @@ void TMeasurePage::SpeedButton10Click(TObject*) {
 void TMeasurePage::VV_EnClick(TObject*) {
   if (!Main.Device) return;
   uint8_t saved;
-  if (!SuspendForDirectFrame(saved)) return;
+  if (!SuspendAutoUpdate(saved)) return;
   if (Reg(Main, 18) != 0 || Main.EmulationMode) {
     Main.AutoUpdate = saved;
     Main.SpeedButton11Click(nullptr);
@@ -172,7 +172,7 @@ void TMeasurePage::VV_EnClick(TObject*) {
 void TMeasurePage::AllowClick(TObject*) {
   if (!Main.Device) return;
   uint8_t saved;
-  if (!SuspendForDirectFrame(saved)) return;
+  if (!SuspendAutoUpdate(saved)) return;
   const int type = Main.DeviceType;
   if (Reg(Main, 18) != 0 || Main.EmulationMode) {
     Main.AutoUpdate = saved;
@@ -197,43 +197,32 @@ void TMeasurePage::AllowClick(TObject*) {
   if (DirectFrameDone(result, saved)) Main.SpeedButton11Click(nullptr);
 }
 
-void TMeasurePage::VV_Rele_CloseClick(TObject*) {
+void TMeasurePage::BreakerCommand(bool close) {
   if (!Main.Device) return;
   uint8_t saved;
-  if (!SuspendForDirectFrame(saved)) return;
+  if (!SuspendAutoUpdate(saved)) return;
   if (Reg(Main, 129) == 0 || Main.EmulationMode || !AskPassword()) {
     Main.AutoUpdate = saved;
     return;
   }
-  DirectFrameDone(Main.Device->WriteCoil(BreakerCoil, true), saved);
+  DirectFrameDone(Main.Device->WriteCoil(BreakerCoil, close), saved);
 }
 
-void TMeasurePage::VV_Rele_OpenClick(TObject*) {
-  if (!Main.Device) return;
-  uint8_t saved;
-  if (!SuspendForDirectFrame(saved)) return;
-  if (Reg(Main, 129) == 0 || Main.EmulationMode || !AskPassword()) {
-    Main.AutoUpdate = saved;
-    return;
-  }
-  DirectFrameDone(Main.Device->WriteCoil(BreakerCoil, false), saved);
-}
+void TMeasurePage::VV_Rele_CloseClick(TObject*) { BreakerCommand(true); }
+
+void TMeasurePage::VV_Rele_OpenClick(TObject*) { BreakerCommand(false); }
 
 void TMeasurePage::Osscillog_StartClick(TObject*) {
   if (Main.EmulationMode || !Main.Device) return;
   uint8_t saved;
-  if (!SuspendForDirectFrame(saved)) return;
+  if (!SuspendAutoUpdate(saved)) return;
   DirectFrameDone(Main.Device->WriteCoil(OscillographCoil, true), saved);
 }
 
 void TMeasurePage::SettingGroupChange(TObject*) {
   if (!Main.Device) return;
-  const uint8_t saved = Main.AutoUpdate;
-  Main.AutoUpdate = 0;
-  if (!WaitForIdleThread(Main.LinkHost, &Main)) {
-    Main.AutoUpdate = saved;
-    return;
-  }
+  uint8_t saved;
+  if (!SuspendAutoUpdate(saved)) return;
   const int type = Main.DeviceType;
   Main.SettingGroupIndex = SettingGroup->ItemIndex();
   const int index = Main.SettingGroupIndex;
@@ -275,12 +264,8 @@ void TMeasurePage::SettingGroupChange(TObject*) {
 
 void TMeasurePage::Button2Click(TObject*) {
   if (!Main.Device) return;
-  const uint8_t saved = Main.AutoUpdate;
-  Main.AutoUpdate = 0;
-  if (!WaitForIdleThread(Main.LinkHost, &Main)) {
-    Main.AutoUpdate = saved;
-    return;
-  }
+  uint8_t saved;
+  if (!SuspendAutoUpdate(saved)) return;
   const int type = Main.DeviceType;
   ClockTime t{};
   if (HandleSynchr->Checked()) {
@@ -300,20 +285,10 @@ void TMeasurePage::Button2Click(TObject*) {
     Main.WriteAddrList[0] = ClockBlockRegister;
     TLinkHost& host = Main.LinkHost;
     if (WaitForIdleThread(host, &Main)) {
-      Main.Data_Input->SetVisible(true);
-      Main.Timer2->SetEnabled(true);
-      Main.PaintBox4->SetVisible(true);
+      ShowBusy(host, true);
       ResumeWorker(host, [&](Tread_Modbus& w) {
-        w.Device = Main.Device;
-        w.DeviceType = type;
-        w.Command = WriteRegBlockCommand;
+        FillBusyRequest(host, w, WriteRegBlockCommand, Main.Timer7);
         w.NextCommand = PollConfigCommand;
-        w.DoneTimer = Main.Timer7;
-        w.BusyTimer = Main.Timer2;
-        w.BusyPaintBox = Main.PaintBox4;
-        w.BusyFlag = &Main.ThreadBusy;
-        w.ErrorCode = &Main.ThreadError;
-        w.AutoUpdateFlag = &Main.AutoUpdate;
         w.StatusLabel = StatusLabelVT21();
         w.BlockData = Main.ClockBlock.data();
         w.WriteAddrs = Main.WriteAddrList.data();

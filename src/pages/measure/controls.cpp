@@ -1,6 +1,7 @@
 #include <string>
 
 #include "app/mainform.h"
+#include "app/placement.h"
 #include "pages/measure/measurepage.h"
 
 namespace {
@@ -75,44 +76,20 @@ void TMeasurePage::CreateControls() {
   TForm1* owner = &Main;
   const auto group = [owner](TWinControl* parent, const char* name, const char* caption, int left,
                              int top, int width, int height) {
-    TGroupBox* g = new TGroupBox(owner);
-    g->SetName(name);
-    g->SetParent(parent);
-    g->SetBounds(left, top, width, height);
-    g->SetCaption(caption);
-    return g;
+    return PlaceCaptioned<TGroupBox>(owner, parent, name, caption, left, top, width, height);
   };
   const auto label = [owner](TWinControl* parent, const String& name, const String& caption,
                              int left, int top) {
-    TLabel* l = new TLabel(owner);
-    l->SetName(name);
-    l->SetParent(parent);
-    l->SetLeft(left);
-    l->SetTop(top);
-    l->SetCaption(caption);
-    return l;
+    return PlaceLabel(owner, parent, name, caption, left, top);
   };
   const auto box = [owner](TWinControl* parent, const String& name, int left, int top) {
-    TPaintBox* p = new TPaintBox(owner);
-    p->SetName(name);
-    p->SetParent(parent);
-    p->SetBounds(left, top, 23, 23);
-    return p;
+    return PlaceControl<TPaintBox>(owner, parent, name, left, top, 23, 23);
   };
   const auto button = [owner](TWinControl* parent, const String& name, int left, int top) {
-    TSpeedButton* b = new TSpeedButton(owner);
-    b->SetName(name);
-    b->SetParent(parent);
-    b->SetBounds(left, top, 23, 23);
-    b->SetCaption("");
-    return b;
+    return PlaceCaptioned<TSpeedButton>(owner, parent, name, "", left, top, 23, 23);
   };
   const auto edit = [owner](TWinControl* parent, const char* name, int left, int width) {
-    TEdit* e = new TEdit(owner);
-    e->SetName(name);
-    e->SetParent(parent);
-    e->SetBounds(left, 20, width, 21);
-    return e;
+    return PlaceControl<TEdit>(owner, parent, name, left, 20, width, 21);
   };
 
   MeasureScroll = new TScrollBox(owner);
@@ -227,25 +204,15 @@ void TMeasurePage::CreateControls() {
   M5_Hour = edit(GroupBox3, "M5_Hour", 124, 28);
   M5_Minute = edit(GroupBox3, "M5_Minute", 156, 28);
   M5_Second = edit(GroupBox3, "M5_Second", 188, 28);
-  HandleSynchr = new TCheckBox(owner);
-  HandleSynchr->SetName("HandleSynchr");
-  HandleSynchr->SetParent(GroupBox3);
-  HandleSynchr->SetBounds(8, 46, 200, 17);
-  HandleSynchr->SetCaption("Синхронизация вручную");
-  Button2 = new TButton(owner);
-  Button2->SetName("Button2");
-  Button2->SetParent(GroupBox3);
-  Button2->SetBounds(228, 18, 110, 25);
-  Button2->SetCaption("Синхронизация");
+  HandleSynchr =
+      PlaceCaptioned<TCheckBox>(owner, GroupBox3, "HandleSynchr", "Синхронизация вручную", 8, 46, 200, 17);
+  Button2 = PlaceCaptioned<TButton>(owner, GroupBox3, "Button2", "Синхронизация", 228, 18, 110, 25);
   SpeedButton10 = button(GroupBox3, "SpeedButton10", 8, 72);
   Label84 = label(GroupBox3, "Label84", "Квитирование", 40, 76);
   Osscillog_Start = button(GroupBox3, "Osscillog_Start", 8, 100);
   Osscillog_Start_L = label(GroupBox3, "Osscillog_Start_L", "Пуск Осциллографа", 40, 104);
   M5_GroupLabel = label(GroupBox3, "M5_GroupLabel", "Активная группа уставок: ", 228, 76);
-  SettingGroup = new TComboBox(owner);
-  SettingGroup->SetName("SettingGroup");
-  SettingGroup->SetParent(GroupBox3);
-  SettingGroup->SetBounds(228, 96, 120, 21);
+  SettingGroup = PlaceControl<TComboBox>(owner, GroupBox3, "SettingGroup", 228, 96, 120, 21);
   SettingGroup->SetStyle(csDropDownList);
   VT21kz_L = label(GroupBox3, "VT21kz_L", "КЗ", 8, 130);
   VT21kz_T = label(GroupBox3, "VT21kz_T", "", 40, 130);

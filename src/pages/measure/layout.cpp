@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 
 #include "app/mainform.h"
 #include "pages/measure/measurepage.h"
@@ -152,6 +153,17 @@ int CompactColumn(int deviceType) { return deviceType == 5 ? 1 : deviceType == 6
 int Right(const TControl* c) { return c->Left() + c->Width(); }
 int Bottom(const TControl* c) { return c->Top() + c->Height(); }
 
+// GroupBox2, Dop_in_out and Dop_in_out_2 each under the one before, from
+// GroupBox1 down, at its left edge.
+void StackLeftColumn(const TMeasurePage& p) {
+  const std::pair<TControl*, const TControl*> column[] = {
+      {p.GroupBox2, p.GroupBox1}, {p.Dop_in_out, p.GroupBox2}, {p.Dop_in_out_2, p.Dop_in_out}};
+  for (const auto& [c, above] : column) {
+    c->SetLeft(above->Left());
+    c->SetTop(Bottom(above));
+  }
+}
+
 void SetShown(std::initializer_list<TControl*> controls, bool on) {
   for (TControl* c : controls) c->SetVisible(on);
 }
@@ -200,12 +212,7 @@ void SetRowAvailable(const RowControls& r, bool on) {
 
 void TMeasurePage::Setting_LED_K_DI(int mode) {
   // Common placement: each rule reads positions as the rules before left them.
-  GroupBox2->SetLeft(GroupBox1->Left());
-  GroupBox2->SetTop(Bottom(GroupBox1));
-  Dop_in_out->SetLeft(GroupBox1->Left());
-  Dop_in_out->SetTop(Bottom(GroupBox2));
-  Dop_in_out_2->SetTop(Bottom(Dop_in_out));
-  Dop_in_out_2->SetLeft(Dop_in_out->Left());
+  StackLeftColumn(*this);
   WW_State->SetLeft(GroupBox4->Left());
   WW_State_2->SetLeft(WW_State->Left());
   WW_State_2->SetTop(WW_State->Top());
@@ -302,12 +309,7 @@ void TMeasurePage::Setting_LED_K_DI(int mode) {
       case 12:
         Voltage->SetVisible(false);
         GroupBox1->SetWidth(Current->Width());
-        GroupBox2->SetLeft(GroupBox1->Left());
-        GroupBox2->SetTop(Bottom(GroupBox1));
-        Dop_in_out->SetLeft(GroupBox1->Left());
-        Dop_in_out->SetTop(Bottom(GroupBox2));
-        Dop_in_out_2->SetTop(Bottom(Dop_in_out));
-        Dop_in_out_2->SetLeft(Dop_in_out->Left());
+        StackLeftColumn(*this);
         SInput->SetTop(GroupBox2->Top());
         SInput->SetLeft(Right(GroupBox2));
         GroupBox3->SetLeft(Right(GroupBox1) - 1);

@@ -208,14 +208,18 @@ class TMeasurePage : public TMainPage {
   bool PhasorGate(TCheckBox* on, int64_t a, int64_t b);
   uint16_t PhasorReg(unsigned reg) const;
   void ShowColorDialog(int phase);
-  // The direct commands: auto-update suspended while waiting for the
-  // worker to be idle; false when it did not become idle.
-  bool SuspendForDirectFrame(uint8_t& saved);
+  // The operator commands: auto-update suspended (its state kept in saved)
+  // while waiting for the worker to be idle; false, with auto-update
+  // restored, when it did not become idle.
+  bool SuspendAutoUpdate(uint8_t& saved);
   // The result of one direct frame: true on success; a failure shows
   // "Терминал не отвечает" and leaves auto-update off.
   bool DirectFrameDone(int result, uint8_t saved);
   // The password dialog, shown modally; true when the password was accepted.
   bool AskPassword();
+  // The breaker coil, ON to close, OFF to open: permitted (register 129),
+  // not in emulation, after the password.
+  void BreakerCommand(bool close);
   TLabel* StatusLabelVT21();
 
   TComboBox* VD_In_B_[14]{};  // VD_In_7_B .. VD_In_13_B of the configuration page

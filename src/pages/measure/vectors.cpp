@@ -7,6 +7,7 @@
 
 #include "app/mainform.h"
 #include "app/pictures.h"
+#include "app/placement.h"
 #include "link/modbus.h"
 #include "pages/measure/colordialog.h"
 #include "pages/measure/measurepage.h"
@@ -211,45 +212,21 @@ void TMeasurePage::CreateVectorControls() {
   TForm1* owner = &Main;
   const auto label = [owner](TWinControl* parent, const String& name, const String& caption,
                              int left, int top) {
-    TLabel* l = new TLabel(owner);
-    l->SetName(name);
-    l->SetParent(parent);
-    l->SetLeft(left);
-    l->SetTop(top);
-    l->SetCaption(caption);
-    return l;
+    return PlaceLabel(owner, parent, name, caption, left, top);
   };
   const auto check = [owner](TWinControl* parent, const char* name, const char* caption,
                              int left, int top, int width) {
-    TCheckBox* c = new TCheckBox(owner);
-    c->SetName(name);
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, 17);
-    c->SetCaption(caption);
-    return c;
+    return PlaceCaptioned<TCheckBox>(owner, parent, name, caption, left, top, width, 17);
   };
   const auto colourBox = [owner](TWinControl* parent, const char* name, int left, int top) {
-    TColorBox* b = new TColorBox(owner);
-    b->SetName(name);
-    b->SetParent(parent);
-    b->SetBounds(left, top, 109, 22);
-    return b;
+    return PlaceControl<TColorBox>(owner, parent, name, left, top, 109, 22);
   };
   const auto button = [owner](TWinControl* parent, const char* name, const char* caption,
                               int left, int top) {
-    TButton* b = new TButton(owner);
-    b->SetName(name);
-    b->SetParent(parent);
-    b->SetBounds(left, top, 100, 22);
-    b->SetCaption(caption);
-    return b;
+    return PlaceCaptioned<TButton>(owner, parent, name, caption, left, top, 100, 22);
   };
   const auto picture = [owner](TWinControl* parent, const char* name) {
-    TPaintBox* p = new TPaintBox(owner);
-    p->SetName(name);
-    p->SetParent(parent);
-    p->SetBounds(8, 18, kPictureSize, kPictureSize);
-    return p;
+    return PlaceControl<TPaintBox>(owner, parent, name, 8, 18, kPictureSize, kPictureSize);
   };
   const auto bar = [this, owner](TWinControl* parent, const char* name, int left, int top) {
     TScrollBar* b = new TScrollBar(owner);

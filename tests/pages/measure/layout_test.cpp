@@ -4,15 +4,12 @@
 #include <vector>
 
 #include "measure_fixture.h"
+#include "support/measure_page_checks.h"
 
 namespace measure_test {
 namespace {
 
-struct Expect {
-  const char* control;
-  bool visible;
-  const char* caption;  // nullptr: not checked
-};
+using measure_checks::Expect;
 
 struct LayoutCase {
   const char* name;
@@ -75,36 +72,14 @@ const LayoutCase kLayouts[] = {
       {"LED1_N", true, "Авар. сигн."}, {"M5LED16", false, nullptr}, {"M5K8", true, nullptr}}},
 };
 
-int CountVisible(const TControl* const* first, int count) {
-  int n = 0;
-  for (int i = 0; i < count; ++i) n += first[i]->Visible() ? 1 : 0;
-  return n;
-}
-
 class Layout : public MeasurePageTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(Layout, ShowsTheRowsAndCaptionsOfTheVariant) {
   const LayoutCase& c = GetParam();
   Terminal(c.deviceType);
   c.layout(*page_);
-  TMeasurePage& p = *page_;
-  EXPECT_EQ(CountVisible(reinterpret_cast<TControl* const*>(&p.M5K[1]), 8), c.relays);
-  const int inputs = p.GroupBox8->Visible()
-                         ? CountVisible(reinterpret_cast<TControl* const*>(&p.M5DI[1]), 8)
-                         : 0;
-  EXPECT_EQ(inputs, c.inputs);
-  EXPECT_EQ(CountVisible(reinterpret_cast<TControl* const*>(&p.M5LED[1]), 16), c.leds);
-  const int panel = p.SInput->Visible()
-                        ? CountVisible(reinterpret_cast<TControl* const*>(&p.SDI[1]), 14)
-                        : 0;
-  EXPECT_EQ(panel, c.panelInputs);
-  for (const Expect& e : c.expects) {
-    SCOPED_TRACE(e.control);
-    EXPECT_EQ(Visible(e.control), e.visible);
-    if (e.caption) {
-      EXPECT_EQ(Caption(e.control), e.caption);
-    }
-  }
+  measure_checks::ExpectShows(*form_, *page_, {c.relays, c.inputs, c.leds, c.panelInputs},
+                              c.expects);
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, Layout, ::testing::ValuesIn(kLayouts),

@@ -4,26 +4,18 @@
 // through InputOutput and its layout operations.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <utility>
 
-#include "app/mainform.h"
 #include "app/pictures.h"
-#include "link/comport.h"
 #include "link/modbus.h"
 #include "pages/measure/measurepage.h"
+#include "support/main_window.h"
 #include "vcl/graphics.h"
-#include "vcl/testhooks.h"
 #include "wiring.h"
 
 namespace measure_test {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kPictureNames[] = {"LEDON",  "LEDOFF",  "INPUTON",      "INPUTOFF",
                                          "RELEON", "RELEOFF", "TELE_OK_TRUE", "TELE_OK_FALSE",
@@ -58,30 +50,16 @@ inline std::string GlyphOf(TSpeedButton* b) {
 
 using Regs = std::initializer_list<std::pair<uint16_t, uint16_t>>;
 
-class MeasurePageTest : public ::testing::Test {
+class MeasurePageTest : public window_test::MainWindowTest {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    std::string tmpl = (fs::temp_directory_path() / "relaytool-measure-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
-    // A port that exists nowhere: nothing is opened.
-    std::ofstream("settings.ini", std::ios::binary)
-        << "[p]\r\nPort=99\r\nBaudRate=19200\r\nStopBits=1\r\nDataBits=8\r\nParity=No\r\n";
-    vcl::ResetTestHooks();
+    ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
+    WriteSettings(window_test::PortSettings());
     vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
     RegisterAllPages();
-    form_.reset(new TForm1(nullptr));
+    OpenWindow();
     page_ = form_->Page<TMeasurePage>();
     ASSERT_NE(page_, nullptr);
-  }
-  void TearDown() override {
-    form_.reset();
-    CloseComPort(nullptr);
-    vcl::ResetTestHooks();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
 
   // A new terminal of the variant with a zeroed image.
@@ -112,8 +90,6 @@ class MeasurePageTest : public ::testing::Test {
     return box ? PictureOf(box) : "<none>";
   }
 
-  fs::path old_, dir_;
-  std::unique_ptr<TForm1> form_;
   TMeasurePage* page_ = nullptr;
 };
 

@@ -1,0 +1,37 @@
+#pragma once
+// Creating a window's controls: each owned by the window (freed with it),
+// named so that FindComponent reaches it, and placed on its parent.
+#include "platform/text.h"
+#include "vcl/controls.h"
+#include "vcl/stdctrls.h"
+
+template <class T>
+T* PlaceControl(TComponent* owner, TWinControl* parent, const String& name, int left, int top, int width,
+                int height) {
+  T* c = new T(owner);
+  c->SetName(name);
+  c->SetParent(parent);
+  c->SetBounds(left, top, width, height);
+  return c;
+}
+
+// As PlaceControl, with its caption.
+template <class T>
+T* PlaceCaptioned(TComponent* owner, TWinControl* parent, const String& name, const String& caption, int left,
+                  int top, int width, int height) {
+  T* c = PlaceControl<T>(owner, parent, name, left, top, width, height);
+  c->SetCaption(caption);
+  return c;
+}
+
+// A label at (left, top) with the size its caption gives it.
+inline TLabel* PlaceLabel(TComponent* owner, TWinControl* parent, const String& name, const String& caption,
+                          int left, int top) {
+  TLabel* l = new TLabel(owner);
+  l->SetName(name);
+  l->SetParent(parent);
+  l->SetLeft(left);
+  l->SetTop(top);
+  l->SetCaption(caption);
+  return l;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The main window, headless, in a fresh current directory of its own. A test
+// fixture derived from MainWindowTest writes its settings.ini, answers the
+// modal forms and opens the window; the window, the port, the test hooks and
+// the directory are put back after each test.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/mainform.h"
+#include "link/comport.h"
+#include "vcl/extctrls.h"
+#include "vcl/testhooks.h"
+
+namespace window_test {
+
+namespace fs = std::filesystem;
+
+// The settings section of the port: COM7 mapped to `device`, or with no
+// device a port that exists nowhere, so that start-up opens nothing.
+inline std::string PortSettings(const std::string& device = "") {
+  const std::string line = "BaudRate=19200\r\nStopBits=1\r\nDataBits=8\r\nParity=No\r\n";
+  if (device.empty()) return "[p]\r\nPort=99\r\n" + line;
+  return "[ports]\r\n7=" + device + "\r\n[p]\r\nPort=7\r\n" + line;
+}
+
+// The texts of the message boxes shown so far.
+inline std::vector<String> Messages() {
+  std::vector<String> texts;
+  for (const auto& m : vcl::MessageBoxes()) texts.push_back(m.Text);
+  return texts;
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  // Derived fixtures call this first, through ASSERT_NO_FATAL_FAILURE.
+  void SetUp() override {
+    old_ = fs::current_path();
+    std::string tmpl = (fs::temp_directory_path() / "relaytool-window-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    fs::current_path(dir_);
+    vcl::ResetTestHooks();
+  }
+  void TearDown() override {
+    form_.reset();
+    CloseComPort(nullptr);
+    vcl::ResetTestHooks();
+    fs::current_path(old_);
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  static void WriteSettings(const std::string& ini) {
+    std::ofstream("settings.ini", std::ios::binary) << ini;
+  }
+  TForm1* OpenWindow() {
+    form_.reset(new TForm1(nullptr));
+    return form_.get();
+  }
+  // Until the worker thread and the completion timers are done, then events
+  // for `quietMs` more.
+  bool WaitUntilIdle(int timeoutMs, int quietMs) {
+    TForm1* f = form_.get();
+    const bool ok = vcl::RunUntil(
+        [f] { return !f->ThreadBusy && !f->Timer7->Enabled() && !f->Timer8->Enabled(); }, timeoutMs);
+    vcl::ProcessEventsFor(quietMs);
+    return ok;
+  }
+
+  fs::path old_, dir_;
+  std::unique_ptr<TForm1> form_;
+};
+
+}  // namespace window_test
