@@ -88,12 +88,12 @@ void TForm1::SaveSet3Click(TObject*) {
 
   Writte_3->SetVisible(true);
   Writte_3->Repaint();
-  const String spec = SpecBuffer(Specific_T->Text());
+  const String specText = SpecBuffer(Specific_T->Text());
   std::vector<std::pair<int, uint16_t>> writes;
   for (int r = SpecFirstReg; r <= SpecLastReg; ++r) {
     const size_t k = static_cast<size_t>(r - SpecFirstReg) * 2;
-    writes.emplace_back(r, static_cast<uint16_t>(static_cast<uint8_t>(spec[k]) << 8 |
-                                                 static_cast<uint8_t>(spec[k + 1])));
+    writes.emplace_back(r, static_cast<uint16_t>(static_cast<uint8_t>(specText[k]) << 8 |
+                                                 static_cast<uint8_t>(specText[k + 1])));
   }
   writes.emplace_back(SerialHighReg, static_cast<uint16_t>(serial >> 16));
   writes.emplace_back(SerialLowReg, static_cast<uint16_t>(serial & 0xFFFF));

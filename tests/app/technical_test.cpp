@@ -33,7 +33,7 @@ class TechnicalPage : public window_test::MainWindowTest {
 
 TEST_F(TechnicalPage, WritesDigitsOfTheSpecificationAndTheSerialNumber) {
   struct {
-    const char* spec;
+    const char* specText;
     const char* serial;
     std::vector<uint16_t> regs;  // 6 to 14
   } const cases[] = {
@@ -43,9 +43,9 @@ TEST_F(TechnicalPage, WritesDigitsOfTheSpecificationAndTheSerialNumber) {
       {"", "0", {0x2020, 0x2020, 0x2020, 0x2020, 0x2020, 0x2020, 0x2020, 0, 0}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.specText);
     requests_.clear();
-    form_->Specific_T->SetText(c.spec);
+    form_->Specific_T->SetText(c.specText);
     form_->SN_T->SetText(c.serial);
     form_->SaveSet3->Click();
     EXPECT_EQ(Identity(), c.regs);
@@ -100,9 +100,9 @@ TEST_F(TechnicalPage, FailedWriteStopsAndTurnsAutoUpdateOff) {
 
 TEST_F(TechnicalPage, ShowsTheIdentityFromTheImage) {
   RegWord* img = form_->Device->RegImage;
-  const char spec[] = "3-5A-220V-50Hz";
+  const char specText[] = "3-5A-220V-50Hz";
   for (int k = 0; k < 7; ++k)
-    img[6 + k] = static_cast<uint16_t>(static_cast<uint8_t>(spec[2 * k]) << 8 | static_cast<uint8_t>(spec[2 * k + 1]));
+    img[6 + k] = static_cast<uint16_t>(static_cast<uint8_t>(specText[2 * k]) << 8 | static_cast<uint8_t>(specText[2 * k + 1]));
   img[13] = 0xFFFF;
   img[14] = 0xFFFE;
   form_->ShowTechnical();

@@ -174,8 +174,8 @@ void FillVariant(Slave& s, std::string_view modelName) {
   std::copy(image.begin(), image.end(), s.regs.begin());
   s.SetModelName(modelName);
   Image im(s.regs);
-  const std::string spec = std::string(1, v->specDigit) + "-5A-220V-50Hz";
-  s.SetText(6, spec, 14);
+  const std::string specText = std::string(1, v->specDigit) + "-5A-220V-50Hz";
+  s.SetText(6, specText, 14);
   const uint32_t serial = 100000u + s.address;
   im.Put(13, {static_cast<int>(serial >> 16), static_cast<int>(serial & 0xFFFF), 0x0205});
   im.Put(16, {s.address});
