@@ -330,7 +330,11 @@ int TCanvas::TextHeight(const String& text) const {
 static void DrawBitmap(QPainter& p, const QRect& dest, const TBitmap* bmp) {
   const QImage& src = bmp->Image();
   if (!bmp->Transparent()) {
+    // A bitmap is opaque: copy its pixels instead of blending them.
+    const QPainter::CompositionMode mode = p.compositionMode();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(dest, src);
+    p.setCompositionMode(mode);
     return;
   }
   // Transparent: pixels of the transparent colour are left out.
