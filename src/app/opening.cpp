@@ -71,10 +71,12 @@ void SetUpReal(const VariantSteps& s, int code) {
   const auto& c = s.C;
   switch (code) {
     case DevM5:
-      s.I2Row((s.Reg(6) >> 8) != '2');
       s.IBRow(true);
       s.SettingLedKDi(0);
       s.SettingM5();
+      // After the layout, whose reset shows every current row: a terminal of
+      // two transformers has no I2 row.
+      s.I2Row((s.Reg(6) >> 8) != '2');
       s.SetupConfigPages();
       s.IdentityLines(code);
       ApplyM5SaveGate(s);
@@ -193,10 +195,10 @@ void SetUpEmulated(const VariantSteps& s, const EmulatedNodeRow& node, TObject* 
   switch (node.code) {
     case DevM5: {
       const bool three = text == "M5 3 трансформатора";
-      s.I2Row(three);
       s.IBRow(true);
       s.SettingLedKDi(0);
       s.SettingM5();
+      s.I2Row(three);  // after the layout's reset, as for a real terminal
       s.SetupConfigPages();
       newDevice(true);
       emulatedMemo({three ? "M5 Количество трансформаторов 3" : "M5 Количество трансформаторов 2"});
