@@ -1,8 +1,16 @@
 #pragma once
 // The read request every settings page makes when it is selected.
+#include <vector>
+
+#include "platform/text.h"
+
 class TForm1;
 
 // In emulation the completion timer Timer8 fires at once; with the port open
 // the worker thread runs `command` with Timer8; with the port closed "COM not
 // open" is shown (and the busy animation stopped when stopBusyTimer).
 void RequestPageRead(TForm1& form, int command, bool stopBusyTimer = true);
+
+// Every request and filler named in the page tables, in table order (a name
+// may repeat); each page registers its own with TForm1::SetPageHandler.
+std::vector<String> PageTableOperations();

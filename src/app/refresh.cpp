@@ -14,13 +14,19 @@ namespace {
 
 int RowOf(const TListBox* list) { return list ? list->ItemIndex() : -1; }
 
+// OscButton is enabled only when it has a list read to run.
+void EnableOscButton(const VariantSteps& s, bool on) {
+  const auto* button = s.F.Find<TButton>("OscButton");
+  s.C.SetEnabled({"OscButton"}, on && button && button->OnClick);
+}
+
 // Tabs 6 and 11 (and 14) with the oscillogram load button: outside
 // emulation only.
 void JournalAccess(const VariantSteps& s, bool withOltc, bool withVisibility) {
   const bool on = !s.F.EmulationMode;
   s.C.ShowTabs({6, 11}, on);
   if (withOltc) s.C.ShowTabs({14}, on);
-  s.C.SetEnabled({"OscButton"}, on);
+  EnableOscButton(s, on);
   if (withVisibility) s.C.SetVisible({"OscButton"}, on);
 }
 
@@ -267,7 +273,8 @@ void RefreshFR5(const VariantSteps& s) {
   } else {
     c.Enable({"SpeedButton11", "Auto"});
     c.ShowTabs({6, 11});
-    c.Enable({"OscButton", "N5", "N6", "Excel1"});
+    EnableOscButton(s, true);
+    c.Enable({"N5", "N6", "Excel1"});
   }
   SaveGateMN5(s);
   c.Show({"MN5_Defence"});

@@ -1,6 +1,7 @@
 // Page requests and completion: what selecting a tab starts (PageRequestTable)
 // and what the completion of a page command refills (PageRefreshTable).
 #include <cstdint>
+#include <vector>
 
 #include "app/mainform.h"
 #include "app/pagerequest.h"
@@ -85,6 +86,14 @@ constexpr int MeasurementPage = 1;
 constexpr int ConnectionPage = 0;
 
 }  // namespace
+
+std::vector<String> PageTableOperations() {
+  std::vector<String> names;
+  for (const PageRequestRow& row : PageRequestTable) names.push_back(row.handler);
+  for (const PageRefreshRow& row : PageRefreshTable)
+    if (row.filler) names.push_back(row.filler);
+  return names;
+}
 
 void TForm1::PageControl1Change(TObject*) {
   Timer1->SetEnabled(false);

@@ -49,7 +49,7 @@ class VariantSteps {
   void EnableAndShowSaveSet1() const;
   void EmptyOscillogRows() const;
 
-  // Measurement page layout (Part of the measurement page).
+  // Measurement page layout (part of the measurement page).
   void SettingLedKDi(int mode) const;
   void SettingM5() const;
   void ShowVoltageBlock(int mode) const;

@@ -10,6 +10,8 @@ TOscPage::TOscPage(TForm1& main) : TMainPage(main) {
   OscButton->SetParent(main.TabSheet7);
   OscButton->SetBounds(8, 8, 150, 25);
   OscButton->SetCaption("Загрузка журнала");
+  // No list read yet: the refresh enables the button only once it has OnClick.
+  OscButton->SetEnabled(false);
 }
 
 void TOscPage::RequestOscSettings() { RequestPageRead(Main, SettingsRead); }

@@ -40,7 +40,7 @@ class MeasureCommands : public OpeningWindow {
   // The password dialog gets this text and OK; an empty text cancels it.
   void AnswerPassword(String text) {
     vcl::SetModalResponder([this, text](TForm& f) -> TModalResult {
-      if (f.Name() != "Form6") return mrOk;
+      if (f.Name() != "Form6") return window_test::AnswerOk(f);
       ++passwordDialogs_;
       if (text.empty()) {
         f.Find<TButton>("Button2")->Click();

@@ -38,7 +38,7 @@ class OpeningWindow : public window_test::MainWindowTest {
     ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
     WriteSettings(window_test::PortSettings(term_.DevicePath()) +
                   "[f1]\r\nNumber_bits=5\r\nRegim_delay=0\r\n");
-    vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
+    vcl::SetModalResponder(window_test::AnswerOk);
     RegisterAllPages();
     OpenWindow();
     ASSERT_TRUE(ComPortOpen);
@@ -85,7 +85,7 @@ class OpeningWindow : public window_test::MainWindowTest {
   }
 
   // Until the completion timers and the worker thread are done.
-  void Settle() { WaitUntilIdle(10000, 50); }
+  void Settle() { EXPECT_TRUE(WaitUntilIdle(30000, 50)) << "the worker thread is still busy"; }
 
   sim::Terminal term_;
 };

@@ -88,7 +88,7 @@ TEST_F(OpeningWindow, SilentAddressLeavesNoVariantAndAutoUpdateOff) {
   f.AutoClick(nullptr);
   ASSERT_EQ(f.AutoUpdate, 1);
   vcl::ResetTestHooks();
-  vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
+  vcl::SetModalResponder(window_test::AnswerOk);
 
   f.Reestr->SetCells(1, 1, "kept");
   OpenAddress(9);  // nobody there

@@ -37,6 +37,10 @@ inline std::vector<String> Messages() {
   return texts;
 }
 
+// Answers every modal form with OK, except the wait dialog: it runs its own
+// loop and closes once the worker thread is idle, as it does for the user.
+inline TModalResult AnswerOk(TForm& f) { return f.Name() == "Form11" ? mrNone : mrOk; }
+
 class MainWindowTest : public ::testing::Test {
  protected:
   // Derived fixtures call this first, through ASSERT_NO_FATAL_FAILURE.

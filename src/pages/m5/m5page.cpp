@@ -22,8 +22,9 @@ T* Make(TForm1& f, TWinControl* parent, const char* name, int left, int top, int
 
 TM5Page::TM5Page(TForm1& main) : TMainPage(main) {
   New_parol = Make<TButton>(main, main.TabSheet3, "New_parol", 8, 470, 150);
-  New_parol->SetCaption("Смена пароля");
+  New_parol->SetCaption("Изменение пароля");
   New_parol->SetVisible(false);
+  New_parol->OnClick = [&main](TObject* s) { main.New_parolClick(s); };
   Rele_setting = Make<TButton>(main, main.TabSheet3, "Rele_setting", 166, 470, 150);
   Rele_setting->SetVisible(false);
   Writte_Conf = Make<TLabel>(main, main.TabSheet3, "Writte_Conf", 330, 474, 80);
