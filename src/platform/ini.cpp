@@ -1,5 +1,7 @@
 #include "platform/ini.h"
 
+#include "platform/replacefile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,24 +123,10 @@ void Save(const String& fileName, const IniText& t) {
     data += line;
     data += "\r\n";
   }
-  std::string target = OsName(fileName);
-  struct stat st{};
-  bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists) {
-    char real[PATH_MAX];
-    if (::realpath(target.c_str(), real)) target = real;
-  }
-  std::string tmp = target + ".tmp" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd >= 0) {
-    if (exists) (void)::fchmod(fd, st.st_mode & 07777);
-    bool ok = WriteAll(fd, data);
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(tmp.c_str(), target.c_str()) == 0) return;
-    ::unlink(tmp.c_str());
-  }
+  if (ReplaceFileContent(fileName, data)) return;
   // The directory may refuse new files while the file itself is writable.
-  fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  std::string target = OsName(fileName);
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd >= 0) {
     bool ok = WriteAll(fd, data);
     ok = (::close(fd) == 0) && ok;
@@ -263,6 +251,78 @@ void TIniFile::DeleteKey(const String& section, const String& key) {
     changed = true;
   }
   if (changed) Save(fileName_, t);
+}
+
+// ---- one-pass read and whole-file write -----------------------------------
+
+TIniContent TIniContent::Parse(std::string_view data) {
+  TIniContent c;
+  if (data.substr(0, 3) == "\xEF\xBB\xBF") data.remove_prefix(3);
+  // Sections after the first of the same name are skipped, as FindSection
+  // stops at the first.
+  Section* current = nullptr;
+  std::string line;
+  size_t pos = 0;
+  while (pos < data.size()) {
+    const size_t nl = data.find('\n', pos);
+    const size_t stop = nl == std::string_view::npos ? data.size() : nl;
+    line.assign(data.substr(pos, stop - pos));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    pos = nl == std::string_view::npos ? data.size() : nl + 1;
+    std::string_view name, key, value;
+    if (IniText::HeaderName(line, name)) {
+      const String folded = UpperCase1251(IniText::TrimView(name));
+      current = nullptr;
+      if (c.index_.emplace(folded, c.sections_.size()).second) {
+        c.sections_.push_back(Section{folded, {}});
+        current = &c.sections_.back();
+      }
+    } else if (current && IniText::KeyValue(line, key, value)) {
+      current->values.emplace(UpperCase1251(IniText::TrimView(key)), Trim(value));
+    }
+  }
+  return c;
+}
+
+const TIniContent::Section* TIniContent::FindSection(std::string_view section) const {
+  const auto it = index_.find(UpperCase1251(IniText::TrimView(section)));
+  return it == index_.end() ? nullptr : &sections_[it->second];
+}
+
+bool TIniContent::SectionExists(std::string_view section) const {
+  const Section* s = FindSection(section);
+  return s && !s->values.empty();
+}
+
+const String* TIniContent::Find(std::string_view section, std::string_view key) const {
+  const Section* s = FindSection(section);
+  if (!s) return nullptr;
+  const auto it = s->values.find(UpperCase1251(IniText::TrimView(key)));
+  return it == s->values.end() ? nullptr : &it->second;
+}
+
+String TIniContent::ReadString(std::string_view section, std::string_view key,
+                               const String& def) const {
+  const String* v = Find(section, key);
+  return v ? *v : def;
+}
+
+std::string IniFileText(const std::vector<TIniSectionText>& sections) {
+  std::string data;
+  for (const TIniSectionText& s : sections) {
+    data += "[" + Trim(s.Name) + "]\r\n";
+    for (const auto& [key, value] : s.Keys) {
+      data += Trim(key);
+      data += '=';
+      data += OneLine(value);
+      data += "\r\n";
+    }
+  }
+  return data;
+}
+
+bool WriteIniFile(const String& fileName, const std::vector<TIniSectionText>& sections) {
+  return ReplaceFileContent(fileName, IniFileText(sections));
 }
 
 }  // namespace platform

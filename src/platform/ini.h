@@ -4,6 +4,8 @@
 // ends, bytes kept as stored (Windows-1251). A relative name is taken in the
 // current directory at the moment of each read or write.
 #include <exception>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,5 +46,41 @@ class TIniFile {
  private:
   String fileName_;
 };
+
+// A whole INI text read in one pass, with the reading rules of TIniFile: the
+// first section of a name counts and the first key of a name in it; names
+// trimmed and compared without case (1251 Cyrillic too); values trimmed.
+class TIniContent {
+ public:
+  // The text of a file (a UTF-8 mark at its start is skipped).
+  static TIniContent Parse(std::string_view bytes);
+  // As TIniFile::SectionExists: a section counts only when it has a key.
+  bool SectionExists(std::string_view section) const;
+  // The value of the key; nullptr when the section or the key is missing.
+  const String* Find(std::string_view section, std::string_view key) const;
+  String ReadString(std::string_view section, std::string_view key, const String& def) const;
+
+ private:
+  struct Section {
+    String name;  // as folded for comparison
+    std::unordered_map<String, String> values;  // folded key -> value
+  };
+  const Section* FindSection(std::string_view section) const;
+  std::vector<Section> sections_;
+  std::unordered_map<String, size_t> index_;  // folded name -> position
+};
+
+// One section of a whole-file write, its keys in the order given.
+struct TIniSectionText {
+  String Name;
+  std::vector<std::pair<String, String>> Keys;
+};
+
+// The INI text of the sections: "[name]" and "key=value" lines with CRLF, as
+// TIniFile writes them (names trimmed, line breaks in values as blanks).
+std::string IniFileText(const std::vector<TIniSectionText>& sections);
+// Writes the sections as the whole new content of the file (temporary file,
+// then rename). false when it failed; the old file is then as it was.
+bool WriteIniFile(const String& fileName, const std::vector<TIniSectionText>& sections);
 
 }  // namespace platform

@@ -66,9 +66,12 @@ TEST_F(IniTest, ReadsAsTheOriginalClass) {
       {"ёлка", "X", "ёж"},
       {"Елка", "x", "def"},
   };
+  const TIniContent whole = TIniContent::Parse(file);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.section) + "/" + c.key);
     EXPECT_EQ(ini_.ReadString(c.section, c.key, "def"), c.expected);
+    // The one-pass read follows the same rules.
+    EXPECT_EQ(whole.ReadString(c.section, c.key, "def"), c.expected);
   }
 }
 
@@ -86,6 +89,9 @@ TEST_F(IniTest, LineEndsAndMarksOfOtherEditors) {
     Given(c.bytes);
     EXPECT_EQ(ini_.ReadString("p", "Port", ""), "5");
     EXPECT_EQ(ini_.ReadString("p", "StopBits", ""), "2");
+    const TIniContent whole = TIniContent::Parse(c.bytes);
+    EXPECT_EQ(whole.ReadString("p", "Port", ""), "5");
+    EXPECT_EQ(whole.ReadString("p", "StopBits", ""), "2");
   }
 }
 
@@ -227,4 +233,35 @@ TEST_F(IniTest, WholeRegisterImageKeyByKey) {
   }
   std::string bytes = ReadFileBytes("image.ust");
   EXPECT_EQ(bytes.substr(0, 27), "[\xC0\xE4\xF0\xE5\xF1\xF1 \xEC\xEE\xE4\xE1\xE0\xF1]\r\n0=0\r\n1=7\r\n");
+}
+
+TEST_F(IniTest, SectionCountsOnlyWithAKey) {
+  const std::string file = "[empty]\r\n; nothing\r\n[full]\r\nk=\r\n";
+  Given(file);
+  const TIniContent whole = TIniContent::Parse(file);
+  for (const char* name : {"empty", "full", "none"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(whole.SectionExists(name), ini_.SectionExists(name));
+  }
+  EXPECT_TRUE(whole.SectionExists("FULL"));
+  ASSERT_NE(whole.Find("full", " K "), nullptr);
+  EXPECT_EQ(*whole.Find("full", "k"), "");
+  EXPECT_EQ(whole.Find("empty", "k"), nullptr);
+}
+
+TEST_F(IniTest, WholeFileWriteReadsBackThroughTheClass) {
+  Given("[Параметры]\r\nold=1\r\n");
+  std::vector<TIniSectionText> sections(1);
+  sections[0].Name = " Адресс модбас ";
+  for (int r = 0; r < 1616; ++r) sections[0].Keys.emplace_back(IntToStr(r), IntToStr(r * 7 % 65536));
+  sections[0].Keys.emplace_back("multi", "a\r\nb");
+  ASSERT_TRUE(WriteIniFile("settings.ini", sections));
+  // The whole file replaced: the old section is gone.
+  EXPECT_EQ(ini_.ReadSections(), std::vector<String>{"Адресс модбас"});
+  EXPECT_EQ(ini_.ReadSection("Адресс модбас").size(), 1617u);
+  EXPECT_EQ(ini_.ReadInteger("Адресс модбас", "1615", -1), 1615 * 7 % 65536);
+  EXPECT_EQ(ini_.ReadString("Адресс модбас", "multi", ""), "a  b");
+  const std::string bytes = OnDisk();
+  EXPECT_EQ(bytes.substr(0, 27), "[\xC0\xE4\xF0\xE5\xF1\xF1 \xEC\xEE\xE4\xE1\xE0\xF1]\r\n0=0\r\n1=7\r\n");
+  EXPECT_EQ(bytes, IniFileText(sections));
 }
