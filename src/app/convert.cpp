@@ -94,6 +94,47 @@ int TextToScaledInt(const String& text, int scale) {
   return ParseDecimalInt(digits, v) ? v : 0;
 }
 
+namespace {
+
+// [-]digits[,digits]; withDecimals false allows no ','.
+bool StrictNumberForm(std::string_view s, bool withDecimals) {
+  size_t i = s.empty() || s[0] != '-' ? 0 : 1;
+  const size_t intStart = i;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  if (i == intStart) return false;
+  if (i == s.size()) return true;
+  if (!withDecimals || s[i] != ',') return false;
+  const size_t fracStart = ++i;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  return i > fracStart && i == s.size();
+}
+
+}  // namespace
+
+bool ReadWholeNumber(const String& text, int min, int max, int& out) {
+  int v = 0;
+  if (!StrictNumberForm(text, false) || !ParseDecimalInt(text, v) || v < min || v > max) return false;
+  out = v;
+  return true;
+}
+
+bool ReadDecimalNumber(const String& text, double min, double max, double& out) {
+  double v = 0;
+  if (!StrictNumberForm(text, true) || !platform::TryStrToFloat(text, v) || v < min || v > max)
+    return false;
+  out = v;
+  return true;
+}
+
+bool ReadScaledNumber(const String& text, int scale, double min, double max, int& out) {
+  double v = 0;
+  if (!ReadDecimalNumber(text, min, max, v)) return false;
+  // The range bounds the value; a scaled value past int is refused all the same.
+  if (v * scale > 2147483647.0 || v * scale < -2147483648.0) return false;
+  out = TextToScaledInt(text, scale);
+  return true;
+}
+
 double StepValueDown(const String& text, double max, double min, double step) {
   double v;
   if (!platform::TryStrToFloat(text, v)) return min;

@@ -10,6 +10,17 @@
 // 0 when the text is no signed decimal number ("12,56" at 10 gives 125).
 int TextToScaledInt(const String& text, int scale);
 
+// Strict readers of the edit texts a save converts: an optional '-', decimal
+// digits and, for decimals, one ',' followed by digits. Blanks, '+', '.',
+// exponents and anything after the number are refused. A range is inclusive.
+// Whole number in [min, max].
+bool ReadWholeNumber(const String& text, int min, int max, int& out);
+// Decimal number in [min, max].
+bool ReadDecimalNumber(const String& text, double min, double max, double& out);
+// Decimal number in [min, max], then as TextToScaledInt: times scale (10^k),
+// further decimals cut ("12,345" at 100 gives 1234).
+bool ReadScaledNumber(const String& text, int scale, double min, double max, int& out);
+
 // One spin-button step on an edit text. A result outside [min, max] or an
 // unreadable text gives min (down) or max (up).
 double StepValueDown(const String& text, double max, double min, double step);

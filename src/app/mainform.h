@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/oscstart.h"
 #include "app/page.h"
 #include "link/launchers.h"
 #include "vcl/comctrls.h"
@@ -119,6 +120,8 @@ class TForm1 : public TForm {
   uint8_t VectorRefValid = 0;
   // Busy animation frame now shown.
   TBitmap* BusyFrame = nullptr;
+  // Oscillograph start bit -> its check box (SetupConfigPages).
+  OscStartTable OscStartBoxes;
 
   // Handlers.
   void FormCreate(TObject* Sender);

@@ -144,3 +144,59 @@ TEST(RegsText, OddLengthCutAndSpecialBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+struct StrictCase {
+  const char* text;
+  bool whole;   // ReadWholeNumber in [-300, 300]
+  int wholeValue;
+  bool scaled;  // ReadScaledNumber at 100 in [0, 250]
+  int scaledValue;
+};
+
+TEST(StrictReaders, AcceptOnlyPlainDecimalTexts) {
+  const StrictCase cases[] = {
+      {"7", true, 7, true, 700},          {"0", true, 0, true, 0},
+      {"-5", true, -5, false, 0},         {"250", true, 250, true, 25000},
+      {"12,345", false, 0, true, 1234},   {"12,5", false, 0, true, 1250},
+      {"7,5", false, 0, true, 750},       {"250,005", false, 0, false, 0},
+      {"301", false, 0, false, 0},        {"1e2", false, 0, false, 0},
+      {" 5", false, 0, false, 0},         {"5 ", false, 0, false, 0},
+      {"+5", false, 0, false, 0},         {"1.5", false, 0, false, 0},
+      {"", false, 0, false, 0},           {"-", false, 0, false, 0},
+      {",5", false, 0, false, 0},         {"5,", false, 0, false, 0},
+      {"1,,5", false, 0, false, 0},       {"$1F", false, 0, false, 0},
+      {"0x10", false, 0, false, 0},       {"99999999999", false, 0, false, 0},
+      {"007", true, 7, true, 700},        {"1,5abc", false, 0, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    int whole = -1;
+    EXPECT_EQ(ReadWholeNumber(c.text, -300, 300, whole), c.whole);
+    if (c.whole) {
+      EXPECT_EQ(whole, c.wholeValue);
+    }
+    int scaled = -1;
+    EXPECT_EQ(ReadScaledNumber(c.text, 100, 0, 250, scaled), c.scaled);
+    if (c.scaled) {
+      EXPECT_EQ(scaled, c.scaledValue);
+    }
+  }
+}
+
+TEST(StrictReaders, RangeIsInclusiveAndFailureLeavesTheOutput) {
+  int v = 42;
+  EXPECT_TRUE(ReadWholeNumber("1", 1, 4000, v));
+  EXPECT_TRUE(ReadWholeNumber("4000", 1, 4000, v));
+  EXPECT_EQ(v, 4000);
+  EXPECT_FALSE(ReadWholeNumber("4001", 1, 4000, v));
+  EXPECT_FALSE(ReadWholeNumber("0", 1, 4000, v));
+  EXPECT_EQ(v, 4000);
+  double d = 0;
+  EXPECT_TRUE(ReadDecimalNumber("0,01", 0, 250, d));
+  EXPECT_DOUBLE_EQ(d, 0.01);
+  EXPECT_FALSE(ReadDecimalNumber("-0,01", 0, 250, d));
+}
+
+}  // namespace

@@ -319,7 +319,7 @@ TEST_F(MeasureCommands, RelayTerminalGroupCommand) {
 TEST_F(MeasureCommands, GroupChoiceAfterPassword) {
   TMeasurePage& page = Open("VT23-MN5", {{83, 1}});
   ASSERT_GE(page.SettingGroup->Items()->Count(), 3);
-  page.SettingGroup->SelectItem(2);  // "DI7"
+  page.SettingGroup->SelectItem(2);  // "DI3"
   Settle();
   EXPECT_EQ(passwordDialogs_, 1);
   const auto writes = Requests(term_, 0x06);
@@ -328,7 +328,7 @@ TEST_F(MeasureCommands, GroupChoiceAfterPassword) {
   EXPECT_EQ(Word(writes[0], 4), ParseChannelCode(page.SettingGroup->Items()->Strings(2)));
   EXPECT_EQ(page.SettingGroup->ItemIndex(), 2);
   auto lock = term_.Lock();
-  EXPECT_EQ(term_.Find(3)->regs[83], 7);
+  EXPECT_EQ(term_.Find(3)->regs[83], 3);
 }
 
 }  // namespace

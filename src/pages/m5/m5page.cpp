@@ -41,23 +41,6 @@ TM5Page::TM5Page(TForm1& main) : TMainPage(main) {
   ListBox2->OnClick = [this](TObject* s) { ListBox2Click(s); };
 }
 
-void TM5Page::SetupConfigPages(int) {
-  const NamedControls c(Main);
-  c.Show({"New_parol"});
-  c.Show({"Rele_setting"});
-  c.SetAvailable({"VV_En", "VV_En_L", "VV_Rele_Close", "VV_Rele_Open"}, false);
-  c.SetAvailable({"Osscillog_Start", "Osscillog_Start_L"}, true);
-  c.SetAvailable({"M5_GroupLabel", "SettingGroup"}, Main.DeviceType != 9);
-  if (auto* group = Main.Find<TComboBox>("SettingGroup")) {
-    TStrings* items = group->Items();
-    items->Clear();
-    items->Add("1-я");
-    items->Add("2-я");
-    for (int di = Main.DeviceType == 10 ? 3 : 7; di <= 13; ++di) items->Add("DI" + std::to_string(di));
-    group->SetItemIndex(0);
-  }
-}
-
 void TM5Page::InitConfLists() { Writte_Conf->SetVisible(false); }
 
 void TM5Page::RequestConfRead() {

@@ -1,0 +1,53 @@
+#include "app/writebatch.h"
+
+#include "app/convert.h"
+#include "app/mainform.h"
+
+bool WriteBatch::AddWhole(uint16_t reg, const String& text, int min, int max) {
+  int v = 0;
+  if (!ReadWholeNumber(text, min, max, v)) {
+    Fail();
+    return false;
+  }
+  Add(reg, static_cast<uint16_t>(v));
+  return true;
+}
+
+bool WriteBatch::AddScaled(uint16_t reg, const String& text, int scale, double min, double max) {
+  int v = 0;
+  if (!ReadScaledNumber(text, scale, min, max, v)) {
+    Fail();
+    return false;
+  }
+  Add(reg, static_cast<uint16_t>(v));
+  return true;
+}
+
+bool WriteBatch::AddIndex(uint16_t reg, int itemIndex, int max) {
+  if (itemIndex < 0 || itemIndex > max) {
+    Fail();
+    return false;
+  }
+  Add(reg, static_cast<uint16_t>(itemIndex));
+  return true;
+}
+
+bool WriteBatch::Commit(TForm1& form) const {
+  if (failed_) return false;
+  const int before = form.WriteCount;
+  for (const Pair& p : pairs_) {
+    if (!form.QueueRegisterWrite(form.WriteAddrList.data(), form.WriteValueList.data(), p.value, p.reg,
+                                 form.WriteCount)) {
+      form.WriteCount = before;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SetBitFromIndex(uint16_t& word, int bit, int itemIndex) {
+  if (itemIndex < 0 || bit < 0 || bit > 15) return false;
+  const uint16_t mask = static_cast<uint16_t>(1u << bit);
+  word = static_cast<uint16_t>(itemIndex > 0 ? word | mask : word & ~mask);
+  return true;
+}
