@@ -142,6 +142,11 @@ void TForm1::CreateControls() {
 
   CreateMenu();
 
+  // The save dialog of every spreadsheet export: only the filter is set.
+  SaveDialog2 = new TSaveDialog(this);
+  SaveDialog2->SetName("SaveDialog2");
+  SaveDialog2->SetFilter("Excel (*.xls,*.xlsx)|*.xls;*.xlsx");
+
   Panel1 = PlaceControl<TPanel>(this, this, "Panel1", 0, 0, 1029, 25);
   Panel1->SetAlign(alTop);
   Panel1->SetCaption("");

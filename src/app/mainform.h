@@ -12,8 +12,10 @@
 
 #include "app/oscstart.h"
 #include "app/page.h"
+#include "automation/variant.h"
 #include "link/launchers.h"
 #include "vcl/comctrls.h"
+#include "vcl/dialogs.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/grids.h"
@@ -78,6 +80,14 @@ class TForm1 : public TForm {
   TLabel *Specific_L, *SN_L, *Writte_3;
   TEdit *Specific_T, *SN_T;
   TButton *SaveSet3, *Evens_Erase, *Alam_Erase, *Osc_Erase;
+
+  // Spreadsheet exports: their shared save dialog, and while an export runs
+  // the application, the workbook it added and that workbook's sheet 1.
+  // Declared in this order, so the sheet is released first.
+  TSaveDialog* SaveDialog2;
+  automation::Variant ExcelApp;
+  automation::Variant ExcelBook;
+  automation::Variant ExcelSheet;
 
   TMainMenu* MainMenu1;
   TMenuItem *N1, *N5, *N6, *Excel1, *N4, *N2, *N3, *N7, *N8;

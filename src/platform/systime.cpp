@@ -1,5 +1,7 @@
 #include "platform/systime.h"
 
+#include <atomic>
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -12,7 +14,18 @@ extern char** environ;
 
 namespace platform {
 
+namespace {
+std::atomic<bool> fixedSet{false};
+SystemTime fixedTime{};
+}  // namespace
+
+void SetFixedLocalTime(const SystemTime* t) {
+  if (t) fixedTime = *t;
+  fixedSet = t != nullptr;
+}
+
 SystemTime GetLocalTime() {
+  if (fixedSet) return fixedTime;
   timespec ts{};
   ::clock_gettime(CLOCK_REALTIME, &ts);
   tm local{};

@@ -12,6 +12,9 @@ struct SystemTime {
 
 // Local wall-clock time (DayOfWeek 0 = Sunday).
 SystemTime GetLocalTime();
+// Tests: GetLocalTime returns a copy of *t from now on; nullptr: the clock
+// again. Set it on the thread that reads it, before the reading starts.
+void SetFixedLocalTime(const SystemTime* t);
 // Opens a web address or a file with the desktop's default program; false if
 // nothing could be started.
 bool OpenUrl(const String& url);

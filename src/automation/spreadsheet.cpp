@@ -1,0 +1,680 @@
+#include "automation/spreadsheet.h"
+
+#include <sys/stat.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <tuple>
+
+#include "automation/testing.h"
+#include "platform/replacefile.h"
+#include "vcl/forms.h"
+
+namespace automation {
+
+namespace {
+
+constexpr int MaxRow = 1048576;
+constexpr int MaxColumn = 16384;
+constexpr int MaxTextLength = 32767;
+// Formats are kept per cell: one set on more cells than this at once (a
+// whole column) is refused.
+constexpr long long MaxFormattedCells = 1 << 17;
+
+[[noreturn]] void Fail(const String& message) { throw EOleException(message); }
+
+// ---- The in-memory workbook -----------------------------------------------
+
+struct Style {
+  bool Bold = false;
+  double Size = 0;  // 0: the workbook's default
+  String NumberFormat;
+  bool IsDefault() const { return !Bold && Size == 0 && NumberFormat.empty(); }
+  bool operator<(const Style& o) const {
+    return std::tie(Bold, Size, NumberFormat) < std::tie(o.Bold, o.Size, o.NumberFormat);
+  }
+};
+
+struct CellData {
+  String Text;
+  Style Format;
+};
+
+struct SheetData {
+  String Name;
+  // Row in the high half, column in the low half: sorted by row, then column.
+  std::map<uint64_t, CellData> Cells;
+  std::map<int, double> Widths;  // column -> width in character units
+};
+
+uint64_t CellKey(int row, int col) {
+  return static_cast<uint64_t>(row) << 32 | static_cast<uint32_t>(col);
+}
+
+struct Rect {
+  int Row1, Col1, Row2, Col2;
+  long long CellCount() const {
+    return static_cast<long long>(Row2 - Row1 + 1) * (Col2 - Col1 + 1);
+  }
+};
+
+// "A1" or "A1:AD200", column letters in any case.
+bool ParseCellName(std::string_view s, int& row, int& col) {
+  size_t i = 0;
+  long long c = 0;
+  while (i < s.size() && i < 3 && std::isalpha(static_cast<unsigned char>(s[i]))) {
+    c = c * 26 + (std::toupper(static_cast<unsigned char>(s[i])) - 'A' + 1);
+    ++i;
+  }
+  if (i == 0 || i == s.size()) return false;
+  long long r = 0;
+  for (size_t j = i; j < s.size(); ++j) {
+    if (s[j] < '0' || s[j] > '9' || r > MaxRow) return false;
+    r = r * 10 + (s[j] - '0');
+  }
+  if (r < 1 || r > MaxRow || c > MaxColumn) return false;
+  row = static_cast<int>(r);
+  col = static_cast<int>(c);
+  return true;
+}
+
+Rect ParseRange(const String& text) {
+  Rect r{};
+  std::string_view s = text;
+  const size_t colon = s.find(':');
+  bool ok = colon == std::string_view::npos
+                ? ParseCellName(s, r.Row1, r.Col1)
+                : ParseCellName(s.substr(0, colon), r.Row1, r.Col1) &&
+                      ParseCellName(s.substr(colon + 1), r.Row2, r.Col2);
+  if (!ok) Fail("Недопустимый адрес диапазона \"" + text + "\".");
+  if (colon == std::string_view::npos) {
+    r.Row2 = r.Row1;
+    r.Col2 = r.Col1;
+  }
+  if (r.Row1 > r.Row2) std::swap(r.Row1, r.Row2);
+  if (r.Col1 > r.Col2) std::swap(r.Col1, r.Col2);
+  return r;
+}
+
+// ---- Hooks -----------------------------------------------------------------
+
+struct Hooks {
+  bool Installed = true;
+  std::vector<std::pair<String, String>> FailingMembers;
+  bool FailNextWrite = false;
+  std::vector<String> Saved;
+};
+
+Hooks& TheHooks() {
+  static Hooks h;
+  return h;
+}
+
+// ---- Objects ---------------------------------------------------------------
+
+class AppObject;
+class WorkbookObject;
+
+// The instances alive, the first being the running one, and those that keep
+// themselves alive because they hold workbooks.
+struct Instances {
+  std::vector<std::weak_ptr<AppObject>> Alive;
+  std::vector<std::shared_ptr<AppObject>> Pinned;
+};
+
+Instances& TheInstances() {
+  static Instances i;
+  return i;
+}
+
+class WorkbookObject : public TableDispatch<WorkbookObject> {
+ public:
+  WorkbookObject(AppObject* app, String name) : app_(app), name_(std::move(name)) {
+    sheets_.push_back(SheetData{"Лист1", {}, {}});
+  }
+  static std::span<const Member> Members();
+
+  Variant SaveAs(InvokeKind, std::span<const Variant> args);
+  Variant Close(InvokeKind, std::span<const Variant> args);
+
+  SheetData& Sheet(int index) {
+    CheckOpen();
+    return sheets_.at(static_cast<size_t>(index));
+  }
+  int SheetCount() const { return static_cast<int>(sheets_.size()); }
+  void CheckOpen() const {
+    if (!app_) Fail("Книга \"" + name_ + "\" закрыта.");
+  }
+  // The application is gone or dropped the workbook.
+  void Detach() { app_ = nullptr; }
+  const String& Name() const { return name_; }
+  bool Saved() const { return saved_; }
+  int CellCount() const {
+    int n = 0;
+    for (const auto& s : sheets_) n += static_cast<int>(s.Cells.size());
+    return n;
+  }
+
+ private:
+  AppObject* app_;  // owner while open
+  String name_;
+  bool saved_ = false;
+  std::vector<SheetData> sheets_;
+};
+
+// Every object below the application keeps it alive, as automation objects
+// do, and refers to its workbook and sheet.
+struct SheetRef {
+  std::shared_ptr<AppObject> App;
+  std::shared_ptr<WorkbookObject> Book;
+  int Index = 0;
+  SheetData& Data() const { return Book->Sheet(Index); }
+};
+
+class FontObject : public TableDispatch<FontObject> {
+ public:
+  FontObject(SheetRef sheet, Rect r) : sheet_(std::move(sheet)), rect_(r) {}
+  static std::span<const Member> Members();
+  Variant Bold(InvokeKind, std::span<const Variant> args) {
+    const bool v = ArgBool(args[0]);
+    Apply([v](Style& s) { s.Bold = v; });
+    return {};
+  }
+  Variant Size(InvokeKind, std::span<const Variant> args) {
+    const double v = ArgNumber(args[0]);
+    if (!(v >= 1 && v <= 409)) Fail("Недопустимый размер шрифта.");
+    Apply([v](Style& s) { s.Size = v; });
+    return {};
+  }
+
+ private:
+  template <class F>
+  void Apply(F f);
+  SheetRef sheet_;
+  Rect rect_;
+};
+
+class RangeObject : public TableDispatch<RangeObject> {
+ public:
+  RangeObject(SheetRef sheet, Rect r) : sheet_(std::move(sheet)), rect_(r) {}
+  static std::span<const Member> Members();
+
+  Variant Value(InvokeKind, std::span<const Variant> args) {
+    if (rect_.CellCount() != 1) Fail("Значение задаётся только одной ячейке.");
+    String text;
+    if (!args[0].IsEmpty()) text = ArgText(args[0]);
+    if (text.size() > static_cast<size_t>(MaxTextLength)) Fail("Текст длиннее 32767 знаков.");
+    auto& cells = sheet_.Data().Cells;
+    const uint64_t key = CellKey(rect_.Row1, rect_.Col1);
+    if (text.empty()) {
+      auto it = cells.find(key);
+      if (it != cells.end()) {
+        it->second.Text.clear();
+        if (it->second.Format.IsDefault()) cells.erase(it);
+      }
+    } else {
+      cells[key].Text = std::move(text);
+    }
+    return {};
+  }
+  Variant NumberFormat(InvokeKind, std::span<const Variant> args) {
+    String f = ArgText(args[0]);
+    if (platform::SameText1251(f, "General")) f.clear();
+    ApplyStyle(sheet_, rect_, [&f](Style& s) { s.NumberFormat = f; });
+    return {};
+  }
+  Variant Font(InvokeKind, std::span<const Variant>) {
+    return Variant(DispatchPtr(std::make_shared<FontObject>(sheet_, rect_)));
+  }
+  Variant ColumnWidth(InvokeKind, std::span<const Variant> args) {
+    const double w = ArgNumber(args[0]);
+    if (!(w >= 0 && w <= 255)) Fail("Недопустимая ширина столбца.");
+    auto& widths = sheet_.Data().Widths;
+    for (int c = rect_.Col1; c <= rect_.Col2; ++c) widths[c] = w;
+    return {};
+  }
+
+  template <class F>
+  static void ApplyStyle(const SheetRef& sheet, const Rect& r, F f) {
+    if (r.CellCount() > MaxFormattedCells) Fail("Диапазон слишком велик.");
+    auto& cells = sheet.Data().Cells;
+    for (int row = r.Row1; row <= r.Row2; ++row)
+      for (int col = r.Col1; col <= r.Col2; ++col) f(cells[CellKey(row, col)].Format);
+  }
+
+ private:
+  SheetRef sheet_;
+  Rect rect_;
+};
+
+template <class F>
+void FontObject::Apply(F f) {
+  RangeObject::ApplyStyle(sheet_, rect_, f);
+}
+
+Variant CellsOf(const SheetRef& sheet, std::span<const Variant> args) {
+  const int row = ArgIndex(args[0]);
+  const int col = ArgIndex(args[1]);
+  if (row < 1 || row > MaxRow || col < 1 || col > MaxColumn) Fail("Недопустимый адрес ячейки.");
+  sheet.Data();  // a closed workbook has no cells
+  return Variant(DispatchPtr(std::make_shared<RangeObject>(sheet, Rect{row, col, row, col})));
+}
+
+class ColumnsObject : public TableDispatch<ColumnsObject> {
+ public:
+  explicit ColumnsObject(SheetRef sheet) : sheet_(std::move(sheet)) {}
+  static std::span<const Member> Members();
+  Variant Item(InvokeKind, std::span<const Variant> args) {
+    const int col = ArgIndex(args[0]);
+    if (col < 1 || col > MaxColumn) Fail("Недопустимый номер столбца.");
+    sheet_.Data();
+    return Variant(DispatchPtr(std::make_shared<RangeObject>(sheet_, Rect{1, col, MaxRow, col})));
+  }
+
+ private:
+  SheetRef sheet_;
+};
+
+class WorksheetObject : public TableDispatch<WorksheetObject> {
+ public:
+  explicit WorksheetObject(SheetRef sheet) : sheet_(std::move(sheet)) {}
+  static std::span<const Member> Members();
+  Variant Cells(InvokeKind, std::span<const Variant> args) { return CellsOf(sheet_, args); }
+  Variant Range(InvokeKind, std::span<const Variant> args) {
+    const Rect r = ParseRange(ArgText(args[0]));
+    sheet_.Data();
+    return Variant(DispatchPtr(std::make_shared<RangeObject>(sheet_, r)));
+  }
+  Variant Columns(InvokeKind, std::span<const Variant>) {
+    sheet_.Data();
+    return Variant(DispatchPtr(std::make_shared<ColumnsObject>(sheet_)));
+  }
+
+ private:
+  SheetRef sheet_;
+};
+
+class WorksheetsObject : public TableDispatch<WorksheetsObject> {
+ public:
+  WorksheetsObject(std::shared_ptr<AppObject> app, std::shared_ptr<WorkbookObject> book)
+      : app_(std::move(app)), book_(std::move(book)) {}
+  static std::span<const Member> Members();
+  Variant Item(InvokeKind, std::span<const Variant> args) { return SheetAt(app_, book_, args[0]); }
+
+  static Variant SheetAt(const std::shared_ptr<AppObject>& app,
+                         const std::shared_ptr<WorkbookObject>& book, const Variant& index) {
+    const int n = ArgIndex(index);
+    book->CheckOpen();
+    if (n < 1 || n > book->SheetCount()) Fail("Недопустимый индекс листа.");
+    return Variant(DispatchPtr(std::make_shared<WorksheetObject>(SheetRef{app, book, n - 1})));
+  }
+
+ private:
+  std::shared_ptr<AppObject> app_;
+  std::shared_ptr<WorkbookObject> book_;
+};
+
+class WorkbooksObject;
+
+class AppObject : public TableDispatch<AppObject>, public std::enable_shared_from_this<AppObject> {
+ public:
+  ~AppObject() override {
+    for (auto& b : books_) b->Detach();
+  }
+  static std::span<const Member> Members();
+
+  Variant WorkBooks(InvokeKind, std::span<const Variant> args);
+  Variant Worksheets(InvokeKind, std::span<const Variant> args) {
+    auto book = Active();
+    if (args.empty())
+      return Variant(DispatchPtr(std::make_shared<WorksheetsObject>(shared_from_this(), book)));
+    return WorksheetsObject::SheetAt(shared_from_this(), book, args[0]);
+  }
+  Variant Columns(InvokeKind, std::span<const Variant>) {
+    return Variant(DispatchPtr(std::make_shared<ColumnsObject>(ActiveSheet())));
+  }
+  Variant Cells(InvokeKind, std::span<const Variant> args) { return CellsOf(ActiveSheet(), args); }
+
+  std::shared_ptr<WorkbookObject> Add() {
+    auto book = std::make_shared<WorkbookObject>(this, "Книга" + platform::IntToStr(nextBook_++));
+    books_.push_back(book);
+    active_ = book;
+    UpdatePin();
+    return book;
+  }
+  std::shared_ptr<WorkbookObject> Item(int n) const {
+    if (n < 1 || n > static_cast<int>(books_.size())) Fail("Недопустимый индекс книги.");
+    return books_[static_cast<size_t>(n - 1)];
+  }
+  void Remove(WorkbookObject* book) {
+    auto self = shared_from_this();  // the last pin may go below
+    books_.erase(std::remove_if(books_.begin(), books_.end(),
+                                [book](const auto& b) { return b.get() == book; }),
+                 books_.end());
+    book->Detach();
+    if (active_.get() == book) active_ = books_.empty() ? nullptr : books_.back();
+    UpdatePin();
+  }
+  const std::vector<std::shared_ptr<WorkbookObject>>& Books() const { return books_; }
+
+ private:
+  std::shared_ptr<WorkbookObject> Active() const {
+    if (!active_) Fail("Нет открытой книги.");
+    return active_;
+  }
+  SheetRef ActiveSheet() { return SheetRef{shared_from_this(), Active(), 0}; }
+  // An instance that holds workbooks stays running without references.
+  void UpdatePin() {
+    auto& pinned = TheInstances().Pinned;
+    auto it = std::find_if(pinned.begin(), pinned.end(),
+                           [this](const auto& p) { return p.get() == this; });
+    if (books_.empty() && it != pinned.end()) pinned.erase(it);
+    if (!books_.empty() && it == pinned.end()) pinned.push_back(shared_from_this());
+  }
+
+  std::vector<std::shared_ptr<WorkbookObject>> books_;
+  std::shared_ptr<WorkbookObject> active_;
+  int nextBook_ = 1;
+};
+
+class WorkbooksObject : public TableDispatch<WorkbooksObject> {
+ public:
+  explicit WorkbooksObject(std::shared_ptr<AppObject> app) : app_(std::move(app)) {}
+  static std::span<const Member> Members();
+  Variant Add(InvokeKind, std::span<const Variant>) { return Variant(DispatchPtr(app_->Add())); }
+  Variant Item(InvokeKind, std::span<const Variant> args) {
+    return Variant(DispatchPtr(app_->Item(ArgIndex(args[0]))));
+  }
+  Variant Open(InvokeKind, std::span<const Variant>) {
+    Fail("Открытие файлов не поддерживается.");
+  }
+
+ private:
+  std::shared_ptr<AppObject> app_;
+};
+
+Variant AppObject::WorkBooks(InvokeKind, std::span<const Variant> args) {
+  if (args.empty()) return Variant(DispatchPtr(std::make_shared<WorkbooksObject>(shared_from_this())));
+  return Variant(DispatchPtr(Item(ArgIndex(args[0]))));
+}
+
+// ---- Member tables ---------------------------------------------------------
+
+std::span<const AppObject::Member> AppObject::Members() {
+  static const Member rows[] = {
+      {"WorkBooks", Get, 0, 1, &AppObject::WorkBooks},
+      {"Worksheets", Get, 0, 1, &AppObject::Worksheets},
+      {"Columns", Get, 0, 0, &AppObject::Columns},
+      {"Cells", Get, 2, 2, &AppObject::Cells},
+  };
+  return rows;
+}
+
+std::span<const WorkbooksObject::Member> WorkbooksObject::Members() {
+  static const Member rows[] = {
+      {"Add", Get | Method, 0, 0, &WorkbooksObject::Add},
+      {"Item", Get | Method, 1, 1, &WorkbooksObject::Item},
+      {"Open", Get | Method, 1, 15, &WorkbooksObject::Open},
+  };
+  return rows;
+}
+
+std::span<const WorkbookObject::Member> WorkbookObject::Members() {
+  static const Member rows[] = {
+      {"SaveAs", Method, 1, 1, &WorkbookObject::SaveAs},
+      {"Close", Method, 0, 0, &WorkbookObject::Close},
+  };
+  return rows;
+}
+
+std::span<const WorksheetsObject::Member> WorksheetsObject::Members() {
+  static const Member rows[] = {
+      {"Item", Get | Method, 1, 1, &WorksheetsObject::Item},
+  };
+  return rows;
+}
+
+std::span<const WorksheetObject::Member> WorksheetObject::Members() {
+  static const Member rows[] = {
+      {"Cells", Get, 2, 2, &WorksheetObject::Cells},
+      {"Range", Get, 1, 1, &WorksheetObject::Range},
+      {"Columns", Get, 0, 0, &WorksheetObject::Columns},
+  };
+  return rows;
+}
+
+std::span<const ColumnsObject::Member> ColumnsObject::Members() {
+  static const Member rows[] = {
+      {"Item", Get | Method, 1, 1, &ColumnsObject::Item},
+  };
+  return rows;
+}
+
+std::span<const RangeObject::Member> RangeObject::Members() {
+  static const Member rows[] = {
+      {"Value", Put, 1, 1, &RangeObject::Value},
+      {"NumberFormat", Put, 1, 1, &RangeObject::NumberFormat},
+      {"Font", Get, 0, 0, &RangeObject::Font},
+      {"ColumnWidth", Put, 1, 1, &RangeObject::ColumnWidth},
+  };
+  return rows;
+}
+
+std::span<const FontObject::Member> FontObject::Members() {
+  static const Member rows[] = {
+      {"Bold", Put, 1, 1, &FontObject::Bold},
+      {"Size", Put, 1, 1, &FontObject::Size},
+  };
+  return rows;
+}
+
+// ---- Saving ----------------------------------------------------------------
+
+// Only the newer format is written: ".xlsx" stays, ".xls" becomes ".xlsx",
+// anything else (no extension, a dotted date) gets ".xlsx" appended.
+String XlsxName(const String& path) {
+  auto endsWith = [&path](const char* ext) {
+    const size_t n = std::char_traits<char>::length(ext);
+    return path.size() >= n && platform::SameText1251(std::string_view(path).substr(path.size() - n), ext);
+  };
+  if (endsWith(".xlsx")) return path;
+  if (endsWith(".xls")) return path.substr(0, path.size() - 4) + ".xlsx";
+  return path + ".xlsx";
+}
+
+bool WriteXlsx(const std::string& file, const std::vector<const SheetData*>& sheets, String& reason) {
+  lxw_workbook_options options{};
+  lxw_workbook* wb = workbook_new_opt(file.c_str(), &options);
+  if (!wb) {
+    reason = "не удалось создать книгу";
+    return false;
+  }
+  lxw_error error = LXW_NO_ERROR;
+  auto note = [&error](lxw_error e) {
+    if (e != LXW_NO_ERROR && error == LXW_NO_ERROR) error = e;
+  };
+  std::map<Style, lxw_format*> formats;
+  auto formatOf = [&](const Style& s) -> lxw_format* {
+    if (s.IsDefault()) return nullptr;
+    auto [it, added] = formats.try_emplace(s, nullptr);
+    if (added) {
+      lxw_format* f = workbook_add_format(wb);
+      if (s.Bold) format_set_bold(f);
+      if (s.Size != 0) format_set_font_size(f, s.Size);
+      if (!s.NumberFormat.empty())
+        format_set_num_format(f, platform::Cp1251ToUtf8(s.NumberFormat).c_str());
+      it->second = f;
+    }
+    return it->second;
+  };
+  for (const SheetData* sheet : sheets) {
+    lxw_worksheet* ws = workbook_add_worksheet(wb, platform::Cp1251ToUtf8(sheet->Name).c_str());
+    if (!ws) {
+      note(LXW_ERROR_SHEETNAME_ALREADY_USED);
+      break;
+    }
+    for (const auto& [col, width] : sheet->Widths)
+      note(worksheet_set_column(ws, static_cast<lxw_col_t>(col - 1), static_cast<lxw_col_t>(col - 1),
+                                width, nullptr));
+    std::string utf8;
+    for (const auto& [key, cell] : sheet->Cells) {
+      const auto row = static_cast<lxw_row_t>((key >> 32) - 1);
+      const auto col = static_cast<lxw_col_t>((key & 0xFFFFFFFFu) - 1);
+      lxw_format* f = formatOf(cell.Format);
+      if (cell.Text.empty()) {
+        if (f) note(worksheet_write_blank(ws, row, col, f));
+      } else {
+        utf8 = platform::Cp1251ToUtf8(cell.Text);
+        note(worksheet_write_string(ws, row, col, utf8.c_str(), f));
+      }
+    }
+  }
+  note(workbook_close(wb));
+  if (error != LXW_NO_ERROR) {
+    reason = lxw_strerror(error);
+    return false;
+  }
+  return true;
+}
+
+Variant WorkbookObject::SaveAs(InvokeKind, std::span<const Variant> args) {
+  CheckOpen();
+  const String& path = ArgText(args[0]);
+  if (path.empty() || path.back() == '/') Fail("Не указано имя файла.");
+  const String name = XlsxName(path);
+  struct stat st{};
+  if (::stat(platform::Cp1251ToUtf8(name).c_str(), &st) == 0) {
+    const bool replace =
+        Application && Application->MessageBox("Файл " + name + " уже существует. Заменить?", "Excel",
+                                               MB_YESNO | MB_ICONQUESTION) == IDYES;
+    if (!replace) Fail("Файл " + name + " не заменён.");
+  }
+  std::vector<const SheetData*> sheets;
+  for (const auto& s : sheets_) sheets.push_back(&s);
+  String reason;
+  bool ok = platform::ReplaceFileVia(
+      name,
+      [&sheets](const std::string& temp, String& why) {
+        if (!WriteXlsx(temp, sheets, why)) return false;
+        if (std::exchange(TheHooks().FailNextWrite, false)) {
+          why = "нет места на диске";
+          return false;
+        }
+        return true;
+      },
+      &reason);
+  if (!ok) Fail("Не удалось сохранить файл " + name + ": " + reason + ".");
+  saved_ = true;
+  const size_t slash = name.rfind('/');
+  name_ = slash == String::npos ? name : name.substr(slash + 1);
+  TheHooks().Saved.push_back(name);
+  return {};
+}
+
+Variant WorkbookObject::Close(InvokeKind, std::span<const Variant>) {
+  CheckOpen();
+  app_->Remove(this);
+  return {};
+}
+
+}  // namespace
+
+namespace detail {
+
+void CheckMemberHook(const char* name) {
+  for (const auto& [member, message] : TheHooks().FailingMembers)
+    if (platform::SameText1251(member, name)) throw EOleException(message);
+}
+
+}  // namespace detail
+
+DispatchPtr NewSpreadsheetApplication() {
+  auto app = std::make_shared<AppObject>();
+  auto& alive = TheInstances().Alive;
+  std::erase_if(alive, [](const auto& w) { return w.expired(); });
+  alive.push_back(app);
+  return app;
+}
+
+DispatchPtr RunningSpreadsheetApplication() {
+  for (const auto& w : TheInstances().Alive)
+    if (auto app = w.lock()) return app;
+  return nullptr;
+}
+
+// ---- Program ids -----------------------------------------------------------
+
+namespace {
+
+struct Program {
+  const char* ProgId;
+  DispatchPtr (*Create)();
+  DispatchPtr (*Running)();
+};
+
+constexpr Program Programs[] = {
+    {"Excel.Application", &NewSpreadsheetApplication, &RunningSpreadsheetApplication},
+};
+
+const Program& FindProgram(const String& progId) {
+  if (TheHooks().Installed)
+    for (const auto& p : Programs)
+      if (platform::SameText1251(progId, p.ProgId)) return p;
+  Fail("Недопустимая строка с указанием класса.");
+}
+
+}  // namespace
+
+Variant GetActiveObject(const String& progId) {
+  DispatchPtr app = FindProgram(progId).Running();
+  if (!app) Fail("Операция недоступна.");
+  return Variant(std::move(app));
+}
+
+Variant CreateObject(const String& progId) { return Variant(FindProgram(progId).Create()); }
+
+// ---- Test hooks ------------------------------------------------------------
+
+namespace testing {
+
+void SetInstalled(bool installed) { TheHooks().Installed = installed; }
+
+void FailMember(const String& name, const String& message) {
+  TheHooks().FailingMembers.emplace_back(name, message);
+}
+
+void FailNextSaveWrite() { TheHooks().FailNextWrite = true; }
+
+void StartRunningInstanceWithWorkbook() {
+  auto app = std::static_pointer_cast<AppObject>(NewSpreadsheetApplication());
+  auto& alive = TheInstances().Alive;
+  // Found first by the lookup of the running instance.
+  std::rotate(alive.begin(), alive.end() - 1, alive.end());
+  auto book = app->Add();
+  book->Sheet(0).Cells[CellKey(1, 1)].Text = "чужая книга";
+}
+
+bool InstanceRunning() { return RunningSpreadsheetApplication() != nullptr; }
+
+std::vector<WorkbookInfo> RunningWorkbooks() {
+  std::vector<WorkbookInfo> out;
+  if (auto app = std::static_pointer_cast<AppObject>(RunningSpreadsheetApplication()))
+    for (const auto& b : app->Books()) out.push_back({b->Name(), b->Saved(), b->CellCount()});
+  return out;
+}
+
+std::vector<String> SavedPaths() { return TheHooks().Saved; }
+
+void Reset() {
+  TheHooks() = Hooks{};
+  auto pinned = std::move(TheInstances().Pinned);
+  TheInstances().Pinned.clear();
+  pinned.clear();
+  TheInstances().Alive.clear();
+}
+
+}  // namespace testing
+
+}  // namespace automation
