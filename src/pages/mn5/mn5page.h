@@ -1,15 +1,23 @@
 #pragma once
-// Pages of the MN5 family (codes 8, 10, 11): configuration (TabSheet17) and
-// the function editors of both setting groups (TabSheet18, TabSheet19), and
-// the function editor of the M7 list. Only what opening a terminal, the
-// refresh and the page requests call is here so far.
+// Pages of the MN5 family (codes 8 MN5, 10 FR5, 11 M57): the configuration
+// page (TabSheet17) with its set-up, fillers, step buttons and section save,
+// and the function lists of both setting groups (TabSheet18, TabSheet19).
 #include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
 
+#include "app/helpers.h"
 #include "app/page.h"
 
 class TObject;
 class TListBox;
 class TControl;
+class TGroupBox;
+class TScrollBox;
+class TCSpinButton;
+class TButton;
+class TSpeedButton;
 
 class TMN5Page : public TMainPage {
  public:
@@ -19,22 +27,100 @@ class TMN5Page : public TMainPage {
   TListBox* MN5ListBox;
   TListBox* MN5ListBox_2;
 
+  // Configuration page frame.
+  TScrollBox* ScrollBox3;  // fills TabSheet17
+  TScrollBox* ScrollBox9;  // section area beside MN5_ConfBox
+  TButton* MN5SaveConf;    // "Сохранить"
+  TLabel* MN5Writte_Conf;  // "Запись"
+  TSpeedButton* MN5SaveConfNew_parol;
+  // Section boxes.
+  TGroupBox *MN5AllSetConf, *MN5OutputDI, *MN5OutputKL, *MN5Net_Contr, *MN5Time,
+      *MN5Conf_OutputRele, *MN5_OMP, *MN5_NameStat_Podstat;
+
+  // One discrete input's group box: input DI(g - 4) in GroupBoxDIg.
+  struct InputGroup {
+    TGroupBox* Box = nullptr;
+    TLabel* TimeL = nullptr;
+    TEdit* TimeT = nullptr;
+    TCSpinButton* TimeG = nullptr;
+    CheckBoxes16 VD{};
+    CheckBoxes16 KL{};
+    TCheckBox *Invers = nullptr, *APV = nullptr, *UROV = nullptr, *UROVKL7 = nullptr,
+              *Razr = nullptr, *LSHKL3 = nullptr, *LSHKL6 = nullptr;
+    TComboBox* MTZ = nullptr;
+    TComboBox* RezRab = nullptr;  // groups 7 to 11 only
+  };
+  static constexpr int FirstInputGroup = 7;
+  static constexpr int InputGroupCount = 14;
+  std::array<InputGroup, InputGroupCount> Inputs;
+  InputGroup& Input(int group) { return Inputs[static_cast<size_t>(group - FirstInputGroup)]; }
+  // The twelve relay boxes of MN5Conf_OutputRele by relay number (1..16;
+  // null for KL1, KL2, KL5, KL8).
+  std::array<TCheckBox*, 17> ConfRelay{};
+
   void SetupMN5Pages();
   void FillMN5EditorLists();
   void SetupFR5Pages();
   void FillFR5EditorLists();
-  // Boxes 1 to 16 of one input group's row; absent boxes may be null.
+  // Boxes 1 to 16 of one input group's LED row; absent boxes may be null.
   void ArrangeMatrixRow(const std::array<TControl*, 16>& boxes);
+  void ArrangeInputGroup(const CheckBoxes16& vd, const CheckBoxes16& kl);
+  void LayoutMN5RelayTimes();
   void MN5_ConfBoxClick(TObject* Sender);
   void MN5ListBoxClick(TObject* Sender);
   void MN5ListBox_2Click(TObject* Sender);
+  void RequestMN5Config();
   void ShowMN5Config();
   void ShowFR5Config();
+  void MN5SaveConfClick(TObject* Sender);
+  uint16_t MN5ConfOutputReleMask() const;
   void MN5ListBoxMacke(int row);
   void MN5ListBox_2Macke(int row);
   void M57ListBoxMacke(int row);
 
+  // Clears each box but the pressed one.
+  static void ExclusiveCheckVD(TObject* pressed, const CheckBoxes16& boxes);
+  static void ExclusiveCheck(TObject* pressed, TCheckBox* a, TCheckBox* b);
+
+  // A control of these pages by name (null when there is none).
+  template <class T>
+  T* Ctl(const String& name) const {
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : dynamic_cast<T*>(it->second);
+  }
+
   static constexpr int ConfigRead = 9;
   static constexpr int Group1Read = 10;
   static constexpr int Group2Read = 11;
+
+ private:
+  void CreateConfigPage();
+  void CreateGeneralSection();
+  void CreateInputSection();
+  void CreateInputGroup(int group, int top);
+  void CreateOutputSection();
+  void CreateSmallSections();
+  void WireStepButtons();
+  void WireEnterKey(TWinControl* root);
+  void RegisterHandlers();
+  // Puts every row a set-up may hide or move back to the design.
+  void RestoreDesign();
+  void PlaceRelayRowsAsDesigned();
+  void FillCommonConfigLists(bool m57);
+  void ShowSection(TGroupBox* box, int height);
+  void FillRelayRowMasks(uint16_t reg);
+  void LoadInputGroups(int lastGroup);
+  void CaptionInputGroups(int lastGroup);
+
+  template <class T>
+  T* Make(TWinControl* parent, const String& name, int left, int top, int width, int height);
+  TLabel* MakeLabel(TWinControl* parent, const String& name, const String& caption, int left,
+                    int top);
+  // Label, edit and spin button of one numeric row.
+  void MakeNumberRow(TWinControl* parent, const String& label, const String& edit,
+                     const String& spin, int top, int editLeft = 330);
+  void MakeComboRow(TWinControl* parent, const String& label, const String& combo, int top,
+                    int comboLeft = 330, int comboWidth = 150);
+
+  std::map<String, TControl*> byName_;
 };
