@@ -295,9 +295,10 @@ void TControl::ApplyFont() {
   widget_->setFont(font_->ToQFont());
   QPalette pal = widget_->palette();
   const QColor c = vcl::ToQColor(font_->Color());
-  pal.setColor(QPalette::WindowText, c);
-  pal.setColor(QPalette::Text, c);
-  pal.setColor(QPalette::ButtonText, c);
+  // Active and inactive only: a disabled control keeps the desktop's grey.
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+      pal.setColor(group, role, c);
   widget_->setPalette(pal);
 }
 

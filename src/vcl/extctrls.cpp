@@ -102,12 +102,17 @@ namespace {
 class PaintBoxView : public QWidget {
  public:
   explicit PaintBoxView(TPaintBox* b) : b_(b) {}
+  // True while OnPaint runs inside this paint event: what it draws is shown
+  // by this very event, so it must not ask for another one.
+  bool painting = false;
   void paintEvent(QPaintEvent*) override {
     if (b_->ViewDead()) return;
     if (b_->OnPaint) {
       b_->PrepareBufferInternal();
+      painting = true;
       vcl::Fire(b_->OnPaint, b_);
       if (b_->ViewDead()) return;
+      painting = false;
     }
     QPainter p(this);
     if (QImage* img = b_->BackBufferInternal(); img && !img->isNull()) p.drawImage(0, 0, *img);
@@ -128,7 +133,9 @@ TPaintBox::TPaintBox(TComponent* owner)
   auto* w = new PaintBoxView(this);
   AttachView(w);
   canvas_->OnDrawnInternal = [this] {
-    if (vcl::IsGuiThread() && Widget()) Widget()->update();
+    if (!vcl::IsGuiThread() || !Widget()) return;
+    if (static_cast<PaintBoxView*>(Widget())->painting) return;
+    Widget()->update();
   };
   Resized();
 }

@@ -1,10 +1,14 @@
 // The window's wiring: every page operation the page tables name has a
 // handler, and no button the user can press is dead.
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <set>
 
 #include "app/pagerequest.h"
 #include "opening_fixture.h"
 #include "vcl/stdctrls.h"
+#include "vcl/testhooks.h"
 
 namespace opening_test {
 namespace {
@@ -69,6 +73,55 @@ TEST_F(OpeningWindow, OscillogramListButtonIsEnabledOnlyWithItsHandler) {
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->Enabled(), static_cast<bool>(button->OnClick));
   }
+}
+
+// Darkest grey level (min of r, g, b) inside a control's rectangle of a shot.
+int DarkestIn(TBitmap& shot, const TControl* c) {
+  int darkest = 255;
+  for (int y = c->Top(); y < c->Top() + c->Height() && y < shot.Height(); ++y)
+    for (int x = c->Left(); x < c->Left() + c->Width() && x < shot.Width(); ++x) {
+      const TColor p = shot.Canvas()->Pixels(x, y);
+      darkest = std::min({darkest, int(GetRValue(p)), int(GetGValue(p)), int(GetBValue(p))});
+    }
+  return darkest;
+}
+
+// At start "Обновить" and "Автообновление" are disabled and look it, beside
+// the enabled delay-mode button.
+TEST_F(OpeningWindow, TopPanelAtStartShowsDisabledButtonsGreyed) {
+  form_->Show();
+  vcl::ProcessEventsFor(50);
+  ASSERT_FALSE(form_->SpeedButton11->Enabled());
+  ASSERT_FALSE(form_->Auto->Enabled());
+  ASSERT_TRUE(form_->Zattr->Enabled());
+  const fs::path dir = fs::path(RELAYTOOL_ARTIFACTS_DIR) / "pages";
+  fs::create_directories(dir);
+  ASSERT_TRUE(vcl::GrabToPng(form_->Panel1, (dir / "top-panel-start.png").string()));
+  auto shot = vcl::Grab(form_->Panel1);
+  const int enabled = DarkestIn(*shot, form_->Zattr);
+  EXPECT_LT(enabled, 80);
+  for (const TControl* c : {static_cast<TControl*>(form_->SpeedButton11), static_cast<TControl*>(form_->Auto)}) {
+    SCOPED_TRACE(c->Name());
+    EXPECT_GT(DarkestIn(*shot, c), enabled + 40);
+  }
+}
+
+// CPU time of the calling thread, in ms.
+double ThreadCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+         (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// The window shown with nothing to do costs next to nothing: a paint that
+// schedules the next one would keep the GUI thread busy all the time.
+TEST_F(OpeningWindow, IdleWindowUsesAlmostNoCpu) {
+  form_->Show();
+  vcl::ProcessEventsFor(300);  // first paints
+  const double before = ThreadCpuMs();
+  vcl::ProcessEventsFor(2000);
+  EXPECT_LT(ThreadCpuMs() - before, 200.0);
 }
 
 }  // namespace

@@ -1,0 +1,120 @@
+// What an idle window costs, and how disabled controls look.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "vcl/vcl.h"
+
+namespace {
+
+// A paint box whose OnPaint draws must not schedule its next paint itself.
+TEST(IdlePaint, PaintBoxDrawingInOnPaintDoesNotRepaintForever) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 200, 120);
+  auto* box = new TPaintBox(&form);
+  box->SetParent(&form);
+  box->SetBounds(10, 10, 40, 40);
+  int paints = 0;
+  box->OnPaint = [&](TObject*) {
+    ++paints;
+    box->Canvas()->Brush()->SetColor(clRed);
+    box->Canvas()->FillRect(TRect{0, 0, 40, 40});
+    box->Canvas()->TextOut(2, 2, "ВКЛ");
+  };
+  form.Show();
+  vcl::ProcessEventsFor(200);
+  EXPECT_GE(paints, 1);
+  EXPECT_LE(paints, 4);
+  // A draw from outside a paint event is still shown.
+  const int before = paints;
+  box->Canvas()->FillRect(TRect{0, 0, 5, 5});
+  vcl::ProcessEventsFor(50);
+  EXPECT_GT(paints, before);
+  auto shot = vcl::Grab(box);
+  EXPECT_EQ(shot->Canvas()->Pixels(20, 30), clRed);
+}
+
+// Darkest grey level (min of r, g, b) of the control's pixels, and whether
+// a saturated red pixel shows.
+struct Ink {
+  int darkest = 255;
+  bool red = false;
+};
+Ink InkOf(TControl* c) {
+  Ink ink;
+  auto shot = vcl::Grab(c);
+  for (int y = 0; y < shot->Height(); ++y)
+    for (int x = 0; x < shot->Width(); ++x) {
+      const TColor p = shot->Canvas()->Pixels(x, y);
+      const int r = GetRValue(p), g = GetGValue(p), b = GetBValue(p);
+      ink.darkest = std::min(ink.darkest, std::min({r, g, b}));
+      if (r > 200 && g < 60 && b < 60) ink.red = true;
+    }
+  return ink;
+}
+
+// Disabled buttons and check boxes draw their caption (and glyph) greyed, as
+// the desktop draws disabled controls, even with a font colour of their own.
+TEST(IdlePaint, DisabledControlsAreDrawnGreyed) {
+  struct Case {
+    const char* name;
+    std::function<TControl*(TForm&)> make;
+    bool glyph;
+  };
+  const auto place = [](TControl* c, TForm& f) {
+    c->SetParent(&f);
+    c->SetBounds(10, 10, 140, 26);
+    c->Font()->SetColor(clBlack);
+    return c;
+  };
+  const Case cases[] = {
+      {"speed button",
+       [&](TForm& f) {
+         auto* b = new TSpeedButton(&f);
+         b->Glyph()->SetSize(16, 16);
+         b->Glyph()->Canvas()->Brush()->SetColor(clRed);
+         b->Glyph()->Canvas()->FillRect(TRect{0, 0, 16, 15});
+         b->Glyph()->Canvas()->SetPixels(0, 15, clWhite);  // the transparent colour
+         b->SetCaption("Обновить");
+         return place(b, f);
+       },
+       true},
+      {"button",
+       [&](TForm& f) {
+         auto* b = new TButton(&f);
+         b->SetCaption("Обновить");
+         return place(b, f);
+       },
+       false},
+      {"check box",
+       [&](TForm& f) {
+         auto* b = new TCheckBox(&f);
+         b->SetCaption("Автообновление");
+         return place(b, f);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 60);
+    TControl* control = c.make(form);
+    form.Show();
+    vcl::ProcessEventsFor(20);
+    const Ink enabled = InkOf(control);
+    control->SetEnabled(false);
+    vcl::ProcessEventsFor(20);
+    const Ink disabled = InkOf(control);
+    EXPECT_LT(enabled.darkest, 80);
+    EXPECT_GT(disabled.darkest, enabled.darkest + 40);
+    if (c.glyph) {
+      EXPECT_TRUE(enabled.red);
+      EXPECT_FALSE(disabled.red);
+    }
+  }
+}
+
+}  // namespace
