@@ -41,7 +41,10 @@ void TForm1::SearchDevClick(TObject*) {
     }
     return;
   }
-  if (!ComPortOpen) return;
+  if (!ComPortOpen) {
+    Application->MessageBox("COM not open", "", MB_OK);
+    return;
+  }
 
   int count = 0;
   if (!platform::TryStrToInt(NumAdrT->Text(), count) || static_cast<unsigned>(count) > MaxScanAddress) {

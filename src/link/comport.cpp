@@ -4,10 +4,6 @@
 #include "link/comui.h"
 #include "platform/ini.h"
 
-TComPortSettings PortSettings;
-std::atomic<platform::SerialHandle> ComHandle{platform::InvalidSerialHandle};
-std::atomic<uint8_t> ComPortOpen{0};
-
 namespace {
 
 // Section "p" keywords of ParityCode, in code order. "ODD" is code 1, which
@@ -60,16 +56,6 @@ bool PortSettingsToLine(const TComPortSettings& settings, platform::SerialLine& 
   line.BaudRate = settings.BaudRate;
   line.DataBits = settings.DataBits;
   return true;
-}
-
-platform::SerialTimeouts PortTimeouts() {
-  platform::SerialTimeouts t;
-  t.ReadInterval = 50;
-  t.ReadTotalMultiplier = 1;
-  t.ReadTotalConstant = 50;
-  t.WriteTotalMultiplier = 1;
-  t.WriteTotalConstant = 1;
-  return t;
 }
 
 int OpenComPort(TSpeedButton* button, const TComPortSettings& settings) {

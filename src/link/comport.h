@@ -38,6 +38,12 @@ int OpenComPort(TSpeedButton* button, const TComPortSettings& settings);
 // glyph on the button (may be null).
 void CloseComPort(TSpeedButton* button);
 
+// After an exchange on h found the device gone: closes the port as the COM
+// button would (ComPortOpen := 0, the handle released) unless the port has
+// been closed or reopened meanwhile. Any thread; the GUI thread's timer then
+// shows the closed glyph. True when it closed the port.
+bool ClosePortAfterLoss(platform::SerialHandle h);
+
 // The line a settings record asks for; false when StopBits or ParityCode has
 // no meaning. Parity codes: 0 none, 1 even, 2 odd.
 bool PortSettingsToLine(const TComPortSettings& settings, platform::SerialLine& line);

@@ -5,6 +5,7 @@
 #include "link/activity.h"
 #include "link/comport.h"
 #include "link/crc.h"
+#include "link/frame.h"
 #include "link/modbus.h"
 #include "platform/systime.h"
 
@@ -14,23 +15,24 @@ constexpr uint16_t MaxReply = 255;       // a read never asks for more
 constexpr int SilentReadsInDelayMode = 30;
 constexpr unsigned DelayPauseMs = 50;
 constexpr uint64_t ReadTotalConstantMs = 50;  // as OpenComPort sets it; 1 ms per byte on top
+constexpr uint16_t QuickReplyLength = 8;      // the 8-byte replies of TransactAny's functions
+constexpr uint16_t ExceptionReplyLength = 5;
 
-// One read of up to `ask` bytes that waits for its first byte as long as a read
-// of `room` bytes would (room ms + 50 ms), so asking for fewer bytes than the
-// room never shortens the time a slow terminal has to start its reply. A
-// silent repeat asks for few enough bytes that its own total timeout ends
-// near the window, so a silent read never lasts much beyond it.
-bool ReadWithRoomWindow(platform::SerialHandle h, uint8_t* buf, size_t ask, size_t room, size_t& n) {
-  const uint64_t start = platform::TickCountMs();
-  const uint64_t window = room + ReadTotalConstantMs;
-  size_t want = ask;
+// One read of up to `ask` bytes that waits for its first byte until windowEnd
+// (TickCountMs). A silent read whose own total timeout (1 ms per byte + 50 ms)
+// ended before the window is repeated, asking few enough bytes that it ends
+// near the window: asking for fewer bytes than the room never shortens the
+// time a slow terminal has to start its reply, and a silent read never lasts
+// much beyond the window.
+bool ReadInWindow(platform::SerialHandle h, uint8_t* buf, size_t ask, uint64_t windowEnd, size_t& n) {
+  uint64_t now = platform::TickCountMs();
   for (;;) {
+    const uint64_t left = windowEnd > now ? windowEnd - now : 0;
+    const size_t want = std::min<size_t>(ask, left > ReadTotalConstantMs ? left - ReadTotalConstantMs : 1);
     n = 0;
     if (!platform::SerialRead(h, buf, want, n)) return false;
-    const uint64_t elapsed = platform::TickCountMs() - start;
-    if (n > 0 || ask >= room || elapsed >= window) return true;
-    const uint64_t left = window - elapsed;
-    want = std::min<size_t>(ask, left > ReadTotalConstantMs ? left - ReadTotalConstantMs : 1);
+    now = platform::TickCountMs();
+    if (n > 0 || now >= windowEnd) return true;
   }
 }
 
@@ -46,21 +48,31 @@ bool SendRequest(platform::SerialHandle& handle, const uint8_t* request, size_t 
   return platform::SerialWrite(handle, request, length, written) && written == length;
 }
 
+// A failed read or write on a device that has gone: the port is closed at
+// once, so the user sees it closed and a replugged device reopens.
+void CloseIfDeviceLost(platform::SerialHandle h) {
+  if (h != platform::InvalidSerialHandle && platform::SerialDeviceLost(h)) ClosePortAfterLoss(h);
+}
+
 // Room left in Reply after `got` bytes, never more than a read may ask.
 size_t RoomLeft(uint16_t got) { return std::min<size_t>(sizeof(TMODBUS::Reply) - got, MaxReply); }
 
-// Bytes in Reply after a read of n more; a full buffer is no reply (0).
-uint16_t Gathered(uint16_t got, size_t n) {
-  const size_t total = got + n;
-  return total > MaxReply ? 0 : static_cast<uint16_t>(total);
-}
-
-// One read of all the room left in reply after `got` bytes; got then counts
-// the n bytes read. False when the read failed.
-bool ReadIntoRoom(platform::SerialHandle h, uint8_t* reply, uint16_t& got, size_t& n) {
-  n = 0;
-  if (!platform::SerialRead(h, reply + got, RoomLeft(got), n)) return false;
-  got = Gathered(got, n);
+// Drops bytes from the front of the reply until it starts as a reply to this
+// request must: the slave address, then the function or its exception code.
+// Bytes from another slave, another function or line noise are not this
+// terminal's reply. True when bytes were dropped.
+bool DropForeignStart(uint8_t* reply, uint16_t& got, uint8_t slave, uint8_t function) {
+  const uint8_t exception = static_cast<uint8_t>(function | 0x80);
+  uint16_t skip = 0;
+  while (skip < got) {
+    const bool addressOk = reply[skip] == slave;
+    const bool functionOk = skip + 1 >= got || reply[skip + 1] == function || reply[skip + 1] == exception;
+    if (addressOk && functionOk) break;
+    ++skip;
+  }
+  if (skip == 0) return false;
+  std::memmove(reply, reply + skip, got - skip);
+  got = static_cast<uint16_t>(got - skip);
   return true;
 }
 
@@ -102,44 +114,102 @@ void TMODBUS::LatchIfSilent(uint16_t received) {
   LinkLost = 1;
 }
 
-// One request/reply exchange. The reply is complete once `expected` bytes are
-// in (an exception reply once 5 are). ReadSize::Missing asks each read for
-// just the bytes still missing, so a good reply never waits out the read
-// interval; ReadSize::Room asks for all the room left in Reply.
-void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, uint16_t expected, ReadSize size,
+int TMODBUS::NothingReceived() const { return OnlyForeignBytes ? ModbusBadCheck : ModbusNoAnswer; }
+
+// One request/reply exchange, for the three primitives:
+//  Known   the reply is complete once `expected` bytes are in (an exception
+//          reply once 5 are); ReadSize::Missing asks each read for just the
+//          bytes still missing, ReadSize::Room for all the room left.
+//  Record  the length comes from the record length byte 3 of the reply; a
+//          first read that returns nothing ends the exchange, in delay mode too.
+//  Open    no expected length: reads until a read returns nothing, except
+//          that a complete, valid 8-byte reply or 5-byte exception reply to
+//          this request ends it at once.
+// Bytes before the start of a reply to this request (another slave's frame,
+// another function's, noise) are dropped and the read goes on within the
+// same window; an exchange that got nothing else reports nothing received,
+// with OnlyForeignBytes set and no latch.
+void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception how, uint16_t expected,
                        uint16_t& received) {
   LinkActivityNote activity;  // the watchdog's sign of progress
   received = 0;
-  if (!SendRequest(Handle, request, requestLength)) return;
+  OnlyForeignBytes = false;
+  if (!SendRequest(Handle, request, requestLength)) {
+    CloseIfDeviceLost(Handle);
+    return;
+  }
   const platform::SerialHandle h = Handle;
 
-  const uint8_t exceptionByte = static_cast<uint8_t>(request[1] | 0x80);
-  uint16_t target = expected;
+  const uint8_t function = request[1];
+  const uint8_t exceptionByte = static_cast<uint8_t>(function | 0x80);
+  const bool longHead = request[2] != 0 || request[3] != 0;  // Record only
+  uint16_t target = how == Reception::Open ? QuickReplyLength : expected;
+  bool targetKnown = how != Reception::Record;
   uint16_t got = 0;
   int silent = 0;
+  bool dropped = false;
+  bool freshWindow = true;
+  uint64_t windowEnd = 0;
   for (;;) {
     const size_t room = RoomLeft(got);
     size_t ask = room;
-    if (size == ReadSize::Missing && target > got) ask = std::min<size_t>(room, target - got);
+    if ((how == Reception::Missing || how == Reception::Open) && target > got)
+      ask = std::min<size_t>(room, target - got);
+    if (freshWindow) windowEnd = platform::TickCountMs() + room + ReadTotalConstantMs;
     size_t n = 0;
-    if (!ReadWithRoomWindow(h, Reply + got, ask, room, n)) return;  // received stays 0, no latch
-    got = Gathered(got, n);
-    if (got >= 2 && Reply[1] == exceptionByte && target > 5) target = 5;
-    if (n > 0 && got > 0 && got < target) continue;
-    if (DelayMode != 0 && got < target && got < MaxReply && PauseAfterSilentRead(silent)) continue;
+    if (!ReadInWindow(h, Reply + got, ask, windowEnd, n)) {  // received stays 0, no latch
+      CloseIfDeviceLost(h);
+      return;
+    }
+    const bool overflow = got + n > MaxReply;  // a full buffer is no reply
+    got = overflow ? 0 : static_cast<uint16_t>(got + n);
+    if (DropForeignStart(Reply, got, SlaveAddr, function)) dropped = true;
+    // A read whose bytes were all dropped keeps the window it started.
+    freshWindow = !(n > 0 && got == 0 && !overflow);
+    if (!freshWindow && platform::TickCountMs() < windowEnd) continue;
+
+    if (got >= 2 && Reply[1] == exceptionByte) {
+      target = targetKnown ? std::min(target, ExceptionReplyLength) : ExceptionReplyLength;
+      targetKnown = true;
+    } else if (!targetKnown && got >= 4) {
+      target = ExpectedRecordLength(Reply[3], longHead);
+      targetKnown = true;
+    }
+
+    if (how == Reception::Open) {
+      if (QuickReplyComplete(got)) break;
+      if (n > 0 && got > 0 && !overflow) continue;
+      if (DelayMode != 0 && got == 0 && PauseAfterSilentRead(silent)) continue;
+      break;
+    }
+    // A reply split before its length byte: keep reading until byte 3 is in.
+    const bool wantMore = targetKnown ? got < target : got > 0;
+    if (n > 0 && got > 0 && wantMore) continue;  // got 0: a full buffer, no reply
+    const bool waitInDelayMode = how == Reception::Record ? got > 0 && wantMore : got < target;
+    if (DelayMode != 0 && waitInDelayMode && got < MaxReply && PauseAfterSilentRead(silent)) continue;
     break;
   }
   received = got;
-  LatchIfSilent(received);
+  OnlyForeignBytes = got == 0 && dropped;
+  if (!OnlyForeignBytes) LatchIfSilent(received);
+}
+
+// What arrived is a whole reply to an 8-byte exchange: eight bytes with a
+// good CRC, or a five-byte exception reply with a good CRC (address and
+// function were checked as the bytes came).
+bool TMODBUS::QuickReplyComplete(uint16_t got) const {
+  if (got == QuickReplyLength && !(Reply[1] & 0x80)) return link_frame::CrcMatches(Reply, 6);
+  if (got == ExceptionReplyLength && (Reply[1] & 0x80)) return link_frame::CrcMatches(Reply, 3);
+  return false;
 }
 
 void TMODBUS::Transact(const uint8_t* request, uint16_t& received, uint16_t requestLength, uint16_t expected) {
-  Exchange(request, requestLength, expected, ReadSize::Missing, received);
+  Exchange(request, requestLength, Reception::Missing, expected, received);
 }
 
 void TMODBUS::TransactWhole(const uint8_t* request, uint16_t& received, uint16_t requestLength,
                             uint16_t expected) {
-  Exchange(request, requestLength, expected, ReadSize::Room, received);
+  Exchange(request, requestLength, Reception::Room, expected, received);
 }
 
 // Record length as the layouts need it: L + 6, or the end of the layout's last
@@ -158,58 +228,10 @@ uint16_t ExpectedRecordLength(uint8_t recordLength, bool longHead) {
   return static_cast<uint16_t>(recordLength + 6);
 }
 
-// Fault records: the terminal announces the record length L in byte 3; the
-// reply is complete at ExpectedRecordLength(L). A first read that returns
-// nothing ends the exchange at once, in delay mode too.
 void TMODBUS::TransactVar(const uint8_t* request, uint16_t& received) {
-  LinkActivityNote activity;
-  received = 0;
-  if (!SendRequest(Handle, request, 8)) return;
-  const platform::SerialHandle h = Handle;
-
-  const bool longHead = request[2] != 0 || request[3] != 0;
-  const uint8_t exceptionByte = static_cast<uint8_t>(request[1] | 0x80);
-  uint16_t target = 0;
-  bool targetKnown = false;
-  uint16_t got = 0;
-  int silent = 0;
-  for (;;) {
-    size_t n = 0;
-    if (!ReadIntoRoom(h, Reply, got, n)) return;
-    // A reply split before its length byte: keep reading until byte 3 is in.
-    if (!targetKnown && got >= 2 && Reply[1] == exceptionByte) {
-      target = 5;
-      targetKnown = true;
-    } else if (!targetKnown && got >= 4) {
-      target = ExpectedRecordLength(Reply[3], longHead);
-      targetKnown = true;
-    }
-    const bool wantMore = targetKnown ? got < target : got > 0;
-    if (n > 0 && got > 0 && wantMore) continue;  // got 0: a full buffer, no reply
-    if (DelayMode != 0 && got > 0 && wantMore && got < MaxReply && PauseAfterSilentRead(silent)) continue;
-    break;
-  }
-  received = got;
-  LatchIfSilent(received);
+  Exchange(request, 8, Reception::Record, 0, received);
 }
 
-// No expected length: the reply is whatever arrives before a read returns
-// nothing, so the exchange always ends with one silent read.
 void TMODBUS::TransactAny(const uint8_t* request, uint16_t& received, uint16_t requestLength) {
-  LinkActivityNote activity;
-  received = 0;
-  if (!SendRequest(Handle, request, requestLength)) return;
-  const platform::SerialHandle h = Handle;
-
-  uint16_t got = 0;
-  int silent = 0;
-  for (;;) {
-    size_t n = 0;
-    if (!ReadIntoRoom(h, Reply, got, n)) return;
-    if (n > 0 && got > 0) continue;
-    if (DelayMode != 0 && got == 0 && PauseAfterSilentRead(silent)) continue;
-    break;
-  }
-  received = got;
-  LatchIfSilent(received);
+  Exchange(request, requestLength, Reception::Open, 0, received);
 }

@@ -9,11 +9,13 @@ namespace {
 using link_frame::BuildRequest8;
 using link_frame::CrcMatches;
 
-// The tests every short-reply function runs before its own check: -1 nothing,
-// -3 too short to hold the function byte, -2 exception, -3 shorter than
-// `minimum`.
-int CheckHead(const uint8_t* reply, uint16_t received, uint8_t exceptionByte, uint16_t minimum) {
-  if (received == 0) return ModbusNoAnswer;
+// The tests every short-reply function runs before its own check: -1 nothing
+// (-4 only another slave's frame), -3 too short to hold the function byte,
+// -2 exception, -3 shorter than `minimum`. Address and function are the
+// request's: the exchange drops anything else.
+int CheckHead(const TMODBUS& m, uint16_t received, uint8_t exceptionByte, uint16_t minimum) {
+  const uint8_t* reply = m.Reply;
+  if (received == 0) return m.NothingReceived();
   if (received < 2) return ModbusBadLength;
   if (reply[1] == exceptionByte) return ModbusException;
   if (received < minimum) return ModbusBadLength;
@@ -31,7 +33,7 @@ int TMODBUS::ReadHoldingRegs(uint16_t start, uint16_t count) {
   const uint16_t expected = static_cast<uint16_t>(5 + 2 * count);
   uint16_t received = 0;
   Transact(req, received, 8, expected);
-  if (int r = CheckHead(Reply, received, 0x83, expected); r != ModbusOk) return r;
+  if (int r = CheckHead(*this, received, 0x83, expected); r != ModbusOk) return r;
   // The byte count must describe exactly the words asked for; a count that
   // would put the CRC elsewhere is a wrong length, never a read past the reply.
   const uint16_t byteCount = Reply[2];
@@ -66,11 +68,13 @@ int TMODBUS::WriteMultipleRegs(uint16_t start, uint16_t count, const uint16_t* w
   req[len + 1] = static_cast<uint8_t>(crc >> 8);
   uint16_t received = 0;
   TransactAny(req, received, static_cast<uint16_t>(len + 2));
-  if (received == 0) return ModbusNoAnswer;
+  if (received == 0) return NothingReceived();
   if (received < 2) return ModbusBadLength;
   if (Reply[1] == 0x90) return ModbusException;
   if (received != 8) return ModbusBadLength;
   if (!CrcMatches(Reply, 6)) return ModbusBadCheck;
+  // The acknowledgement repeats start and count.
+  if (link_frame::WordAt(Reply, 2) != start || link_frame::WordAt(Reply, 4) != count) return ModbusBadCheck;
   return ModbusOk;
 }
 
@@ -103,7 +107,7 @@ int Run8(TMODBUS& m, const Function8& f, uint16_t word1, uint16_t word2) {
     m.Transact(req, received, 8, 8);
   else
     m.TransactAny(req, received, 8);
-  if (int r = CheckHead(m.Reply, received, static_cast<uint8_t>(f.code | 0x80), 8); r != ModbusOk) return r;
+  if (int r = CheckHead(m, received, static_cast<uint8_t>(f.code | 0x80), 8); r != ModbusOk) return r;
   const bool ok = f.check == Check8::Echo ? std::memcmp(m.Reply, req, 8) == 0 : CrcMatches(m.Reply, 6);
   return ok ? ModbusOk : ModbusBadCheck;
 }
@@ -117,7 +121,10 @@ int TMODBUS::WriteCoil(uint16_t coil, bool on) { return Run8(*this, WriteCoilFn,
 int TMODBUS::GetDevPassword(uint16_t word1, uint16_t word2) {
   const int r = Run8(*this, GetDevPasswordFn, word1, word2);
   if (r != ModbusOk) return r;
-  // Four digit values 0-9 (not characters), most significant first.
+  // Four digit values 0-9 (not characters), most significant first; anything
+  // else is no password the terminal can hold.
+  for (int i = 2; i < 6; ++i)
+    if (Reply[i] > 9) return ModbusBadLength;
   return Reply[2] * 1000 + Reply[3] * 100 + Reply[4] * 10 + Reply[5];
 }
 

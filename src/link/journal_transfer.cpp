@@ -270,6 +270,15 @@ void DecodeLayout(const uint8_t* b, uint16_t received, const Layout& l, JournalR
   }
 }
 
+// A record reply carries the number of the record asked for in bytes 4-5:
+// Word2 of a short-head request (0, n), Word1 of a long-head one (n, 1). A
+// reply for another record (a late one landing in this request's window) is
+// never decoded into this row.
+bool RecordNumberMatches(const uint8_t* reply, uint16_t received, uint16_t word1, uint16_t word2) {
+  const uint16_t asked = word1 == 0 ? word2 : word1;
+  return received >= 6 && WordAt(reply, 4) == asked;
+}
+
 }  // namespace
 
 // Sends one 8-byte record or count request. Returns 1 with the reply in
@@ -297,7 +306,7 @@ int TMODBUS::RunRecordRequest(uint8_t function, uint16_t word1, uint16_t word2, 
       Transact(req, received, 8, countRequest ? 8 : word1 == 0 ? 21 : 22);
       break;
   }
-  if (received == 0) return ModbusNoAnswer;
+  if (received == 0) return NothingReceived();
   if (received < 2) return ModbusBadLength;
   if (Reply[1] == (function | 0x80)) return ModbusException;
   return ModbusOk;
@@ -316,10 +325,13 @@ int TMODBUS::FaultRecord(uint16_t word1, uint16_t word2, JournalRecord& rec, int
   if (int r = RunRecordRequest(0x20, word1, word2, received); r != ModbusOk) return r;
   if (word1 == 0 && word2 == 0) return RecordCountReply(received, rec.Count);
   if (received < 4) return ModbusBadLength;  // no length byte
+  // Shorter than the record the terminal announces, whatever its CRC.
+  if (received < Reply[3] + 6u) return ModbusBadLength;
   const Layout* layout = SelectFaultLayout(flavour, Reply[3], received);
   if (layout && received < BytesNeeded(*layout)) return ModbusBadLength;
   // The CRC is always the last two bytes received.
   if (!CrcMatches(Reply, static_cast<uint16_t>(received - 2))) return ModbusBadCheck;
+  if (!RecordNumberMatches(Reply, received, word1, word2)) return ModbusBadLength;
   if (layout)
     DecodeLayout(Reply, received, *layout, rec);
   else
@@ -348,6 +360,7 @@ int TMODBUS::ReadOltcRecord(uint16_t word1, uint16_t word2, JournalRecord& rec) 
   const unsigned crcAt = Reply[3] + 4u;
   if (crcAt + 2 > received) return ModbusBadLength;
   if (!CrcMatches(Reply, static_cast<uint16_t>(crcAt))) return ModbusBadCheck;
+  if (!RecordNumberMatches(Reply, received, word1, word2)) return ModbusBadLength;
   const Layout* layout = FindLayout(OltcLayouts, Reply[3]);
   if (layout && received < BytesNeeded(*layout)) return ModbusBadLength;
   if (layout)
@@ -371,6 +384,7 @@ int TMODBUS::ReadEventRecord(uint16_t word1, uint16_t word2, EventRecord& rec) {
   const unsigned crcAt = t + 13;
   if (crcAt + 2 > received) return ModbusBadLength;
   if (!CrcMatches(Reply, static_cast<uint16_t>(crcAt))) return ModbusBadCheck;
+  if (!RecordNumberMatches(Reply, received, word1, word2)) return ModbusBadLength;
   ClearKeepingCount(rec);
   DecodeTime(Reply, t, rec);
   rec.Code = WordAt(Reply, t + 7);

@@ -16,8 +16,9 @@ enum ModbusResult : int {
   ModbusOk = 1,
   ModbusNoAnswer = -1,   // nothing received, port closed, or link-lost latch set
   ModbusException = -2,  // exception reply (function code with the high bit)
-  ModbusBadLength = -3,  // reply too short, or a length in it points past what arrived
-  ModbusBadCheck = -4,   // CRC or echo mismatch
+  ModbusBadLength = -3,  // reply too short, a length in it points past what arrived, a
+                         // record or period for another number, a password digit above 9
+  ModbusBadCheck = -4,   // CRC or echo mismatch, or only another slave's or function's frame
 };
 
 // Register count of an opened terminal's image (addresses 0 to 1615).
@@ -37,7 +38,10 @@ class TMODBUS {
 
   // Exchanges: purge, write the request, collect the reply into Reply.
   // received = 0 when nothing usable arrived (closed port, failed write or
-  // read, silence, or a reply of 256 bytes or more).
+  // read, silence, or a reply of 256 bytes or more). Reply always starts with
+  // this request's slave address and function (or its exception code): bytes
+  // before that are dropped and the read goes on. A device that has gone
+  // (unplugged, hung up) closes the program's port (ClosePortAfterLoss).
   //
   // Transact asks each read for exactly the bytes still missing of expected,
   // so a good reply ends the exchange the moment its last byte arrives.
@@ -49,7 +53,8 @@ class TMODBUS {
   // 8-byte record request; the expected length comes from the record length
   // byte 3 of the reply (see ExpectedRecordLength).
   void TransactVar(const uint8_t* request, uint16_t& received);
-  // No expected length: reads until a read returns nothing.
+  // No expected length: reads until a read returns nothing, or until what
+  // arrived is a complete, valid 8-byte reply (5-byte exception reply).
   void TransactAny(const uint8_t* request, uint16_t& received, uint16_t requestLength);
 
   // Standard functions.
@@ -98,11 +103,17 @@ class TMODBUS {
   std::atomic<int> LinkLost;
   // Non-zero: an unanswered exchange waits through up to 30 silent reads.
   std::atomic<int> DelayMode;
+  // The last exchange received bytes, but none of a reply from this slave to
+  // this function (it then counts as a mismatch, not as silence: no latch).
+  bool OnlyForeignBytes = false;
+  // Result for received = 0: -1, or -4 after only foreign bytes.
+  int NothingReceived() const;
 
  private:
-  enum class ReadSize { Missing, Room };
-  void Exchange(const uint8_t* request, uint16_t requestLength, uint16_t expected, ReadSize size,
+  enum class Reception { Missing, Room, Record, Open };
+  void Exchange(const uint8_t* request, uint16_t requestLength, Reception how, uint16_t expected,
                 uint16_t& received);
+  bool QuickReplyComplete(uint16_t got) const;
   void LatchIfSilent(uint16_t received);
   int RunRecordRequest(uint8_t function, uint16_t word1, uint16_t word2, uint16_t& received);
   int RecordCountReply(uint16_t received, uint16_t& count);

@@ -111,11 +111,15 @@ int TMODBUS::OscReply(uint16_t word1, uint16_t word2, int length, uint16_t& rece
   uint8_t req[8];
   BuildRequest8(req, SlaveAddr, 0x14, word1, word2);
   Transact(req, received, 8, static_cast<uint16_t>(length));
-  if (received == 0) return ModbusNoAnswer;
+  if (received == 0) return NothingReceived();
   if (received < 2) return ModbusBadLength;
   if (Reply[1] == 0x94) return ModbusException;
   if (received != length) return ModbusBadLength;
   if (!CrcMatches(Reply, static_cast<uint16_t>(length - 2))) return ModbusBadCheck;
+  // The reply carries the numbers asked for: the oscillogram in bytes 2-3,
+  // a period reply also the period in bytes 4-5.
+  if (WordAt(Reply, 2) != word1 || (word2 != 0 && (length < 6 || WordAt(Reply, 4) != word2)))
+    return ModbusBadLength;
   return ModbusOk;
 }
 
@@ -125,7 +129,7 @@ int TMODBUS::ReadOscCount(uint16_t& count) {
   BuildRequest8(req, SlaveAddr, 0x14, 0, 0);
   uint16_t received = 0;
   Transact(req, received, 8, 8);
-  if (received == 0) return ModbusNoAnswer;
+  if (received == 0) return NothingReceived();
   if (received < 2) return ModbusBadLength;
   if (Reply[1] == 0x94) return ModbusException;
   if (received < 8) return ModbusBadLength;

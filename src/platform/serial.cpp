@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -80,7 +81,13 @@ struct Port {
   int users = 0;
   bool closing = false;
   SerialTimeouts timeouts;
+  SerialLine line;                 // a seam's line (a device keeps its own)
+  SerialSeam* seam = nullptr;
+  std::atomic<bool> lost{false};   // the device has gone
 };
+
+// The errors of a device that has gone away rather than of one call.
+bool DeviceGoneErrno(int e) { return e == EIO || e == ENXIO || e == ENODEV; }
 
 std::mutex g_portsMutex;
 std::unordered_map<SerialHandle, std::shared_ptr<Port>> g_ports;
@@ -195,6 +202,17 @@ SerialHandle SerialOpen(const String& name) {
   return h;
 }
 
+SerialHandle SerialOpenSeam(SerialSeam* seam) {
+  if (!seam) return InvalidSerialHandle;
+  auto port = std::make_shared<Port>();
+  port->seam = seam;
+  std::lock_guard<std::mutex> lock(g_portsMutex);
+  SerialHandle h = g_nextHandle++;
+  if (g_nextHandle <= 0) g_nextHandle = 1;
+  g_ports.emplace(h, std::move(port));
+  return h;
+}
+
 void SerialClose(SerialHandle h) {
   std::shared_ptr<Port> port;
   {
@@ -208,9 +226,10 @@ void SerialClose(SerialHandle h) {
     std::unique_lock<std::mutex> lock(port->m);
     port->closing = true;
     uint64_t one = 1;
-    (void)!::write(port->wakeFd, &one, sizeof one);
+    if (port->wakeFd >= 0) (void)!::write(port->wakeFd, &one, sizeof one);
     port->idle.wait(lock, [&] { return port->users == 0; });
   }
+  if (port->seam) return;
   // The exclusive flag outlives the descriptor on a pseudo-terminal whose
   // other side stays open; clear it so the port can be opened again.
   ::ioctl(port->fd, TIOCNXCL);
@@ -250,6 +269,13 @@ bool SerialBuildTermios(const SerialLine& line, void* termiosOut) {
 bool SerialSetLine(SerialHandle h, const SerialLine& line) {
   PortUse p(h);
   if (!p) return false;
+  if (p->seam) {
+    termios t{};
+    if (!SerialBuildTermios(line, &t)) return false;
+    std::lock_guard<std::mutex> lock(p->m);
+    p->line = line;
+    return true;
+  }
   termios t{};
   if (::tcgetattr(p->fd, &t) != 0) return false;
   if (!SerialBuildTermios(line, &t)) return false;
@@ -262,6 +288,11 @@ bool SerialSetLine(SerialHandle h, const SerialLine& line) {
 bool SerialGetLine(SerialHandle h, SerialLine& line) {
   PortUse p(h);
   if (!p) return false;
+  if (p->seam) {
+    std::lock_guard<std::mutex> lock(p->m);
+    line = p->line;
+    return true;
+  }
   termios t{};
   if (::tcgetattr(p->fd, &t) != 0) return false;
   line.BaudRate = SpeedRate(::cfgetospeed(&t));
@@ -296,6 +327,7 @@ bool SerialRead(SerialHandle h, uint8_t* buf, size_t n, size_t& received) {
     std::lock_guard<std::mutex> lock(p->m);
     t = p->timeouts;
   }
+  if (p->seam) return p->seam->Read(buf, n, received, t);
   const auto start = Clock::now();
   // Win32 special forms: interval MAXDWORD with no total returns at once with
   // what is there; with multiplier MAXDWORD too it waits up to the constant
@@ -323,8 +355,14 @@ bool SerialRead(SerialHandle h, uint8_t* buf, size_t n, size_t& received) {
       continue;
     }
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0 && errno != EAGAIN) return false;
-    if (hungUp) return false;  // what was left has been read
+    if (r < 0 && errno != EAGAIN) {
+      if (DeviceGoneErrno(errno)) p->lost = true;
+      return false;
+    }
+    if (hungUp) {  // what was left has been read
+      p->lost = true;
+      return false;
+    }
     if (immediate) return true;
 
     std::optional<Clock::time_point> deadline = total;
@@ -352,6 +390,7 @@ bool SerialWrite(SerialHandle h, const uint8_t* buf, size_t n, size_t& written) 
     std::lock_guard<std::mutex> lock(p->m);
     t = p->timeouts;
   }
+  if (p->seam) return p->seam->Write(buf, n, written);
   const auto start = Clock::now();
   std::optional<Clock::time_point> deadline;
   if (t.WriteTotalMultiplier != 0 || t.WriteTotalConstant != 0)
@@ -364,12 +403,17 @@ bool SerialWrite(SerialHandle h, const uint8_t* buf, size_t n, size_t& written) 
       continue;
     }
     if (w < 0 && errno == EINTR) continue;
-    if (w < 0 && errno != EAGAIN) return false;
+    if (w < 0 && errno != EAGAIN) {
+      if (DeviceGoneErrno(errno)) p->lost = true;
+      return false;
+    }
     if (deadline && Clock::now() >= *deadline) return true;  // timed out: written < n
     switch (WaitPort(p.Get(), POLLOUT, deadline)) {
       case WaitResult::Ready: break;
       case WaitResult::Timeout: return true;
       case WaitResult::HungUp:
+        p->lost = true;
+        return false;
       case WaitResult::Closed:
       case WaitResult::Error: return false;
     }
@@ -396,7 +440,17 @@ bool SerialPurge(SerialHandle h, bool rx, bool tx) {
   PortUse p(h);
   if (!p) return false;
   if (!rx && !tx) return true;
+  if (p->seam) {
+    p->seam->Purge(rx, tx);
+    return true;
+  }
   return ::tcflush(p->fd, rx && tx ? TCIOFLUSH : rx ? TCIFLUSH : TCOFLUSH) == 0;
+}
+
+bool SerialDeviceLost(SerialHandle h) {
+  PortUse p(h);
+  if (!p) return false;
+  return p->lost || (p->seam && p->seam->DeviceLost());
 }
 
 }  // namespace platform

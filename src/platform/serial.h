@@ -68,4 +68,23 @@ bool SerialWrite(SerialHandle h, const uint8_t* buf, size_t n, size_t& written);
 // Discards unread input and/or unsent output.
 bool SerialPurge(SerialHandle h, bool rx, bool tx);
 
+// True once a read or write on h found the device gone (a hang-up, EIO,
+// ENXIO, ENODEV: a USB converter unplugged, a pseudo-terminal's other side
+// closed). The handle stays open until SerialClose.
+bool SerialDeviceLost(SerialHandle h);
+
+// An in-process port in place of a device, for tests and the fuzz harness:
+// the calls on a handle from SerialOpenSeam go to the seam, which the caller
+// owns and keeps alive until SerialClose. Line settings are accepted and
+// kept; the timeouts set are passed to every Read.
+class SerialSeam {
+ public:
+  virtual ~SerialSeam() = default;
+  virtual bool Read(uint8_t* buf, size_t n, size_t& received, const SerialTimeouts& t) = 0;
+  virtual bool Write(const uint8_t* buf, size_t n, size_t& written) = 0;
+  virtual void Purge(bool /*rx*/, bool /*tx*/) {}
+  virtual bool DeviceLost() const { return false; }
+};
+SerialHandle SerialOpenSeam(SerialSeam* seam);
+
 }  // namespace platform

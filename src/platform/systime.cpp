@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <time.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -60,12 +61,26 @@ bool OpenUrl(const String& url) {
   return true;
 }
 
+namespace {
+std::atomic<uint64_t (*)()> g_testTick{nullptr};
+std::atomic<void (*)(unsigned)> g_testSleep{nullptr};
+}  // namespace
+
+void SetClockForTesting(uint64_t (*tick)(), void (*sleep)(unsigned)) {
+  g_testTick = tick;
+  g_testSleep = sleep;
+}
+
 uint64_t TickCountMs() {
+  if (auto tick = g_testTick.load()) return tick();
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::steady_clock::now().time_since_epoch())
                                    .count());
 }
 
-void SleepMs(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SleepMs(unsigned ms) {
+  if (auto sleep = g_testSleep.load()) return sleep(ms);
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 }  // namespace platform

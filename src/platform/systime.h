@@ -21,5 +21,8 @@ bool OpenUrl(const String& url);
 // Milliseconds from an arbitrary fixed point, monotonic.
 uint64_t TickCountMs();
 void SleepMs(unsigned ms);
+// Tests: a clock and a sleep in place of the system's (null restores them),
+// so an in-process port (SerialOpenSeam) can let read windows pass at once.
+void SetClockForTesting(uint64_t (*tick)(), void (*sleep)(unsigned));
 
 }  // namespace platform

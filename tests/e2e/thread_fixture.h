@@ -41,7 +41,7 @@ class ThreadWindow : public window_test::MainWindowTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
-    WriteSettings(window_test::PortSettings(term_.DevicePath()) +
+    WriteSettings(window_test::PortSettings(PortPath()) +
                   "[f1]\r\nNumber_bits=1\r\nRegim_delay=0\r\n");
     vcl::SetModalResponder([this](TForm& f) -> TModalResult {
       auto it = answers_.find(f.Name());
@@ -54,6 +54,9 @@ class ThreadWindow : public window_test::MainWindowTest {
     ASSERT_NE(form_->ModbusThread, nullptr);
     form_->OnClose = [this](TObject*, TCloseAction&) { ++closed_; };
   }
+
+  // The device COM7 leads to.
+  virtual std::string PortPath() { return term_.DevicePath(); }
 
   // The open terminal at this address, as opening leaves it.
   void UseTerminal(uint8_t address, int deviceType = 0) {

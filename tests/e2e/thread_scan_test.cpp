@@ -114,6 +114,45 @@ TEST_F(ScanWindow, ClosingThePortStopsTheScanAndTheNextPageCommandReportsIt) {
   EXPECT_EQ(form_->ThreadError, 0);
 }
 
+// A terminal answering after the read window: its reply lands in the next
+// address's window, where it is not that address's reply.
+TEST_F(ScanWindow, ALateTerminalIsNeverListedAtTheNextAddress) {
+  term_.AddVariant(3, "VT23-M5");
+  sim::FaultSpec late;
+  late.kind = sim::Fault::Late;
+  late.onlyAddress = 3;
+  term_.InjectFault(late);
+  form_->NumAdrT->SetText("4");
+  form_->SearchDev->Click();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(TreeLines(form_->TreeView1), (std::vector<std::string>{"Устройство не найдено"}));
+}
+
+TEST_F(ScanWindow, DelayModeFindsALateTerminalAtItsAddress) {
+  term_.AddVariant(1, "VT21");  // answering addresses keep the delay-mode scan short
+  term_.AddVariant(2, "VT22");
+  term_.AddVariant(3, "VT23-M5");
+  sim::FaultSpec late;
+  late.kind = sim::Fault::Late;
+  late.onlyAddress = 3;
+  term_.InjectFault(late);
+  form_->DelayMode = 1;
+  form_->NumAdrT->SetText("3");
+  form_->SearchDev->Click();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(TreeLines(form_->TreeView1),
+            (std::vector<std::string>{"VT23-M5: Address 3", "VT22: Address 2", "VT21: Address 1"}));
+  form_->DelayMode = 0;
+}
+
+TEST_F(ScanWindow, WithThePortClosedTheScanSaysSo) {
+  form_->SpeedButton1->Click();  // the COM button closes the port
+  ASSERT_FALSE(ComPortOpen);
+  form_->SearchDev->Click();
+  EXPECT_EQ(Messages(), std::vector<String>{"COM not open"});
+  EXPECT_FALSE(form_->ThreadBusy);
+}
+
 TEST_F(ScanWindow, ALongScanThatKeepsExchangingOutlivesTheWatchdog) {
   form_->NumAdrT->SetText("10");  // about 3 s of silent addresses
   form_->SearchDev->Click();

@@ -85,18 +85,30 @@ void ExpectStamp(const JournalRecord& r) {
   EXPECT_EQ(r.DayOfWeek, 0);
 }
 
-Bytes Record(size_t total, uint8_t function, uint8_t length, const std::function<void(FrameBuilder&)>& fill) {
+// The table asks record 3, as (0, 3) or (3, 1); the reply carries the number
+// in bytes 4-5.
+constexpr uint16_t AskedRecord = 3;
+
+Bytes Record(size_t total, uint8_t function, uint8_t length, const std::function<void(FrameBuilder&)>& fill,
+             uint16_t number = AskedRecord) {
   FrameBuilder f(total, function);
-  f.Byte(3, length);
+  f.Byte(3, length).Word(4, number);
   fill(f);
   return f.Done();
 }
 
-Bytes Head14(size_t total, bool longHead) {
+Bytes Head14(size_t total, bool longHead, uint16_t number = AskedRecord) {
   return Record(total, 0x20, 14, [&](FrameBuilder& f) {
     const size_t t = longHead ? 7 : 6;
     Stamp(f, t).Word(t + 8, 0x8001).Word(t + 10, 0x0102);
-  });
+  }, number);
+}
+
+// The same frame as another slave sends it.
+Bytes FromSlave(uint8_t address, Bytes frame) {
+  frame.resize(frame.size() - 2);
+  frame[0] = address;
+  return WithCrc(frame);
 }
 
 const Bytes Count8 = WithCrc(Hex("01 20 00 00 01 23"));
@@ -327,6 +339,17 @@ const RecordCase RecordCases[] = {
      ExpectUntouched},
     {"FR5HasNoLayout68", FaultFR5(3, 1), Record(74, 0x20, 68, [](FrameBuilder& f) { Stamp(f, 7).Word(19, 150); }), 1,
      ExpectEmpty},
+    // Never decoded into the wrong row: another record's reply, another
+    // slave's, another function's, or one shorter than it announces.
+    {"RecordForAnotherNumber", Fault(3, 1), Head14(21, true, 1), -3, ExpectUntouched},
+    {"ShortHeadForAnotherNumber", Fault(0, 3), Head14(20, false, 4), -3, ExpectUntouched},
+    {"OltcForAnotherNumber", Oltc(3, 1), Record(36, 0x17, 30, [](FrameBuilder& f) { Stamp(f, 7); }, 2), -3,
+     ExpectUntouched},
+    {"FromAnotherSlave", Fault(3, 1), FromSlave(2, Head14(21, true)), -4, ExpectUntouched},
+    {"SwitchingRecordAsFaultRecord", Fault(3, 1), Record(36, 0x17, 30, [](FrameBuilder& f) { Stamp(f, 7); }), -4,
+     ExpectUntouched},
+    {"ShorterThanAnnounced", Fault(0, 1), Hex("01 20 00 63 00 01 B1 D3"), -3, ExpectUntouched},
+    {"ShorterThanAnnouncedGoodCrc", Fault(3, 1), WithCrc(Hex("01 20 00 30 00 03 18 01 01")), -3, ExpectUntouched},
 };
 
 class RecordDecoding : public PeerLink, public ::testing::WithParamInterface<RecordCase> {};
@@ -345,9 +368,10 @@ INSTANTIATE_TEST_SUITE_P(Journal, RecordDecoding, ::testing::ValuesIn(RecordCase
 
 class EventRecords : public PeerLink {};
 
-Bytes EventReply(bool longHead) {
+Bytes EventReply(bool longHead, uint16_t number = 5) {
   const size_t t = longHead ? 7 : 6;
   FrameBuilder f(longHead ? 22 : 21, 0x18);
+  f.Word(4, number);
   f.Byte(t, 23).Byte(t + 1, 12).Byte(t + 2, 31).Byte(t + 3, 23).Byte(t + 4, 59).Byte(t + 5, 58).Byte(t + 6, 99);
   f.Word(t + 7, 0x0102).Word(t + 9, 0x0304).Word(t + 11, 0x0506);  // Code, Value, Source
   return f.Done();
@@ -377,13 +401,13 @@ TEST_F(EventRecords, ShortAndLongHeadsKeepCodeSourceValue) {
 }
 
 TEST_F(EventRecords, ResultCodes) {
-  Bytes longAsShort = EventReply(false);
+  Bytes longAsShort = EventReply(false, 1);
   longAsShort.push_back(0x00);  // 22 bytes arrive; a short-head request checks 19-20
   Bytes countOfNine = WithCrc(Hex("01 18 00 00 00 09"));
   countOfNine.push_back(0xFF);
-  Bytes badCrc = EventReply(true);
+  Bytes badCrc = EventReply(true, 1);
   badCrc[9] ^= 1;
-  Bytes cutLong = EventReply(true);
+  Bytes cutLong = EventReply(true, 1);
   cutLong.resize(21);
   struct Row {
     const char* name;
@@ -400,7 +424,9 @@ TEST_F(EventRecords, ResultCodes) {
       {"long head cut short", 1, 1, cutLong, -3, 3},
       {"bad crc", 1, 1, badCrc, -4, 3},
       {"exception", 1, 1, WithCrc(Hex("01 98 01")), -2, 3},
-      {"silence", 1, 1, {}, -1, 3},
+      {"record 2 answered for record 1", 1, 1, EventReply(true, 2), -3, 3},
+      {"short head: record 5 for 1", 0, 1, EventReply(false, 5), -3, 3},
+      {"silence", 1, 1, {}, -1, 3},  // latches: last
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -450,7 +476,7 @@ TEST(RecordLength, LongHeadRecordsThatOutgrowLPlusSix) {
 }
 
 TEST_F(EventRecords, FaultRecordRequestBytes) {
-  peer.ReplyAlways(Head14(21, true));
+  peer.ReplyAlways(Head14(21, true, 0x0102));
   JournalRecord rec;
   EXPECT_EQ(m.ReadFaultRecord(0x0102, 1, rec), 1);
   EXPECT_EQ(peer.Requests().at(0), WithCrc(Hex("01 20 01 02 00 01")));

@@ -51,6 +51,10 @@ Bytes Cut(Bytes b, size_t n) {
   b.resize(n);
   return b;
 }
+Bytes Concat(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 const Bytes Read2Request = WithCrc(Hex("01 03 00 00 00 02"));
 const Bytes Read2Reply = WithCrc(Hex("01 03 04 12 34 AB CD"));
@@ -110,6 +114,20 @@ const FunctionCase FunctionCases[] = {
     {"EraseEcho", Erase, EraseRequest, EraseRequest, 1},
     {"EraseNotEcho", Erase, EraseRequest, WithCrc(Hex("01 31 00 01 00 00")), -4},
     {"EraseSilence", Erase, EraseRequest, {}, -1},
+    // Replies are this slave's and this function's, or nobody's.
+    {"ReadFromAnotherSlave", ReadRegs, Read2Request, WithCrc(Hex("07 03 04 12 34 AB CD")), -4},
+    {"ReadOfAnotherFunction", ReadRegs, Read2Request, WithCrc(Hex("01 04 04 12 34 AB CD")), -4},
+    {"ReadAfterAnotherSlavesFrame", ReadRegs, Read2Request, Concat(WithCrc(Hex("07 03 02 55 55")), Read2Reply), 1,
+     0x1234, 0xABCD},
+    {"ReadAfterGarbage", ReadRegs, Read2Request, Concat(Hex("FF 00 03"), Read2Reply), 1, 0x1234, 0xABCD},
+    {"WriteMultiAckOfAnotherFunction", WriteMulti, WriteMultiRequest, WithCrc(Hex("01 03 01 00 00 02")), -4},
+    {"WriteMultiAckOtherStart", WriteMulti, WriteMultiRequest, WithCrc(Hex("01 10 01 01 00 02")), -4},
+    {"WriteMultiAckOtherCount", WriteMulti, WriteMultiRequest, WithCrc(Hex("01 10 01 00 00 03")), -4},
+    {"PasswordOfAnotherSlave", GetPw, GetPwRequest, WithCrc(Hex("02 21 01 02 03 04")), -4},
+    {"PasswordFromASetEcho", GetPw, GetPwRequest, SetPwRequest, -4},
+    {"PasswordNotDigits", GetPw, GetPwRequest, WithCrc(Hex("01 21 00 BE 03 84")), -3},
+    {"PasswordDigitTwelve", GetPw, GetPwRequest, WithCrc(Hex("01 21 00 00 00 0C")), -3},
+    {"CoilAckOfAnotherSlave", CoilOn, CoilOnRequest, WithCrc(Hex("02 05 30 00 FF 00")), -4},
 };
 
 class FunctionExchange : public ModbusLink, public ::testing::WithParamInterface<FunctionCase> {};

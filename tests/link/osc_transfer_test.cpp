@@ -41,11 +41,13 @@ TEST_F(OscLink, CountRequestAndResultCodes) {
   }
 }
 
-// Header frames: PeriodCount 0x8000, the scale words 0x0101 * k, PreTrigger
-// 0x00C8, time 24-06-30 22:59:60.1000, trigger 0x0033, options 0x04.
-Bytes HeaderFrame(int length, std::initializer_list<int> scaleAt, int preAt, int yearAt, int optionsAt) {
+// Header frames of oscillogram n (bytes 2-3): PeriodCount 0x8000, the scale
+// words 0x0101 * k, PreTrigger 0x00C8, time 24-06-30 22:59:60.1000, trigger
+// 0x0033, options 0x04.
+Bytes HeaderFrame(int length, std::initializer_list<int> scaleAt, int preAt, int yearAt, int optionsAt,
+                  uint16_t n = 1) {
   FrameBuilder f(static_cast<size_t>(length), 0x14);
-  f.Word(4, 0x8000);
+  f.Word(2, n).Word(4, 0x8000);
   uint16_t k = 1;
   for (int at : scaleAt) f.Word(static_cast<size_t>(at), static_cast<uint16_t>(0x0101 * k++));
   f.Word(static_cast<size_t>(preAt), 200);
@@ -76,10 +78,10 @@ struct HeaderCase {
 
 TEST_F(OscLink, HeaderLayouts) {
   const HeaderCase cases[] = {
-      {"M5", false, 24, HeaderFrame(24, {6, 8}, 10, 12, -1), 0x0101, Untouched, Untouched, 0x0202, Untouched, 0xAA},
-      {"MN5", false, 28, HeaderFrame(28, {6, 8, 10}, 12, 14, 24), 0x0101, Untouched, Untouched, 0x0202, 0x0303, 4},
-      {"M57", true, 26, HeaderFrame(26, {6, 8}, 10, 12, 22), 0x0101, Untouched, Untouched, 0x0202, Untouched, 4},
-      {"FR5", true, 28, HeaderFrame(28, {6, 8, 10, 12}, 14, 16, -1), Untouched, 0x0101, 0x0202, 0x0303, 0x0404, 0xAA},
+      {"M5", false, 24, HeaderFrame(24, {6, 8}, 10, 12, -1, 3), 0x0101, Untouched, Untouched, 0x0202, Untouched, 0xAA},
+      {"MN5", false, 28, HeaderFrame(28, {6, 8, 10}, 12, 14, 24, 3), 0x0101, Untouched, Untouched, 0x0202, 0x0303, 4},
+      {"M57", true, 26, HeaderFrame(26, {6, 8}, 10, 12, 22, 3), 0x0101, Untouched, Untouched, 0x0202, Untouched, 4},
+      {"FR5", true, 28, HeaderFrame(28, {6, 8, 10, 12}, 14, 16, -1, 3), Untouched, 0x0101, 0x0202, 0x0303, 0x0404, 0xAA},
   };
   for (const HeaderCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,7 +130,7 @@ TEST_F(OscLink, HeaderTimeFieldsOutOfRangeBecomeOne) {
   for (const Row& r : rows) {
     SCOPED_TRACE(::testing::Message() << "offset " << r.offset << " raw " << r.raw);
     FrameBuilder f(24, 0x14);
-    f.Byte(13, 5).Byte(14, 5);  // a valid month and day unless the row says otherwise
+    f.Word(2, 1).Byte(13, 5).Byte(14, 5);  // a valid month and day unless the row says otherwise
     if (r.word)
       f.Word(12 + static_cast<size_t>(r.offset), r.raw);
     else
@@ -155,7 +157,10 @@ TEST_F(OscLink, HeaderResultCodesLeaveTheRecord) {
       {"29-byte frame for 28", HeaderFrame(29, {6, 8, 10}, 12, 14, 24), -4},
       {"bad crc", badCrc, -4},
       {"exception", WithCrc(Hex("01 94 02")), -2},
-      {"silence", {}, -1},
+      {"header of oscillogram 2 for 1", HeaderFrame(28, {6, 8, 10}, 12, 14, 24, 2), -3},
+      {"another slave's header", [] { Bytes b = HeaderFrame(28, {6, 8, 10}, 12, 14, 24); b[0] = 2;
+                                      b.resize(26); return WithCrc(b); }(), -4},
+      {"silence", {}, -1},  // latches: last
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -197,10 +202,11 @@ TEST(OscContainer, ZeroedAndShapedPerVariant) {
   }
 }
 
+// Period p of oscillogram n (bytes 2-5).
 Bytes PeriodFrame(int length, uint16_t freq, std::initializer_list<std::pair<int, int>> pairs,
-                  std::initializer_list<std::pair<size_t, uint16_t>> words = {}) {
+                  std::initializer_list<std::pair<size_t, uint16_t>> words = {}, uint16_t n = 1, uint16_t p = 1) {
   FrameBuilder f(static_cast<size_t>(length), 0x14);
-  f.Word(6, freq);
+  f.Word(2, n).Word(4, p).Word(6, freq);
   size_t at = 8;
   for (auto [re, im] : pairs) {
     f.Word(at, static_cast<uint16_t>(re)).Word(at + 2, static_cast<uint16_t>(im));
@@ -229,7 +235,7 @@ TEST_F(OscLink, PhasorsAndFrequency) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    peer.ReplyAlways(PeriodFrame(34, r.freq, {{r.re, r.im}, {0, 0}, {0, 0}, {r.re, r.im}}));
+    peer.ReplyAlways(PeriodFrame(34, r.freq, {{r.re, r.im}, {0, 0}, {0, 0}, {r.re, r.im}}, {}, 2, 3));
     peer.ClearRequests();
     TComtrade_dat_MODBUS data(4, 16, 3);
     EXPECT_EQ(m.ReadOscPeriod_M5(2, 3, &data, 34), 1);
@@ -251,7 +257,7 @@ TEST_F(OscLink, M5AndM57DigitalChannels) {
 
   TComtrade_dat_MODBUS m57(4, 41, 1);
   FrameBuilder f(34, 0x14);
-  f.Word(24, 0x0401).Word(26, 0x0801).Byte(28, 0x9C).Byte(29, 0x85).Byte(30, 0x19);
+  f.Word(2, 1).Word(4, 1).Word(24, 0x0401).Word(26, 0x0801).Byte(28, 0x9C).Byte(29, 0x85).Byte(30, 0x19);
   peer.ReplyAlways(f.Done());
   ASSERT_EQ(m.ReadOscPeriod_M57(1, 1, &m57, 34), 1);
   std::vector<int> on;
@@ -309,7 +315,7 @@ TEST_F(OscLink, MN5ChannelsFollowOptionsBit2) {
 
 TEST_F(OscLink, FR5TwelveChannelsAndDigital) {
   FrameBuilder f(68, 0x14);
-  f.Word(6, 5012);
+  f.Word(2, 1).Word(4, 2).Word(6, 5012);
   for (int k = 0; k < 12; ++k) f.Word(8 + 4 * static_cast<size_t>(k), static_cast<uint16_t>(100 * (k + 1)));
   f.Word(56, 0x8000).Word(58, 0x0001).Word(60, 0x0300).Word(62, 0x0001).Word(64, 0x0009);
   peer.ReplyAlways(f.Done());
@@ -334,6 +340,9 @@ TEST_F(OscLink, FailedPeriodWritesNothing) {
       {"57 bytes", short57, -3},
       {"bad crc", [] { Bytes b = PeriodFrame(58, 5000, {{3, 4}}); b[9] ^= 1; return b; }(), -4},
       {"exception", WithCrc(Hex("01 94 03")), -2},
+      {"period 2 for period 1", PeriodFrame(58, 5000, {{3, 4}}, {}, 1, 2), -3},
+      {"oscillogram 2 for 1", PeriodFrame(58, 5000, {{3, 4}}, {}, 2, 1), -3},
+      {"a header frame", HeaderFrame(58, {}, 12, 14, -1), -3},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

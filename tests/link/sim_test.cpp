@@ -217,6 +217,52 @@ const SimCase SimCases[] = {
        return m.ReadOscPeriod_MN5(1, 1, &data, 58, nullptr);
      },
      "01 14 00 01 00 01", -3, Nothing},
+    // Replies that are not this request's: never taken, never decoded.
+    {"ReadFromAnotherAddress", Fault::OtherAddress, Read4, "01 03 00 04 00 03", -4, ImageUnchanged},
+    {"ReadOfAnotherFunction", Fault::OtherFunction, Read4, "01 03 00 04 00 03", -4, ImageUnchanged},
+    {"ReadAfterGarbage", Fault::GarbageBefore, Read4, "01 03 00 04 00 03", 1, ImageHolds4To6},
+    {"ReadWithAGapAfterEveryByte", Fault::ByteGaps, Read4, "01 03 00 04 00 03", 1, ImageHolds4To6},
+    {"ReadAnsweredAfterTheWindow", Fault::Late, Read4, "01 03 00 04 00 03", -1, ImageUnchanged},
+    {"ReadHungUp", Fault::HangUp, Read4, "01 03 00 04 00 03", -1,
+     [](sim::Slave& s, TMODBUS& m) {
+       ImageUnchanged(s, m);
+       EXPECT_FALSE(ComPortOpen);  // the lost device closed the port
+       EXPECT_EQ(m.LinkLost, 0);
+     }},
+    {"WriteBlockAckFromAnotherAddress", Fault::OtherAddress, WriteBlock, "01 10 00 30 00 03 06 11 11 22 22 33 33",
+     -4, Nothing},
+    {"PasswordOfAnotherFunction", Fault::OtherFunction, [](TMODBUS& m) { return m.GetDevPassword(0, 0); },
+     "01 21 00 00 00 00", -4, Nothing},
+    {"FaultRecordForAnotherNumber", Fault::OtherNumber,
+     [](TMODBUS& m) {
+       JournalRecord r;
+       const int result = m.ReadFaultRecord(1, 1, r);
+       EXPECT_EQ(r.Year, 0);
+       return result;
+     },
+     "01 20 00 01 00 01", -3, Nothing},
+    {"EventRecordForAnotherNumber", Fault::OtherNumber,
+     [](TMODBUS& m) {
+       EventRecord r;
+       return m.ReadEventRecord(0, 1, r);
+     },
+     "01 18 00 00 00 01", -3, Nothing},
+    {"OscHeaderForAnotherOscillogram", Fault::OtherNumber,
+     [](TMODBUS& m) {
+       OscHeader h;
+       const int result = m.ReadOscHeader_M5(1, &h, 28);
+       EXPECT_EQ(h.PeriodCount, 0u);
+       return result;
+     },
+     "01 14 00 01 00 00", -3, Nothing},
+    {"OscPeriodForAnotherPeriod", Fault::OtherNumber,
+     [](TMODBUS& m) {
+       TComtrade_dat_MODBUS data(9, 66, 2);
+       const int result = m.ReadOscPeriod_MN5(1, 1, &data, 58, nullptr);
+       EXPECT_EQ(data.Frequency[0], 0.0);
+       return result;
+     },
+     "01 14 00 01 00 01", -3, Nothing},
 };
 
 class SimExchange : public ::testing::TestWithParam<SimCase> {
@@ -282,6 +328,37 @@ TEST_F(SimTerminal, SilentTerminalLatchesTheOpenedTerminal) {
   const uint16_t w[] = {7};
   EXPECT_EQ(m.WriteMultipleRegs(300, 1, w), 1);  // still sent, and answered
   EXPECT_EQ(term.RequestCount(), 2u);
+}
+
+// A complete, valid 8-byte reply (or exception reply) ends the exchange:
+// no silent read of 305 ms after it.
+TEST_F(SimTerminal, EightByteRepliesEndTheExchangeAtOnce) {
+  TMODBUS m(1, FullImageRegs, ComHandle, 0);
+  const uint16_t words[] = {1, 2, 3, 4};
+  struct Row {
+    const char* name;
+    std::function<int()> call;
+    int result;
+  };
+  const Row rows[] = {
+      {"password", [&] { return m.GetDevPassword(0, 0); }, 1234},
+      {"coil", [&] { return m.WriteCoil(0x3000, true); }, 1},
+      {"block write", [&] { return m.WriteMultipleRegs(0x100, 4, words); }, 1},
+      {"identity", [&] { return m.WriteIdentityReg(13, 7); }, 1},
+      {"erase", [&] { return m.EraseJournal(2); }, 1},
+      {"refused identity", [&] { return m.WriteIdentityReg(16, 7); }, -2},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    long best = 10000;
+    for (int i = 0; i < 3; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      EXPECT_EQ(r.call(), r.result);
+      best = std::min<long>(best, static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - t0).count()));
+    }
+    EXPECT_LT(best, 150);  // a silent read alone is 305 ms
+  }
 }
 
 TEST_F(SimTerminal, DelayModeCatchesALateReply) {

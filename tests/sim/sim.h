@@ -153,6 +153,16 @@ enum class Fault {
   Slow,            // the normal reply after delayMs
   SplitGap,        // the normal reply in two writes, delayMs apart
   WrongByteCount,  // 0x03: byte count + 2 (CRC of the altered frame); else normal
+  OtherAddress,    // the normal reply as slave `otherAddress` sends it (0: address + 1)
+  OtherFunction,   // the normal reply with function `otherFunction` (0: 0x03, or 0x04 for 0x03)
+  GarbageBefore,   // `garbage` bytes, then the normal reply, in one write
+  ByteGaps,        // every byte of the normal reply in its own write, delayMs apart (0 = 10 ms)
+  Late,            // the normal reply after the read window (400 ms + delayMs): it lands in
+                   // the next request's window, and that request waits until it is sent
+  HangUp,          // the first `splitAt` bytes (0 = half) of the reply, then the pty's master
+                   // closes: the device is gone until Replug()
+  OtherNumber,     // a record, header or period reply for the next number (0x14, 0x17, 0x18,
+                   // 0x20: the number it carries + 1, fresh CRC); else normal
 };
 
 struct FaultSpec {
@@ -164,6 +174,9 @@ struct FaultSpec {
   size_t splitAt = 0;          // SplitGap: bytes in the first write (0 = half)
   uint8_t onlyFunction = 0;    // 0 = any function
   uint8_t onlyAddress = 0;     // 0 = any address
+  uint8_t otherAddress = 0;    // OtherAddress
+  uint8_t otherFunction = 0;   // OtherFunction
+  std::vector<uint8_t> garbage{};  // GarbageBefore (empty: FF 00 55)
 };
 
 // ------------------------------------------------------------------ modem
@@ -211,6 +224,14 @@ class Terminal {
 
   std::unique_lock<std::mutex> Lock() const { return std::unique_lock<std::mutex>(mu_); }
 
+  // A path that stays the same across Replug(): a symbolic link to the
+  // current slave side (made on first use, removed with the terminal).
+  std::string StablePath();
+  // After a HangUp: a new pty pair, as a replugged converter; StablePath()
+  // then leads to it. Returns once the serving thread uses it.
+  void Replug();
+  bool HungUp() const;
+
   // Faults apply in the order injected, each to its next `count` matching requests.
   void InjectFault(const FaultSpec& f);
   void ClearFaults();
@@ -235,13 +256,22 @@ class Terminal {
   void ParseModem(bool gapElapsed);
   void HandleRequest(const Bytes& frame);
   void HandleModemLine(const std::string& line);
+  // Writes the bytes after delay: in two writes split at splitAt with the gap
+  // between, or (everyByte) one write per byte with the gap after each.
   void Send(const Bytes& bytes, size_t splitAt = 0, std::chrono::microseconds gap = {},
-            std::chrono::microseconds delay = {});
+            std::chrono::microseconds delay = {}, bool everyByte = false);
   bool Sleep(std::chrono::microseconds d);  // false when stopping
   void Note(bool fromMaster, bool garbage, const Bytes& b);
 
+  void OpenPty();    // master_, keep_, path_
+  void HangUpNow();  // serving thread: closes the master
+  void ReplugIfAsked();
+
   int master_ = -1;
   int keep_ = -1;    // our own fd on the slave side: keeps the pty alive between opens
+  std::string link_;  // StablePath()
+  bool hungUp_ = false;
+  bool replugAsked_ = false;
   int wake_ = -1;    // eventfd to stop the thread
   std::string path_;
 

@@ -27,6 +27,8 @@ using namespace std::chrono_literals;
 constexpr auto kFrameGap = 5ms;
 constexpr int kDefaultSlowMs = 400;
 constexpr int kDefaultSplitGapMs = 80;
+constexpr int kDefaultByteGapMs = 10;
+constexpr int kLateMs = 400;  // past the 305 ms read window
 constexpr size_t kModemLineMax = 256;
 
 const std::string kOk = "\r\nOK\r\n";
@@ -42,6 +44,22 @@ size_t RequestLength(const Bytes& rx) {
 // A modem's escape to command mode: "+++" alone between silences.
 bool IsEscape(const Bytes& rx) { return rx == Bytes{'+', '+', '+'}; }
 
+// OtherNumber: the reply carries the next number instead of the one asked:
+// a header (0x14 with word 2 = 0) in bytes 2-3, a period or a journal record
+// in bytes 4-5. Count requests are left alone.
+void BumpNumber(const Bytes& request, Bytes& reply) {
+  if (request.size() < 6 || reply.size() < 6) return;
+  const uint8_t fn = request[1];
+  if (fn != 0x14 && fn != 0x17 && fn != 0x18 && fn != 0x20) return;
+  if (reply[1] != fn) return;  // an exception reply
+  const bool count = (request[2] | request[3] | request[4] | request[5]) == 0;
+  if (count) return;
+  const size_t at = fn == 0x14 && request[4] == 0 && request[5] == 0 ? 2 : 4;
+  const uint16_t v = static_cast<uint16_t>((reply[at] << 8 | reply[at + 1]) + 1);
+  reply[at] = static_cast<uint8_t>(v >> 8);
+  reply[at + 1] = static_cast<uint8_t>(v);
+}
+
 bool Matches(const FaultSpec& f, uint8_t address, uint8_t function) {
   return (f.onlyAddress == 0 || f.onlyAddress == address) && (f.onlyFunction == 0 || f.onlyFunction == function);
 }
@@ -53,17 +71,81 @@ std::string Upper(std::string s) {
 
 }  // namespace
 
-Terminal::Terminal() {
+void Terminal::OpenPty() {
   termios tio{};
   cfmakeraw(&tio);
   tio.c_cflag |= CLOCAL | CREAD;
   char name[128] = {};
-  if (openpty(&master_, &keep_, name, &tio, nullptr) != 0)
+  int master = -1, keep = -1;
+  if (openpty(&master, &keep, name, &tio, nullptr) != 0)
     throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(keep, F_SETFD, FD_CLOEXEC);
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  auto lock = Lock();
+  master_ = master;
+  keep_ = keep;
   path_ = name;
-  fcntl(master_, F_SETFD, FD_CLOEXEC);
-  fcntl(keep_, F_SETFD, FD_CLOEXEC);
-  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  hungUp_ = false;
+  if (!link_.empty()) {
+    // Re-point the stable path atomically: a new link, renamed over the old.
+    const std::string tmp = link_ + ".new";
+    ::unlink(tmp.c_str());
+    if (::symlink(path_.c_str(), tmp.c_str()) == 0) ::rename(tmp.c_str(), link_.c_str());
+  }
+}
+
+std::string Terminal::StablePath() {
+  auto lock = Lock();
+  if (link_.empty()) {
+    char tmpl[] = "/tmp/relaytool-sim-XXXXXX";
+    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+    link_ = std::string(tmpl) + "/tty";
+    if (::symlink(path_.c_str(), link_.c_str()) != 0) throw std::runtime_error("symlink failed");
+  }
+  return link_;
+}
+
+bool Terminal::HungUp() const {
+  auto lock = Lock();
+  return hungUp_;
+}
+
+void Terminal::HangUpNow() {
+  int master, keep;
+  {
+    auto lock = Lock();
+    master = master_;
+    keep = keep_;
+    master_ = keep_ = -1;
+    hungUp_ = true;
+  }
+  // The slave side reads EIO and polls POLLHUP from now on.
+  if (master >= 0) close(master);
+  if (keep >= 0) close(keep);
+}
+
+void Terminal::Replug() {
+  auto lock = Lock();
+  replugAsked_ = true;
+  cv_.wait(lock, [&] { return !replugAsked_; });
+}
+
+void Terminal::ReplugIfAsked() {
+  {
+    auto lock = Lock();
+    if (!replugAsked_) return;
+  }
+  if (master_ >= 0) HangUpNow();
+  OpenPty();
+  rx_.clear();
+  auto lock = Lock();
+  replugAsked_ = false;
+  cv_.notify_all();
+}
+
+Terminal::Terminal() {
+  OpenPty();
   wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wake_ < 0) throw std::runtime_error("eventfd failed");
   thread_ = std::thread(&Terminal::Serve, this);
@@ -74,8 +156,12 @@ Terminal::~Terminal() {
   [[maybe_unused]] ssize_t n = write(wake_, &one, sizeof one);
   if (thread_.joinable()) thread_.join();
   close(wake_);
-  close(keep_);
-  close(master_);
+  if (keep_ >= 0) close(keep_);
+  if (master_ >= 0) close(master_);
+  if (!link_.empty()) {
+    ::unlink(link_.c_str());
+    ::rmdir(link_.substr(0, link_.rfind('/')).c_str());
+  }
 }
 
 Slave& Terminal::AddSlave(uint8_t address) {
@@ -177,10 +263,13 @@ void Terminal::Serve() {
   pollfd fds[2] = {{master_, POLLIN, 0}, {wake_, POLLIN, 0}};
   uint8_t buf[512];
   for (;;) {
+    ReplugIfAsked();
+    fds[0].fd = master_;  // -1 while hung up: poll ignores it
     fds[0].revents = fds[1].revents = 0;
     const int r = poll(fds, 2, 2);
     if (r < 0 && errno != EINTR) break;
     if (fds[1].revents) break;
+    if (master_ < 0) continue;
     // The program opens the port exclusively; clear that so it can close and
     // reopen (a non-root user is refused while the flag is set).
     ioctl(keep_, TIOCNXCL);
@@ -279,24 +368,43 @@ void Terminal::HandleRequest(const Bytes& frame) {
   if (fault.kind == Fault::ShortReply) reply.resize(reply.size() > fault.trim ? reply.size() - fault.trim : 0);
   if (fault.kind == Fault::WrongByteCount && reply.size() > 2 && reply[1] == 0x03)
     reply[2] = static_cast<uint8_t>(reply[2] + 2);
+  if (fault.kind == Fault::OtherAddress && !reply.empty())
+    reply[0] = fault.otherAddress != 0 ? fault.otherAddress : static_cast<uint8_t>(address + 1);
+  if (fault.kind == Fault::OtherFunction && reply.size() > 1)
+    reply[1] = fault.otherFunction != 0 ? fault.otherFunction : function == 0x03 ? 0x04 : 0x03;
+  if (fault.kind == Fault::OtherNumber) BumpNumber(frame, reply);
   Bytes wire = WithCrc(std::move(reply));
   if (fault.kind == Fault::BadCrc) wire.back() ^= 0xFF;
+  if (fault.kind == Fault::GarbageBefore) {
+    const Bytes garbage = fault.garbage.empty() ? Bytes{0xFF, 0x00, 0x55} : fault.garbage;
+    wire.insert(wire.begin(), garbage.begin(), garbage.end());
+  }
 
   std::chrono::microseconds delay{0};
   if (baud > 0)  // 11 bits per character: request in plus reply out
     delay = std::chrono::microseconds((frame.size() + wire.size()) * 11'000'000ull / baud);
   if (fault.kind == Fault::Slow) delay += std::chrono::milliseconds(fault.delayMs > 0 ? fault.delayMs : kDefaultSlowMs);
+  if (fault.kind == Fault::Late) delay += std::chrono::milliseconds(kLateMs + fault.delayMs);
   size_t splitAt = 0;
   std::chrono::milliseconds gap{0};
   if (fault.kind == Fault::SplitGap) {
     splitAt = fault.splitAt > 0 ? std::min(fault.splitAt, wire.size()) : wire.size() / 2;
     gap = std::chrono::milliseconds(fault.delayMs > 0 ? fault.delayMs : kDefaultSplitGapMs);
   }
-  Send(wire, splitAt, gap, delay);
+  if (fault.kind == Fault::HangUp) {
+    wire.resize(fault.splitAt > 0 ? std::min(fault.splitAt, wire.size()) : wire.size() / 2);
+    Send(wire, 0, {}, delay);
+    HangUpNow();
+    return;
+  }
+  if (fault.kind == Fault::ByteGaps)
+    Send(wire, 0, std::chrono::milliseconds(fault.delayMs > 0 ? fault.delayMs : kDefaultByteGapMs), delay, true);
+  else
+    Send(wire, splitAt, gap, delay);
 }
 
 void Terminal::Send(const Bytes& bytes, size_t splitAt, std::chrono::microseconds gap,
-                    std::chrono::microseconds delay) {
+                    std::chrono::microseconds delay, bool everyByte) {
   if (!Sleep(delay)) return;
   auto writeAll = [&](const uint8_t* p, size_t n) {
     Note(false, false, Bytes(p, p + n));
@@ -314,6 +422,13 @@ void Terminal::Send(const Bytes& bytes, size_t splitAt, std::chrono::microsecond
       }
     }
   };
+  if (everyByte) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      if (i > 0 && !Sleep(gap)) return;
+      writeAll(bytes.data() + i, 1);
+    }
+    return;
+  }
   if (splitAt == 0 || splitAt >= bytes.size()) {
     writeAll(bytes.data(), bytes.size());
     return;
