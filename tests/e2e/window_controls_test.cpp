@@ -20,8 +20,7 @@ const std::set<String> kNotBuiltYet = {
     "RequestConfRead", "ShowConf", "ListBox1Click", "ListBox2Click", "ShowGroup1Stage",
     "ShowGroup2Stage", "ShowJ3Group",
     // MN5 family configuration and function editors (src/pages/mn5).
-    "MN5ListBoxClick", "MN5ListBox_2Click", "MN5ListBoxMacke", "MN5ListBox_2Macke",
-    "M57ListBoxMacke",
+    "MN5ListBox_2Click", "MN5ListBox_2Macke",
     // J7, KPDN, M7, UX and VT21 pages (src/pages/small).
     "RequestJ7Config", "RequestJ7Group1", "RequestJ7Group2", "RequestKPDNConfig",
     "RequestKPDNSettings", "RequestUXConfig", "RequestVT21Settings", "ShowJ7Config", "ShowJ7Group1",

@@ -46,9 +46,9 @@ void TMN5Page::MakeComboRow(TWinControl* parent, const String& label, const Stri
 
 TMN5Page::TMN5Page(TForm1& main) : TMainPage(main) {
   CreateConfigPage();
-  MN5ListBox = Make<TListBox>(main.TabSheet18, "MN5ListBox", 8, 8, 180, 440);
+  CreateGroup1Editor();
+  CreateM7Editor();
   MN5ListBox_2 = Make<TListBox>(main.TabSheet19, "MN5ListBox_2", 8, 8, 180, 440);
-  MN5ListBox->OnClick = [this](TObject* s) { MN5ListBoxClick(s); };
   MN5ListBox_2->OnClick = [this](TObject* s) { MN5ListBox_2Click(s); };
   WireStepButtons();
   WireEnterKey(ScrollBox3);
@@ -291,3 +291,14 @@ void TMN5Page::WireEnterKey(TWinControl* root) {
     }
   }
 }
+
+// The editor builds its panel with the same helper.
+template TListBox* TMN5Page::Make<TListBox>(TWinControl*, const String&, int, int, int, int);
+template TButton* TMN5Page::Make<TButton>(TWinControl*, const String&, int, int, int, int);
+template TCheckBox* TMN5Page::Make<TCheckBox>(TWinControl*, const String&, int, int, int, int);
+template TPaintBox* TMN5Page::Make<TPaintBox>(TWinControl*, const String&, int, int, int, int);
+template TGroupBox* TMN5Page::Make<TGroupBox>(TWinControl*, const String&, int, int, int, int);
+template TComboBox* TMN5Page::Make<TComboBox>(TWinControl*, const String&, int, int, int, int);
+template TEdit* TMN5Page::Make<TEdit>(TWinControl*, const String&, int, int, int, int);
+template TCSpinButton* TMN5Page::Make<TCSpinButton>(TWinControl*, const String&, int, int, int,
+                                                    int);

@@ -309,11 +309,10 @@ void TMN5Page::RegisterHandlers() {
   Main.SetPageHandler("MN5_ConfBoxClick", [this](int, int) { MN5_ConfBoxClick(MN5_ConfBox); });
   Main.SetPageHandler("ShowMN5Config", [this](int, int) { ShowMN5Config(); });
   Main.SetPageHandler("ShowFR5Config", [this](int, int) { ShowFR5Config(); });
+  Main.SetPageHandler("MN5ListBoxClick", [this](int, int) { MN5ListBoxClick(MN5ListBox); });
+  Main.SetPageHandler("MN5ListBoxMacke", [this](int row, int) { MN5ListBoxMacke(row); });
+  Main.SetPageHandler("M57ListBoxMacke", [this](int row, int) { M57ListBoxMacke(row); });
 }
 
-// The function editors come with their own controls.
-void TMN5Page::FillMN5EditorLists() {}
-void TMN5Page::FillFR5EditorLists() {}
-void TMN5Page::MN5ListBoxMacke(int) {}
+// The group-2 editor comes with its own controls.
 void TMN5Page::MN5ListBox_2Macke(int) {}
-void TMN5Page::M57ListBoxMacke(int) {}

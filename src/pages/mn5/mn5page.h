@@ -9,6 +9,7 @@
 
 #include "app/helpers.h"
 #include "app/page.h"
+#include "vcl/types.h"
 
 class TObject;
 class TListBox;
@@ -78,6 +79,19 @@ class TMN5Page : public TMainPage {
   void MN5ListBox_2Macke(int row);
   void M57ListBoxMacke(int row);
 
+  // Group-1 function editor (TabSheet18).
+  TGroupBox* MN5_Setting_Group = nullptr;
+  // The StageBlock of a function row (10 for the АПВ 1 row, the group tail).
+  static int FunctionBlock(int code, int row);
+  // The row's function is on: drawn red in the function list.
+  bool FunctionRowOn(int row, int groupOffset) const;
+  void HideEmptySettingRows();
+  CheckBoxes16 EditorLeds() const;
+
+  // The M7 list's editor panel (TabSheet21).
+  TGroupBox* M57_Setting_Group = nullptr;
+  void M57HideEmptySettingRows();
+
   // Clears each box but the pressed one.
   static void ExclusiveCheckVD(TObject* pressed, const CheckBoxes16& boxes);
   static void ExclusiveCheck(TObject* pressed, TCheckBox* a, TCheckBox* b);
@@ -95,6 +109,10 @@ class TMN5Page : public TMainPage {
 
  private:
   void CreateConfigPage();
+  void CreateGroup1Editor();
+  void CreateM7Editor();
+  void DrawFunctionRow(TListBox* list, int index, const TRect& r, int groupOffset);
+  void FillEditorLists(bool fr5);
   void CreateGeneralSection();
   void CreateInputSection();
   void CreateInputGroup(int group, int top);
