@@ -227,6 +227,36 @@ TEST_F(Mn5Editor, ListsAndBoxesAfterOtherVariants) {
   EXPECT_TRUE(C("MN5_OutputReleKL1")->Visible());
 }
 
+TEST_F(Mn5Editor, GroupTwoPanelShowsGroupTwoRegisters) {
+  Open(3, "VT23-MN5");
+  TForm1& f = *form_;
+  for (const auto& [reg, value] : {std::pair{768, 1}, {770, 25}, {771, 150}, {772, 9}, {256, 0}})
+    f.Device->RegImage[reg] = static_cast<uint16_t>(value);
+  page_->MN5ListBox_2->SetItemIndex(0);
+  page_->MN5ListBox_2Macke(0);
+  EXPECT_EQ(C("MN5_Setting_Group_2")->Caption(), "МТЗ 1-2");
+  EXPECT_EQ(C("MN5_Worck_B_2")->Caption(), "ВКЛ");
+  EXPECT_EQ(C("MN5_I_T_2")->Caption(), "2,5");
+  EXPECT_EQ(C("MN5_T_T_2")->Caption(), "1,5");
+  EXPECT_EQ(C("MN5_I_2")->Caption(), "МТЗ 1-2 I сраб. от 1 до 120 A ш. 0,1 A");
+  EXPECT_EQ(C("MN5_Behaviour_2")->Caption(), "МТЗ 1-2 Характеристика ошибка ввода");
+  EXPECT_TRUE(page_->FunctionRowOn(0, 512));
+  EXPECT_FALSE(page_->FunctionRowOn(0, 0));
+  // ДТ of FR5 on group 2: the differential rows are Fr5_2_*.
+  Open(4, "VT23-FR5");
+  f.Device->RegImage[405 + 512] = 45;
+  page_->MN5ListBox_2Macke(1);
+  EXPECT_EQ(C("Fr5_2_Kt_T")->Caption(), "0,45");
+  EXPECT_EQ(C("Fr5_2_Kt_L")->Caption(), "ДТ  1-2 kт . от 0 до 0,9  ш. 0,01");
+  EXPECT_TRUE(C("FR5_Box_2")->Visible());
+  // M57 after the others: DI12..DI16 and KL13..KL16 leave group 2's rows too.
+  Open(5, "VT23-M57");
+  page_->MN5ListBox_2Macke(0);
+  EXPECT_FALSE(C("MN5Blok_DI12_2")->Visible());
+  EXPECT_FALSE(C("MN5_OutputReleKL13_2")->Visible());
+  EXPECT_TRUE(C("MN5Blok_DI7_2")->Visible());
+}
+
 // ---- M7 list editor ----
 
 class M7Editor : public Mn5Editor {

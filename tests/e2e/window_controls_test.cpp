@@ -19,8 +19,6 @@ const std::set<String> kNotBuiltYet = {
     // M5 configuration and setting groups (src/pages/m5).
     "RequestConfRead", "ShowConf", "ListBox1Click", "ListBox2Click", "ShowGroup1Stage",
     "ShowGroup2Stage", "ShowJ3Group",
-    // MN5 family configuration and function editors (src/pages/mn5).
-    "MN5ListBox_2Click", "MN5ListBox_2Macke",
     // J7, KPDN, M7, UX and VT21 pages (src/pages/small).
     "RequestJ7Config", "RequestJ7Group1", "RequestJ7Group2", "RequestKPDNConfig",
     "RequestKPDNSettings", "RequestUXConfig", "RequestVT21Settings", "ShowJ7Config", "ShowJ7Group1",

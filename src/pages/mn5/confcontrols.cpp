@@ -46,10 +46,9 @@ void TMN5Page::MakeComboRow(TWinControl* parent, const String& label, const Stri
 
 TMN5Page::TMN5Page(TForm1& main) : TMainPage(main) {
   CreateConfigPage();
-  CreateGroup1Editor();
+  CreateGroupEditor(1);
+  CreateGroupEditor(2);
   CreateM7Editor();
-  MN5ListBox_2 = Make<TListBox>(main.TabSheet19, "MN5ListBox_2", 8, 8, 180, 440);
-  MN5ListBox_2->OnClick = [this](TObject* s) { MN5ListBox_2Click(s); };
   WireStepButtons();
   WireEnterKey(ScrollBox3);
   RegisterHandlers();

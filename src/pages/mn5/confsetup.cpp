@@ -312,7 +312,7 @@ void TMN5Page::RegisterHandlers() {
   Main.SetPageHandler("MN5ListBoxClick", [this](int, int) { MN5ListBoxClick(MN5ListBox); });
   Main.SetPageHandler("MN5ListBoxMacke", [this](int row, int) { MN5ListBoxMacke(row); });
   Main.SetPageHandler("M57ListBoxMacke", [this](int row, int) { M57ListBoxMacke(row); });
+  Main.SetPageHandler("MN5ListBox_2Click", [this](int, int) { MN5ListBox_2Click(MN5ListBox_2); });
+  Main.SetPageHandler("MN5ListBox_2Macke", [this](int row, int) { MN5ListBox_2Macke(row); });
 }
 
-// The group-2 editor comes with its own controls.
-void TMN5Page::MN5ListBox_2Macke(int) {}

@@ -75,37 +75,51 @@ int TMN5Page::FunctionBlock(int code, int row) {
   return row + (row > 2 ? 1 : 0) + (row > 6 ? 2 : 0);
 }
 
-void TMN5Page::CreateGroup1Editor() {
-  TTabSheet* sheet = Main.TabSheet18;
-  MN5ListBox = Make<TListBox>(sheet, "MN5ListBox", 8, 8, 180, 440);
-  MN5ListBox->SetStyle(lbOwnerDrawFixed);
-  MN5ListBox->SetItemHeight(24);
-  MN5ListBox->Font()->SetStyle(TFontStyles{fsBold});
-  MN5ListBox->OnClick = [this](TObject* s) { MN5ListBoxClick(s); };
-  MN5ListBox->OnDrawItem = [this](TWinControl*, int index, TRect r, TOwnerDrawState) {
-    DrawFunctionRow(MN5ListBox, index, r, 0);
+// A group-1 control's name on the given group's panel: "_2" appended, the
+// differential rows Fr5_1_* become Fr5_2_*.
+String TMN5Page::EditorName(const String& name, int group) {
+  if (group == 1) return name;
+  if (name.rfind("Fr5_1_", 0) == 0) return "Fr5_2_" + name.substr(6);
+  return name + "_2";
+}
+
+void TMN5Page::CreateGroupEditor(int group) {
+  const auto N = [group](const String& name) { return EditorName(name, group); };
+  TTabSheet* sheet = group == 1 ? Main.TabSheet18 : Main.TabSheet19;
+  TListBox* list = Make<TListBox>(sheet, group == 1 ? "MN5ListBox" : "MN5ListBox_2", 8, 8, 180, 440);
+  (group == 1 ? MN5ListBox : MN5ListBox_2) = list;
+  list->SetStyle(lbOwnerDrawFixed);
+  list->SetItemHeight(24);
+  list->Font()->SetStyle(TFontStyles{fsBold});
+  if (group == 1)
+    list->OnClick = [this](TObject* s) { MN5ListBoxClick(s); };
+  else
+    list->OnClick = [this](TObject* s) { MN5ListBox_2Click(s); };
+  const int offset = group == 1 ? 0 : 512;
+  list->OnDrawItem = [this, list, offset](TWinControl*, int index, TRect r, TOwnerDrawState) {
+    DrawFunctionRow(list, index, r, offset);
   };
-  auto* save = Make<TButton>(sheet, "MN5SaveSet1", 8, 456, 110, 25);
+  auto* save = Make<TButton>(sheet, group == 1 ? "MN5SaveSet1" : "MN5SaveSet2", 8, 456, 110, 25);
   save->SetCaption("Сохранить");
 
-  MN5_Setting_Group = Make<TGroupBox>(sheet, "MN5_Setting_Group", 195, 4, 560, 760);
-  TGroupBox* p = MN5_Setting_Group;
+  TGroupBox* p = Make<TGroupBox>(sheet, N("MN5_Setting_Group"), 195, 4, 560, 760);
+  (group == 1 ? MN5_Setting_Group : MN5_Setting_Group_2) = p;
   const auto combo = [&](const char* label, const char* name, int top) {
-    MakeLabel(p, label, "", 8, top + 4);
-    auto* c = Make<TComboBox>(p, name, 380, top, 160, 21);
+    MakeLabel(p, N(label), "", 8, top + 4);
+    auto* c = Make<TComboBox>(p, N(name), 380, top, 160, 21);
     c->SetStyle(csDropDownList);
   };
   const auto edit = [&](const char* label, const char* name, const char* spin, int top) {
-    MakeLabel(p, label, "", 8, top + 4);
-    Make<TEdit>(p, name, 380, top, 70, 21);
-    Make<TCSpinButton>(p, spin, 450, top, 16, 21);
+    MakeLabel(p, N(label), "", 8, top + 4);
+    Make<TEdit>(p, N(name), 380, top, 70, 21);
+    Make<TCSpinButton>(p, N(spin), 450, top, 16, 21);
   };
-  const auto boxes = [&](const char* group, const String& stem, int top,
+  const auto boxes = [&](const char* row, const String& stem, int top,
                          const std::vector<int>& numbers, const char* prefix) {
-    auto* g = Make<TGroupBox>(p, group, 8, top, 540, 40);
+    auto* g = Make<TGroupBox>(p, N(row), 8, top, 540, 40);
     int j = 0;
     for (int k : numbers) {
-      auto* c = Make<TCheckBox>(g, stem + Num(k), 6 + 38 * j++, 16, 37, 17);
+      auto* c = Make<TCheckBox>(g, N(stem + Num(k)), 6 + 38 * j++, 16, 37, 17);
       c->SetCaption(prefix + Num(k));
     }
     return g;
@@ -127,8 +141,8 @@ void TMN5Page::CreateGroup1Editor() {
   boxes("MN5_LZSOutputRele", "MN5_LZSOutputReleKL", next(44), relays, "KL");
   boxes("MN5_UROVRele", "MN5_UROVReleKL", next(44), relays, "KL");
   for (int k : kRowRelays) {
-    Ctl<TControl>("MN5_LZSOutputReleKL" + Num(k))->SetVisible(k == 3 || k == 6);
-    Ctl<TControl>("MN5_UROVReleKL" + Num(k))->SetVisible(k == 4 || k == 7);
+    Ctl<TControl>(N("MN5_LZSOutputReleKL" + Num(k)))->SetVisible(k == 3 || k == 6);
+    Ctl<TControl>(N("MN5_UROVReleKL" + Num(k)))->SetVisible(k == 4 || k == 7);
   }
   combo("MN5_Pusk_UO", "MN5_Pusk_UO_B", next());
   edit("MN5_UGL_max", "MN5_UGL_max_T", "MN5_UGL_max_T_G", next());
@@ -136,31 +150,32 @@ void TMN5Page::CreateGroup1Editor() {
   combo("MN5_Dirrect", "MN5_Dirrect_B", next());
   auto* vd = boxes("MN5_VD", "MN5_VD", next(44), {}, "VD");
   for (int k = 1; k <= 16; ++k) {
-    auto* c = Make<TCheckBox>(vd, "MN5_VD" + Num(k), 6 + 33 * (k - 1), 16, 33, 17);
+    auto* c = Make<TCheckBox>(vd, N("MN5_VD" + Num(k)), 6 + 33 * (k - 1), 16, 33, 17);
     c->SetCaption("VD" + Num(k));
     c->SetVisible(k != 1 && k != 2 && k != 8);
-    c->OnMouseDown = [this](TObject* s, TMouseButton, TShiftState, int, int) {
-      ExclusiveCheckVD(s, EditorLeds());
+    c->OnMouseDown = [this, group](TObject* s, TMouseButton, TShiftState, int, int) {
+      ExclusiveCheckVD(s, EditorLeds(group));
     };
   }
-  auto* diagram = Make<TGroupBox>(sheet, "MN5Vect_diagr", 760, 4, 307, 280);
-  diagram->SetCaption("Диаграмма");
-  Make<TPaintBox>(diagram, "PaintBox3", 5, 15, 297, 260);
+  auto* diagram = Make<TGroupBox>(sheet, N("MN5Vect_diagr"), 760, 4, 307, 280);
+  diagram->SetCaption("Векторная диаграмма");
+  Make<TPaintBox>(diagram, group == 1 ? "PaintBox3" : "PaintBox3_2", 5, 15, 297, 260);
 
   // Beside the panel, under the diagram: each label above its edit.
-  auto* fr5 = Make<TGroupBox>(sheet, "FR5_Box", 760, 290, 265, 190);
+  auto* fr5 = Make<TGroupBox>(sheet, N("FR5_Box"), 760, 290, 265, 190);
   int ftop = 16;
   for (const char* stem : {"Fr5_1_Kt", "Fr5_1_Krt", "Fr5_1_Block1", "Fr5_1_Block5"}) {
-    MakeLabel(fr5, String(stem) + "_L", "", 8, ftop);
-    Make<TEdit>(fr5, String(stem) + "_T", 8, ftop + 15, 70, 21);
-    Make<TCSpinButton>(fr5, String(stem) + "_G", 78, ftop + 15, 16, 21);
+    MakeLabel(fr5, N(String(stem) + "_L"), "", 8, ftop);
+    Make<TEdit>(fr5, N(String(stem) + "_T"), 8, ftop + 15, 70, 21);
+    Make<TCSpinButton>(fr5, N(String(stem) + "_G"), 78, ftop + 15, 16, 21);
     ftop += 42;
   }
 }
 
-CheckBoxes16 TMN5Page::EditorLeds() const {
+CheckBoxes16 TMN5Page::EditorLeds(int group) const {
   CheckBoxes16 leds{};
-  for (int k = 1; k <= 16; ++k) leds[static_cast<size_t>(k - 1)] = Ctl<TCheckBox>("MN5_VD" + Num(k));
+  for (int k = 1; k <= 16; ++k)
+    leds[static_cast<size_t>(k - 1)] = Ctl<TCheckBox>(EditorName("MN5_VD" + Num(k), group));
   return leds;
 }
 
@@ -184,12 +199,12 @@ void TMN5Page::DrawFunctionRow(TListBox* list, int index, const TRect& r, int gr
     c->TextOut(r.Left + 2, r.Top, list->Items()->Strings(index));
 }
 
-void TMN5Page::HideEmptySettingRows() {
+void TMN5Page::HideEmptySettingRows(int group) {
   for (const PanelRow& row : kPanelRows) {
-    auto* c = Ctl<TControl>(row.caption);
+    auto* c = Ctl<TControl>(EditorName(row.caption, group));
     const bool shown = !c->Caption().empty();
     c->SetVisible(shown);
-    for (const char* n : row.with) Ctl<TControl>(n)->SetVisible(shown);
+    for (const char* n : row.with) Ctl<TControl>(EditorName(n, group))->SetVisible(shown);
   }
 }
 
@@ -201,56 +216,60 @@ namespace {
 // panel's controls.
 class PanelWriter {
  public:
-  PanelWriter(TMN5Page& page, const RegWord* image, String name)
-      : p_(page), image_(image), name_(std::move(name)) {}
-  uint16_t Reg(int r) const { return image_[r]; }
+  PanelWriter(TMN5Page& page, const RegWord* image, int group)
+      : p_(page), image_(image), group_(group) {}
+  // A register of the function, in this panel's group.
+  uint16_t Reg(int r) const { return image_[r + (group_ == 1 ? 0 : 512)]; }
+  // A register outside the setting groups.
+  uint16_t Raw(int r) const { return image_[r]; }
   void SetName(String name) { name_ = std::move(name); }
+  String N(const String& control) const { return TMN5Page::EditorName(control, group_); }
+  // Group 2's literals carry "-2" where group 1's carry "-1".
+  String Text(const String& text) const {
+    if (text.empty()) return "";
+    if (group_ != 1 && text.rfind("-1", 0) == 0) return name_ + "-2" + text.substr(2);
+    return name_ + text;
+  }
 
   void Caption(const char* control, const String& text) {
-    p_.Ctl<TControl>(control)->SetCaption(text.empty() ? "" : name_ + text);
+    p_.Ctl<TControl>(N(control))->SetCaption(Text(text));
   }
-  void Empty(const char* control) { p_.Ctl<TControl>(control)->SetCaption(""); }
+  void Empty(const char* control) { p_.Ctl<TControl>(N(control))->SetCaption(""); }
+  void Show(const String& control, bool on) { p_.Ctl<TControl>(N(control))->SetVisible(on); }
   // SetComboFromRegister: an empty text empties the row and reads nothing.
   void Choice(const char* label, const String& text, const char* combo, int reg) {
-    auto* c = p_.Ctl<TComboBox>(combo);
-    SetComboFromRegister(image_, p_.Ctl<TLabel>(label), text.empty() ? "" : name_ + text,
-                         static_cast<uint16_t>(c->Items()->Count()), static_cast<uint16_t>(reg),
-                         c);
+    auto* c = p_.Ctl<TComboBox>(N(combo));
+    SetComboFromRegisterValue(p_.Ctl<TLabel>(N(label)), Text(text),
+                              static_cast<uint16_t>(c->Items()->Count()), Reg(reg), c);
   }
   void EmptyChoice(const char* label, const char* combo) { Choice(label, "", combo, 0); }
-  void Value(const char* edit, const String& text) { p_.Ctl<TEdit>(edit)->SetText(text); }
+  void Value(const char* edit, const String& text) { p_.Ctl<TEdit>(N(edit))->SetText(text); }
   void Scaled(const char* edit, int reg, double scale) { Value(edit, Real(Reg(reg) * scale)); }
   void Unsigned(const char* edit, int reg) { Value(edit, Num(Reg(reg))); }
   void Signed(const char* edit, int reg) { Value(edit, Num(static_cast<int16_t>(Reg(reg)))); }
-  void Refill(const char* combo, Items items) { Fill(p_.Ctl<TComboBox>(combo), items); }
+  void Refill(const char* combo, Items items) { Fill(p_.Ctl<TComboBox>(N(combo)), items); }
 
-  // Boxes in bit order; box i from bit bits[i].
-  void Bits(const String& stem, std::initializer_list<int> numbers, std::initializer_list<int> bits,
-            int reg) {
-    const uint16_t v = Reg(reg);
-    auto b = bits.begin();
-    for (int k : numbers) p_.Ctl<TCheckBox>(stem + Num(k))->SetChecked((v >> *b++) & 1);
-  }
   // ChecksFromBits (DI3..DI16) and ChecksFromBits12 (DI3..DI14).
   void Inputs(int reg, bool twelve) {
     const uint16_t v = Reg(reg);
     for (int k = 3; k <= (twelve ? 14 : 16); ++k)
-      p_.Ctl<TCheckBox>("MN5Blok_DI" + Num(k))->SetChecked((v >> (k - 1)) & 1);
+      p_.Ctl<TCheckBox>(N("MN5Blok_DI" + Num(k)))->SetChecked((v >> (k - 1)) & 1);
   }
   // ChecksFromBitsGapped13 on one relay row.
   void Relays(const char* stem, int reg) {
     const uint16_t v = Reg(reg);
-    for (int k : kRowRelays) p_.Ctl<TCheckBox>(stem + Num(k))->SetChecked((v >> (k - 1)) & 1);
+    for (int k : kRowRelays) p_.Ctl<TCheckBox>(N(stem + Num(k)))->SetChecked((v >> (k - 1)) & 1);
   }
   // ChecksFromValue on the LED row.
   void Led(int reg) {
     const uint16_t v = Reg(reg);
-    for (int k = 1; k <= 16; ++k) p_.Ctl<TCheckBox>("MN5_VD" + Num(k))->SetChecked(v == k);
+    for (int k = 1; k <= 16; ++k) p_.Ctl<TCheckBox>(N("MN5_VD" + Num(k)))->SetChecked(v == k);
   }
 
  private:
   TMN5Page& p_;
   const RegWord* image_;
+  int group_;
   String name_;
 };
 
@@ -323,7 +342,7 @@ void EarthCurrentRange(const PanelWriter& w, int code, int b, double& min, doubl
     min = mode <= 1 ? 0.02 : 0.1;
     max = mode == 1 ? 5 : 120;
   } else {
-    const bool fiveAmp = (w.Reg(6) >> 8) == '2';
+    const bool fiveAmp = (w.Raw(6) >> 8) == '2';
     min = fiveAmp ? 0.02 : 0.1;
     max = fiveAmp ? 5 : 120;
   }
@@ -522,7 +541,7 @@ void Differential(PanelWriter& w, int row) {
 }
 
 // АПВ 1 (which 0), АПВ 2 (1) and УРОВ (2) on the group tail 416 to 425.
-void Tail(TMN5Page& page, PanelWriter& w, int code, int which) {
+void Tail(PanelWriter& w, int code, int which) {
   const bool family = code == 8 || code == 10;
   const auto emptyStageRows = [&w] {
     w.EmptyChoice("MN5_Acceler_En", "MN5_Acceler_En_B");
@@ -580,9 +599,9 @@ void Tail(TMN5Page& page, PanelWriter& w, int code, int which) {
       w.Empty("MN5_VD");
     }
     if (family) w.Refill("MN5_Worck_B", kOnOff);
-    page.Ctl<TControl>("MN5_OutputReleKL1")->SetVisible(false);
-    page.Ctl<TControl>("MN5_OutputReleKL3")->SetVisible(true);
-    page.Ctl<TControl>("MN5_OutputReleKL6")->SetVisible(true);
+    w.Show("MN5_OutputReleKL1", false);
+    w.Show("MN5_OutputReleKL3", true);
+    w.Show("MN5_OutputReleKL6", true);
     w.Caption("MN5_Setting_Group", "-1");
     w.EmptyChoice("MN5_Worck", "MN5_Worck_B");
     w.Empty("MN5Blok_DI");
@@ -597,12 +616,15 @@ void Tail(TMN5Page& page, PanelWriter& w, int code, int which) {
 
 }  // namespace
 
-void TMN5Page::MN5ListBoxMacke(int row) {
+void TMN5Page::MN5ListBoxMacke(int row) { BuildEditor(1, row); }
+void TMN5Page::MN5ListBox_2Macke(int row) { BuildEditor(2, row); }
+
+void TMN5Page::BuildEditor(int group, int row) {
   if (!Main.Device || !MN5_Setting_Group) return;
   const int code = Main.DeviceType;
-  PanelWriter w(*this, Main.Device->RegImage, "");
-  const auto show = [this](std::initializer_list<String> names, bool on) {
-    for (const String& n : names) Ctl<TControl>(n)->SetVisible(on);
+  PanelWriter w(*this, Main.Device->RegImage, group);
+  const auto show = [&w](std::initializer_list<String> names, bool on) {
+    for (const String& n : names) w.Show(n, on);
   };
 
   int kind = -1;  // 0 МТЗ, 1 ЗНЗ, 2 ОБР, 3 ЗМН, 4 ДО/ДТ, 5 АПВ 1, 6 АПВ 2, 7 УРОВ
@@ -610,7 +632,8 @@ void TMN5Page::MN5ListBoxMacke(int row) {
   if (code == 8 || code == 10) {
     w.Empty("FR5_Box");
     w.Refill("MN5_Behaviour_B", kCharacteristics);
-    for (int k = 7; k <= 12; ++k) Ctl<TControl>("MN5Blok_DI" + Num(k))->SetCaption("DI" + Num(k));
+    for (int k = 7; k <= 12; ++k)
+      Ctl<TControl>(w.N("MN5Blok_DI" + Num(k)))->SetCaption("DI" + Num(k));
     show({"MN5_OutputReleKL1", "MN5_OutputReleKL3", "MN5_OutputReleKL4", "MN5_OutputReleKL6",
           "MN5_OutputReleKL7", "MN5_OutputReleKL9", "MN5_OutputReleKL10", "MN5_OutputReleKL13",
           "MN5_OutputReleKL14", "MN5_OutputReleKL15", "MN5_OutputReleKL16"},
@@ -636,7 +659,9 @@ void TMN5Page::MN5ListBoxMacke(int row) {
           "MN5_OutputReleKL7", "MN5_OutputReleKL9", "MN5_OutputReleKL10"},
          true);
     w.Refill("MN5_Behaviour_B", kCharacteristics);
-    for (int k = 7; k <= 13; ++k) Ctl<TControl>("MN5Blok_DI" + Num(k))->SetCaption("DI" + Num(k));
+    for (int k = 7; k <= 13; ++k)
+      Ctl<TControl>(w.N("MN5Blok_DI" + Num(k)))->SetCaption("DI" + Num(k));
+    show({"MN5Blok_DI7", "MN5Blok_DI8"}, true);
     show({"MN5Blok_DI12", "MN5Blok_DI13", "MN5Blok_DI14", "MN5Blok_DI15", "MN5Blok_DI16",
           "MN5_OutputReleKL13", "MN5_OutputReleKL14", "MN5_OutputReleKL15", "MN5_OutputReleKL16"},
          false);
@@ -656,11 +681,11 @@ void TMN5Page::MN5ListBoxMacke(int row) {
       case 2: PhaseBreak(w, code, base, n); break;
       case 3: Undervoltage(w, base, n); break;
       case 4: Differential(w, row); break;
-      default: Tail(*this, w, code, kind - 5); break;
+      default: Tail(w, code, kind - 5); break;
     }
   }
-  HideEmptySettingRows();
-  MN5ListBox->Refresh();
+  HideEmptySettingRows(group);
+  (group == 1 ? MN5ListBox : MN5ListBox_2)->Refresh();
 }
 
 // The option lists of both editor panels; the group-2 panel's twins carry

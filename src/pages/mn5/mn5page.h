@@ -79,14 +79,17 @@ class TMN5Page : public TMainPage {
   void MN5ListBox_2Macke(int row);
   void M57ListBoxMacke(int row);
 
-  // Group-1 function editor (TabSheet18).
+  // Function editors of group 1 (TabSheet18) and group 2 (TabSheet19).
   TGroupBox* MN5_Setting_Group = nullptr;
+  TGroupBox* MN5_Setting_Group_2 = nullptr;
+  // A group-1 control's name on the panel of `group` (1 or 2).
+  static String EditorName(const String& name, int group);
   // The StageBlock of a function row (10 for the АПВ 1 row, the group tail).
   static int FunctionBlock(int code, int row);
   // The row's function is on: drawn red in the function list.
   bool FunctionRowOn(int row, int groupOffset) const;
-  void HideEmptySettingRows();
-  CheckBoxes16 EditorLeds() const;
+  void HideEmptySettingRows(int group);
+  CheckBoxes16 EditorLeds(int group) const;
 
   // The M7 list's editor panel (TabSheet21).
   TGroupBox* M57_Setting_Group = nullptr;
@@ -109,7 +112,8 @@ class TMN5Page : public TMainPage {
 
  private:
   void CreateConfigPage();
-  void CreateGroup1Editor();
+  void CreateGroupEditor(int group);
+  void BuildEditor(int group, int row);
   void CreateM7Editor();
   void DrawFunctionRow(TListBox* list, int index, const TRect& r, int groupOffset);
   void FillEditorLists(bool fr5);
