@@ -6,6 +6,7 @@
 #include "pages/measure/measurepage.h"
 #include "pages/mn5/mn5page.h"
 #include "pages/small/smallpage.h"
+#include "settingsfile/settingsfilepage.h"
 
 void RegisterAllPages() {
   static bool done = false;
@@ -17,4 +18,5 @@ void RegisterAllPages() {
   RegisterMainPage([](TForm1& f) { return std::make_unique<TMN5Page>(f); });
   RegisterMainPage([](TForm1& f) { return std::make_unique<TSmallPage>(f); });
   RegisterMainPage([](TForm1& f) { return std::make_unique<TOscPage>(f); });
+  RegisterMainPage([](TForm1& f) { return std::make_unique<TSettingsFilePage>(f); });
 }

@@ -1,0 +1,128 @@
+#include "settingsfile/settingsfilepage.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/dialogs.h"
+#include "app/fileexists.h"
+#include "app/mainform.h"
+#include "app/savegate.h"
+#include "link/modbus.h"
+#include "link/password.h"
+#include "pages/m5/m5page.h"
+#include "platform/readfile.h"
+#include "platform/replacefile.h"
+#include "settingsfile/uploadform.h"
+#include "settingsfile/ustformat.h"
+#include "vcl/dialogs.h"
+
+namespace {
+
+void ShowFileError() { Application->MessageBox("File Error", "", MB_OK); }
+
+size_t ImageWords(const TMODBUS& device) {
+  return std::min<size_t>(device.RegCount, ustfile::UstRegisterCount);
+}
+
+ustfile::UstImage CopyImage(const TMODBUS& device) {
+  ustfile::UstImage image{};
+  for (size_t r = 0; r < ImageWords(device); ++r) image[r] = device.RegImage[r];
+  return image;
+}
+
+}  // namespace
+
+TSettingsFilePage::TSettingsFilePage(TForm1& main) : TMainPage(main) {
+  SaveDialog1 = new TSaveDialog(&main);
+  SaveDialog1->SetName("SaveDialog1");
+  SaveDialog1->SetFilter("Сохранение уставок (*.ust)|*ust");
+  OpenDialog1 = new TOpenDialog(&main);
+  OpenDialog1->SetName("OpenDialog1");
+  OpenDialog1->SetFilter("File (*.ust)|*ust");
+  main.N6->OnClick = [this](TObject* s) { N6Click(s); };
+  main.N5->OnClick = [this](TObject* s) { N5Click(s); };
+}
+
+bool TSettingsFilePage::ChooseSavePath(String& path) {
+  SaveDialog1->SetFileName("Noname.ust");
+  for (;;) {
+    if (!SaveDialog1->Execute()) return false;
+    // The question is about the file that would be replaced.
+    path = ustfile::UstSavePath(SaveDialog1->FileName());
+    if (!FileExistsAt(path) || !Form8) return true;
+    Form8->ShowModal();
+    if (Form8->ReplaceConfirmed) return true;
+  }
+}
+
+void TSettingsFilePage::N6Click(TObject*) {
+  if (!Main.Device || !SaveGateOpen(Main)) return;
+  String path;
+  if (!ChooseSavePath(path)) return;
+  // The whole file is replaced, so no section of an older file survives.
+  if (!platform::ReplaceFileContent(path, ustfile::UstFileText(CopyImage(*Main.Device))))
+    ShowFileError();
+}
+
+void TSettingsFilePage::N5Click(TObject*) {
+  if (!Main.Device || !SaveGateOpen(Main)) return;
+  if (!OpenDialog1->Execute()) return;
+  if (!Main.EmulationMode) {
+    std::unique_ptr<TForm6> password(new TForm6(&Main, Main.LinkHost));
+    password->ShowModal();
+    password.reset();
+    if (Main.PasswordOk == 0) return;
+  }
+  // A poll started meanwhile would write over the loaded registers.
+  if (Main.ThreadBusy && Main.WaitForThread) Main.WaitForThread(40);
+  TMODBUS* device = Main.Device;
+  if (!device || Main.ThreadBusy) return;
+  // Read and convert the whole file first: a failure changes nothing.
+  std::string bytes;
+  ustfile::UstImage image = CopyImage(*device);
+  if (!platform::ReadFileContents(OpenDialog1->FileName(), bytes) ||
+      ustfile::ReadUstFile(bytes, Main.DeviceType, image).Error != ustfile::UstReadError::Ok) {
+    ShowFileError();
+    return;
+  }
+  for (size_t r = ustfile::FirstLoadedRegister; r < ImageWords(*device); ++r)
+    device->RegImage[r] = image[r];
+
+  if (!Main.EmulationMode) {
+    std::unique_ptr<TForm5> upload(new TForm5(&Main, Main));
+    upload->CollectChangedSettings();
+    upload->ShowModal();
+    upload.reset();
+    if (Main.ThreadError != 0) {
+      RecoverFailedUpload();
+      return;
+    }
+  }
+  RefreshAfterLoad();
+}
+
+void TSettingsFilePage::RecoverFailedUpload() {
+  const int error = Main.ThreadError;
+  Application->MessageBox(error == 1 ? "Терминал не отвечает" : "Ошибка СОМ порта", "", MB_OK);
+  Main.ThreadError = 0;
+  // Acknowledged writes are in DevImage too; the rest never reached the
+  // terminal and must not show as its values. Timer7, switched on by the
+  // upload window, redisplays the pages.
+  if (TMODBUS* device = Main.Device)
+    for (size_t r = ustfile::FirstLoadedRegister; r < ImageWords(*device); ++r)
+      device->RegImage[r] = device->DevImage[r];
+}
+
+void TSettingsFilePage::RefreshAfterLoad() {
+  const int code = Main.DeviceType;
+  const bool m5Family = code == 0 || code == 1 || code == 3;
+  // In emulation every variant is redisplayed at once from the image; on a
+  // terminal the upload's completion has done that for the others.
+  if (Main.EmulationMode || m5Family || code == 2) Main.SpeedButton11Click(nullptr);
+  TM5Page* m5 = Main.Page<TM5Page>();
+  if (!m5 || !(m5Family || code == 2)) return;
+  m5->ListBox1Click(nullptr);
+  if (m5Family) m5->ListBox2Click(nullptr);
+  m5->InitConfLists();
+  m5->ShowConf();
+}

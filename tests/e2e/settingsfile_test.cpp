@@ -1,0 +1,496 @@
+// The settings-file commands through the real window: saving and loading in
+// emulation and against the simulated terminal, the replace question, files
+// that cannot be used, and the upload with its progress window.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "opening_fixture.h"
+#include "settingsfile/settingsfilepage.h"
+#include "settingsfile/ustformat.h"
+#include "support/refused_folder.h"
+#include "vcl/comctrls.h"
+#include "vcl/dialogs.h"
+
+namespace opening_test {
+namespace {
+
+using ustfile::UstImage;
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// Requests the program sent since the log was cleared, by function code
+// (0 = any), without the password read.
+std::vector<sim::Bytes> Requests(const sim::Terminal& term, uint8_t function = 0) {
+  std::vector<sim::Bytes> out;
+  for (const sim::Frame& f : term.Log())
+    if (f.fromMaster && !f.garbage && f.bytes.size() > 2 && f.bytes[1] != 0x21 &&
+        (function == 0 || f.bytes[1] == function))
+      out.push_back(f.bytes);
+  return out;
+}
+
+uint16_t Word(const sim::Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] << 8 | b[at + 1]); }
+
+class SettingsFile : public OpeningWindow {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(OpeningWindow::SetUp());
+    page_ = form_->Page<TSettingsFilePage>();
+    ASSERT_NE(page_, nullptr);
+    Answer();
+  }
+
+  // Modal forms: the password gets "1234"; the replace question the given
+  // answers in turn ("Да" once they run out); the upload window and the wait
+  // dialog run their own loops.
+  void Answer(std::vector<bool> replace = {}) {
+    replace_ = std::move(replace);
+    vcl::SetModalResponder([this](TForm& f) -> TModalResult {
+      const String name = f.Name();
+      if (name == "Form6") {
+        f.Find<TEdit>("Parol")->TypeByUser("1234");
+        f.Find<TButton>("Button1")->Click();
+        return mrNone;
+      }
+      if (name == "Form8") {
+        const bool yes = replace_.empty() || replace_.front();
+        if (!replace_.empty()) replace_.erase(replace_.begin());
+        f.Find<TButton>(yes ? "Button1" : "Button2")->Click();
+        return mrNone;
+      }
+      if (name == "Form5") {
+        uploadCaption_ = f.Caption() + "|" + f.Find<TLabel>("Label1")->Caption();
+        auto* bar = f.Find<TProgressBar>("ProgressBar1");
+        f.OnClose = [this, bar](TObject*, TCloseAction&) { barAtClose_ = bar->Position(); };
+        if (grabUpload_) {
+          const fs::path dir = fs::path(RELAYTOOL_ARTIFACTS_DIR) / "pages";
+          fs::create_directories(dir);
+          EXPECT_TRUE(vcl::GrabToPng(&f, (dir / "settings_upload_Form5.png").string()));
+        }
+        return mrNone;
+      }
+      return window_test::AnswerOk(f);
+    });
+  }
+
+  // File dialogs: each gets the next name (relative to the test's folder);
+  // an empty name or none left cancels.
+  void Choose(std::vector<String> names) {
+    names_ = std::move(names);
+    offered_.clear();
+    vcl::SetFileDialogResponder([this](TOpenDialog& d) {
+      offered_.push_back(d.FileName());
+      if (names_.empty() || names_.front().empty()) {
+        if (!names_.empty()) names_.erase(names_.begin());
+        return false;
+      }
+      d.SetFileName(names_.front());
+      names_.erase(names_.begin());
+      return true;
+    });
+  }
+
+  void Save(const String& name) {
+    Choose({name});
+    form_->N6->Click();
+    Settle();
+  }
+  void Load(const String& name) {
+    Choose({name});
+    form_->N5->Click();
+    Settle();
+  }
+
+  void OpenEmulated(const String& node) {
+    TForm1& f = *form_;
+    if (!f.EmulationMode) f.Emul_Worck->Click();
+    f.SearchDev->Click();
+    for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
+      if (n->Text() == node) {
+        f.TreeView1->DblClickNodeByUser(n);
+        Settle();
+        return;
+      }
+    FAIL() << node;
+  }
+
+  // Opens the simulated variant at address 3.
+  sim::Slave& OpenSimulated(const char* model,
+                            std::initializer_list<std::pair<uint16_t, uint16_t>> regs = {}) {
+    sim::Slave& s = term_.AddVariant(3, model);
+    {
+      auto lock = term_.Lock();
+      for (const auto& [reg, value] : regs) s.regs[reg] = value;
+    }
+    OpenAddress(3);
+    Settle();
+    return s;
+  }
+
+  UstImage Image() const {
+    UstImage image{};
+    for (int r = 0; r < ustfile::UstRegisterCount; ++r) image[r] = form_->Device->RegImage[r];
+    return image;
+  }
+  void SetImage(uint16_t reg, uint16_t value) { form_->Device->RegImage[reg] = value; }
+
+  std::vector<String> ModalNames() const {
+    std::vector<String> names;
+    for (const auto& m : vcl::ModalForms()) names.push_back(m.FormName);
+    return names;
+  }
+  size_t Shown(const char* form) const {
+    const auto names = ModalNames();
+    return static_cast<size_t>(std::count(names.begin(), names.end(), form));
+  }
+
+  TSettingsFilePage* page_ = nullptr;
+  std::vector<bool> replace_;
+  std::vector<String> names_;
+  std::vector<String> offered_;
+  int barAtClose_ = -1;
+  String uploadCaption_;
+  bool grabUpload_ = false;
+};
+
+// ---- emulation ---------------------------------------------------------------
+
+struct EmulatedVariant {
+  const char* node;
+  const char* artifact;
+  int deviceType;
+};
+
+const EmulatedVariant kEmulated[] = {
+    {"M5 2 трансформатора", "M5", 0},
+    {"J3 100 В", "J3", 2},
+    {"MN5", "MN5", 8},
+    {"7L", "KPDN", 7},
+};
+
+TEST_F(SettingsFile, EmulatedRoundTripGivesTheSameImage) {
+  const fs::path artifacts = fs::path(RELAYTOOL_ARTIFACTS_DIR) / "settings";
+  fs::create_directories(artifacts);
+  const uint16_t samples[] = {0, 1, 32767, 32768, 65535};
+  for (const EmulatedVariant& v : kEmulated) {
+    SCOPED_TRACE(v.node);
+    OpenEmulated(v.node);
+    ASSERT_EQ(form_->DeviceType, v.deviceType);
+    for (int i = 0; i < 5; ++i) {
+      SetImage(static_cast<uint16_t>(100 + i), samples[i]);
+      SetImage(static_cast<uint16_t>(1611 + i), samples[i]);
+    }
+    const UstImage before = Image();
+    const String file = String(v.artifact) + ".ust";
+    Save(v.artifact);
+    ASSERT_TRUE(fs::exists(file));
+    fs::copy_file(file, artifacts / file, fs::copy_options::overwrite_existing);
+    // Everything the file carries changed, but the link report.
+    for (uint16_t r = 16; r < ustfile::UstRegisterCount; ++r)
+      if (r != 18) SetImage(r, static_cast<uint16_t>(before[r] ^ 0x5A5A));
+    Load(file);
+    EXPECT_EQ(Image(), before);
+  }
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  // Emulation asks no password and uploads nothing.
+  EXPECT_EQ(Shown("Form6"), 0u);
+  EXPECT_EQ(Shown("Form5"), 0u);
+  EXPECT_TRUE(term_.Log().empty());
+}
+
+TEST_F(SettingsFile, WrittenFileReadsInAnIndependentParser) {
+  OpenEmulated("M5 2 трансформатора");
+  SetImage(0, 65535);
+  SetImage(1615, 32768);
+  Save("image");
+  const std::string bytes = ReadBytes("image.ust");
+  // CRLF on every line, nothing else.
+  size_t lf = 0, crlf = 0;
+  for (size_t i = 0; i < bytes.size(); ++i)
+    if (bytes[i] == '\n') ++lf, crlf += i > 0 && bytes[i - 1] == '\r';
+  EXPECT_EQ(lf, 1617u);
+  EXPECT_EQ(crlf, lf);
+  const std::string script =
+      "import configparser, sys\n"
+      "p = configparser.ConfigParser()\n"
+      "p.read(sys.argv[1], encoding='cp1251')\n"
+      "assert p.sections() == ['Адресс модбас'], p.sections()\n"
+      "keys = list(p['Адресс модбас'])\n"
+      "assert keys == [str(i) for i in range(1616)], keys[:5]\n"
+      "print(' '.join(p['Адресс модбас'][k] for k in keys))\n";
+  // This source is compiled to 1251; the script's text must be UTF-8.
+  std::string utf8Script = script;
+  const String section = "Адресс модбас";
+  for (size_t at; (at = utf8Script.find(section)) != std::string::npos;)
+    utf8Script.replace(at, section.size(), platform::Cp1251ToUtf8(section));
+  WriteBytes("check.py", utf8Script);
+  FILE* p = ::popen("/usr/bin/python3 check.py image.ust 2>&1", "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  ASSERT_EQ(::pclose(p), 0) << out;
+  std::istringstream values(out);
+  const UstImage image = Image();
+  for (int r = 0; r < ustfile::UstRegisterCount; ++r) {
+    unsigned v = 0;
+    ASSERT_TRUE(values >> v) << r;
+    EXPECT_EQ(v, image[r]) << r;
+  }
+}
+
+TEST_F(SettingsFile, SaveNamesAndFinalPaths) {
+  OpenEmulated("M5 2 трансформатора");
+  struct Case {
+    String typed;
+    const char* onDisk;  // UTF-8
+  } cases[] = {
+      {"a", "a.ust"},
+      {"b.ust", "b.ust"},
+      {"c.UST", "c.UST"},
+      {"x.ust.bak", "x.ust.bak.ust"},
+      {"Уставки", reinterpret_cast<const char*>(u8"Уставки.ust")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.onDisk);
+    Save(c.typed);
+    EXPECT_TRUE(fs::is_regular_file(c.onDisk));
+    // The dialog offers "Noname.ust" at each start.
+    EXPECT_EQ(offered_, std::vector<String>{"Noname.ust"});
+  }
+  size_t files = 0;
+  for (const auto& e : fs::directory_iterator(".")) files += e.path().filename() != "settings.ini";
+  EXPECT_EQ(files, std::size(cases));
+  EXPECT_EQ(Shown("Form8"), 0u);
+}
+
+TEST_F(SettingsFile, ReplaceQuestionIsAboutTheFinalPath) {
+  OpenEmulated("M5 2 трансформатора");
+  const std::string legacy =
+      "[Параметры]\r\nКоэффициент трансформации Ктт=200\r\nKL3=5\r\n";
+  WriteBytes("a.ust", legacy);
+  // "Нет": the dialog comes again with the name just chosen; cancel there.
+  Answer({false});
+  Choose({"a", ""});
+  form_->N6->Click();
+  Settle();
+  EXPECT_EQ(Shown("Form8"), 1u);
+  EXPECT_EQ(offered_, (std::vector<String>{"Noname.ust", "a"}));
+  EXPECT_EQ(ReadBytes("a.ust"), legacy);
+  // "Да" replaces the whole file: no legacy section is left to win the next load.
+  vcl::ResetTestHooks();
+  Answer({true});
+  SetImage(83, 7);
+  Save("a");
+  EXPECT_EQ(Shown("Form8"), 1u);
+  const std::string now = ReadBytes("a.ust");
+  EXPECT_EQ(now.find("Параметры"), std::string::npos);
+  EXPECT_EQ(now, ustfile::UstFileText(Image()));
+  SetImage(83, 9);
+  Load("a.ust");
+  EXPECT_EQ(form_->Device->RegImage[83], 7);
+  EXPECT_EQ(Messages(), std::vector<String>{});
+}
+
+TEST_F(SettingsFile, SaveThatCannotBeWrittenKeepsTheOldFile) {
+  OpenEmulated("M5 2 трансформатора");
+  test_support::RefusedFolderAccess::MakeTraversable(dir_.string());
+  fs::create_directory("ro");
+  WriteBytes("ro/a.ust", "old");
+  fs::create_directory("folder.ust");
+  {
+    test_support::RefusedFolderAccess refuse((dir_ / "ro").string());
+    Save("ro/a");
+  }
+  Save("folder");
+  EXPECT_EQ(Messages(), (std::vector<String>{"File Error", "File Error"}));
+  EXPECT_EQ(Shown("Form8"), 2u);
+  EXPECT_EQ(ReadBytes("ro/a.ust"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator("ro"), fs::directory_iterator()), 1);
+  EXPECT_TRUE(fs::is_directory("folder.ust"));
+  EXPECT_TRUE(fs::is_empty("folder.ust"));
+}
+
+TEST_F(SettingsFile, UnusableFilesChangeNothing) {
+  fs::create_directory("folder.ust");
+  struct Case {
+    const char* name;
+    const char* node;
+    std::string bytes;  // written to bad.ust unless empty
+    const char* load;
+  } cases[] = {
+      {"500 not a number", "M5 2 трансформатора", "[Адресс модбас]\r\n17=3\r\n500=abc\r\n", "bad.ust"},
+      {"500 empty", "M5 2 трансформатора", "[Адресс модбас]\r\n17=3\r\n500=\r\n", "bad.ust"},
+      {"70000", "M5 2 трансформатора", "[Адресс модбас]\r\n17=3\r\n500=70000\r\n", "bad.ust"},
+      {"4294967296", "M5 2 трансформатора", "[Адресс модбас]\r\n17=3\r\n500=4294967296\r\n",
+       "bad.ust"},
+      {"missing file", "M5 2 трансформатора", "", "missing.ust"},
+      {"a folder", "M5 2 трансформатора", "", "folder.ust"},
+      {"no known section", "M5 2 трансформатора", "[Уставки]\r\n17=3\r\n", "bad.ust"},
+      {"legacy file, MN5 open", "MN5", "[Параметры]\r\nКоэффициент трансформации Ктт=200\r\n",
+       "bad.ust"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenEmulated(c.node);
+    if (!c.bytes.empty()) WriteBytes("bad.ust", c.bytes);
+    vcl::ResetTestHooks();
+    Answer();
+    const UstImage before = Image();
+    Load(c.load);
+    EXPECT_EQ(Messages(), std::vector<String>{"File Error"});
+    EXPECT_EQ(Image(), before);
+  }
+}
+
+TEST_F(SettingsFile, LegacyFileLoadsIntoTheImage) {
+  OpenEmulated("J3 100 В");
+  const std::string fixture = ReadBytes(fs::path(RELAYTOOL_SETTINGSFILE_DATA) / "legacy_j3.ust");
+  ASSERT_FALSE(fixture.empty());
+  WriteBytes("j3.ust", fixture);
+  SetImage(112, 4321);
+  Load("j3.ust");
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  const std::pair<uint16_t, uint16_t> expected[] = {{80, 100}, {114, 16}, {259, 65535},
+                                                    {352, 1},  {354, 31}, {112, 4321}};
+  for (const auto& [reg, value] : expected) EXPECT_EQ(form_->Device->RegImage[reg], value) << reg;
+}
+
+// ---- simulated terminal ------------------------------------------------------
+
+TEST_F(SettingsFile, SimulatedRoundTripAsksThePasswordAndWritesNothing) {
+  OpenSimulated("VT23-M5");
+  ASSERT_EQ(form_->DeviceType, 0);
+  const UstImage before = Image();
+  Save("m5");
+  term_.ClearLog();
+  Load("m5.ust");
+  EXPECT_EQ(Shown("Form6"), 1u);
+  EXPECT_EQ(Shown("Form5"), 1u);
+  EXPECT_TRUE(Requests(term_, 0x06).empty());
+  EXPECT_EQ(Image(), before);
+  EXPECT_EQ(Messages(), std::vector<String>{});
+}
+
+TEST_F(SettingsFile, UploadWritesTheChangedListRegistersThenReadsEverything) {
+  sim::Slave& m5 = OpenSimulated("VT23-M5");
+  UstImage file = Image();
+  // Four registers of the list, in list order 81, 96, 1283, 258; 130 and 432
+  // are outside it.
+  const std::pair<uint16_t, uint16_t> changes[] = {{258, 1234}, {81, 77},  {1283, 5},
+                                                   {96, 40},    {130, 1},  {432, 9}};
+  for (const auto& [reg, value] : changes) file[reg] = value;
+  WriteBytes("up.ust", ustfile::UstFileText(file));
+  term_.ClearLog();
+  grabUpload_ = true;
+  Load("up.ust");
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  EXPECT_EQ(uploadCaption_, "Загрузка в устройство|Не отключайте устройство ");
+  // Four pairs: 0, 25, 50, 75, never 100.
+  EXPECT_EQ(barAtClose_, 75);
+
+  const std::vector<sim::Bytes> req = Requests(term_);
+  ASSERT_GE(req.size(), 12u);
+  const std::pair<uint16_t, uint16_t> writes[] = {{81, 77}, {96, 40}, {1283, 5}, {258, 1234}};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(req[i][1], 0x06);
+    EXPECT_EQ(Word(req[i], 2), writes[i].first);
+    EXPECT_EQ(Word(req[i], 4), writes[i].second);
+  }
+  const std::pair<uint16_t, uint16_t> fullRead[] = {{0, 120},   {120, 120}, {240, 120}, {256, 120},
+                                                    {356, 120}, {768, 120}, {868, 120}, {1280, 10}};
+  for (size_t i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(req[4 + i][1], 0x03);
+    EXPECT_EQ(Word(req[4 + i], 2), fullRead[i].first);
+    EXPECT_EQ(Word(req[4 + i], 4), fullRead[i].second);
+  }
+  EXPECT_EQ(Requests(term_, 0x06).size(), 4u);
+
+  UstImage terminal{};
+  {
+    auto lock = term_.Lock();
+    for (int r = 0; r < ustfile::UstRegisterCount; ++r) terminal[r] = m5.regs[r];
+  }
+  for (const auto& [reg, value] : writes) EXPECT_EQ(terminal[reg], value) << reg;
+  // What the pages show is the terminal's: 130 and 432 came back from it.
+  EXPECT_EQ(Image(), terminal);
+  EXPECT_NE(form_->Device->RegImage[130], 1);
+  EXPECT_NE(form_->Device->RegImage[432], 9);
+}
+
+TEST_F(SettingsFile, SilenceDuringTheUploadIsReportedOnce) {
+  sim::Slave& m5 = OpenSimulated("VT23-M5");
+  UstImage file = Image();
+  for (uint16_t reg : {81, 96, 1283, 258}) file[reg] = static_cast<uint16_t>(file[reg] + 3);
+  WriteBytes("up.ust", ustfile::UstFileText(file));
+  sim::FaultSpec pass;
+  pass.kind = sim::Fault::None;
+  pass.count = 2;
+  pass.onlyFunction = 0x06;
+  term_.InjectFault(pass);
+  sim::FaultSpec silence;
+  silence.kind = sim::Fault::Silence;
+  silence.onlyFunction = 0x06;
+  term_.InjectFault(silence);
+  term_.ClearLog();
+  Load("up.ust");
+  EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+  EXPECT_EQ(form_->ThreadError, 0);
+  EXPECT_EQ(Requests(term_, 0x06).size(), 3u);
+  UstImage terminal{};
+  {
+    auto lock = term_.Lock();
+    for (int r = 0; r < ustfile::UstRegisterCount; ++r) terminal[r] = m5.regs[r];
+  }
+  EXPECT_EQ(Image(), terminal);
+  EXPECT_EQ(terminal[81], file[81]);
+  EXPECT_NE(terminal[1283], file[1283]);
+}
+
+TEST_F(SettingsFile, VT21UploadsNothing) {
+  OpenSimulated("VT21");
+  ASSERT_EQ(form_->DeviceType, 6);
+  UstImage file = Image();
+  for (uint16_t r = 19; r < 300; ++r) file[r] = static_cast<uint16_t>(file[r] + 1);
+  WriteBytes("vt21.ust", ustfile::UstFileText(file));
+  term_.ClearLog();
+  // The window keeps the menu item off for VT21; the handler itself uploads
+  // nothing for it either.
+  Choose({"vt21.ust"});
+  page_->N5Click(nullptr);
+  Settle();
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  EXPECT_EQ(Shown("Form5"), 1u);
+  EXPECT_TRUE(Requests(term_, 0x06).empty());
+  EXPECT_TRUE(Requests(term_, 0x10).empty());
+}
+
+TEST_F(SettingsFile, ClosedSaveGateDoesNothing) {
+  OpenSimulated("VT23-M5", {{18, 1}, {129, 0}});
+  EXPECT_FALSE(form_->N5->Enabled());
+  EXPECT_FALSE(form_->N6->Enabled());
+  Choose({"gate"});
+  page_->N6Click(nullptr);
+  page_->N5Click(nullptr);
+  Settle();
+  EXPECT_TRUE(vcl::FileDialogs().empty());
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  EXPECT_FALSE(fs::exists("gate.ust"));
+}
+
+}  // namespace
+}  // namespace opening_test
