@@ -343,6 +343,8 @@ void TForm1::TreeView1DblClick(TObject* Sender) {
   if (ThreadBusy && WaitForThread) WaitForThread(40);
   if (ThreadBusy) return;
 
+  // Nothing the previous terminal wrote stays on the measurement page.
+  if (auto* measure = Page<TMeasurePage>()) measure->RestoreDesignState();
   const VariantSteps s(*this);
   CommonStart(s);
   if (EmulationMode) {

@@ -407,3 +407,51 @@ void TMeasurePage::Setting_M5() {
   GroupBox1->SetWidth(Current->Width());
   GroupBox3->SetLeft(Right(GroupBox1) - 1);
 }
+
+namespace {
+
+void CollectControls(TWinControl* parent, std::vector<TControl*>& out) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    out.push_back(c);
+    if (auto* w = dynamic_cast<TWinControl*>(c)) CollectControls(w, out);
+  }
+}
+
+// Captions the layouts write; the texts of edits and lists are the user's.
+bool LayoutCaption(const TControl* c) {
+  return dynamic_cast<const TLabel*>(c) || dynamic_cast<const TGroupBox*>(c) ||
+         dynamic_cast<const TButton*>(c) || dynamic_cast<const TSpeedButton*>(c) ||
+         dynamic_cast<const TCheckBox*>(c);
+}
+
+}  // namespace
+
+void TMeasurePage::RestoreDesignState() {
+  BlinkPhase = 0;
+  ShownGroupMN5 = 0;
+  ShownGroupFR5 = 0;
+  ShownGroupValue = 0;
+  if (design_.empty()) {
+    std::vector<TControl*> controls;
+    CollectControls(Main.TabSheet2, controls);
+    for (TControl* c : controls) {
+      const bool withCaption = LayoutCaption(c);
+      design_.push_back({c, withCaption, withCaption ? c->Caption() : String(), c->Visible(),
+                         c->BoundsRect()});
+    }
+    designGroups_ = SettingGroup->Items()->ToVector();
+    designGroupIndex_ = SettingGroup->ItemIndex();
+    return;
+  }
+  TStrings* groups = SettingGroup->Items();
+  groups->Clear();
+  for (const String& g : designGroups_) groups->Add(g);
+  SettingGroup->SetItemIndex(designGroupIndex_);
+  for (const DesignState& d : design_) {
+    if (d.withCaption) d.control->SetCaption(d.caption);
+    d.control->SetVisible(d.visible);
+    d.control->SetBounds(d.bounds.Left, d.bounds.Top, d.bounds.Right - d.bounds.Left,
+                         d.bounds.Bottom - d.bounds.Top);
+  }
+}

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "app/page.h"
 #include "platform/text.h"
@@ -36,6 +37,10 @@ class TMeasurePage : public TMainPage {
   void ShowVoltageBlock(int mode);
   // M5 family: removes the voltage block; the M5 names of LEDs 13 to 16.
   void Setting_M5();
+  // Puts the page back to how it stood at start-up: the caption, visibility
+  // and position of every control, and the refresh state. Every opening calls
+  // it first, so nothing of the terminal opened before stays on the page.
+  void RestoreDesignState();
 
   // Operator commands (handlers of the page's controls, callable directly).
   void SetOutput(int k);  // relay KL(k + 1), k 0 to 15
@@ -221,6 +226,20 @@ class TMeasurePage : public TMainPage {
   // not in emulation, after the password.
   void BreakerCommand(bool close);
   TLabel* StatusLabelVT21();
+
+  // Each control of the page as it stood at start-up (taken at the first
+  // RestoreDesignState).
+  struct DesignState {
+    TControl* control;
+    bool withCaption;
+    String caption;
+    bool visible;
+    TRect bounds;
+  };
+  std::vector<DesignState> design_;
+  // The setting-group choice, which the set-ups fill per variant.
+  std::vector<String> designGroups_;
+  int designGroupIndex_ = -1;
 
   TComboBox* VD_In_B_[14]{};  // VD_In_7_B .. VD_In_13_B of the configuration page
   TPaintBox* PaintBox3_ = nullptr;
