@@ -3,6 +3,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "app/pagerequest.h"
@@ -101,6 +103,39 @@ TEST_F(OpeningWindow, TopPanelAtStartShowsDisabledButtonsGreyed) {
     SCOPED_TRACE(c->Name());
     EXPECT_GT(DarkestIn(*shot, c), enabled + 40);
   }
+}
+
+// The settings.ini shipped for a first start (scripts/run copies it) is read
+// without "File Error" and holds the port defaults and an empty phone book.
+TEST_F(OpeningWindow, ShippedSettingsFileStartsWithoutAnError) {
+  const fs::path shipped = fs::path(RELAYTOOL_SOURCE_DIR) / "share" / "settings.ini";
+  std::ifstream in(shipped, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  // CRLF line ends only.
+  for (size_t i = 0; i < bytes.size(); ++i)
+    if (bytes[i] == '\n') ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "byte " << i;
+  form_.reset();
+  CloseComPort(nullptr);
+  vcl::ResetTestHooks();
+  vcl::SetModalResponder(window_test::AnswerOk);
+  fs::copy_file(shipped, "settings.ini", fs::copy_options::overwrite_existing);
+  OpenWindow();
+  for (const String& m : Messages()) EXPECT_NE(m, "File Error");
+  EXPECT_EQ(PortSettings.PortNumber, 1);
+  EXPECT_EQ(PortSettings.BaudRate, 19200u);
+  EXPECT_EQ(PortSettings.DataBits, 8);
+  EXPECT_EQ(PortSettings.StopBits, 1);
+  EXPECT_EQ(PortSettings.ParityCode, 1);  // "ODD": even parity on the line
+  EXPECT_EQ(form_->NumAdrT->Text(), "1");
+  EXPECT_EQ(form_->DelayMode, 0);
+  EXPECT_EQ(form_->Zattr->Caption(), "Обычный режим");
+  for (int row = 1; row <= 10; ++row) EXPECT_EQ(form_->TTelefonsNumber->Cells(1, row), "");
+  // The port dialog finds nothing wrong either.
+  vcl::ResetTestHooks();
+  vcl::SetModalResponder([](TForm&) -> TModalResult { return mrCancel; });
+  form_->N3Click(nullptr);
+  for (const String& m : Messages()) EXPECT_NE(m, "File Error");
 }
 
 // CPU time of the calling thread, in ms.
