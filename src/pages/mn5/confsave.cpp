@@ -2,6 +2,7 @@
 // of the selected section is checked and converted into a local list of
 // pairs first; only after the password are they queued and written.
 #include <array>
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/convert.h"
 #include "app/mainform.h"
 #include "app/savegate.h"
+#include "app/writebatch.h"
 #include "link/modbus.h"
 #include "link/password.h"
 #include "pages/mn5/confdesign.h"
@@ -23,27 +25,20 @@ String Num(int n) { return std::to_string(n); }
 // A field the encoding cannot store: "Ошибка данных!" and nothing written.
 struct DataError {};
 
-// An optional '-', digits and, when decimals are allowed, one ',' followed by
-// digits: the only texts a register can take.
-bool PlainDecimal(const String& s, bool decimals) {
-  size_t i = 0;
-  if (i < s.size() && s[i] == '-') ++i;
-  const size_t digits = i;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-  if (i == digits) return false;
-  if (i == s.size()) return true;
-  if (!decimals || s[i] != ',') return false;
-  const size_t frac = ++i;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-  return i > frac && i == s.size();
-}
-
 // The number the check reads; a text that is no number at all raises the
-// platform's conversion error, as the check's conversion does.
+// platform's conversion error, as the check's conversion does. The strict
+// readers then refuse what a register cannot take.
 double CheckedNumber(const String& text, bool decimals, double min, double max, bool ranged) {
-  const double v = platform::StrToFloat(text);
-  if (!PlainDecimal(text, decimals)) throw DataError{};
-  if (ranged && (v < min || v > max)) throw DataError{};
+  platform::StrToFloat(text);
+  if (decimals) {
+    double v = 0;
+    if (!ReadDecimalNumber(text, ranged ? min : -1e18, ranged ? max : 1e18, v)) throw DataError{};
+    return v;
+  }
+  int v = 0;
+  if (!ReadWholeNumber(text, ranged ? static_cast<int>(min) : INT_MIN,
+                       ranged ? static_cast<int>(max) : INT_MAX, v))
+    throw DataError{};
   return v;
 }
 
@@ -51,7 +46,9 @@ class SectionPairs {
  public:
   explicit SectionPairs(const TMN5Page& page) : page_(page) {}
 
-  void Raw(int reg, int value) { pairs_.push_back({reg, static_cast<uint16_t>(value)}); }
+  void Raw(int reg, int value) {
+    batch_.Add(static_cast<uint16_t>(reg), static_cast<uint16_t>(value));
+  }
   // Whole-number edit, range checked when ranged.
   void Whole(int reg, const String& edit, double min, double max, bool ranged = true) {
     Raw(reg, static_cast<int>(CheckedNumber(Text(edit), false, min, max, ranged)));
@@ -60,7 +57,9 @@ class SectionPairs {
   void Hundredths(int reg, const String& edit, double min, double max) {
     const String text = Text(edit);
     CheckedNumber(text, true, min, max, true);
-    Raw(reg, TextToScaledInt(text, 100));
+    int v = 0;
+    ReadScaledNumber(text, 100, min, max, v);
+    Raw(reg, v);
   }
   void Index(int reg, const String& combo, int max = 0xFFFF) {
     const int i = page_.Ctl<TComboBox>(combo)->ItemIndex();
@@ -72,12 +71,12 @@ class SectionPairs {
     if (c->ItemIndex() < 0) throw DataError{};
     Raw(reg, ParseChannelCode(c->Text()));
   }
-  const std::vector<std::pair<int, uint16_t>>& Pairs() const { return pairs_; }
+  const WriteBatch& Batch() const { return batch_; }
 
  private:
   String Text(const String& edit) const { return page_.Ctl<TEdit>(edit)->Text(); }
   const TMN5Page& page_;
-  std::vector<std::pair<int, uint16_t>> pairs_;
+  WriteBatch batch_;
 };
 
 }  // namespace
@@ -286,9 +285,7 @@ void TMN5Page::MN5SaveConfClick(TObject*) {
     }
     if (!Main.PasswordOk) return;
   }
-  for (const auto& [reg, value] : p.Pairs())
-    Main.QueueRegisterWrite(Main.WriteAddrList.data(), Main.WriteValueList.data(), value,
-                            static_cast<uint16_t>(reg), Main.WriteCount);
+  p.Batch().Commit(Main);
   Main.StartWriteJob(Main.Timer8, MN5Writte_Conf, Main.WriteCount, Main.WriteValueList.data(),
                      Main.WriteAddrList.data(), ConfigRead);
 }

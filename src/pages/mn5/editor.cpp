@@ -101,6 +101,22 @@ void TMN5Page::CreateGroupEditor(int group) {
   };
   auto* save = Make<TButton>(sheet, group == 1 ? "MN5SaveSet1" : "MN5SaveSet2", 8, 456, 110, 25);
   save->SetCaption("Сохранить");
+  TLabel* writing = MakeLabel(sheet, group == 1 ? "MN5Writte_1" : "MN5Writte_2", "Запись", 128, 462);
+  writing->SetVisible(false);
+  (group == 1 ? MN5Writte_1 : MN5Writte_2) = writing;
+  const auto saveGroup = [this, group](TObject* s) {
+    if (group == 1)
+      MN5SaveSet1Click(s);
+    else
+      MN5SaveSet2Click(s);
+  };
+  save->OnClick = saveGroup;
+  // Enter in the list, a combo, an edit or a box of the DI, operation and ЛЗШ
+  // rows saves the group.
+  const TKeyEvent enter = [saveGroup](TObject* s, uint16_t& key, TShiftState) {
+    if (key == 13) saveGroup(s);
+  };
+  list->OnKeyDown = enter;
 
   TGroupBox* p = Make<TGroupBox>(sheet, N("MN5_Setting_Group"), 195, 4, 560, 760);
   (group == 1 ? MN5_Setting_Group : MN5_Setting_Group_2) = p;
@@ -157,6 +173,16 @@ void TMN5Page::CreateGroupEditor(int group) {
       ExclusiveCheckVD(s, EditorLeds(group));
     };
   }
+  for (const char* n :
+       {"MN5_Worck_B", "MN5_Behaviour_B", "MN5_Blok_B", "MN5_Start_APV_B", "MN5_Acceler_En_B",
+        "MN5_Dirrect_B", "MN5_Pusk_UO_B", "MN5_I_T", "MN5_T_T", "MN5_Acceler_T", "MN5_UGL_max_T",
+        "MN5_With_max_T"})
+    Ctl<TWinControl>(N(n))->OnKeyDown = enter;
+  for (int k = 3; k <= 16; ++k) Ctl<TWinControl>(N("MN5Blok_DI" + Num(k)))->OnKeyDown = enter;
+  for (int k : kRowRelays) {
+    Ctl<TWinControl>(N("MN5_OutputReleKL" + Num(k)))->OnKeyDown = enter;
+    Ctl<TWinControl>(N("MN5_LZSOutputReleKL" + Num(k)))->OnKeyDown = enter;
+  }
   auto* diagram = Make<TGroupBox>(sheet, N("MN5Vect_diagr"), 760, 4, 307, 280);
   diagram->SetCaption("Векторная диаграмма");
   Make<TPaintBox>(diagram, group == 1 ? "PaintBox3" : "PaintBox3_2", 5, 15, 297, 260);
@@ -166,7 +192,7 @@ void TMN5Page::CreateGroupEditor(int group) {
   int ftop = 16;
   for (const char* stem : {"Fr5_1_Kt", "Fr5_1_Krt", "Fr5_1_Block1", "Fr5_1_Block5"}) {
     MakeLabel(fr5, N(String(stem) + "_L"), "", 8, ftop);
-    Make<TEdit>(fr5, N(String(stem) + "_T"), 8, ftop + 15, 70, 21);
+    Make<TEdit>(fr5, N(String(stem) + "_T"), 8, ftop + 15, 70, 21)->OnKeyDown = enter;
     Make<TCSpinButton>(fr5, N(String(stem) + "_G"), 78, ftop + 15, 16, 21);
     ftop += 42;
   }

@@ -82,6 +82,10 @@ class TMN5Page : public TMainPage {
   // Function editors of group 1 (TabSheet18) and group 2 (TabSheet19).
   TGroupBox* MN5_Setting_Group = nullptr;
   TGroupBox* MN5_Setting_Group_2 = nullptr;
+  TLabel* MN5Writte_1 = nullptr;  // "Запись" of the group saves
+  TLabel* MN5Writte_2 = nullptr;
+  void MN5SaveSet1Click(TObject* Sender);
+  void MN5SaveSet2Click(TObject* Sender);
   // A group-1 control's name on the panel of `group` (1 or 2).
   static String EditorName(const String& name, int group);
   // The StageBlock of a function row (10 for the АПВ 1 row, the group tail).
@@ -114,6 +118,7 @@ class TMN5Page : public TMainPage {
   void CreateConfigPage();
   void CreateGroupEditor(int group);
   void BuildEditor(int group, int row);
+  void SaveGroup(int group);
   void CreateM7Editor();
   void DrawFunctionRow(TListBox* list, int index, const TRect& r, int groupOffset);
   void FillEditorLists(bool fr5);
