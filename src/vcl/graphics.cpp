@@ -387,6 +387,20 @@ void TCanvas::FloodFill(int x, int y, TColor c, TFillStyle style) {
     const QRgb v = at(px, py) & 0xFFFFFF;
     return style == fsSurface ? v == key : v != key;
   };
+  // A hatched brush paints its lines (8 pixels apart) and leaves the pixels
+  // between them as they were.
+  const TBrushStyle hatch = brush_.Style();
+  auto painted = [hatch](int px, int py) {
+    switch (hatch) {
+      case bsHorizontal: return py % 8 == 0;
+      case bsVertical: return px % 8 == 0;
+      case bsFDiagonal: return (px - py) % 8 == 0;
+      case bsBDiagonal: return (px + py) % 8 == 0;
+      case bsCross: return px % 8 == 0 || py % 8 == 0;
+      case bsDiagCross: return (px - py) % 8 == 0 || (px + py) % 8 == 0;
+      default: return true;
+    }
+  };
   if (!inside(x, y)) return;
   std::vector<uint8_t> seen(size_t(w) * size_t(h), 0);
   std::deque<std::pair<int, int>> todo{{x, y}};
@@ -394,7 +408,7 @@ void TCanvas::FloodFill(int x, int y, TColor c, TFillStyle style) {
   while (!todo.empty()) {
     auto [px, py] = todo.front();
     todo.pop_front();
-    at(px, py) = fill;
+    if (painted(px, py)) at(px, py) = fill;
     const int nx[4] = {px + 1, px - 1, px, px};
     const int ny[4] = {py, py, py + 1, py - 1};
     for (int k = 0; k < 4; ++k) {

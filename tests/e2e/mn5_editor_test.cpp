@@ -257,6 +257,99 @@ TEST_F(Mn5Editor, GroupTwoPanelShowsGroupTwoRegisters) {
   EXPECT_TRUE(C("MN5Blok_DI7_2")->Visible());
 }
 
+// ---- Direction diagram ----
+
+struct DiagramCase {
+  const char* label;
+  const char* angle;
+  const char* width;
+  TPoint hatched;  // a row of 40 pixels from here holds red hatching (x < 0: none anywhere)
+  TPoint clear;    // a row of 20 pixels from here is black
+};
+
+const DiagramCase kDiagrams[] = {
+    {"Angle0Width90", "0", "90", {30, 100}, {170, 110}},
+    {"Angle90Width60", "90", "60", {100, 180}, {100, 60}},
+    {"Angle180Width20", "180", "20", {170, 100}, {40, 110}},
+    {"UnreadableWidth", "45", "", {-1, 0}, {40, 110}},
+    {"FractionalAngle", "12,5", "40", {-1, 0}, {40, 110}},
+};
+
+class Mn5Diagram : public Mn5Editor, public ::testing::WithParamInterface<DiagramCase> {};
+
+TEST_P(Mn5Diagram, CircleZoneAndHatching) {
+  const DiagramCase& c = GetParam();
+  Open(3, "VT23-MN5");
+  TEdit* angle = page_->Ctl<TEdit>("MN5_UGL_max_T");
+  TEdit* width = page_->Ctl<TEdit>("MN5_With_max_T");
+  angle->SetText(c.angle);
+  width->SetText(c.width);
+  TBitmap bmp;
+  bmp.SetSize(297, 260);
+  page_->DrawVect_diagr(&bmp, angle, width);
+  TCanvas* canvas = bmp.Canvas();
+  const auto redIn = [canvas](TPoint from, int n) {
+    int red = 0;
+    for (int x = from.x; x < from.x + n; ++x) red += canvas->Pixels(x, from.y) == clRed;
+    return red;
+  };
+  // The circle, outside it black.
+  bool magenta = false;
+  for (int x = 24; x <= 30; ++x) magenta = magenta || canvas->Pixels(x, 100) == 0xFF00FF;
+  EXPECT_TRUE(magenta);
+  EXPECT_EQ(canvas->Pixels(3, 250), clBlack);
+  if (c.hatched.x >= 0) {
+    EXPECT_GT(redIn(c.hatched, 40), 2);
+  } else {
+    int red = 0;
+    for (int y = 0; y < 260; y += 3) red += redIn({0, y}, 297);
+    EXPECT_EQ(red, 0);
+    EXPECT_EQ(canvas->Pixels(60, 120), clBlack);  // no axes either
+  }
+  EXPECT_EQ(redIn(c.clear, 20), 0);
+  const fs::path dir = fs::path(RELAYTOOL_ARTIFACTS_DIR) / "pages";
+  fs::create_directories(dir);
+  bmp.SaveToFile((dir / ("direction_" + std::string(c.label) + ".png")).string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Mn5Diagram, ::testing::ValuesIn(kDiagrams),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Mn5Editor, EditorSpinButtonsFollowTheRow) {
+  Open(3, "VT23-MN5");
+  struct Step {
+    int row;
+    const char* spin;
+    const char* edit;
+    const char* text;
+    bool up;
+    String result;
+  };
+  const Step steps[] = {
+      {0, "MN5_I_G", "MN5_I_T", "119,95", true, "120"},
+      {0, "MN5_I_G", "MN5_I_T", "1,23", true, "1,33"},
+      {0, "MN5_UGL_max_T_G", "MN5_UGL_max_T", "-180", false, "-180"},
+      {0, "MN5_With_max_T_G", "MN5_With_max_T", "10", false, "10"},
+      {4, "MN5_I_G", "MN5_I_T", "50", false, "0,02"},  // mode "ВКЛ по Iи." below
+      {11, "MN5_I_G", "MN5_I_T", "7", true, "7"},      // АПВ 2: no current step
+      {12, "MN5_T_T_G", "MN5_T_T", "", true, "1"},
+      {-1, "MN5_Acceler_T_G", "MN5_Acceler_T", "", true, "1"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(s.spin) + " row " + std::to_string(s.row));
+    page_->MN5ListBox->SetItemIndex(s.row);
+    if (s.row == 4) page_->Ctl<TComboBox>("MN5_Worck_B")->SetItemIndex(1);
+    TEdit* e = page_->Ctl<TEdit>(s.edit);
+    e->SetText(s.text);
+    auto* spin = page_->Ctl<TCSpinButton>(s.spin);
+    if (s.up)
+      spin->UpClick();
+    else
+      spin->DownClick();
+    EXPECT_EQ(e->Text(), s.result);
+  }
+}
+
 // ---- M7 list editor ----
 
 class M7Editor : public Mn5Editor {

@@ -83,6 +83,27 @@ TEST(Canvas, FloodFillSurfaceAndBorder) {
   EXPECT_EQ(c->Pixels(20, 20), clRed);
 }
 
+// A hatched brush paints its lines and leaves the area between them.
+TEST(Canvas, FloodFillWithAHatchedBrush) {
+  struct Case {
+    TBrushStyle style;
+    TPoint painted, left;
+  };
+  for (const Case& k : {Case{bsVertical, {16, 21}, {17, 21}}, Case{bsHorizontal, {21, 16}, {21, 17}},
+                        Case{bsSolid, {17, 21}, {0, 0}}}) {
+    SCOPED_TRACE(k.style);
+    auto b = White(40, 40);
+    TCanvas* c = b->Canvas();
+    c->Brush()->SetColor(clRed);
+    c->Brush()->SetStyle(k.style);
+    c->FloodFill(20, 20, clWhite, fsSurface);
+    EXPECT_EQ(c->Pixels(k.painted.x, k.painted.y), clRed);
+    if (k.style != bsSolid) {
+      EXPECT_EQ(c->Pixels(k.left.x, k.left.y), clWhite);
+    }
+  }
+}
+
 TEST(Canvas, TextOutDrawsCyrillicInTheFontColour) {
   auto b = White(120, 30);
   TCanvas* c = b->Canvas();

@@ -48,6 +48,8 @@ TMN5Page::TMN5Page(TForm1& main) : TMainPage(main) {
   CreateConfigPage();
   CreateGroupEditor(1);
   CreateGroupEditor(2);
+  WireEditorSteps(1);
+  WireEditorSteps(2);
   CreateM7Editor();
   WireStepButtons();
   WireEnterKey(ScrollBox3);

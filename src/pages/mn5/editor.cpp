@@ -232,6 +232,9 @@ void TMN5Page::HideEmptySettingRows(int group) {
     c->SetVisible(shown);
     for (const char* n : row.with) Ctl<TControl>(EditorName(n, group))->SetVisible(shown);
   }
+  // Once for the angle row and once more for the width row, as shown.
+  for (const char* n : {"MN5_UGL_max", "MN5_With_max"})
+    if (!Ctl<TControl>(EditorName(n, group))->Caption().empty()) RedrawDiagram(group);
 }
 
 // ---- The builder ----

@@ -18,6 +18,7 @@ class TGroupBox;
 class TScrollBox;
 class TCSpinButton;
 class TButton;
+class TBitmap;
 class TSpeedButton;
 
 class TMN5Page : public TMainPage {
@@ -85,6 +86,10 @@ class TMN5Page : public TMainPage {
   TLabel* MN5Writte_1 = nullptr;  // "Запись" of the group saves
   TLabel* MN5Writte_2 = nullptr;
   void MN5SaveSet1Click(TObject* Sender);
+  // The direction characteristic from the angle and zone-width texts.
+  void DrawVect_diagr(TBitmap* bmp, TEdit* angleEdit, TEdit* widthEdit);
+  // Draws the group's diagram and copies it onto PaintBox3 / PaintBox3_2.
+  void RedrawDiagram(int group);
   void MN5SaveSet2Click(TObject* Sender);
   // A group-1 control's name on the panel of `group` (1 or 2).
   static String EditorName(const String& name, int group);
@@ -119,6 +124,7 @@ class TMN5Page : public TMainPage {
   void CreateGroupEditor(int group);
   void BuildEditor(int group, int row);
   void SaveGroup(int group);
+  void WireEditorSteps(int group);
   void CreateM7Editor();
   void DrawFunctionRow(TListBox* list, int index, const TRect& r, int groupOffset);
   void FillEditorLists(bool fr5);
