@@ -363,7 +363,7 @@ void RefreshM7UX(const VariantSteps& s) {
     c.Enable({"SpeedButton11", "Auto"});
     // The save buttons and the settings menus follow the save gate.
     const bool open = s.GateOpen();
-    c.SetVisible({"M57_Conf_Writte", "M57SaveSet"}, open);
+    c.SetVisible({"M57_Conf_Writte", "M57SaveSet", "SSave_Conf"}, open);
     c.SetEnabled({"N5", "N6", "Excel1"}, open);
     c.Hide({"M57_Modb_group"});
   }

@@ -21,11 +21,6 @@ const std::set<String> kNotBuiltYet = {
     // M5 configuration and setting groups (src/pages/m5).
     "RequestConfRead", "ShowConf", "ListBox1Click", "ListBox2Click", "ShowGroup1Stage",
     "ShowGroup2Stage", "ShowJ3Group",
-    // J7, KPDN, M7, UX and VT21 pages (src/pages/small).
-    "RequestJ7Config", "RequestJ7Group1", "RequestJ7Group2", "RequestKPDNConfig",
-    "RequestKPDNSettings", "RequestUXConfig", "RequestVT21Settings", "ShowJ7Config", "ShowJ7Group1",
-    "ShowJ7Group2", "ShowKPDNConfig", "ShowKPDNSettings", "ShowM57Config", "ShowUXConfig",
-    "ShowVT21Settings",
     // Oscillograph settings (src/oscillograph).
     "RequestOscSettings", "ShowOscSettings",
 };

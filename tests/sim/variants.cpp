@@ -69,8 +69,11 @@ class Image {
   std::vector<uint16_t>& regs_;
 };
 
+// Settings of the VT21/VT22 relays: one byte code per register, 128 for a
+// function switched off, range code 2 (base current 2 A). Register 5, the
+// software version, is the last word of the name; tests set it.
 void FillRelay(Image& im) {
-  im.Fill(257, 273, 1);
+  im.Put(257, {10, 5, 4, 0, 1, 2, 15, 3, 2, 1, 0, 3, 5, 2, 0, 1, 128});
 }
 
 // Plausible measured words of a fault record, at reply offsets of the

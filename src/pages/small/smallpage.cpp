@@ -1,6 +1,7 @@
 #include "pages/small/smallpage.h"
 
 #include "app/mainform.h"
+#include "link/modbus.h"
 #include "app/pagerequest.h"
 #include "pages/m5/m5page.h"
 #include "pages/measure/measurepage.h"
@@ -20,11 +21,6 @@ enum : int {
   UXPageRead = 29,
 };
 
-constexpr const char* kVT21Faults[] = {
-    "первое КЗ",  "второе КЗ",  "третье КЗ",  "четвертое КЗ", "пятое КЗ",
-    "шестое КЗ", "седьмое КЗ", "восьмое КЗ", "последнее КЗ", "текущая дата",
-};
-
 }  // namespace
 
 TSmallPage::TSmallPage(TForm1& main) : TMainPage(main) {
@@ -32,6 +28,50 @@ TSmallPage::TSmallPage(TForm1& main) : TMainPage(main) {
   M57ListBox->SetName("M57ListBox");
   M57ListBox->SetParent(main.TabSheet21);
   M57ListBox->SetBounds(8, 8, 180, 440);
+  CreateJ7Pages();
+  CreateKpdnPages();
+  CreateVT21Page();
+  CreateUXPage();
+  CreateM7ConfigPage();
+  CreateM7SettingsPage();
+  RegisterPageHandlers();
+}
+
+void TSmallPage::RegisterPageHandlers() {
+  using Op = void (TSmallPage::*)();
+  static constexpr std::pair<const char*, Op> ops[] = {
+      {"RequestJ7Config", &TSmallPage::RequestJ7Config},
+      {"RequestJ7Group1", &TSmallPage::RequestJ7Group1},
+      {"RequestJ7Group2", &TSmallPage::RequestJ7Group2},
+      {"RequestKPDNConfig", &TSmallPage::RequestKPDNConfig},
+      {"RequestKPDNSettings", &TSmallPage::RequestKPDNSettings},
+      {"RequestVT21Settings", &TSmallPage::RequestVT21Settings},
+      {"RequestUXConfig", &TSmallPage::RequestUXConfig},
+      {"ShowUXConfig", &TSmallPage::ShowUXConfig},
+      {"ShowM57Config", &TSmallPage::ShowM57Config},
+      {"ShowJ7Config", &TSmallPage::ShowJ7Config},
+      {"ShowJ7Group1", &TSmallPage::ShowJ7Group1},
+      {"ShowJ7Group2", &TSmallPage::ShowJ7Group2},
+      {"ShowKPDNConfig", &TSmallPage::ShowKPDNConfig},
+      {"ShowKPDNSettings", &TSmallPage::ShowKPDNSettings},
+      {"ShowVT21Settings", &TSmallPage::ShowVT21Settings},
+  };
+  for (const auto& [name, op] : ops) Main.SetPageHandler(name, [this, op](int, int) { (this->*op)(); });
+}
+
+uint16_t TSmallPage::Reg(int r) const {
+  return Main.Device && r >= 0 && static_cast<uint32_t>(r) < Main.Device->RegCount
+             ? static_cast<uint16_t>(Main.Device->RegImage[r])
+             : 0;
+}
+
+small_pages::EditRow TSmallPage::Edit(const String& base) const {
+  return {Main.Find<TLabel>((base + "_L").c_str()), Main.Find<TEdit>((base + "_T").c_str()),
+          Main.Find<TCSpinButton>((base + "_G").c_str())};
+}
+
+small_pages::ListRow TSmallPage::List(const String& base) const {
+  return {Main.Find<TLabel>((base + "_L").c_str()), Main.Find<TComboBox>((base + "_B").c_str())};
 }
 
 void TSmallPage::RequestJ7Config() { RequestPageRead(Main, J7ConfigRead); }
@@ -42,31 +82,5 @@ void TSmallPage::RequestKPDNSettings() { RequestPageRead(Main, KpdnSettingsRead)
 void TSmallPage::RequestUXConfig() { RequestPageRead(Main, UXPageRead); }
 void TSmallPage::RequestVT21Settings() { RequestPageRead(Main, VT21SettingsRead); }
 
-// The fillers and lists come with the pages' own controls.
-void TSmallPage::ShowJ7Config() {}
-void TSmallPage::ShowJ7Group1() {}
-void TSmallPage::ShowJ7Group2() {}
-void TSmallPage::ShowKPDNConfig() {}
-void TSmallPage::ShowKPDNSettings() {}
-void TSmallPage::ShowM57Config() {}
-void TSmallPage::ShowUXConfig() {}
-void TSmallPage::ShowVT21Settings() {}
-void TSmallPage::FillJ7ConfigLists() {}
-void TSmallPage::FillUXConfigLists() {}
 
-void TSmallPage::FillM57Lists() {
-  Main.Reestr->SetColCount(5);
-  if (auto* m5 = Main.Page<TM5Page>()) m5->SetupConfigPages(0);
-  if (auto* measure = Main.Page<TMeasurePage>()) measure->Setting_LED_K_DI(0);
-  ShowM57Config();
-  if (auto* mn5 = Main.Page<TMN5Page>()) mn5->M57ListBoxMacke(M57ListBox->ItemIndex());
-}
 
-void TSmallPage::FillVT21SettingLists(uint16_t) {
-  if (auto* group = Main.Find<TComboBox>("SettingGroup")) {
-    group->Items()->Clear();
-    for (const char* text : kVT21Faults) group->Items()->Add(text);
-    Main.SettingGroupIndex = 9;
-    group->SetItemIndex(9);
-  }
-}

@@ -1,0 +1,687 @@
+// Pages of the J7 regulator, the KPDN cabinet monitor and the VT21 relay
+// through the real window: what the user sees, what reached the terminal.
+#include "opening_fixture.h"
+
+#include "pages/small/smallpage.h"
+#include "vcl/extctrls.h"
+
+namespace opening_test {
+namespace {
+
+// Register writes (function 0x06) the program sent since the log was cleared.
+std::vector<std::pair<uint16_t, uint16_t>> SingleWrites(const sim::Terminal& term) {
+  std::vector<std::pair<uint16_t, uint16_t>> out;
+  for (const sim::Frame& f : term.Log())
+    if (f.fromMaster && !f.garbage && f.bytes.size() == 8 && f.bytes[1] == 0x06)
+      out.push_back({static_cast<uint16_t>(f.bytes[2] << 8 | f.bytes[3]),
+                     static_cast<uint16_t>(f.bytes[4] << 8 | f.bytes[5])});
+  return out;
+}
+
+int PasswordReads(const sim::Terminal& term) {
+  int n = 0;
+  for (const sim::Frame& f : term.Log())
+    if (f.fromMaster && !f.garbage && f.bytes.size() > 2 && f.bytes[1] == 0x21) ++n;
+  return n;
+}
+
+class SmallPages : public OpeningWindow {
+ protected:
+  // Opens the model at address 3 with the registers set, answers the
+  // password dialog with the terminal's password.
+  void Open(const char* model, std::initializer_list<std::pair<uint16_t, uint16_t>> regs = {}) {
+    slave_ = &term_.AddVariant(3, model);
+    {
+      auto lock = term_.Lock();
+      for (const auto& [reg, value] : regs) slave_->regs[reg] = value;
+    }
+    OpenAddress(3);
+    Settle();
+    ASSERT_NE(form_->Device, nullptr);
+    vcl::ResetTestHooks();
+    vcl::SetModalResponder([](TForm& f) -> TModalResult {
+      if (f.Name() != "Form6") return mrOk;
+      f.Find<TEdit>("Parol")->TypeByUser("1234");
+      f.Find<TButton>("Button1")->Click();
+      return 0;  // closes itself once the terminal answered
+    });
+    term_.ClearLog();
+  }
+  void OpenEmulated(const String& nodeText) {
+    TForm1& f = *form_;
+    f.Emul_Worck->Click();
+    f.SearchDev->Click();
+    for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
+      if (n->Text() == nodeText) {
+        f.TreeView1->DblClickNodeByUser(n);
+        break;
+      }
+    Settle();
+    ASSERT_EQ(f.EmulationMode, 1);
+    ASSERT_NE(f.Device, nullptr);
+  }
+  void ShowPage(int sheetNumber) {
+    form_->PageControl1->SelectPageByUser(Sheet(sheetNumber)->PageIndex());
+    Settle();
+  }
+  TTabSheet* Sheet(int number) { return form_->Find<TTabSheet>("TabSheet" + std::to_string(number)); }
+  template <class T>
+  T* C(const String& name) {
+    T* c = form_->Find<T>(name);
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+  }
+  String Text(const String& edit) { return C<TEdit>(edit)->Text(); }
+  void Type(const String& edit, const String& text) { C<TEdit>(edit)->SetText(text); }
+  void Enter(const String& control) {
+    uint16_t key = VK_RETURN;
+    TWinControl* c = C<TWinControl>(control);
+    if (c->OnKeyDown) c->OnKeyDown(c, key, {});
+  }
+  uint16_t SimReg(int r) {
+    auto lock = term_.Lock();
+    return slave_->regs[r];
+  }
+
+  sim::Slave* slave_ = nullptr;
+};
+
+// ----------------------------------------------------------------- J7
+
+struct SaveCase {
+  const char* name;
+  const char* sheet;  // save button
+  const char* edit;
+  const char* text;
+  bool refused;          // "Ошибка данных!", nothing sent
+  int reg = -1, value = 0;  // else this register written with this value
+};
+
+const SaveCase kJ7Saves[] = {
+    {"RatioZero", "J7_Conf_save", "J7_K1tn_T", "0", true},
+    {"RatioTooBig", "J7_Conf_save", "J7_K2tt_T", "4001", true},
+    {"RatioFractionCut", "J7_Conf_save", "J7_K1tn_T", "12,9", false, 80, 12},
+    {"DampingTooSmall", "J7_Conf_save", "J7_Dempf_TIme_T", "2", true},
+    {"DampingTooBig", "J7_Conf_save", "J7_Dempf_TIme_T", "26", true},
+    {"ThresholdAboveRatedOneAmp", "J7_Save_1", "J7_Ust_RTB_1_T", "2,41", true},
+    {"ThresholdCutToHundredths", "J7_Save_1", "J7_Ust_RTB_1_T", "1,239", false, 263, 123},
+    {"CorrectionCut", "J7_Save_1", "J7_TIkor_1_T", "0,015", false, 261, 1},
+    {"DeadBandCut", "J7_Save_1", "J7_ZN_1_T", "0,55", false, 257, 5},
+    {"DeadBandExactTenths", "J7_Save_1", "J7_ZN_1_T", "2,3", false, 257, 23},
+    {"DelayTooShort", "J7_Save_1", "J7_Tsr_1_T", "5", true},
+    {"DelayTooShortGroup2", "J7_Save_2", "J7_Tsr_2_T", "5", true},
+    {"RepeatsNotACount", "J7_Save_1", "J7_NumP_1_T", "3,5", true},
+    {"RepeatsGroup2", "J7_Save_2", "J7_NumP_2_T", "4", false, 777, 4},
+};
+
+class J7Saves : public SmallPages, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(J7Saves, CheckBeforeAnythingIsSent) {
+  const SaveCase& c = GetParam();
+  Open("VT23-J7", {{82, 0}, {85, 0}, {18, 0}});
+  Type(c.edit, c.text);
+  C<TButton>(c.sheet)->Click();
+  Settle();
+  if (c.refused) {
+    EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
+    EXPECT_EQ(PasswordReads(term_), 0);
+    EXPECT_TRUE(SingleWrites(term_).empty());
+    return;
+  }
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  const auto writes = SingleWrites(term_);
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0], (std::pair<uint16_t, uint16_t>(c.reg, c.value)));
+  EXPECT_EQ(SimReg(c.reg), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, J7Saves, ::testing::ValuesIn(kJ7Saves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SmallPages, J7GroupWritesInItsOwnOrder) {
+  Open("VT23-J7", {{82, 1}});
+  // Group 2U: repeats, enable, dead band in the order of its table.
+  Type("J7_NumP_2_T", "7");
+  C<TComboBox>("J7_Razr_RTB_2_B")->SetItemIndex(1);
+  Type("J7_ZN_2_T", "5");
+  Type("J7_U0_2_T", "100");
+  Enter("J7_NumP_2_T");
+  Settle();
+  EXPECT_EQ(SingleWrites(term_),
+            (std::vector<std::pair<uint16_t, uint16_t>>{{768, 100}, {777, 7}, {774, 1}, {769, 50}}));
+  EXPECT_EQ(PasswordReads(term_), 1);
+  // With 82 = 1 (5 A) the threshold range is 1 to 12.
+  EXPECT_EQ(C<TLabel>("J7_Ust_RTB_1_L")->Caption(), "Уставка РТБ от 1 до 12 A ш. 0,01 A");
+}
+
+TEST_F(SmallPages, J7FillerMarksStoredValuesOutOfTheirLists) {
+  Open("VT23-J7", {{17, 11}, {85, 2}, {260, 4}, {82, 0}});
+  ShowPage(13);
+  EXPECT_EQ(C<TLabel>("J7_Speed_RS485_L")->Caption(), "Скорость по RS-485 ошибка ввода");
+  EXPECT_EQ(C<TLabel>("J7_Speed_RS485_L")->Font()->Color(), clRed);
+  EXPECT_EQ(C<TLabel>("J7_I2nom_L")->Caption(), "Номинальный ток I2 ошибка ввода");
+  EXPECT_EQ(C<TLabel>("J7_I1nom_L")->Font()->Color(), clBlack);
+  ShowPage(8);
+  EXPECT_EQ(C<TLabel>("J7_Ikomp_1_L")->Caption(), "Токовая компенсация. ошибка ввода");
+  EXPECT_EQ(C<TLabel>("J7_Ust_RTB_1_L")->Caption(), "Уставка РТБ от 0,2 до 2,4 A ш. 0,01 A");
+  // A list that shows no item refuses the save.
+  EXPECT_EQ(C<TComboBox>("J7_Ikomp_1_B")->ItemIndex(), -1);
+  C<TButton>("J7_Save_1")->Click();
+  Settle();
+  EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
+  EXPECT_TRUE(SingleWrites(term_).empty());
+}
+
+TEST_F(SmallPages, J7ClosedGateIgnoresEnter) {
+  Open("VT23-J7", {{18, 1}, {129, 0}});
+  EXPECT_FALSE(C<TButton>("J7_Conf_save")->Visible());
+  EXPECT_FALSE(C<TGroupBox>("J7_Connection")->Visible());
+  Enter("J7_K1tn_T");
+  Enter("J7_U0_1_T");
+  Settle();
+  EXPECT_EQ(PasswordReads(term_), 0);
+  EXPECT_TRUE(SingleWrites(term_).empty());
+}
+
+TEST_F(SmallPages, J7UnchangedSaveAsksPasswordAndRereads) {
+  Open("VT23-J7", {{18, 0}});
+  C<TButton>("J7_Conf_save")->Click();
+  Settle();
+  EXPECT_EQ(PasswordReads(term_), 1);
+  EXPECT_TRUE(SingleWrites(term_).empty());
+  bool reread = false;
+  for (const sim::Frame& f : term_.Log())
+    if (f.fromMaster && f.bytes.size() > 3 && f.bytes[1] == 0x03 && f.bytes[3] == 80) reread = true;
+  EXPECT_TRUE(reread);
+}
+
+TEST_F(SmallPages, J7ThresholdStepsStopAtTheRange) {
+  Open("VT23-J7", {{82, 0}});
+  ShowPage(8);
+  TCSpinButton* g = C<TCSpinButton>("J7_Ust_RTB_1_G");
+  Type("J7_Ust_RTB_1_T", "0,21");
+  g->DownClick();
+  g->DownClick();
+  EXPECT_EQ(Text("J7_Ust_RTB_1_T"), "0,2");
+  Type("J7_Ust_RTB_1_T", "2,39");
+  g->UpClick();
+  g->UpClick();
+  EXPECT_EQ(Text("J7_Ust_RTB_1_T"), "2,4");
+}
+
+TEST_F(SmallPages, EmulatedJ7SavesIntoTheImageWithoutPassword) {
+  OpenEmulated("J7");
+  ShowPage(8);
+  Type("J7_ZN_1_T", "0,55");
+  C<TButton>("J7_Save_1")->Click();
+  Settle();
+  EXPECT_EQ(form_->Device->RegImage[257], 5);
+  EXPECT_EQ(Text("J7_ZN_1_T"), "0,5");
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  EXPECT_TRUE(term_.Log().empty());
+}
+
+// ----------------------------------------------------------------- KPDN
+
+TEST_F(SmallPages, EmulatedKpdnShowsItsImage) {
+  OpenEmulated("7L");
+  const char* edits[] = {"KPDN_avar_Umin_T",  "KPDN_preavar_Umin_T", "KPDN_avar_Umax_T", "KPDN_avar_PUmax_T",
+                         "KPDN_timr_UTime_T", "KPDN_avar_Imin_T",    "KPDN_avar_Imax_T", "KPDN_timr_ITime_T",
+                         "KPDN_rez_Rmin_T",   "KPDN_rez_PRmin_T",    "KPDN_timr_RTime_T", "KPDN_timr_DTime_T"};
+  const char* values[] = {"190", "210", "245", "235", "5", "10", "20", "5", "20", "50", "5", "5"};
+  for (size_t i = 0; i < std::size(edits); ++i) EXPECT_EQ(Text(edits[i]), values[i]) << edits[i];
+  EXPECT_EQ(Text("Adress_KPDN_T"), "1");
+  EXPECT_EQ(C<TComboBox>("Speed_KPDN_B")->Text(), "1200");
+  EXPECT_EQ(C<TComboBox>("Time_trans_KPDN_B")->Text(), "ОТКЛ");
+  EXPECT_EQ(C<TComboBox>("Currreent_sensor_KPDN_B")->Text(), "0-50A");
+  EXPECT_EQ(C<TLabel>("KPDN_avar_Umin_L")->Caption(), "Uмин. авар.  от  160 до 230 В ш. 1 В");
+  EXPECT_FALSE(C<TGroupBox>("GroupBox7")->Visible());
+  EXPECT_FALSE(C<TSpeedButton>("SpeedButton3")->Visible());
+  // Saved straight into the image, no password.
+  Type("KPDN_avar_Umin_T", "200");
+  C<TButton>("Save_Ust_KPDN")->Click();
+  Settle();
+  EXPECT_EQ(form_->Device->RegImage[258], 200);
+  EXPECT_EQ(Text("KPDN_avar_Umin_T"), "200");
+}
+
+TEST_F(SmallPages, KpdnSavesSignedAndCutValues) {
+  Open("KPDN7L", {{16, 0}, {45, 2}, {262, 65486}});
+  ShowPage(16);
+  EXPECT_EQ(Text("KPDN_avar_Imin_T"), "-50");
+  Type("KPDN_avar_Imin_T", "-51");
+  Type("KPDN_avar_Umin_T", "215,9");
+  Enter("KPDN_avar_Umin_T");
+  Settle();
+  EXPECT_EQ(SingleWrites(term_), (std::vector<std::pair<uint16_t, uint16_t>>{{258, 215}, {262, 65485}}));
+  // The configuration page: address 0 does not stop the save of the rest.
+  ShowPage(15);
+  EXPECT_EQ(C<TLabel>("Time_trans_KPDN_L")->Caption(), "Перевод времени  ошибка ввода");
+  term_.ClearLog();
+  C<TComboBox>("Currreent_sensor_KPDN_B")->SetItemIndex(1);
+  C<TButton>("Save_Conf_KPDN")->Click();
+  Settle();
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  EXPECT_EQ(SingleWrites(term_), (std::vector<std::pair<uint16_t, uint16_t>>{{45, 0}, {268, 1}}));
+}
+
+TEST_F(SmallPages, KpdnStepDownAtTheMinimumStays) {
+  OpenEmulated("7L");
+  Type("KPDN_avar_Imin_T", "-100");
+  C<TCSpinButton>("KPDN_avar_Imin_G")->DownClick();
+  EXPECT_EQ(Text("KPDN_avar_Imin_T"), "-100");
+  Type("KPDN_avar_Umin_T", "x");
+  C<TCSpinButton>("CSpinButton2")->UpClick();
+  EXPECT_EQ(Text("KPDN_avar_Umin_T"), "230");
+}
+
+// ----------------------------------------------------------------- VT21
+
+struct VT21FillCase {
+  const char* name;
+  std::vector<std::pair<uint16_t, uint16_t>> regs;
+  const char* control;
+  const char* expected;  // caption or text
+  bool red = false;
+};
+
+const VT21FillCase kVT21Fills[] = {
+    {"CurrentCaption", {{262, 2}}, "VT21_I_MTZ_L", "Ток МТЗ   от 2 A до 4,54 A шаг0,02"},
+    {"CurrentValue", {{262, 2}, {257, 10}}, "VT21_I_MTZ_T", "2,2"},
+    {"InstantOutOfRange", {{259, 64}}, "VT21_I0_T", "2"},
+    {"InstantOutOfRangeLabel", {{259, 64}}, "VT21_I0_L", "Ток T0   от 2 крат до 17,75 крат шаг0,25 ошибка даных", true},
+    {"ReclosingLastCode", {{265, 14}}, "VT21_T_APV1_T", "7,5"},
+    {"ReclosingBeyond", {{265, 15}}, "VT21_T_APV1_L",
+     "Время АПВ 1-й крат  от 0,5 до 7,5 сек. шаг0,5 ошибка даных", true},
+    {"RangeZero", {{262, 0}}, "VT21_Diap_MTZ_L", "Диапазон Ia, Ic ошибка даных", true},
+    {"RangeFive", {{262, 5}}, "VT21_Diap_MTZ_L", "Диапазон Ia, Ic ошибка даных", true},
+    {"EarthCurrent", {{263, 24}}, "VT21_I_ZNZ_T", "0,29"},
+};
+
+class VT21Fills : public SmallPages, public ::testing::WithParamInterface<VT21FillCase> {};
+
+TEST_P(VT21Fills, ShowsTheCodes) {
+  const VT21FillCase& c = GetParam();
+  Open("VT21");
+  {
+    auto lock = term_.Lock();
+    for (const auto& [reg, value] : c.regs) slave_->regs[reg] = value;
+  }
+  ShowPage(12);
+  TControl* ctl = C<TControl>(c.control);
+  EXPECT_EQ(ctl->Caption(), c.expected);
+  if (auto* label = dynamic_cast<TLabel*>(ctl)) EXPECT_EQ(label->Font()->Color() == clRed, c.red);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VT21Fills, ::testing::ValuesIn(kVT21Fills),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SmallPages, VT21OffCodeUnchecksTheBox) {
+  Open("VT21", {{261, 128}});
+  EXPECT_FALSE(C<TCheckBox>("VT21_Bech_MTZ_C")->Checked());
+  EXPECT_FALSE(C<TLabel>("VT21_Bech_MTZ_L")->Enabled());
+  EXPECT_TRUE(C<TCheckBox>("VT21_I0_C")->Checked());
+  // Saving with the box still unchecked keeps 128.
+  C<TButton>("Save_VT21")->Click();
+  Settle();
+  EXPECT_EQ(SimReg(261), 128);
+  EXPECT_EQ(PasswordReads(term_), 0);
+}
+
+TEST_F(SmallPages, VT21TabFollowsTheVersion) {
+  Open("VT21", {{5, 8}});
+  EXPECT_FALSE(Sheet(12)->TabVisible());
+  form_.reset();
+  CloseComPort(nullptr);
+  term_.RemoveSlave(3);
+  SetUp();
+  Open("VT21", {{5, 9}});
+  EXPECT_TRUE(Sheet(12)->TabVisible());
+}
+
+struct VT21SaveCase {
+  const char* name;
+  const char* edit;
+  const char* text;
+  const char* box;  // unchecked before the save when set
+  bool refused;
+  int reg = -1, value = 0;
+};
+
+const VT21SaveCase kVT21Saves[] = {
+    {"EarthCurrentHundredths", "VT21_I_ZNZ_T", "0,53", nullptr, false, 263, 48},
+    {"EarthCurrentExact", "VT21_I_ZNZ_T", "0,29", nullptr, false, 263, 24},
+    {"ReclosingOutOfRange", "VT21_T_APV1_T", "8", nullptr, true},
+    {"ReclosingOffIsNotChecked", "VT21_T_APV1_T", "8", "VT21_T_APV1_C", false, 265, 128},
+    {"OvercurrentAtBase", "VT21_I_MTZ_T", "2,02", nullptr, false, 257, 1},
+};
+
+class VT21Saves : public SmallPages, public ::testing::WithParamInterface<VT21SaveCase> {};
+
+TEST_P(VT21Saves, CodesInWholeSteps) {
+  const VT21SaveCase& c = GetParam();
+  Open("VT21");
+  ShowPage(12);
+  term_.ClearLog();
+  Type(c.edit, c.text);
+  if (c.box) C<TCheckBox>(c.box)->SetChecked(false);
+  Enter(c.edit);
+  Settle();
+  if (c.refused) {
+    EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
+    EXPECT_TRUE(SingleWrites(term_).empty());
+    return;
+  }
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  EXPECT_EQ(SingleWrites(term_), (std::vector<std::pair<uint16_t, uint16_t>>{{c.reg, c.value}}));
+  EXPECT_EQ(SimReg(c.reg), c.value);
+  EXPECT_EQ(PasswordReads(term_), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VT21Saves, ::testing::ValuesIn(kVT21Saves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SmallPages, VT21WithoutARangeRefusesTheSave) {
+  Open("VT21", {{262, 0}});
+  C<TButton>("Save_VT21")->Click();
+  Settle();
+  EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
+  EXPECT_TRUE(SingleWrites(term_).empty());
+}
+
+TEST_F(SmallPages, VT21CurrentStepsFollowTheRange) {
+  Open("VT21", {{262, 2}});
+  Type("VT21_I_MTZ_T", "2");
+  C<TCSpinButton>("VT21_I_MTZ_G")->UpClick();
+  EXPECT_EQ(Text("VT21_I_MTZ_T"), "2,02");
+  Type("VT21_I_MTZ_T", "4,53");
+  C<TCSpinButton>("VT21_I_MTZ_G")->UpClick();
+  C<TCSpinButton>("VT21_I_MTZ_G")->UpClick();
+  EXPECT_EQ(Text("VT21_I_MTZ_T"), "4,54");
+}
+
+TEST_F(SmallPages, VT21RangeChoiceWritesAtOnceAndRereads) {
+  Open("VT21", {{262, 2}});
+  ShowPage(12);
+  term_.ClearLog();
+  C<TComboBox>("VT21_Diap_MTZ_B")->SelectItem(2);
+  Settle();
+  EXPECT_EQ(SingleWrites(term_), (std::vector<std::pair<uint16_t, uint16_t>>{{262, 3}}));
+  EXPECT_EQ(SimReg(262), 3);
+  EXPECT_EQ(C<TLabel>("VT21_I_MTZ_L")->Caption(), "Ток МТЗ   от 3 A до 6,81 A шаг0,03");
+}
+
+TEST_F(SmallPages, VT21RangeWriteFailureRestoresTheChoice) {
+  Open("VT21", {{262, 2}});
+  ShowPage(12);
+  form_->AutoUpdate = 1;
+  term_.InjectFault({sim::Fault::Silence, 5});
+  C<TComboBox>("VT21_Diap_MTZ_B")->SelectItem(3);
+  Settle();
+  EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+  EXPECT_EQ(form_->AutoUpdate, 0);
+  EXPECT_EQ(form_->Device->RegImage[262], 2);
+  EXPECT_EQ(C<TComboBox>("VT21_Diap_MTZ_B")->ItemIndex(), 1);
+  EXPECT_EQ(SimReg(262), 2);
+}
+
+// ----------------------------------------------------------------- UX
+
+const SaveCase kUXSaves[] = {
+    {"CurrentAtMaximum", "SSave_Conf", "SI1Srab_T", "25", false, 256, 250},
+    {"CurrentAboveMaximum", "SSave_Conf", "SI1Srab_T", "25,05", true},
+    {"RelayTimeAtMinimum", "SSave_Conf", "STKL1dejstv_T", "0,1", false, 260, 1},
+    {"RelayTimeAtMaximum", "SSave_Conf", "STKL2dejstv_T", "99,9", false, 261, 999},
+    {"RelayTimeBelowMinimum", "SSave_Conf", "STKL1dejstv_T", "0,09", true},
+    {"TimeThirdDecimalCut", "SSave_Conf", "STI1Srab_T", "0,015", false, 258, 1},
+};
+
+class UXSaves : public SmallPages, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(UXSaves, CheckBeforeAnythingIsSent) {
+  const SaveCase& c = GetParam();
+  Open("VT23-UX", {{256, 100}, {257, 100}, {258, 100}, {259, 100}, {260, 50}, {261, 50}, {129, 1}, {130, 1}});
+  ShowPage(22);
+  term_.ClearLog();
+  Type(c.edit, c.text);
+  Enter(c.edit);
+  Settle();
+  if (c.refused) {
+    EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
+    EXPECT_EQ(PasswordReads(term_), 0);
+    EXPECT_TRUE(SingleWrites(term_).empty());
+    return;
+  }
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  EXPECT_EQ(SingleWrites(term_), (std::vector<std::pair<uint16_t, uint16_t>>{{c.reg, c.value}}));
+  EXPECT_EQ(SimReg(c.reg), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UXSaves, ::testing::ValuesIn(kUXSaves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SmallPages, UXFillerAndNormalisedOptions) {
+  Open("VT23-UX", {{46, 7}, {80, 2}, {129, 0}, {130, 0x0F2}, {256, 125}});
+  ShowPage(22);
+  EXPECT_EQ(C<TComboBox>("SSynchr_B")->Text(), "DI7");
+  EXPECT_EQ(C<TLabel>("TypeNet_L")->Caption(), "Тип сети ошибка ввода");
+  EXPECT_EQ(C<TLabel>("SI1Srab_L")->Caption(), "Iсраб. I1 5 до 25*(10)мА ш. 1");
+  EXPECT_EQ(Text("SI1Srab_T"), "12,5");
+  EXPECT_TRUE(C<TCheckBox>("K1EndTDeystrele")->Checked());
+  EXPECT_FALSE(C<TCheckBox>("K1SigEndVice")->Checked());
+  EXPECT_EQ(form_->Device->RegImage[129], 1);
+  EXPECT_EQ(form_->Device->RegImage[130], 2);
+  // The save writes the list's item 0 and the normalised options.
+  C<TCheckBox>("K2SigEndVice")->SetChecked(false);
+  C<TButton>("SSave_Conf")->Click();
+  Settle();
+  EXPECT_EQ(SimReg(80), 0);
+  EXPECT_EQ(SimReg(129), 1);
+  EXPECT_EQ(SimReg(130), 1);
+}
+
+TEST_F(SmallPages, UXSynchronisationCodeWithoutItem) {
+  Open("VT23-UX", {{46, 2}});
+  ShowPage(22);
+  EXPECT_EQ(C<TLabel>("SSynchr_L")->Caption(), "Синхр. времени по ошибка ввода");
+  EXPECT_EQ(C<TLabel>("SSynchr_L")->Font()->Color(), clRed);
+  EXPECT_EQ(C<TComboBox>("SSynchr_B")->Text(), "Нет");
+}
+
+TEST_F(SmallPages, UXClosedGateHidesTheSaveAndIgnoresEnter) {
+  Open("VT23-UX", {{18, 1}, {88, 0}});
+  EXPECT_FALSE(C<TButton>("SSave_Conf")->Visible());
+  Enter("SI1Srab_T");
+  Settle();
+  EXPECT_EQ(PasswordReads(term_), 0);
+  EXPECT_TRUE(SingleWrites(term_).empty());
+}
+
+TEST_F(SmallPages, EmulatedUXSavesIntoTheImage) {
+  OpenEmulated("UX");
+  ShowPage(22);
+  Type("SI2Srab_T", "7");
+  C<TButton>("SSave_Conf")->Click();
+  Settle();
+  EXPECT_EQ(form_->Device->RegImage[257], 70);
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  EXPECT_TRUE(term_.Log().empty());
+}
+
+// ----------------------------------------------------------------- M7
+
+const SaveCase kM7ConfigSaves[] = {
+    {"RatioAtMaximum", "M57_Conf_Writte", "M57_KoefTT_T", "4000", false, 80, 4000},
+    {"RatioAboveMaximum", "M57_Conf_Writte", "M57_KoefTT_T", "4001", true},
+    {"RatioZero", "M57_Conf_Writte", "M57_KoefTT_T", "0", true},
+    {"SymmetricTimeAtMaximum", "M57_Conf_Writte", "M57_Sim_Time_T", "0,25", false, 86, 25},
+    {"SymmetricTimeAboveMaximum", "M57_Conf_Writte", "M57_Sim_Time_T", "0,26", true},
+    {"SymmetricTimeCut", "M57_Conf_Writte", "M57_Sim_Time_T", "0,249", false, 86, 24},
+    {"BlockTimeAboveMaximum", "M57_Conf_Writte", "M57DI5_Time_T", "25001", true},
+    {"BlockTimeNoNumber", "M57_Conf_Writte", "M57DI9_Time_T", "abc", true},
+};
+
+class M7ConfigSaves : public SmallPages, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(M7ConfigSaves, CheckEveryFieldBeforeAnythingIsQueued) {
+  const SaveCase& c = GetParam();
+  Open("VT23-M7", {{80, 100}, {86, 10}, {46, 0}, {95, 0}, {93, 0}});
+  ShowPage(20);
+  term_.ClearLog();
+  Type(c.edit, c.text);
+  C<TButton>(c.sheet)->Click();
+  Settle();
+  if (c.refused) {
+    EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
+    EXPECT_EQ(PasswordReads(term_), 0);
+    EXPECT_TRUE(SingleWrites(term_).empty());
+    return;
+  }
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  EXPECT_EQ(SingleWrites(term_), (std::vector<std::pair<uint16_t, uint16_t>>{{c.reg, c.value}}));
+  EXPECT_EQ(SimReg(c.reg), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, M7ConfigSaves, ::testing::ValuesIn(kM7ConfigSaves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SmallPages, M7ConfigShowsAndWritesBackOnlyItsBits) {
+  // DI3 block at 112: mode 3, LED word and relay word all ones; 108 with
+  // bits 6 and 7 only; 46 = 3 is no item of its list.
+  Open("VT23-M7", {{86, 7}, {46, 3}, {95, 3}, {100, 2}, {112, 3}, {113, 10}, {114, 0xFFFF}, {115, 0xFFFF},
+                   {108, 0xC0}});
+  ShowPage(20);
+  EXPECT_EQ(Text("M57_Sim_Time_T"), "0,07");
+  EXPECT_EQ(C<TLabel>("M57_KoefTT")->Caption(), "Ктт  от1 до 4000 ш. 1");
+  EXPECT_EQ(C<TLabel>("M57_RarrSinchTime_L")->Caption(), "Синхрон по. ошибка ввода");
+  EXPECT_EQ(C<TComboBox>("M57_RarrKvDIEn_B")->Text(), "DI3");
+  EXPECT_EQ(C<TLabel>("DI4_INvers_L")->Font()->Color(), clRed);
+  EXPECT_TRUE(C<TCheckBox>("M57DI3Invers")->Checked());
+  EXPECT_TRUE(C<TCheckBox>("M57DI3KL12")->Checked());
+  C<TButton>("M57_Conf_Writte")->Click();
+  Settle();
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  EXPECT_EQ(SimReg(112), 1);
+  EXPECT_EQ(SimReg(114), 0x3E00);
+  EXPECT_EQ(SimReg(115), 0x0F49);
+  EXPECT_EQ(SimReg(108), 0);
+  EXPECT_EQ(SimReg(46), 0);
+  EXPECT_EQ(SimReg(100), 0);
+  // The inverted input's relay word went before its mode word.
+  const auto writes = SingleWrites(term_);
+  const auto at = [&](uint16_t reg) {
+    return std::find_if(writes.begin(), writes.end(), [reg](const auto& w) { return w.first == reg; });
+  };
+  ASSERT_NE(at(115), writes.end());
+  ASSERT_NE(at(112), writes.end());
+  EXPECT_LT(at(115), at(112));
+}
+
+TEST_F(SmallPages, M7ClosedGateSendsNothing) {
+  Open("VT23-M7", {{18, 1}, {88, 0}});
+  EXPECT_FALSE(C<TButton>("M57_Conf_Writte")->Visible());
+  C<TButton>("M57_Conf_Writte")->Click();
+  C<TButton>("M57SaveSet")->Click();
+  Settle();
+  EXPECT_EQ(PasswordReads(term_), 0);
+  EXPECT_TRUE(SingleWrites(term_).empty());
+}
+
+TEST_F(SmallPages, EmulatedM7SavesIntoTheImage) {
+  OpenEmulated("M7");
+  ShowPage(20);
+  Type("M57_KoefTTO_T", "321");
+  C<TButton>("M57_Conf_Writte")->Click();
+  Settle();
+  EXPECT_EQ(form_->Device->RegImage[81], 321);
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  EXPECT_TRUE(term_.Log().empty());
+}
+
+struct M7SettingCase {
+  const char* name;
+  int row;
+  const char* edit;  // or a list with the item to choose
+  const char* text;
+  bool refused;
+  int reg = -1, value = 0;
+};
+
+const M7SettingCase kM7SettingSaves[] = {
+    {"OvercurrentAtMaximum", 0, "M57_I_T", "120", false, 258, 1200},
+    {"OvercurrentAboveMaximum", 0, "M57_I_T", "120,1", true},
+    {"OvercurrentTimeAtMaximum", 1, "M57_T_T", "50", false, 275, 500},
+    {"AccelerationAboveMaximum", 0, "M57_Acceler_T", "1,1", true},
+    {"EarthFaultCurrentAtMinimum", 3, "M57_I_T", "0,02", false, 322, 2},
+    {"EarthFaultCurrentCut", 3, "M57_I_T", "0,025", false, 322, 2},
+    {"EarthFaultCurrentBelowMinimum", 3, "M57_I_T", "0,019", true},
+    {"ReclosingReadinessCut", 5, "M57_I_T", "2,9", false, 418, 2},
+    {"ReclosingReadinessZero", 5, "M57_I_T", "0", true},
+    {"SecondReclosingTime", 6, "M57_T_T", "60", false, 422, 600},
+    {"SecondReclosingTimeAboveMaximum", 6, "M57_T_T", "61", true},
+};
+
+class M7SettingSaves : public SmallPages, public ::testing::WithParamInterface<M7SettingCase> {};
+
+TEST_P(M7SettingSaves, ChecksAndConversionsOfTheSelectedFunction) {
+  const M7SettingCase& c = GetParam();
+  Open("VT23-M7", {{258, 100}, {259, 10}, {262, 5}, {275, 10}, {322, 10}, {323, 10}, {418, 10}, {419, 10},
+                   {422, 10}});
+  ShowPage(21);
+  C<TListBox>("M57ListBox")->SelectItem(c.row);
+  term_.ClearLog();
+  Type(c.edit, c.text);
+  C<TButton>("M57SaveSet")->Click();
+  Settle();
+  if (c.refused) {
+    EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
+    EXPECT_EQ(PasswordReads(term_), 0);
+    EXPECT_TRUE(SingleWrites(term_).empty());
+    return;
+  }
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  EXPECT_EQ(SimReg(c.reg), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, M7SettingSaves, ::testing::ValuesIn(kM7SettingSaves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SmallPages, M7BreakerFailureAndEarthFaultWords) {
+  Open("VT23-M7", {{424, 25}, {425, 0x0F49}, {266, 7}, {282, 9}, {342, 0}, {336, 1}});
+  ShowPage(21);
+  C<TListBox>("M57ListBox")->SelectItem(7);
+  C<TComboBox>("M57_Pusk_UROV_B")->SetItemIndex(1);  // "0,5"
+  C<TButton>("M57SaveSet")->Click();
+  Settle();
+  EXPECT_EQ(SimReg(424), 50);
+  EXPECT_EQ(SimReg(425), 0x0F40);  // bits 0 and 3 dropped
+  // ЗНЗ 2-1 keeps its ЛЗШ relay in its own block.
+  C<TListBox>("M57ListBox")->SelectItem(4);
+  C<TCheckBox>("M57_LSHReleKL3")->SetChecked(true);
+  term_.ClearLog();
+  C<TButton>("M57SaveSet")->Click();
+  Settle();
+  EXPECT_EQ(SimReg(342), 4);
+  for (const auto& [reg, value] : SingleWrites(term_)) {
+    EXPECT_NE(reg, 266);
+    EXPECT_NE(reg, 282);
+  }
+}
+
+TEST_F(SmallPages, M7ListRowsAreRedForEnabledFunctions) {
+  Open("VT23-M7", {{256, 1}, {272, 0}, {416, 2}, {421, 1}});
+  auto* page = form_->Page<TSmallPage>();
+  TListBox* list = page->M57ListBox;
+  const struct {
+    int row;
+    bool red;
+  } rows[] = {{0, true}, {1, false}, {5, false}, {6, true}, {7, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.row);
+    page->M57ListBoxDrawItem(list, r.row, list->ItemRect(r.row), {});
+    EXPECT_EQ(list->Canvas()->Font()->Color() == clRed, r.red);
+  }
+}
+
+}  // namespace
+}  // namespace opening_test
