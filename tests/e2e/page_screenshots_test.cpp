@@ -1,0 +1,77 @@
+// Screenshots of every visible tab of every emulated variant, for a person
+// to look at: build/artifacts/pages/<variant>-<tab index>.png, the window at
+// its design size, each tab selected as the user selects it.
+#include <filesystem>
+
+#include "app/modeltable.h"
+#include "opening_fixture.h"
+#include "vcl/comctrls.h"
+#include "vcl/testhooks.h"
+
+namespace opening_test {
+namespace {
+
+// File names of the emulated nodes.
+struct NodeFile {
+  const char* node;
+  const char* file;
+};
+constexpr NodeFile kNodeFiles[] = {
+    {"M5 2 трансформатора", "M5-2T"}, {"M5 3 трансформатора", "M5-3T"}, {"MN8", "MN8"},
+    {"M7 v1", "M7v1"},               {"UX", "UX"},                     {"MN5", "MN5"},
+    {"M7", "M7"},                    {"M57", "M57"},                   {"FR5", "FR5"},
+    {"7L", "KPDN7L"},                {"J3 100 В", "J3-100V"},          {"J3 200 В", "J3-200V"},
+    {"J7", "J7"},
+};
+
+const char* FileNameOf(const String& node) {
+  for (const NodeFile& nf : kNodeFiles)
+    if (node == nf.node) return nf.file;
+  return nullptr;
+}
+
+TEST_F(OpeningWindow, ScreenshotOfEveryTabOfEveryEmulatedVariant) {
+  const fs::path dir = fs::path(RELAYTOOL_ARTIFACTS_DIR) / "pages";
+  fs::create_directories(dir);
+  TForm1& f = *form_;
+  f.Show();
+  const int width = f.ClientWidth(), height = f.ClientHeight();
+  f.Emul_Worck->Click();
+  f.SearchDev->Click();
+  std::vector<String> nodes;
+  for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
+    if (FindEmulatedNode(n->Text())) nodes.push_back(n->Text());
+  ASSERT_GE(nodes.size(), 10u);
+  for (const String& text : nodes) {
+    SCOPED_TRACE(text);
+    const char* file = FileNameOf(text);
+    ASSERT_NE(file, nullptr) << "add the node to kNodeFiles";
+    f.PageControl1->SelectPageByUser(0);
+    f.SearchDev->Click();
+    TTreeNode* node = nullptr;
+    for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
+      if (n->Text() == text) node = n;
+    ASSERT_NE(node, nullptr);
+    f.TreeView1->DblClickNodeByUser(node);
+    Settle();
+    int shots = 0;
+    for (int i = 0; i < MainPageCount; ++i) {
+      if (!f.Sheet(i)->TabVisible()) continue;
+      ASSERT_TRUE(f.PageControl1->SelectPageByUser(i));
+      Settle();
+      ASSERT_EQ(f.ClientWidth(), width);
+      ASSERT_EQ(f.ClientHeight(), height);
+      const fs::path png = dir / (std::string(file) + "-" + std::to_string(i) + ".png");
+      fs::remove(png);
+      ASSERT_TRUE(vcl::GrabToPng(&f, png.string()));
+      EXPECT_GT(fs::file_size(png), 1000u);
+      ++shots;
+    }
+    // The connection page and the measurement page at least.
+    EXPECT_GE(shots, 2);
+    EXPECT_EQ(Messages(), std::vector<String>{});
+  }
+}
+
+}  // namespace
+}  // namespace opening_test
