@@ -249,6 +249,13 @@ TEST_F(Mn5Editor, GroupTwoPanelShowsGroupTwoRegisters) {
   EXPECT_EQ(C("Fr5_2_Kt_T")->Caption(), "0,45");
   EXPECT_EQ(C("Fr5_2_Kt_L")->Caption(), "ДТ  1-2 kт . от 0 до 0,9  ш. 0,01");
   EXPECT_TRUE(C("FR5_Box_2")->Visible());
+  EXPECT_EQ(C("Fr5_2_Block1_L")->Caption(), "ДТ  1-2 I 2-гарм. от10до 100 ш1 %");
+  page_->MN5ListBox_2Macke(0);
+  EXPECT_EQ(C("MN5_Setting_Group_2")->Caption(), "ДО 1-2");
+  EXPECT_EQ(C("MN5_Worck_2")->Caption(), "ДО  1-2 Работа");
+  EXPECT_EQ(C("Fr5_2_Block5_L")->Caption(), "Д0 1-2 I 5 гар. от 10до 100 ш1 %");
+  page_->MN5ListBox_2Macke(10);
+  EXPECT_EQ(C("MN5_I_2")->Caption(), "АПВ 1-2 Тготовн. от 1 до 120 сек ш. 1 сек");
   // M57 after the others: DI12..DI16 and KL13..KL16 leave group 2's rows too.
   Open(5, "VT23-M57");
   page_->MN5ListBox_2Macke(0);

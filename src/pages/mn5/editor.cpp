@@ -252,6 +252,7 @@ class PanelWriter {
   // A register outside the setting groups.
   uint16_t Raw(int r) const { return image_[r]; }
   void SetName(String name) { name_ = std::move(name); }
+  int Group() const { return group_; }
   String N(const String& control) const { return TMN5Page::EditorName(control, group_); }
   // Group 2's literals carry "-2" where group 1's carry "-1".
   String Text(const String& text) const {
@@ -509,9 +510,13 @@ void Differential(PanelWriter& w, int row) {
     w.Scaled("Fr5_1_Kt_T", 405, 0.01);
     w.Caption("Fr5_1_Krt_L", Range("-1 k от ", 0, 1, "  ш. ", 0.1, ""));
     w.Scaled("Fr5_1_Krt_T", 406, 0.1);
-    w.Caption("Fr5_1_Block1_L", "-1 I-2 гарм. от 10до 100 ш.1 %");
+    // Group 2 words the harmonic rows its own way.
+    const bool two = w.Group() == 2;
+    w.Caption("Fr5_1_Block1_L",
+              two ? "-1 I 2-гарм. от10до 100 ш1 %" : "-1 I-2 гарм. от 10до 100 ш.1 %");
     w.Unsigned("Fr5_1_Block1_T", 408);
-    w.Caption("Fr5_1_Block5_L", "-1 I-5 гарм. от 10до 100 ш. 1 %");
+    w.Caption("Fr5_1_Block5_L",
+              two ? "-1 I 5-гарм. от10до 100 ш1 %" : "-1 I-5 гарм. от 10до 100 ш. 1 %");
     w.Unsigned("Fr5_1_Block5_T", 410);
     w.Caption("MN5_Setting_Group", "-1");
     w.Choice("MN5_Worck", "-1 Работа", "MN5_Worck_B", 400);
@@ -541,11 +546,19 @@ void Differential(PanelWriter& w, int row) {
   named("Д01", "FR5_Box", "-1");
   w.Empty("Fr5_1_Kt_L");
   w.Empty("Fr5_1_Krt_L");
-  named("Д0  1", "Fr5_1_Block1_L", "-1 I Блок. по 2-гарм. от 10 до 100%  ш. 1 %");
-  w.Unsigned("Fr5_1_Block1_T", 389);
-  w.Caption("Fr5_1_Block5_L", "-1 I Блок. по 5-гарм. от 10 до 100%  ш. 1 %");
+  const bool two = w.Group() == 2;
+  if (two) {
+    named("Д0 1", "Fr5_1_Block1_L", "-1 I 2 гар. от 10до 100 ш1 %");
+    w.Unsigned("Fr5_1_Block1_T", 389);
+    w.Caption("Fr5_1_Block5_L", "-1 I 5 гар. от 10до 100 ш1 %");
+  } else {
+    named("Д0  1", "Fr5_1_Block1_L", "-1 I Блок. по 2-гарм. от 10 до 100%  ш. 1 %");
+    w.Unsigned("Fr5_1_Block1_T", 389);
+    w.Caption("Fr5_1_Block5_L", "-1 I Блок. по 5-гарм. от 10 до 100%  ш. 1 %");
+  }
   w.Unsigned("Fr5_1_Block5_T", 391);
-  named("ДО  1", "MN5_Setting_Group", "-1");
+  named(two ? "ДО 1" : "ДО  1", "MN5_Setting_Group", "-1");
+  w.SetName("ДО  1");
   w.Choice("MN5_Worck", "-1 Работа", "MN5_Worck_B", 384);
   named("ДO  1", "MN5Blok_DI", "-1 Блок. по DI");
   w.Inputs(385, false);
@@ -598,8 +611,9 @@ void Tail(PanelWriter& w, int code, int which) {
     w.Choice("MN5_Worck", "-1 Работа", "MN5_Worck_B", 416);
     w.Caption("MN5Blok_DI", "-1 Блок. по DI");
     w.Inputs(417, !family);
-    w.Caption("MN5_I", Range(code == 10 ? "-Тготовн. от " : "-1 Тготовн. от ", 1, 120,
-                             " сек ш. ", 1, " сек"));
+    // Group 1 of the FR5 has no group digit in this caption.
+    const char* readiness = code == 10 && w.Group() == 1 ? "-Тготовн. от " : "-1 Тготовн. от ";
+    w.Caption("MN5_I", Range(readiness, 1, 120, " сек ш. ", 1, " сек"));
     w.Unsigned("MN5_I_T", 418);
     w.Caption("MN5_T", Range("-1 Тсраб. от", 1, 25, " сек ш. ", 0.1, " сек"));
     w.Scaled("MN5_T_T", 419, 0.1);
