@@ -158,6 +158,22 @@ TEST_P(Mn5EditorRows, ShowsTheFunction) {
   page_->MN5ListBoxMacke(c.row);
   EXPECT_EQ(ShownRows(), c.shown);
   for (const auto& [name, text] : c.texts) EXPECT_EQ(C(name)->Caption(), text) << name;
+
+  // Group 2 shows the same rows from its own registers (+ 512).
+  for (const auto& [reg, value] : c.regs) form_->Device->RegImage[reg + 512] = value;
+  page_->MN5ListBox_2Macke(c.row);
+  std::vector<String> shown2;
+  for (const String& n : c.shown) shown2.push_back(TMN5Page::EditorName(n, 2));
+  std::vector<String> actual2;
+  for (const String& n : ShownRows()) {
+    const String n2 = TMN5Page::EditorName(n, 2);
+    if (C(n2)->Visible() && (n.rfind("Fr5_1", 0) != 0 || C("FR5_Box_2")->Visible()))
+      actual2.push_back(n2);
+  }
+  EXPECT_EQ(actual2, shown2);
+  const String panel2 = C("MN5_Setting_Group_2")->Caption();
+  ASSERT_GE(panel2.size(), 2u);
+  EXPECT_EQ(panel2.substr(panel2.size() - 2), "-2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Mn5EditorRows, ::testing::ValuesIn(kEditors),
