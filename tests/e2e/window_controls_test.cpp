@@ -19,7 +19,7 @@ namespace {
 // removes its own names here when it registers them; the list ends empty.
 const std::set<String> kNotBuiltYet = {
     // M5 configuration and setting groups (src/pages/m5).
-    "RequestConfRead", "ShowConf", "ListBox1Click", "ListBox2Click", "ShowGroup1Stage",
+    "ListBox1Click", "ListBox2Click", "ShowGroup1Stage",
     "ShowGroup2Stage", "ShowJ3Group",
     // Oscillograph settings (src/oscillograph).
     "RequestOscSettings", "ShowOscSettings",

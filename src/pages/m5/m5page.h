@@ -1,24 +1,82 @@
 #pragma once
 // Settings pages of the M5 family: configuration (TabSheet3) and the two
-// setting groups (TabSheet4, TabSheet5). Only what opening a terminal and the
-// page requests call is here so far.
+// setting groups (TabSheet4, TabSheet5), for variant codes 0, 1 and 3 and the
+// J3 terminal (code 2).
+#include <array>
+#include <cstdint>
+
 #include "app/page.h"
+#include "vcl/controls.h"
 
 class TObject;
 class TListBox;
 class TComboBox;
 class TButton;
-class TSpeedButton;
+class TEdit;
 class TLabel;
+class TGroupBox;
+class TScrollBox;
+class TCSpinButton;
 
 class TM5Page : public TMainPage {
  public:
   explicit TM5Page(TForm1& main);
 
-  TButton* New_parol;
-  TButton* Rele_setting;
+  // Configuration page (TabSheet3), rows in register order.
+  TScrollBox* ScrollBox2;
+  TGroupBox *Rele_setting, *LEDS_Inputs, *OutPut_INput, *Time_Inputs, *Invers_input;
+  TLabel* Adress_Rele_L;  // 16
+  TEdit* Adress_Rele_T;
+  TCSpinButton* Adress_Rele_G;
+  TLabel* Speed_RS485_L;  // 17
+  TComboBox* Speed_RS485_B;
+  TLabel* Time_trans_L;  // 45
+  TComboBox* Time_trans_B;
+  TLabel* Synchr_Time_L;  // 46
+  TComboBox* Synchr_Time_B;
+  TLabel* M5_KoefTT;  // 80 (J3: 81)
+  TEdit* M5_KoefTT_T;
+  TCSpinButton* M5_KoefTT_G;
+  TLabel* Type_dim_L;  // 80, J3
+  TComboBox* Type_dim_B;
+  TLabel* M5_KoefTTO;  // 81
+  TEdit* M5_KoefTTO_T;
+  TCSpinButton* M5_KoefTTO_G;
+  TLabel* M5_KL3;  // 83
+  TComboBox* M5_KL3_B;
+  std::array<TLabel*, 13> InversInputL;  // Invers_input1_L .. 13: bits of 84
+  std::array<TComboBox*, 13> InversInputB;
+  TLabel* Sim_Time_L;  // 85
+  TEdit* Sim_Time_T;
+  TCSpinButton* Sim_Time_G;
+  TLabel* Dempf_TIme_L;  // 96
+  TEdit* Dempf_TIme_T;
+  TCSpinButton* Dempf_TIme_G;
+  std::array<TLabel*, 7> InputTimeL;  // M5_DI7_T .. M5_DI13_T: 102 .. 108
+  std::array<TEdit*, 7> InputTimeT;   // M5_T_DI7_T ..
+  std::array<TCSpinButton*, 7> InputTimeG;
+  std::array<TLabel*, 12> RelayTimeL;  // T_KL_1_L .. T_KL_12_L: 112 .. 123
+  std::array<TEdit*, 12> RelayTimeT;
+  std::array<TCSpinButton*, 12> RelayTimeG;
+  TLabel* VV_En_L_P_L;  // 128
+  TComboBox* VV_En_L_P_B;
+  TLabel* NetControlRS854_L;  // 129
+  TComboBox* NetControlRS854_B;
+  TLabel* VD_In_4_L;  // 131
+  TComboBox* VD_In_4_B;
+  std::array<TLabel*, 8> RelayModeL;  // KL1_R_L .. KL8_R_L: bits of 131 (J3)
+  std::array<TComboBox*, 8> RelayModeB;
+  std::array<TLabel*, 7> InputActionL;  // VD_In_7_L .. VD_In_13_L: 134 .. 140
+  std::array<TComboBox*, 7> VD_In_B;
+  std::array<TLabel*, 7> ExtraRelayL;  // OutPut_INput_7_L ..: 150 .. 156
+  std::array<TComboBox*, 7> ExtraRelayB;
+  TLabel* Invers_input_L;
+  TComboBox* Invers_input_B;
+  TButton* SaveConf;
   TLabel* Writte_Conf;
-  TComboBox* VD_In_B[7];  // VD_In_7_B ... VD_In_13_B
+  TButton* New_parol;
+  TLabel* Label5;
+
   TListBox* ListBox1;
   TListBox* ListBox2;
 
@@ -27,16 +85,29 @@ class TM5Page : public TMainPage {
   void SetupConfigPages(int unused);
   void InitConfLists();
   void RequestConfRead();
+  void ShowConf();
+  void SaveConfClick(TObject* Sender);
+  void M5_KoefTT_TKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   void ListBox1Click(TObject* Sender);
   void ListBox2Click(TObject* Sender);
-  void ShowConf();
   void ShowGroup1Stage(int row);
   void ShowGroup2Stage(int row);
   // group 0: the first group (TabSheet4), any other value the second.
   void ShowJ3Group(int row, int group);
 
+  // A two-entry list and one bit of a word.
+  static void ComboFromBit(TComboBox* combo, uint16_t word, int bit);
+  // False, word unchanged, when the list shows no item.
+  static bool BitFromCombo(const TComboBox* combo, uint16_t& word, int bit);
+
   // Thread commands of these pages.
   static constexpr int ConfigRead = 1;
   static constexpr int Group1Read = 2;
   static constexpr int Group2Read = 3;
+
+ private:
+  void CreateConfigPage();
+  void WireConfigPage();
+  bool SaveM5Branch(class WriteBatch& batch, bool link);
+  bool SaveJ3Branch(class WriteBatch& batch, bool link);
 };
