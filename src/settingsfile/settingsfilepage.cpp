@@ -92,6 +92,12 @@ void TSettingsFilePage::N5Click(TObject*) {
     std::unique_ptr<TForm5> upload(new TForm5(&Main, Main));
     upload->CollectChangedSettings();
     upload->ShowModal();
+    if (upload->JobRunning()) {
+      // Closed from outside (the program is ending): the worker still holds
+      // the bar, so the main window, its owner, frees it after the thread.
+      upload.release();
+      return;
+    }
     upload.reset();
     if (Main.ThreadError != 0) {
       RecoverFailedUpload();

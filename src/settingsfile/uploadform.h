@@ -22,6 +22,8 @@ class TForm5 : public TForm {
   // Queues the changed registers and starts the job; call before ShowModal.
   void CollectChangedSettings();
   void Timer1Timer(TObject* Sender);
+  // True until Timer1 has fired: the worker may still write into the bar.
+  bool JobRunning() const { return running_; }
 
  private:
   void FormShow(TObject* Sender);

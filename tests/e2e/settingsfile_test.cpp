@@ -73,6 +73,7 @@ class SettingsFile : public OpeningWindow {
         uploadCaption_ = f.Caption() + "|" + f.Find<TLabel>("Label1")->Caption();
         auto* bar = f.Find<TProgressBar>("ProgressBar1");
         f.OnClose = [this, bar](TObject*, TCloseAction&) { barAtClose_ = bar->Position(); };
+        if (uploadTimeoutMs_ > 0) vcl::SetModalTimeoutMs(uploadTimeoutMs_);
         if (grabUpload_) {
           const fs::path dir = fs::path(RELAYTOOL_ARTIFACTS_DIR) / "pages";
           fs::create_directories(dir);
@@ -162,6 +163,7 @@ class SettingsFile : public OpeningWindow {
   int barAtClose_ = -1;
   String uploadCaption_;
   bool grabUpload_ = false;
+  int uploadTimeoutMs_ = 0;  // the upload window's modal loop gives up after it
 };
 
 // ---- emulation ---------------------------------------------------------------
@@ -459,6 +461,28 @@ TEST_F(SettingsFile, SilenceDuringTheUploadIsReportedOnce) {
   EXPECT_EQ(Image(), terminal);
   EXPECT_EQ(terminal[81], file[81]);
   EXPECT_NE(terminal[1283], file[1283]);
+}
+
+TEST_F(SettingsFile, UploadWindowClosedFromOutsideStaysUntilTheJobEnds) {
+  OpenSimulated("VT23-M5");
+  UstImage file = Image();
+  for (uint16_t reg : {81, 96, 1283, 258}) file[reg] = static_cast<uint16_t>(file[reg] + 3);
+  WriteBytes("up.ust", ustfile::UstFileText(file));
+  sim::FaultSpec slow;
+  slow.kind = sim::Fault::Slow;
+  slow.delayMs = 150;  // well within the read window
+  slow.count = 4;
+  slow.onlyFunction = 0x06;
+  term_.InjectFault(slow);
+  // The modal loop gives up long before the four slow writes are done.
+  uploadTimeoutMs_ = 50;
+  Load("up.ust");
+  vcl::SetModalTimeoutMs(60000);
+  ASSERT_TRUE(WaitUntilIdle(10000, 50));
+  // The worker wrote into the window to the end; the main window frees it.
+  EXPECT_NE(form_->Find<TForm>("Form5"), nullptr);
+  EXPECT_EQ(Requests(term_, 0x06).size(), 4u);
+  EXPECT_EQ(Messages(), std::vector<String>{});
 }
 
 TEST_F(SettingsFile, VT21UploadsNothing) {
