@@ -1,7 +1,8 @@
-// Full read of a 1616-register image from the simulated terminal, which
-// paces each reply at the line's wire time (11 bits per byte). Prints the
-// elapsed time against the wire time: a ratio near 1 means the link adds no
-// idle waits of its own.
+// Against the simulated terminal, which paces each reply at the line's wire
+// time (11 bits per byte): a full read of a 1616-register image, and a
+// password read, a coil command and a 4-register block write in a row.
+// Prints the elapsed time against the wire time: a ratio near 1 means the
+// link adds no idle waits of its own.
 #include <chrono>
 #include <cstdio>
 
@@ -22,6 +23,19 @@ double WireSeconds(uint32_t baud) {
   unsigned bytes = 0;
   for (const Block& b : FullRead) bytes += 8 + 5 + 2u * b.count;  // request + reply
   return bytes * 11.0 / baud;
+}
+
+// Password (0x21), coil (0x05), 4-register block write (0x10): 8-byte
+// replies; the block write's request is 17 bytes.
+constexpr unsigned CommandBytes = (8 + 8) + (8 + 8) + (17 + 8);
+const uint16_t BlockWords[4] = {1, 2, 3, 4};
+
+int Commands(TMODBUS& m) {
+  int failures = 0;
+  if (m.GetDevPassword(0, 0) != 1234) ++failures;
+  if (m.WriteCoil(0x3000, true) != 1) ++failures;
+  if (m.WriteMultipleRegs(0x100, 4, BlockWords) != 1) ++failures;
+  return failures;
 }
 
 }  // namespace
@@ -52,6 +66,19 @@ int main() {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / Rounds;
     const double wire = WireSeconds(baud);
     std::printf("%-8u %8d %12.4f %12.4f %7.3f\n", baud, Rounds, elapsed, wire, elapsed / wire);
+  }
+  std::printf("\npassword, coil, 4-register write\n");
+  std::printf("%-8s %8s %12s %12s %7s\n", "baud", "rounds", "elapsed s", "wire s", "ratio");
+  for (uint32_t baud : {19200u, 115200u}) {
+    term.SetWireBaud(baud);
+    TMODBUS m(1, FullImageRegs, ComHandle, 0);
+    constexpr int CommandRounds = 10;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int r = 0; r < CommandRounds; ++r) failures += Commands(m);
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / CommandRounds;
+    const double wire = CommandBytes * 11.0 / baud;
+    std::printf("%-8u %8d %12.4f %12.4f %7.3f\n", baud, CommandRounds, elapsed, wire, elapsed / wire);
   }
   CloseComPort(nullptr);
   if (failures) std::printf("%d reads failed\n", failures);

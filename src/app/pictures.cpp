@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "vcl/graphics.h"
@@ -256,8 +257,9 @@ const PictureDef kPictures[] = {
     {"DIAGR", Diagram, true},
 };
 
-std::map<String, TBitmap*>& Shared() {
-  static std::map<String, TBitmap*> shared;
+// Owned here for the whole run and freed at exit.
+std::map<String, std::unique_ptr<TBitmap>>& Shared() {
+  static std::map<String, std::unique_ptr<TBitmap>> shared;
   return shared;
 }
 
@@ -273,13 +275,13 @@ void RegisterProgramPictures() {
 void CreateSharedBitmaps() {
   auto& shared = Shared();
   for (const PictureDef& p : kPictures)
-    if (p.shared && !shared.count(p.name)) shared[p.name] = new TBitmap();
+    if (p.shared && !shared.count(p.name)) shared[p.name] = std::make_unique<TBitmap>();
 }
 
 TBitmap* ResourceBitmap(const String& name) {
   auto& shared = Shared();
   auto it = shared.find(name);
-  return it == shared.end() ? nullptr : it->second;
+  return it == shared.end() ? nullptr : it->second.get();
 }
 
 TBitmap* LoadSharedBitmap(const String& name) {

@@ -146,6 +146,7 @@ void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception
   uint16_t target = how == Reception::Open ? QuickReplyLength : expected;
   bool targetKnown = how != Reception::Record;
   uint16_t got = 0;
+  size_t seen = 0;  // bytes read, dropped ones included
   int silent = 0;
   bool dropped = false;
   bool freshWindow = true;
@@ -161,7 +162,11 @@ void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception
       CloseIfDeviceLost(h);
       return;
     }
-    const bool overflow = got + n > MaxReply;  // a full buffer is no reply
+    // A full buffer is no reply; dropped bytes count too, so a line that
+    // never stops sending cannot hold the exchange.
+    seen += n;
+    const bool overflow = got + n > MaxReply || seen > MaxReply;
+    if (overflow) seen = 0;
     got = overflow ? 0 : static_cast<uint16_t>(got + n);
     if (DropForeignStart(Reply, got, SlaveAddr, function)) dropped = true;
     // A read whose bytes were all dropped keeps the window it started.

@@ -1,9 +1,15 @@
 // Model lock, GUI-thread dispatch, event exceptions, TComponent, TStrings.
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
 #include <QThread>
 #include <algorithm>
+#include <memory>
 #include <thread>
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 #include "vcl/forms.h"
 #include "vcl/qtbridge.h"
@@ -21,10 +27,49 @@ bool IsGuiThread() {
   return QThread::currentThread() == app->thread();
 }
 
+namespace {
+
+// Qt's event queue is not built with ThreadSanitizer, so it cannot see that
+// what a thread did before posting a call happens before the call runs. The
+// hand-over says so itself: the closure travels in an event of ours, made
+// before a release on it; the GUI thread acquires it before running it.
+#if defined(__SANITIZE_THREAD__)
+void HandOverRelease(void* event) { __tsan_release(event); }
+void HandOverAcquire(void* event) { __tsan_acquire(event); }
+#else
+void HandOverRelease(void*) {}
+void HandOverAcquire(void*) {}
+#endif
+
+class ClosureEvent : public QEvent {
+ public:
+  static QEvent::Type Kind() {
+    static const QEvent::Type kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return kind;
+  }
+  explicit ClosureEvent(std::function<void()> f) : QEvent(Kind()), fn(std::move(f)) {}
+  std::function<void()> fn;
+};
+
+// Runs the closures posted to the GUI thread, in the order posted.
+class DispatchObject : public QObject {
+ public:
+  using QObject::QObject;
+  bool event(QEvent* e) override {
+    HandOverAcquire(e);  // before the first read of the event (no effect on Qt's own)
+    if (e->type() != ClosureEvent::Kind()) return QObject::event(e);
+    const std::function<void()> fn = std::move(static_cast<ClosureEvent*>(e)->fn);
+    fn();
+    return true;
+  }
+};
+
+}  // namespace
+
 QObject* Dispatcher() {
   static QObject* d = nullptr;
   if (!d && QCoreApplication::instance()) {
-    d = new QObject(QCoreApplication::instance());
+    d = new DispatchObject(QCoreApplication::instance());
   }
   return d;
 }
@@ -35,7 +80,9 @@ void PostToGui(std::function<void()> fn) {
     fn();
     return;
   }
-  QMetaObject::invokeMethod(d, std::move(fn), Qt::QueuedConnection);
+  auto* event = new ClosureEvent(std::move(fn));
+  HandOverRelease(event);
+  QCoreApplication::postEvent(d, event);  // the queue owns the event from here
 }
 
 void RunOnGui(std::function<void()> fn) {

@@ -686,7 +686,7 @@ namespace {
 // Draws owner-drawn rows through OnDrawItem on the list's back buffer.
 class ListDelegate : public QStyledItemDelegate {
  public:
-  explicit ListDelegate(TListBox* lb) : lb_(lb) {}
+  ListDelegate(TListBox* lb, QObject* parent) : QStyledItemDelegate(parent), lb_(lb) {}
   void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
     if (lb_->ViewDead()) return;
     const QRect r = opt.rect;
@@ -826,7 +826,7 @@ void TListBox::SetStyle(TListBoxStyle s) {
     if (Style() == lbStandard) {
       w->setItemDelegate(new QStyledItemDelegate(w));
     } else {
-      w->setItemDelegate(new ListDelegate(this));
+      w->setItemDelegate(new ListDelegate(this, w));  // the list owns it
     }
     ApplyItems();
   });

@@ -42,23 +42,25 @@ void TThread::StartThread() {
 }
 
 void TThread::Run() {
+  std::exception_ptr fatal;
   try {
     Execute();
   } catch (...) {
-    fatal_ = std::current_exception();
+    fatal = std::current_exception();
   }
   bool freeIt;
   {
     std::lock_guard<std::mutex> l(m_);
+    fatal_ = fatal;
     finished_ = true;
     freeIt = freeOnTerminate_;
   }
   cv_.notify_all();
   std::weak_ptr<int> alive = alive_;
-  TNotifyEvent onTerminate = OnTerminate;
-  vcl::PostToGui([this, alive, onTerminate, freeIt] {
+  // OnTerminate is the GUI thread's: read it there, not on this thread.
+  vcl::PostToGui([this, alive, freeIt] {
     if (alive.expired()) return;
-    vcl::Fire(onTerminate, this);
+    vcl::Fire(OnTerminate, this);
     if (freeIt && !alive.expired()) delete this;
   });
 }
@@ -119,6 +121,11 @@ int TThread::WaitFor() {
   std::unique_lock<std::mutex> l(m_);
   cv_.wait(l, [this] { return finished_ || !started_; });
   return returnValue_;
+}
+
+std::exception_ptr TThread::FatalException() const {
+  std::lock_guard<std::mutex> l(m_);
+  return fatal_;
 }
 
 bool TThread::Finished() const {

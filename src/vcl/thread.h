@@ -51,7 +51,7 @@ class TThread : public TObject {
   int ReturnValue() const { return returnValue_; }
   void SetReturnValue(int v) { returnValue_ = v; }
   // An exception that escaped Execute, if any.
-  std::exception_ptr FatalException() const { return fatal_; }
+  std::exception_ptr FatalException() const;
 
   // Runs on the GUI thread after Execute returned.
   TNotifyEvent OnTerminate;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -195,6 +196,46 @@ TEST(Thread, WorkerControlChangesReachTheGuiInOrderWithoutBlocking) {
   EXPECT_EQ(vcl::ViewText(tree), "MN5\n  Адрес 0\n  Адрес 50\n  Адрес 100\n  Адрес 150");
   EXPECT_EQ(tree->Items()->Item(2)->Data(), reinterpret_cast<void*>(intptr_t(50)));
   w.WaitFor();
+}
+
+}  // namespace
+
+namespace {
+
+// What a worker writes before it posts a call is seen by the call, also under
+// ThreadSanitizer (the hand-over marks the order Qt's queue keeps).
+TEST(ThreadHandOver, WritesBeforePostingAreSeenByThePostedCall) {
+  int handedOver = 0;  // plain int: the hand-over alone orders it
+  std::atomic<bool> ran{false};
+  std::thread worker([&] {
+    handedOver = 42;
+    TThread::Queue([&] {
+      EXPECT_EQ(handedOver, 42);
+      ran = true;
+    });
+  });
+  worker.join();
+  EXPECT_TRUE(vcl::RunUntil([&] { return ran.load(); }, 5000));
+}
+
+// A planted race through the queue: a write after posting, read inside the
+// posted call. Only run on purpose (RELAYTOOL_PLANT_RACE=1): scripts/test
+// checks that ThreadSanitizer reports it, i.e. that nothing hides races in
+// project code that pass through Qt.
+TEST(ThreadHandOver, PlantedRaceAfterPosting) {
+  if (!std::getenv("RELAYTOOL_PLANT_RACE")) GTEST_SKIP() << "run by scripts/test under ThreadSanitizer";
+  int racy = 0;
+  std::atomic<bool> ran{false};
+  std::thread worker([&] {
+    TThread::Queue([&] {
+      volatile int seen = racy;
+      (void)seen;
+      ran = true;
+    });
+    racy = 1;  // after posting: unordered against the read
+  });
+  EXPECT_TRUE(vcl::RunUntil([&] { return ran.load(); }, 5000));
+  worker.join();
 }
 
 }  // namespace
