@@ -62,7 +62,7 @@ TEST_F(Requests, ASaveQueuedWhileAWriteRunsDoesNotChangeItsPairs) {
   TForm1& f = *form_;
   f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 100, 300, f.WriteCount);
   f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 101, 301, f.WriteCount);
-  term_.InjectFault({.kind = sim::Fault::Slow, .delayMs = 300});
+  term_.InjectFault({.kind = sim::Fault::Slow, .delayMs = 150});  // well inside the read window
   f.StartWriteJob(f.Timer8, f.Data_Input, f.WriteCount, f.WriteValueList.data(), f.WriteAddrList.data(), 2);
   ASSERT_TRUE(f.ThreadBusy);
   f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 555, 305, f.WriteCount);
@@ -265,7 +265,7 @@ TEST_F(Requests, TheMeasurementPageWithAutoUpdateLaunchesWithoutBusyIndication) 
     form_->Data_Input->SetVisible(!c.shown);
     form_->PaintBox4->SetVisible(!c.shown);
     form_->Timer2->SetEnabled(!c.shown);
-    term_.InjectFault({.kind = sim::Fault::Slow, .delayMs = 300});  // still running when we look
+    term_.InjectFault({.kind = sim::Fault::Slow, .delayMs = 150});  // still running when we look
     form_->StartRequest(form_->Timer8, c.command);
     EXPECT_EQ(form_->Data_Input->Visible(), c.shown);
     EXPECT_EQ(form_->PaintBox4->Visible(), c.shown);
