@@ -86,7 +86,7 @@ String TMN5Page::EditorName(const String& name, int group) {
 void TMN5Page::CreateGroupEditor(int group) {
   const auto N = [group](const String& name) { return EditorName(name, group); };
   TTabSheet* sheet = group == 1 ? Main.TabSheet18 : Main.TabSheet19;
-  TListBox* list = Make<TListBox>(sheet, group == 1 ? "MN5ListBox" : "MN5ListBox_2", 8, 8, 180, 440);
+  TListBox* list = Make<TListBox>(sheet, group == 1 ? "MN5ListBox" : "MN5ListBox_2", 8, 8, 121, 440);
   (group == 1 ? MN5ListBox : MN5ListBox_2) = list;
   list->SetStyle(lbOwnerDrawFixed);
   list->SetItemHeight(24);
@@ -99,9 +99,10 @@ void TMN5Page::CreateGroupEditor(int group) {
   list->OnDrawItem = [this, list, offset](TWinControl*, int index, TRect r, TOwnerDrawState) {
     DrawFunctionRow(list, index, r, offset);
   };
-  auto* save = Make<TButton>(sheet, group == 1 ? "MN5SaveSet1" : "MN5SaveSet2", 8, 456, 110, 25);
+  auto* save = Make<TButton>(sheet, group == 1 ? "MN5SaveSet1" : "MN5SaveSet2", 8, 456, 121, 25);
   save->SetCaption("Сохранить");
-  TLabel* writing = MakeLabel(sheet, group == 1 ? "MN5Writte_1" : "MN5Writte_2", "Запись", 128, 462);
+  TLabel* writing = MakeLabel(sheet, group == 1 ? "MN5Writte_1" : "MN5Writte_2", "Запись", 8, 486);
+  writing->Font()->SetColor(clRed);
   writing->SetVisible(false);
   (group == 1 ? MN5Writte_1 : MN5Writte_2) = writing;
   const auto saveGroup = [this, group](TObject* s) {
@@ -118,7 +119,7 @@ void TMN5Page::CreateGroupEditor(int group) {
   };
   list->OnKeyDown = enter;
 
-  TGroupBox* p = Make<TGroupBox>(sheet, N("MN5_Setting_Group"), 195, 4, 560, 760);
+  TGroupBox* p = Make<TGroupBox>(sheet, N("MN5_Setting_Group"), 135, 4, 560, 760);
   (group == 1 ? MN5_Setting_Group : MN5_Setting_Group_2) = p;
   const auto combo = [&](const char* label, const char* name, int top) {
     MakeLabel(p, N(label), "", 8, top + 4);
@@ -183,12 +184,12 @@ void TMN5Page::CreateGroupEditor(int group) {
     Ctl<TWinControl>(N("MN5_OutputReleKL" + Num(k)))->OnKeyDown = enter;
     Ctl<TWinControl>(N("MN5_LZSOutputReleKL" + Num(k)))->OnKeyDown = enter;
   }
-  auto* diagram = Make<TGroupBox>(sheet, N("MN5Vect_diagr"), 760, 4, 307, 280);
+  auto* diagram = Make<TGroupBox>(sheet, N("MN5Vect_diagr"), 700, 4, 307, 280);
   diagram->SetCaption("Векторная диаграмма");
   Make<TPaintBox>(diagram, group == 1 ? "PaintBox3" : "PaintBox3_2", 5, 15, 297, 260);
 
   // Beside the panel, under the diagram: each label above its edit.
-  auto* fr5 = Make<TGroupBox>(sheet, N("FR5_Box"), 760, 290, 265, 190);
+  auto* fr5 = Make<TGroupBox>(sheet, N("FR5_Box"), 700, 290, 265, 190);
   int ftop = 16;
   for (const char* stem : {"Fr5_1_Kt", "Fr5_1_Krt", "Fr5_1_Block1", "Fr5_1_Block5"}) {
     MakeLabel(fr5, N(String(stem) + "_L"), "", 8, ftop);
