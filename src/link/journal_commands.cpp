@@ -194,11 +194,10 @@ void Tread_Modbus::SaveOscComtrade() {
   }
   OscVariantShape shape{};
   if (!OscShapeFor(DeviceType, OscHeaderPtr->Options, shape)) return;
-  // The MN5 container has 12 analog channels for any option bit; the period
-  // reader looks at bit 2 only.
-  const unsigned analog = DeviceType == 8 ? (OscHeaderPtr->Options != 0 ? 12u : 9u) : shape.AnalogCount;
+  // MN5: 12 analog channels only with bit 2 of Options, as the period reader.
   const uint32_t periods = OscHeaderPtr->PeriodCount;
-  OscData = new TComtrade_dat_MODBUS(analog, shape.DigitalCount, periods);
+  OscData = new TComtrade_dat_MODBUS(shape.AnalogCount, shape.DigitalCount, periods);
+  if (ProgressBar) ProgressBar->SetPosition(0);
   for (uint32_t p = 1; p <= periods; ++p) {
     const int n = OscNumber;
     const int pi = static_cast<int>(p);

@@ -1,20 +1,407 @@
 #include "oscillograph/oscpage.h"
 
+#include <memory>
+#include <span>
+
+#include "app/convert.h"
+#include "app/helpers.h"
 #include "app/mainform.h"
 #include "app/pagerequest.h"
+#include "app/placement.h"
+#include "app/savegate.h"
+#include "link/modbus.h"
+#include "link/password.h"
+#include "link/thread.h"
+#include "vcl/comctrls.h"
+#include "vcl/dialogs.h"
+#include "vcl/extctrls.h"
 #include "vcl/stdctrls.h"
 
+namespace {
+
+constexpr uint16_t LengthReg = 1280, BeforeReg = 1281, FirstMaskReg = 1282, RepeatReg = 1286;
+
+// A start box: the register and bit it stands for, its name and the caption
+// it is created with.
+struct StartBox {
+  uint16_t reg;
+  uint8_t bit;
+  const char* name;
+  const char* caption;
+};
+
+// M5: protection starts and operations in 1282, inputs in 1283.
+constexpr StartBox kM5Boxes[] = {
+    {1282, 0, "MTZ_1_S_C", "Пуск   МТЗ 1"},  {1282, 1, "MTZ_1_W_C", "Работа МТЗ 1"},
+    {1282, 2, "MTZ_2_S_C", "Пуск   МТЗ 2"},  {1282, 3, "MTZ_2_W_C", "Работа МТЗ 2"},
+    {1282, 4, "MTZ_3_S_C", "Пуск   МТЗ 3"},  {1282, 5, "MTZ_3_W_C", "Работа МТЗ 3"},
+    {1282, 6, "MTZ_4_S_C", "Пуск   МТЗ 4"},  {1282, 7, "MTZ_4_W_C", "Работа МТЗ 4"},
+    {1282, 8, "ZNZ_1_S_C", "Пуск   ЗНЗ 1"},  {1282, 9, "ZNZ_1_W_C", "Работа ЗНЗ 1"},
+    {1282, 10, "ZNZ_2_S_C", "Пуск   ЗНЗ 2"}, {1282, 11, "ZNZ_2_W_C", "Работа ЗНЗ 2"},
+    {1282, 12, "OBR_1_S_C", "Пуск   ОБР 1"}, {1282, 13, "OBR_1_W_C", "Работа ОБР 1"},
+    {1282, 14, "OBR_2_S_C", "Пуск   ОБР 2"}, {1282, 15, "OBR_2_W_C", "Работа ОБР 2"},
+    {1283, 2, "DI3_C", "DI3"},   {1283, 6, "DI7_C", "DI7"},   {1283, 7, "DI8_C", "DI8"},
+    {1283, 8, "DI9_C", "DI9"},   {1283, 9, "DI10_C", "DI10"}, {1283, 10, "DI11_C", "DI11"},
+    {1283, 11, "DI12_C", "DI12"}, {1283, 12, "DI13_C", "DI13"},
+};
+
+// MN5 family: row b is start bit b of 1282 and operation bit b of 1283.
+struct MN5Row {
+  const char* start;
+  const char* operation;
+  const char* startCaption;
+  const char* operationCaption;
+};
+constexpr MN5Row kMN5Rows[] = {
+    {"MN5MTZ_1_S_C", "MN5MTZ_1_W_C", "Пуск МТЗ1", "Работа МТЗ1"},
+    {"MN5MTZ_2_S_C", "MN5MTZ_2_W_C", "Пуск МТЗ2", "Работа МТЗ2"},
+    {"MN5MTZ_3_S_C", "MN5MTZ_3_W_C", "Пуск МТЗ3", "Работа  МТЗ3"},
+    {"MN5MTZ_4_S_C", "MN5MTZ_4_W_C", "Пуск МТЗ4", "Работа  МТЗ4"},
+    {"MN5ZNZ_1_S_C", "MN5ZNZ_1_W_C", "Пуск ЗНЗ1", "Работа ЗНЗ1"},
+    {"MN5ZNZ_2_S_C", "MN5ZNZ_2_W_C", "Пуск ЗНЗ2", "Работа ЗНЗ2"},
+    {"MN5OBR_1_S_C", "MN5OBR_1_W_C", "Пуск ОБР1", "Работа ОБР1"},
+    {"MN5OBR_2_S_C", "MN5OBR_2_W_C", "Пуск ОБР2", "Работа ОБР2"},
+    {"MN5ZMN_1_S_C", "MN5ZMN_1_W_C", "Пуск ЗМН1", "Работа ЗМН1"},
+    {"MN5ZMN_2_S_C", "MN5ZMN_2_W_C", "Пуск ЗМН2", "Работа ЗМН2"},
+};
+// Inputs DI3 .. DI18: DIn is bit n-1 of 1284 up to DI16, then bits 0 and 1 of 1285.
+constexpr int FirstMN5Input = 3, LastMN5Input = 18;
+String MN5InputName(int n) { return "MN5DI" + platform::IntToStr(n) + "_C"; }
+uint16_t MN5InputReg(int n) { return n <= 16 ? 1284 : 1285; }
+uint8_t MN5InputBit(int n) { return static_cast<uint8_t>(n <= 16 ? n - 1 : n - 17); }
+
+// Masks walked per variant: register and the bits that take part.
+struct MaskRange {
+  uint16_t reg;
+  uint16_t bits;
+};
+constexpr MaskRange kM5Masks[] = {{1282, 0xFFFF}, {1283, 0xFFFF}};
+constexpr MaskRange kMN5Masks[] = {{1282, 0x03FF}, {1283, 0x03FF}, {1284, 0xFFFF}, {1285, 0x0003}};
+
+std::span<const MaskRange> MasksOf(int deviceType) {
+  if (deviceType == 0) return kM5Masks;
+  if (osc::MN5Family(deviceType)) return kMN5Masks;
+  return {};
+}
+
+}  // namespace
+
+namespace osc {
+
+bool MN5Family(int deviceType) { return deviceType == 8 || deviceType == 10 || deviceType == 11; }
+
+double BeforeSpinMax(int deviceType) { return MN5Family(deviceType) ? 1 : 3; }
+
+double BeforeSaveMax(int deviceType) { return deviceType == 0 || deviceType == 10 ? 3 : 1; }
+
+String BeforeCaption(int deviceType) {
+  return "Т зап. до старта. от " + platform::FloatToStr(0.1) + " до" +
+         platform::FloatToStr(BeforeSpinMax(deviceType)) + "c ш. " + platform::FloatToStr(0.1);
+}
+
+String LengthCaption() {
+  return "Т зап. осcциллог от " + platform::FloatToStr(3) + " до" + platform::FloatToStr(15) +
+         "c ш. " + platform::FloatToStr(0.1);
+}
+
+bool PlainDecimal(const String& text) {
+  size_t digits = 0, commas = 0;
+  for (char c : text) {
+    if (c >= '0' && c <= '9')
+      ++digits;
+    else if (c == ',' && commas == 0)
+      ++commas;
+    else
+      return false;
+  }
+  return digits > 0;
+}
+
+String ListRowText(const ListStamp& s) {
+  const auto two = [](unsigned v) {
+    String t = platform::IntToStr(v);
+    return t.size() < 2 ? "0" + t : t;
+  };
+  return two(s.Day) + "/" + two(s.Month) + "/" + platform::IntToStr(s.Year) + "  " + two(s.Hour) +
+         "." + two(s.Minute) + "." + two(s.Second) + "  время записи. " +
+         platform::FloatToStr(static_cast<double>(s.PeriodCount) * 20 * 0.001) + " cек.";
+}
+
+String BasePath(const String& fileName) {
+  constexpr size_t n = 4;
+  if (fileName.size() >= n && platform::SameText1251(fileName.substr(fileName.size() - n), ".cfg"))
+    return fileName.substr(0, fileName.size() - n);
+  return fileName;
+}
+
+}  // namespace osc
+
 TOscPage::TOscPage(TForm1& main) : TMainPage(main) {
-  OscButton = new TButton(&main);
-  OscButton->SetName("OscButton");
-  OscButton->SetParent(main.TabSheet7);
-  OscButton->SetBounds(8, 8, 150, 25);
-  OscButton->SetCaption("Загрузка журнала");
-  // No list read yet: the refresh enables the button only once it has OnClick.
-  OscButton->SetEnabled(false);
+  OscButton = PlaceCaptioned<TButton>(&main, main.TabSheet7, "OscButton", "Загрузка журнала", 8, 8,
+                                      150, 25);
+  OscButton->OnClick = [this](TObject* s) { OscButtonClick(s); };
+  OscButton->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { MTZ_1_S_CKeyDown(s, k, sh); };
+  main.Oscillog->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { MTZ_1_S_CKeyDown(s, k, sh); };
+  main.Oscillog->OnDblClick = [this](TObject* s) { OscillogDblClick(s); };
+
+  OscillogBar = PlaceControl<TProgressBar>(&main, main.TabSheet7, "OscillogBar", 170, 12, 226, 17);
+  SaveDialog3 = new TSaveDialog(&main);
+  SaveDialog3->SetName("SaveDialog3");
+  SaveDialog3->SetFilter("COMTRADE|*.cfg");
+
+  CreateSettingsGroup();
+  CreateStartBoxes();
+
+  main.SetPageHandler("RequestOscSettings", [this](int, int) { RequestOscSettings(); });
+  main.SetPageHandler("ShowOscSettings", [this](int, int) { ShowOscSettings(); });
+  Tread_Modbus::SetCommandHandler(ListRead, ReadOscillogramList);
+  Tread_Modbus::SetComtradeWriter(WriteOscComtrade);
+}
+
+void TOscPage::CreateSettingsGroup() {
+  TForm1& m = Main;
+  GroupBox6 = PlaceCaptioned<TGroupBox>(&m, m.TabSheet7, "GroupBox6", "Параметры осциллографа", 410,
+                                        0, 440, 500);
+  const auto enter = [this](TWinControl* c) {
+    c->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { MTZ_1_S_CKeyDown(s, k, sh); };
+  };
+  Oscillog_all_L = PlaceLabel(&m, GroupBox6, "Oscillog_all_L", "", 8, 18);
+  Oscillog_all_T = PlaceControl<TEdit>(&m, GroupBox6, "Oscillog_all_T", 8, 34, 60, 21);
+  Oscillog_all_G = PlaceControl<TCSpinButton>(&m, GroupBox6, "Oscillog_all_G", 69, 34, 16, 21);
+  Oscillog_Befor_L = PlaceLabel(&m, GroupBox6, "Oscillog_Befor_L", "", 8, 62);
+  Oscillog_Befor_T = PlaceControl<TEdit>(&m, GroupBox6, "Oscillog_Befor_T", 8, 78, 60, 21);
+  Oscillog_Befor_G = PlaceControl<TCSpinButton>(&m, GroupBox6, "Oscillog_Befor_G", 69, 78, 16, 21);
+  OScPovtStart_L = PlaceLabel(&m, GroupBox6, "OScPovtStart_L", "Разр. повт. пуска", 8, 106);
+  OScPovtStart_B = PlaceControl<TComboBox>(&m, GroupBox6, "OScPovtStart_B", 8, 122, 80, 21);
+  OScPovtStart_B->SetStyle(csDropDownList);
+  Oscillog_all_G->SetFocusControl(Oscillog_all_T);
+  Oscillog_Befor_G->SetFocusControl(Oscillog_Befor_T);
+  Oscillog_all_G->OnDownClick = [this](TObject* s) { Oscillog_all_GDownClick(s); };
+  Oscillog_all_G->OnUpClick = [this](TObject* s) { Oscillog_all_GUpClick(s); };
+  Oscillog_Befor_G->OnDownClick = [this](TObject* s) { Oscillog_Befor_GDownClick(s); };
+  Oscillog_Befor_G->OnUpClick = [this](TObject* s) { Oscillog_Befor_GUpClick(s); };
+  enter(Oscillog_all_T);
+  enter(Oscillog_Befor_T);
+
+  SaveOsc = PlaceCaptioned<TButton>(&m, GroupBox6, "SaveOsc", "Сохранить", 8, 462, 100, 25);
+  SaveOsc->OnClick = [this](TObject* s) { SaveOscClick(s); };
+  Osc_Wr = PlaceLabel(&m, GroupBox6, "Osc_Wr", "Запись", 120, 466);
+  Osc_Wr->Font()->SetColor(clRed);
+  Osc_Wr->Font()->SetStyle({fsBold});
+  Osc_Wr->SetVisible(false);
+}
+
+void TOscPage::CreateStartBoxes() {
+  TForm1& m = Main;
+  constexpr const char* kTitle = "Старт осциллографа по:";
+  const auto enter = [this](TCheckBox* c) {
+    c->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { MTZ_1_S_CKeyDown(s, k, sh); };
+  };
+  const auto box = [&](TGroupBox* group, const String& name, const String& caption, int left, int top,
+                       int width) {
+    TCheckBox* c = PlaceCaptioned<TCheckBox>(&m, group, name, caption, left, top, width, 17);
+    enter(c);
+  };
+
+  OscEv_GROUP = PlaceCaptioned<TGroupBox>(&m, GroupBox6, "OscEv_GROUP", kTitle, 8, 150, 250, 300);
+  In_Oscillog_G = PlaceCaptioned<TGroupBox>(&m, GroupBox6, "In_Oscillog_G", kTitle, 264, 150, 160, 160);
+  int m5Row = 0, m5Input = 0;
+  for (const StartBox& b : kM5Boxes) {
+    if (b.reg == 1282)
+      box(OscEv_GROUP, b.name, b.caption, 8, 18 + 17 * m5Row++, 230);
+    else
+      box(In_Oscillog_G, b.name, b.caption, 8, 18 + 17 * m5Input++, 140);
+  }
+
+  MN5OscEv_GROUP = PlaceCaptioned<TGroupBox>(&m, GroupBox6, "MN5OscEv_GROUP", kTitle, 8, 150, 250, 200);
+  MN5In_Oscillog_G =
+      PlaceCaptioned<TGroupBox>(&m, GroupBox6, "MN5In_Oscillog_G", kTitle, 264, 150, 160, 165);
+  int row = 0;
+  for (const MN5Row& r : kMN5Rows) {
+    box(MN5OscEv_GROUP, r.start, r.startCaption, 8, 18 + 17 * row, 110);
+    box(MN5OscEv_GROUP, r.operation, r.operationCaption, 122, 18 + 17 * row, 120);
+    ++row;
+  }
+  for (int n = FirstMN5Input; n <= LastMN5Input; ++n) {
+    const int i = n - FirstMN5Input;
+    box(MN5In_Oscillog_G, MN5InputName(n), "DI" + platform::IntToStr(n), 8 + 76 * (i / 8),
+        18 + 17 * (i % 8), 70);
+  }
+  MN5OscEv_GROUP->SetVisible(false);
+  MN5In_Oscillog_G->SetVisible(false);
+}
+
+OscStartBoxTable TOscPage::StartBoxes() const {
+  OscStartBoxTable table{};
+  const auto put = [&](uint16_t reg, uint8_t bit, const String& name) {
+    table[reg - FirstMaskReg][bit] = Main.Find<TCheckBox>(name);
+  };
+  const int type = Main.DeviceType;
+  if (type == 0) {
+    for (const StartBox& b : kM5Boxes) put(b.reg, b.bit, b.name);
+  } else if (osc::MN5Family(type)) {
+    uint8_t bit = 0;
+    for (const MN5Row& r : kMN5Rows) {
+      put(1282, bit, r.start);
+      put(1283, bit, r.operation);
+      ++bit;
+    }
+    for (int n = FirstMN5Input; n <= LastMN5Input; ++n) put(MN5InputReg(n), MN5InputBit(n), MN5InputName(n));
+  }
+  return table;
 }
 
 void TOscPage::RequestOscSettings() { RequestPageRead(Main, SettingsRead); }
 
-// Comes with the page's settings controls.
-void TOscPage::ShowOscSettings() {}
+void TOscPage::ShowOscSettings() {
+  if (!Main.Device) return;
+  const RegWord* img = Main.Device->RegImage;
+  const int type = Main.DeviceType;
+  Oscillog_Befor_L->SetCaption(osc::BeforeCaption(type));
+  if (type == 0) {
+    // The M5 save does not write 1286: no choice to show.
+    OScPovtStart_L->SetVisible(false);
+    OScPovtStart_B->SetVisible(false);
+  } else {
+    SetComboFromRegister(img, OScPovtStart_L, "Разр. повт. пуска",
+                         static_cast<uint16_t>(OScPovtStart_B->Items()->Count()), RepeatReg,
+                         OScPovtStart_B);
+  }
+  Oscillog_all_L->SetCaption(osc::LengthCaption());
+  Oscillog_all_T->SetText(platform::FloatToStr(img[LengthReg] * 0.1));
+  Oscillog_Befor_T->SetText(platform::FloatToStr(img[BeforeReg] * 0.1));
+
+  const OscStartBoxTable boxes = StartBoxes();
+  for (const MaskRange& m : MasksOf(type)) {
+    const uint16_t value = img[m.reg];
+    for (int bit = 0; bit < 16; ++bit) {
+      TCheckBox* c = boxes[m.reg - FirstMaskReg][bit];
+      if (c && (m.bits >> bit & 1)) c->SetChecked((value >> bit & 1) != 0);
+    }
+  }
+}
+
+namespace {
+
+void StepEdit(TEdit* edit, double value) { edit->SetText(platform::FloatToStr(value)); }
+
+}  // namespace
+
+void TOscPage::Oscillog_all_GDownClick(TObject*) {
+  StepEdit(Oscillog_all_T, StepValueDown(Oscillog_all_T->Text(), 15, 3, 0.1));
+}
+
+void TOscPage::Oscillog_all_GUpClick(TObject*) {
+  StepEdit(Oscillog_all_T, StepValueUp(Oscillog_all_T->Text(), 15, 3, 0.1));
+}
+
+void TOscPage::Oscillog_Befor_GDownClick(TObject*) {
+  const double max = osc::BeforeSpinMax(Main.DeviceType);
+  StepEdit(Oscillog_Befor_T, StepValueDown(Oscillog_Befor_T->Text(), max, 0.1, 0.1));
+}
+
+void TOscPage::Oscillog_Befor_GUpClick(TObject*) {
+  const double max = osc::BeforeSpinMax(Main.DeviceType);
+  StepEdit(Oscillog_Befor_T, StepValueUp(Oscillog_Befor_T->Text(), max, 0.1, 0.1));
+}
+
+bool TOscPage::ReadTenths(TEdit* edit, double lo, double hi, uint16_t& tenths) {
+  const String text = edit->Text();
+  const double value = platform::StrToFloat(text);  // no number: the conversion error
+  if (!osc::PlainDecimal(text) || value < lo || value > hi) {
+    Application->MessageBox("Ошибка данных!", "", MB_OK);
+    return false;
+  }
+  tenths = static_cast<uint16_t>(TextToScaledInt(text, 10));
+  return true;
+}
+
+void TOscPage::SaveOscClick(TObject*) {
+  if (!SaveGateOpen(Main) || !Main.Device) return;
+  const int type = Main.DeviceType;
+  const std::span<const MaskRange> masks = MasksOf(type);
+  if (masks.empty()) return;
+
+  uint16_t length = 0, before = 0;
+  if (!ReadTenths(Oscillog_all_T, 3, 15, length)) return;
+  if (!ReadTenths(Oscillog_Befor_T, 0.1, osc::BeforeSaveMax(type), before)) return;
+
+  // The new block in local words; the image changes only through the queue
+  // (emulation) or the read that follows the write.
+  std::array<uint16_t, 4> mask{};
+  const OscStartBoxTable boxes = StartBoxes();
+  for (const MaskRange& m : masks) {
+    for (int bit = 0; bit < 16; ++bit) {
+      TCheckBox* c = boxes[m.reg - FirstMaskReg][bit];
+      if (c && (m.bits >> bit & 1) && c->Checked())
+        mask[m.reg - FirstMaskReg] = static_cast<uint16_t>(mask[m.reg - FirstMaskReg] | 1u << bit);
+    }
+  }
+
+  if (!Main.EmulationMode) {
+    {
+      std::unique_ptr<TForm6> dialog(new TForm6(&Main, Main.LinkHost));
+      dialog->ShowModal();
+    }
+    if (Main.PasswordOk == 0) return;
+  }
+
+  const auto queue = [this](uint16_t reg, uint16_t value) {
+    Main.QueueRegisterWrite(Main.WriteAddrList.data(), Main.WriteValueList.data(), value, reg,
+                            Main.WriteCount);
+  };
+  if (type != 0) {
+    const int repeat = OScPovtStart_B->ItemIndex();
+    queue(RepeatReg, static_cast<uint16_t>(repeat < 0 ? 0 : repeat));
+  }
+  queue(LengthReg, length);
+  queue(BeforeReg, before);
+  for (const MaskRange& m : masks) queue(m.reg, mask[m.reg - FirstMaskReg]);
+  Main.StartWriteJob(Main.Timer8, Osc_Wr, Main.WriteCount, Main.WriteValueList.data(),
+                     Main.WriteAddrList.data(), SettingsRead);
+}
+
+void TOscPage::MTZ_1_S_CKeyDown(TObject* Sender, uint16_t& Key, TShiftState) {
+  if (Key == VK_RETURN) SaveOscClick(Sender);
+}
+
+void TOscPage::OscButtonClick(TObject*) {
+  Main.StartJournalJob(ListRead, Main.Data_Input, Main.Oscillog, Main.Find<TControl>("SaveExcel_RPN"));
+}
+
+void ReadOscillogramList(Tread_Modbus& t) {
+  TStringGrid* grid = t.Grid;
+  if (!t.Device || t.Device->ReadOscCount(t.OscCount) < 0) {
+    t.LinkFault();
+    return;
+  }
+  if (t.OscCount == 0) {
+    if (grid) {
+      grid->SetCells(0, 1, "");
+      grid->SetCells(1, 1, "");
+      grid->SetRowCount(2);
+    }
+    return;
+  }
+  const int type = t.DeviceType;
+  if (type != 0 && !osc::MN5Family(type)) return;
+  for (int i = 0; i < t.OscCount; ++i) {
+    const int n = i + 1;
+    if (grid) grid->SetRowCount(i + 2);
+    OscHeader h;  // fresh for every header: a layout writes only its own fields
+    int r;
+    switch (type) {
+      case 0: r = t.Device->ReadOscHeader_M5(n, &h, 24); break;
+      case 8: r = t.Device->ReadOscHeader_M5(n, &h, 28); break;
+      case 10: r = t.Device->ReadOscHeader_FR5(n, &h, 28); break;
+      default: r = t.Device->ReadOscHeader_FR5(n, &h, 26); break;
+    }
+    if (r < 0) {
+      t.LinkFault();
+      return;
+    }
+    if (!grid) continue;
+    grid->SetCells(0, n, platform::IntToStr(n));
+    grid->SetCells(1, n, osc::ListRowText({h.Year, h.Month, h.Day, h.Hour, h.Minute, h.Second, h.PeriodCount}));
+  }
+}

@@ -1,20 +1,110 @@
 #pragma once
-// The oscillograph page (TabSheet7): settings, the oscillogram list and the
-// download. Only what opening a terminal, the refresh and the page requests
-// call is here so far.
+// The oscillograph page (TabSheet7): the group "Параметры осциллографа" with
+// registers 1280 to 1286, the oscillogram list (thread command 21) and the
+// download of one oscillogram into a COMTRADE file set (thread command 22).
+#include <array>
+#include <cstdint>
+
 #include "app/page.h"
+#include "platform/text.h"
+#include "vcl/types.h"
 
 class TButton;
+class TCheckBox;
+class TComboBox;
+class TCSpinButton;
+class TEdit;
+class TGroupBox;
+class TLabel;
+class TObject;
+class TProgressBar;
+class TSaveDialog;
+class Tread_Modbus;
+
+// Start boxes by register 1282 .. 1285 and bit; null where the variant has
+// no box for the bit.
+using OscStartBoxTable = std::array<std::array<TCheckBox*, 16>, 4>;
 
 class TOscPage : public TMainPage {
  public:
   explicit TOscPage(TForm1& main);
 
   TButton* OscButton;  // loads the oscillogram list
+  TGroupBox* GroupBox6;
+  TLabel* Oscillog_all_L;
+  TEdit* Oscillog_all_T;
+  TCSpinButton* Oscillog_all_G;
+  TLabel* Oscillog_Befor_L;
+  TEdit* Oscillog_Befor_T;
+  TCSpinButton* Oscillog_Befor_G;
+  TLabel* OScPovtStart_L;
+  TComboBox* OScPovtStart_B;
+  TGroupBox* OscEv_GROUP;
+  TGroupBox* In_Oscillog_G;
+  TGroupBox* MN5OscEv_GROUP;
+  TGroupBox* MN5In_Oscillog_G;
+  TButton* SaveOsc;
+  TLabel* Osc_Wr;
+  TProgressBar* OscillogBar;
+  TSaveDialog* SaveDialog3;
 
   void RequestOscSettings();
   // Fills the settings controls from registers 1280 to 1286.
   void ShowOscSettings();
+  void Oscillog_all_GDownClick(TObject* Sender);
+  void Oscillog_all_GUpClick(TObject* Sender);
+  void Oscillog_Befor_GDownClick(TObject* Sender);
+  void Oscillog_Befor_GUpClick(TObject* Sender);
+  void SaveOscClick(TObject* Sender);
+  // Enter in any control of the group, the list grid or the list button saves.
+  void MTZ_1_S_CKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void OscButtonClick(TObject* Sender);
+  void OscillogDblClick(TObject* Sender);
+
+  // The box table of the open variant (codes 0, 8, 10, 11; empty otherwise).
+  OscStartBoxTable StartBoxes() const;
 
   static constexpr int SettingsRead = 12;
+  static constexpr int ListRead = 21;
+  static constexpr int Download = 22;
+
+ private:
+  void CreateSettingsGroup();
+  void CreateStartBoxes();
+  // Reads an edit as a length or pre-trigger time in 0.1 s within [lo, hi];
+  // false after "Ошибка данных!". A text that is no number throws the
+  // conversion error.
+  bool ReadTenths(TEdit* edit, double lo, double hi, uint16_t& tenths);
 };
+
+// The rules of the page that need no window.
+namespace osc {
+
+// "Т зап. до старта. от 0,1 до3c ш. 0,1" and its like.
+String BeforeCaption(int deviceType);
+String LengthCaption();
+// Maximum of the pre-trigger spin (1 s for the MN5 family, 3 s otherwise).
+double BeforeSpinMax(int deviceType);
+// Maximum the save accepts for the pre-trigger time.
+double BeforeSaveMax(int deviceType);
+// True for the variants with the MN5-family boxes.
+bool MN5Family(int deviceType);
+// A decimal text in the form the terminal's scaling reads: digits, an
+// optional ',' and digits; no sign, blanks or exponent.
+bool PlainDecimal(const String& text);
+// The list row text of one header: "05/03/2012  09.07.45  время записи. 3 cек.".
+struct ListStamp {
+  unsigned Year, Month, Day, Hour, Minute, Second;
+  uint32_t PeriodCount;
+};
+String ListRowText(const ListStamp& s);
+// The file set's base path: a trailing ".cfg" (any case) cut off.
+String BasePath(const String& fileName);
+
+}  // namespace osc
+
+// Thread command 21 (the list read), installed by the page.
+void ReadOscillogramList(Tread_Modbus& t);
+// The file step of thread command 22: the COMTRADE set of the downloaded
+// oscillogram at t.OscBasePath; "File not save!" when it cannot be written.
+void WriteOscComtrade(Tread_Modbus& t);

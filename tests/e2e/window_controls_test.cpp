@@ -21,8 +21,6 @@ const std::set<String> kNotBuiltYet = {
     // M5 configuration and setting groups (src/pages/m5).
     "ListBox1Click", "ListBox2Click", "ShowGroup1Stage",
     "ShowGroup2Stage", "ShowJ3Group",
-    // Oscillograph settings (src/oscillograph).
-    "RequestOscSettings", "ShowOscSettings",
 };
 
 TEST_F(OpeningWindow, EveryPageOperationHasARegisteredHandler) {

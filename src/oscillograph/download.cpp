@@ -1,0 +1,71 @@
+// The download of one oscillogram: the file choice on the page, the hand-over
+// of thread command 22, and the file step the worker runs after the last
+// period.
+#include <sys/stat.h>
+
+#include <array>
+
+#include "app/dialogs.h"
+#include "app/mainform.h"
+#include "link/launchers.h"
+#include "link/modbus.h"
+#include "link/thread.h"
+#include "oscillograph/comtrade.h"
+#include "oscillograph/oscpage.h"
+#include "vcl/dialogs.h"
+#include "vcl/forms.h"
+#include "vcl/thread.h"
+
+namespace {
+
+bool FileExistsAt(const String& path) {
+  struct stat st {};
+  return ::stat(platform::Cp1251ToUtf8(path).c_str(), &st) == 0;
+}
+
+bool AnyOfSetExists(const String& base) {
+  return FileExistsAt(base + ".hdr") || FileExistsAt(base + ".cfg") || FileExistsAt(base + ".dat");
+}
+
+}  // namespace
+
+void TOscPage::OscillogDblClick(TObject*) {
+  TStringGrid* grid = Main.Oscillog;
+  if (grid->Cells(0, 1).empty()) return;
+  String base;
+  for (;;) {
+    if (!SaveDialog3->Execute()) return;
+    base = osc::BasePath(SaveDialog3->FileName());
+    if (!AnyOfSetExists(base)) break;
+    if (!Form8) CreateStartupDialogs(&Main);
+    Form8->ShowModal();
+    if (Form8->ReplaceConfirmed) break;
+  }
+  Main.OscBasePath = base;
+  if (Main.EmulationMode) return;
+
+  TLinkHost& host = Main.LinkHost;
+  if (!WaitForIdleThread(host, &Main)) return;
+  ShowBusy(host, true);
+  const int row = grid->Row();
+  ResumeWorker(host, [&](Tread_Modbus& t) {
+    FillBusyRequest(host, t, Download, Main.Timer8);
+    t.ProgressBar = OscillogBar;
+    t.OscBasePath = Main.OscBasePath;
+    t.OscRow = row;
+  });
+  ArmWatchdog(host, DownloadWatchdogMs);
+}
+
+void WriteOscComtrade(Tread_Modbus& t) {
+  if (!t.Device || !t.OscHeaderPtr || !t.OscData) return;
+  std::array<uint16_t, comtrade::IdentityRegCount> regs{};
+  for (size_t r = 0; r < regs.size() && r < t.Device->RegCount; ++r) regs[r] = t.Device->RegImage[r];
+  comtrade::FileSet set;
+  if (!comtrade::BuildFileSet({t.DeviceType, t.OscHeaderPtr, regs.data(), comtrade::SamplesOf(*t.OscData)},
+                              set))
+    return;
+  if (comtrade::WriteFileSet(t.OscBasePath, set)) return;
+  // Shown before the command completes; the worker waits for the answer.
+  TThread::Synchronize([] { Application->MessageBox("File not save!", "", MB_OK); });
+}

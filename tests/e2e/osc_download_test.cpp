@@ -1,0 +1,249 @@
+// Download of one oscillogram through the window: the list, a double click,
+// the file dialog and "Заменить файл?" answered by the test hooks, the
+// COMTRADE set checked by the independent reader. Each variant's set is kept
+// in build/artifacts/comtrade for a person to open in a COMTRADE viewer.
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "app/dialogs.h"
+#include "comtrade_reader.h"
+#include "osc_fixture.h"
+
+namespace opening_test {
+namespace {
+
+sim::OscLayout LayoutOf(int type) {
+  switch (type) {
+    case 0: return sim::OscLayout::M5;
+    case 8: return sim::OscLayout::MN5;
+    case 10: return sim::OscLayout::FR5;
+    default: return sim::OscLayout::M57;
+  }
+}
+
+size_t PairsOf(int type) { return type == 8 ? 9 : type == 10 ? 12 : 4; }
+
+constexpr uint16_t kFrequencies[] = {5000, 4900, 0, 5000};
+
+// Four periods: channel 0 carries (1000, 0), the others (500, 0).
+sim::Oscillogram Recording(int type, const sim::OscHeaderFields& h) {
+  sim::Oscillogram o;
+  o.header = sim::MakeOscHeader(LayoutOf(type), h);
+  std::vector<sim::Phasor> pairs(PairsOf(type), sim::Phasor{500, 0});
+  pairs[0] = {1000, 0};
+  for (uint16_t p = 0; p < h.periodCount; ++p)
+    o.periods.push_back(sim::MakeOscPeriod(LayoutOf(type), kFrequencies[p % 4], pairs, sim::Bytes{0, 3}));
+  return o;
+}
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class OscDownload : public OscPage {
+ protected:
+  void SetUp() override {
+    OscPage::SetUp();
+    vcl::SetModalResponder([this](TForm& f) -> TModalResult {
+      if (f.Name() != "Form8") return mrOk;
+      ++replaceQuestions_;
+      const bool yes = replaceAnswers_.empty() || replaceAnswers_.front();
+      if (!replaceAnswers_.empty()) replaceAnswers_.erase(replaceAnswers_.begin());
+      (yes ? static_cast<TForm8&>(f).Button1 : static_cast<TForm8&>(f).Button2)->Click();
+      return mrNone;
+    });
+  }
+  void ChooseFile(const fs::path& p) {
+    vcl::SetFileDialogResponder([p](TOpenDialog& d) {
+      d.SetFileName(p.string());
+      return true;
+    });
+  }
+  // Lists the oscillograms, selects row n and double-clicks it.
+  void Download(int n, const fs::path& file) {
+    Page().OscButton->Click();
+    Settle();
+    ChooseFile(file);
+    form_->Oscillog->SelectCellByUser(0, n);
+    form_->Oscillog->DblClick();
+    WaitUntilIdle(60000, 50);
+  }
+  int replaceQuestions_ = 0;
+  std::vector<bool> replaceAnswers_;
+};
+
+struct DownloadCase {
+  const char* name;
+  int type;
+  char specFirst;
+  uint8_t options;
+  sim::Stamp trigger;
+  uint16_t ms, pre;
+  const char* first;
+  const char* triggerLine;
+  int analog, digital;
+  const char* analog1;
+  double scale0;  // multiplier of channel 1 (header scale 200)
+};
+
+class OscDownloadVariant : public OscDownload, public ::testing::WithParamInterface<DownloadCase> {};
+
+TEST_P(OscDownloadVariant, WritesASetTheReaderAccepts) {
+  const DownloadCase& c = GetParam();
+  sim::OscHeaderFields h;
+  h.periodCount = 4;
+  h.scaleI = h.scaleIHigh = 200;
+  h.scaleI0 = h.scaleU = h.scaleILow = 300;
+  h.preTriggerMs = c.pre;
+  h.time = c.trigger;
+  h.milliseconds = c.ms;
+  h.triggerCode = 1;
+  h.options = c.options;
+  OpenSimulated(c.type, {}, [&](sim::Slave& s) {
+    s.oscillograms = {Recording(c.type, h), Recording(c.type, h)};
+    s.SetText(6, std::string(1, c.specFirst) + "-5A", 14);
+  });
+  const fs::path base = dir_ / c.name;
+  Download(2, base.string() + ".cfg");
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  EXPECT_EQ(Page().OscillogBar->Position(), 0);
+
+  comtrade_reader::Record r;
+  std::string error;
+  ASSERT_TRUE(comtrade_reader::ReadFiles(base.string() + ".cfg", base.string() + ".dat", r, error)) << error;
+  EXPECT_EQ(r.revYear, 1991);
+  EXPECT_EQ(r.analogCount, c.analog);
+  EXPECT_EQ(r.digitalCount, c.digital);
+  EXPECT_EQ(r.analogs[0].name, c.analog1);
+  EXPECT_EQ(r.digitals[0].name, "Вход 1");
+  EXPECT_DOUBLE_EQ(r.analogs[0].a, c.scale0);
+  EXPECT_EQ(r.analogs[0].b, 0);
+  ASSERT_EQ(r.rates.size(), 1u);
+  EXPECT_EQ(r.rates[0].samp, 1600);
+  EXPECT_EQ(r.rates[0].endsamp, 128);
+  ASSERT_EQ(r.samples.size(), 128u);
+  EXPECT_EQ(r.samples[1].t, 625u);
+  EXPECT_EQ(r.samples[32].t, 20000u);
+  EXPECT_EQ(r.samples[64].t, 40408u);  // the second period at 49 Hz
+  EXPECT_EQ(r.samples[96].t, 60408u);  // the third reported 0 Hz: 50 Hz
+  // a × sample + b gives the terminal's peak: |1000| × √2 × scale word × 0.01.
+  long peak = 0;
+  for (int k = 0; k < 32; ++k) peak = std::max(peak, r.samples[k].analog[0]);
+  const double expected = 1000 * std::sqrt(2.0) * 200 * 0.01;
+  EXPECT_NEAR(r.analogs[0].a * peak + r.analogs[0].b, expected, r.analogs[0].a);
+
+  const std::string cfg = Slurp(base.string() + ".cfg");
+  EXPECT_NE(cfg.find(std::string("\r\n") + c.first + "\r\n" + c.triggerLine + "\r\nASCII\r\n"),
+            std::string::npos)
+      << cfg.substr(cfg.size() - 70);
+  EXPECT_EQ(cfg.substr(0, 12), ModelOf(c.type) + std::string(12 - std::strlen(ModelOf(c.type)), ' '));
+  EXPECT_EQ(Slurp(base.string() + ".hdr").substr(0, 12), "Пуск МТЗ 2-1");
+
+  const fs::path art = fs::path(RELAYTOOL_ARTIFACTS_DIR) / "comtrade";
+  fs::create_directories(art);
+  for (const char* ext : {".hdr", ".cfg", ".dat"})
+    fs::copy_file(base.string() + ext, art / (std::string(c.name) + ext), fs::copy_options::overwrite_existing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, OscDownloadVariant,
+    ::testing::Values(
+        DownloadCase{"M5", 0, '1', 0, {24, 3, 1, 0, 0, 0}, 100, 200, "02/29/24,23:59:59.900000",
+                     "03/01/24,00:00:00.100000", 4, 16, "Ток Ia", 2.0},
+        DownloadCase{"M57", 11, '1', 0, {23, 12, 31, 23, 59, 59}, 500, 1000, "12/31/23,23:59:58.500000",
+                     "12/31/23,23:59:59.500000", 4, 41, "Ток Ia", 2.0},
+        DownloadCase{"M57_Io2", 11, '2', 0, {24, 1, 1, 0, 0, 0}, 0, 500, "12/31/23,23:59:59.500000",
+                     "01/01/24,00:00:00.000000", 4, 41, "Ток Ia", 2.0},
+        DownloadCase{"FR5", 10, '1', 0, {24, 6, 15, 10, 20, 60}, 0, 300, "06/15/24,10:20:59.700000",
+                     "06/15/24,10:21:00.000000", 12, 56, "Ток Ia вн", 2.0},
+        DownloadCase{"MN5_options0", 8, '1', 0, {24, 4, 30, 12, 0, 0}, 5, 0, "04/30/24,12:00:00.005000",
+                     "04/30/24,12:00:00.005000", 9, 66, "Ток Ia", 2.0},
+        DownloadCase{"MN5_options3", 8, '1', 3, {24, 2, 31, 8, 0, 0}, 0, 100, "03/02/24,07:59:59.900000",
+                     "03/02/24,08:00:00.000000", 9, 66, "Ток Ia", 2.0},
+        DownloadCase{"MN5", 8, '1', 4, {24, 5, 5, 5, 5, 5}, 5, 5, "05/05/24,05:05:05.000000",
+                     "05/05/24,05:05:05.005000", 12, 66, "Ток Ia", 2.0},
+        DownloadCase{"MN5_optionsFF", 8, '1', 0xFF, {24, 5, 5, 5, 5, 5}, 5, 5, "05/05/24,05:05:05.000000",
+                     "05/05/24,05:05:05.005000", 12, 66, "Ток Ia", 2.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OscDownload, ReplaceQuestionAndFileNames) {
+  OpenSimulated(0);
+  std::ofstream(dir_ / "rec.dat") << "old";
+  // "Нет" opens the dialog again; "Да" goes on.
+  replaceAnswers_ = {false, true};
+  Download(1, dir_ / "rec.CFG");
+  EXPECT_EQ(replaceQuestions_, 2);
+  EXPECT_EQ(vcl::FileDialogs().size(), 2u);
+  EXPECT_EQ(vcl::FileDialogs()[0].Filter, "COMTRADE|*.cfg");
+  EXPECT_NE(Slurp(dir_ / "rec.dat"), "old");
+  EXPECT_TRUE(fs::exists(dir_ / "rec.hdr"));
+  EXPECT_TRUE(fs::exists(dir_ / "rec.cfg"));
+  EXPECT_FALSE(fs::exists(dir_ / "rec.CFG.dat"));
+  EXPECT_EQ(form_->OscBasePath, (dir_ / "rec").string());
+}
+
+TEST(OscBasePath, OnlyATrailingCfgIsCut) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"rec.cfg", "rec"},         {"rec", "rec"},       {"rec.CFG", "rec"},
+      {"a.cfg.old/x.cfg", "a.cfg.old/x"}, {"a.cfg.old/x", "a.cfg.old/x"}, {".cfg", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(osc::BasePath(in), out) << in;
+}
+
+TEST_F(OscDownload, FailuresLeaveNoFile) {
+  sim::OscHeaderFields h;
+  h.periodCount = 4;
+  OpenSimulated(10, {}, [&](sim::Slave& s) { s.oscillograms = {Recording(10, h)}; });
+  struct Case {
+    const char* what;
+    int passing;  // 0x14 requests answered before the fault (list: 2)
+    std::string message;
+  } cases[] = {
+      {"header", 2, "Терминал не отвечает"},
+      {"last period", 2 + 1 + 3, "Терминал не отвечает"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t shown = Messages().size();
+    term_.InjectFault({.kind = sim::Fault::None, .count = c.passing, .onlyFunction = 0x14});
+    term_.InjectFault({.kind = sim::Fault::Exception, .onlyFunction = 0x14});
+    Download(1, dir_ / "fail.cfg");
+    const std::vector<String> all = Messages();
+    EXPECT_EQ(std::vector<String>(all.begin() + static_cast<long>(shown), all.end()),
+              std::vector<String>{c.message});
+    EXPECT_FALSE(fs::exists(dir_ / "fail.hdr"));
+    EXPECT_FALSE(fs::exists(dir_ / "fail.cfg"));
+    EXPECT_FALSE(fs::exists(dir_ / "fail.dat"));
+    term_.ClearFaults();
+  }
+  // A folder that does not exist: "File not save!" from the worker, no file.
+  const size_t shown = Messages().size();
+  Download(1, dir_ / "missing" / "rec.cfg");
+  const std::vector<String> all = Messages();
+  EXPECT_EQ(std::vector<String>(all.begin() + static_cast<long>(shown), all.end()),
+            std::vector<String>{"File not save!"});
+  EXPECT_FALSE(fs::exists(dir_ / "missing"));
+}
+
+TEST_F(OscDownload, EmulationAndAnEmptyListDownloadNothing) {
+  OpenSimulated(0, {}, [](sim::Slave& s) { s.oscillograms.clear(); });
+  Download(1, dir_ / "none.cfg");
+  EXPECT_TRUE(vcl::FileDialogs().empty());
+  OpenEmulated(0);
+  term_.ClearLog();
+  form_->Oscillog->SetCells(0, 1, "1");
+  ChooseFile(dir_ / "emul.cfg");
+  form_->Oscillog->DblClick();
+  Settle();
+  EXPECT_EQ(form_->OscBasePath, (dir_ / "emul").string());
+  EXPECT_TRUE(term_.Log().empty());
+  EXPECT_FALSE(fs::exists(dir_ / "emul.cfg"));
+}
+
+}  // namespace
+}  // namespace opening_test
