@@ -135,12 +135,19 @@ TEST_F(MeasurePageTest, OtherModesOnlyPlaceTheGroups) {
 // The oscillograph page's repeat-start choice: every layout shows and refills
 // it, the M5 family hides it again.
 TEST_F(MeasurePageTest, RepeatStartChoiceOfTheOscillographPage) {
-  auto* label = new TLabel(form_.get());
-  label->SetName("OScPovtStart_L");
-  label->SetParent(form_->TabSheet2);
-  auto* combo = new TComboBox(form_.get());
-  combo->SetName("OScPovtStart_B");
-  combo->SetParent(form_->TabSheet2);
+  // The oscillograph page's controls when that page is part of the window.
+  auto* label = form_->Find<TLabel>("OScPovtStart_L");
+  if (!label) {
+    label = new TLabel(form_.get());
+    label->SetName("OScPovtStart_L");
+    label->SetParent(form_->TabSheet2);
+  }
+  auto* combo = form_->Find<TComboBox>("OScPovtStart_B");
+  if (!combo) {
+    combo = new TComboBox(form_.get());
+    combo->SetName("OScPovtStart_B");
+    combo->SetParent(form_->TabSheet2);
+  }
   struct Case {
     int deviceType, mode;
     bool shown;
