@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "app/convert.h"
+#include "platform/replacefile.h"
 
 namespace comtrade {
 
@@ -270,24 +270,30 @@ std::string HeaderLine(const Source& src) {
   return line;
 }
 
-// Writes all of data to a new file at path; false on any failure (the file
-// is then removed).
-bool WriteNewFile(const std::string& path, const std::string& data) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = true;
-  size_t done = 0;
-  while (ok && done < data.size()) {
-    const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
-    if (w > 0)
-      done += static_cast<size_t>(w);
-    else if (!(w < 0 && errno == EINTR))
-      ok = false;
+// Fills the temporary file at path (created empty by the caller) with data,
+// checked on every write and on close.
+bool FillFile(const std::string& path, const std::string& data, String& reason) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) {
+    reason = platform::Utf8ToCp1251(std::strerror(errno));
+    return false;
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (!ok) ::unlink(path.c_str());
-  return ok;
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      reason = platform::Utf8ToCp1251(std::strerror(w < 0 ? errno : ENOSPC));
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<size_t>(w);
+  }
+  if (::close(fd) != 0) {
+    reason = platform::Utf8ToCp1251(std::strerror(errno));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -495,31 +501,16 @@ bool BuildFileSet(const Source& src, FileSet& out) {
 }
 
 bool WriteFileSet(const String& basePath, const FileSet& set) {
-  static std::atomic<unsigned> counter{0};
-  const std::string base = platform::Cp1251ToUtf8(basePath);
-  const std::string tag = ".part" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  struct Part {
-    std::string target, temp;
-    const std::string* data;
-  };
-  Part parts[] = {{base + ".hdr", {}, &set.Hdr}, {base + ".cfg", {}, &set.Cfg}, {base + ".dat", {}, &set.Dat}};
-  size_t written = 0;
-  for (Part& p : parts) {
-    p.temp = p.target + tag;
-    if (!WriteNewFile(p.temp, *p.data)) break;
-    ++written;
-  }
-  if (written < std::size(parts)) {
-    for (size_t i = 0; i < written; ++i) ::unlink(parts[i].temp.c_str());
-    return false;
-  }
-  for (size_t i = 0; i < std::size(parts); ++i) {
-    if (::rename(parts[i].temp.c_str(), parts[i].target.c_str()) != 0) {
-      for (size_t j = i; j < std::size(parts); ++j) ::unlink(parts[j].temp.c_str());
-      return false;
-    }
-  }
-  return true;
+  // Each file goes to a temporary beside its target; the data file's is
+  // renamed first, once the header's and the configuration's are complete,
+  // and a failure anywhere removes every temporary.
+  using platform::ReplaceFileVia;
+  return ReplaceFileVia(basePath + ".hdr", [&](const std::string& hdr, String& reason) {
+    return FillFile(hdr, set.Hdr, reason) &&
+           ReplaceFileVia(basePath + ".cfg", [&](const std::string& cfg, String& why) {
+             return FillFile(cfg, set.Cfg, why) && platform::ReplaceFileContent(basePath + ".dat", set.Dat, &why);
+           }, &reason);
+  });
 }
 
 }  // namespace comtrade

@@ -86,9 +86,9 @@ struct HeldPhases {
 double SynthSample(const Samples& d, HeldPhases& state, uint32_t c, uint32_t p, int k);
 
 // Writes base + ".hdr", ".cfg", ".dat": each under a temporary name beside
-// its target, checked on every write and on close, then renamed in that
-// order. False when anything failed; no file of the new set is left then and
-// an older set of the same name stays as it was.
+// its target, checked on every write and on close, renamed only when all
+// three are complete. False when anything failed; no file of the new set is
+// left then and an older set of the same name stays as it was.
 bool WriteFileSet(const String& basePath, const FileSet& set);
 
 }  // namespace comtrade

@@ -1,11 +1,10 @@
 // The download of one oscillogram: the file choice on the page, the hand-over
 // of thread command 22, and the file step the worker runs after the last
 // period.
-#include <sys/stat.h>
-
 #include <array>
 
 #include "app/dialogs.h"
+#include "app/fileexists.h"
 #include "app/mainform.h"
 #include "link/launchers.h"
 #include "link/modbus.h"
@@ -17,11 +16,6 @@
 #include "vcl/thread.h"
 
 namespace {
-
-bool FileExistsAt(const String& path) {
-  struct stat st {};
-  return ::stat(platform::Cp1251ToUtf8(path).c_str(), &st) == 0;
-}
 
 bool AnyOfSetExists(const String& base) {
   return FileExistsAt(base + ".hdr") || FileExistsAt(base + ".cfg") || FileExistsAt(base + ".dat");

@@ -64,11 +64,9 @@ constexpr MN5Row kMN5Rows[] = {
     {"MN5ZMN_1_S_C", "MN5ZMN_1_W_C", "Пуск ЗМН1", "Работа ЗМН1"},
     {"MN5ZMN_2_S_C", "MN5ZMN_2_W_C", "Пуск ЗМН2", "Работа ЗМН2"},
 };
-// Inputs DI3 .. DI18: DIn is bit n-1 of 1284 up to DI16, then bits 0 and 1 of 1285.
+// Inputs DI3 .. DI18 (bit n-1 of 1284 up to DI16, then bits 0 and 1 of 1285).
 constexpr int FirstMN5Input = 3, LastMN5Input = 18;
 String MN5InputName(int n) { return "MN5DI" + platform::IntToStr(n) + "_C"; }
-uint16_t MN5InputReg(int n) { return n <= 16 ? 1284 : 1285; }
-uint8_t MN5InputBit(int n) { return static_cast<uint8_t>(n <= 16 ? n - 1 : n - 17); }
 
 // Masks walked per variant: register and the bits that take part.
 struct MaskRange {
@@ -102,19 +100,6 @@ String BeforeCaption(int deviceType) {
 String LengthCaption() {
   return "Т зап. осcциллог от " + platform::FloatToStr(3) + " до" + platform::FloatToStr(15) +
          "c ш. " + platform::FloatToStr(0.1);
-}
-
-bool PlainDecimal(const String& text) {
-  size_t digits = 0, commas = 0;
-  for (char c : text) {
-    if (c >= '0' && c <= '9')
-      ++digits;
-    else if (c == ',' && commas == 0)
-      ++commas;
-    else
-      return false;
-  }
-  return digits > 0;
 }
 
 String ListRowText(const ListStamp& s) {
@@ -231,26 +216,6 @@ void TOscPage::CreateStartBoxes() {
   MN5In_Oscillog_G->SetVisible(false);
 }
 
-OscStartBoxTable TOscPage::StartBoxes() const {
-  OscStartBoxTable table{};
-  const auto put = [&](uint16_t reg, uint8_t bit, const String& name) {
-    table[reg - FirstMaskReg][bit] = Main.Find<TCheckBox>(name);
-  };
-  const int type = Main.DeviceType;
-  if (type == 0) {
-    for (const StartBox& b : kM5Boxes) put(b.reg, b.bit, b.name);
-  } else if (osc::MN5Family(type)) {
-    uint8_t bit = 0;
-    for (const MN5Row& r : kMN5Rows) {
-      put(1282, bit, r.start);
-      put(1283, bit, r.operation);
-      ++bit;
-    }
-    for (int n = FirstMN5Input; n <= LastMN5Input; ++n) put(MN5InputReg(n), MN5InputBit(n), MN5InputName(n));
-  }
-  return table;
-}
-
 void TOscPage::RequestOscSettings() { RequestPageRead(Main, SettingsRead); }
 
 void TOscPage::ShowOscSettings() {
@@ -271,11 +236,11 @@ void TOscPage::ShowOscSettings() {
   Oscillog_all_T->SetText(platform::FloatToStr(img[LengthReg] * 0.1));
   Oscillog_Befor_T->SetText(platform::FloatToStr(img[BeforeReg] * 0.1));
 
-  const OscStartBoxTable boxes = StartBoxes();
+  const OscStartTable& boxes = Main.OscStartBoxes;
   for (const MaskRange& m : MasksOf(type)) {
     const uint16_t value = img[m.reg];
     for (int bit = 0; bit < 16; ++bit) {
-      TCheckBox* c = boxes[m.reg - FirstMaskReg][bit];
+      TCheckBox* c = boxes.At(m.reg, bit);
       if (c && (m.bits >> bit & 1)) c->SetChecked((value >> bit & 1) != 0);
     }
   }
@@ -307,12 +272,13 @@ void TOscPage::Oscillog_Befor_GUpClick(TObject*) {
 
 bool TOscPage::ReadTenths(TEdit* edit, double lo, double hi, uint16_t& tenths) {
   const String text = edit->Text();
-  const double value = platform::StrToFloat(text);  // no number: the conversion error
-  if (!osc::PlainDecimal(text) || value < lo || value > hi) {
+  platform::StrToFloat(text);  // no number at all: the conversion error
+  int value = 0;
+  if (!ReadScaledNumber(text, 10, lo, hi, value)) {
     Application->MessageBox("Ошибка данных!", "", MB_OK);
     return false;
   }
-  tenths = static_cast<uint16_t>(TextToScaledInt(text, 10));
+  tenths = static_cast<uint16_t>(value);
   return true;
 }
 
@@ -329,10 +295,10 @@ void TOscPage::SaveOscClick(TObject*) {
   // The new block in local words; the image changes only through the queue
   // (emulation) or the read that follows the write.
   std::array<uint16_t, 4> mask{};
-  const OscStartBoxTable boxes = StartBoxes();
+  const OscStartTable& boxes = Main.OscStartBoxes;
   for (const MaskRange& m : masks) {
     for (int bit = 0; bit < 16; ++bit) {
-      TCheckBox* c = boxes[m.reg - FirstMaskReg][bit];
+      TCheckBox* c = boxes.At(m.reg, bit);
       if (c && (m.bits >> bit & 1) && c->Checked())
         mask[m.reg - FirstMaskReg] = static_cast<uint16_t>(mask[m.reg - FirstMaskReg] | 1u << bit);
     }

@@ -21,10 +21,6 @@ class TProgressBar;
 class TSaveDialog;
 class Tread_Modbus;
 
-// Start boxes by register 1282 .. 1285 and bit; null where the variant has
-// no box for the bit.
-using OscStartBoxTable = std::array<std::array<TCheckBox*, 16>, 4>;
-
 class TOscPage : public TMainPage {
  public:
   explicit TOscPage(TForm1& main);
@@ -61,9 +57,6 @@ class TOscPage : public TMainPage {
   void OscButtonClick(TObject* Sender);
   void OscillogDblClick(TObject* Sender);
 
-  // The box table of the open variant (codes 0, 8, 10, 11; empty otherwise).
-  OscStartBoxTable StartBoxes() const;
-
   static constexpr int SettingsRead = 12;
   static constexpr int ListRead = 21;
   static constexpr int Download = 22;
@@ -89,9 +82,6 @@ double BeforeSpinMax(int deviceType);
 double BeforeSaveMax(int deviceType);
 // True for the variants with the MN5-family boxes.
 bool MN5Family(int deviceType);
-// A decimal text in the form the terminal's scaling reads: digits, an
-// optional ',' and digits; no sign, blanks or exponent.
-bool PlainDecimal(const String& text);
 // The list row text of one header: "05/03/2012  09.07.45  время записи. 3 cек.".
 struct ListStamp {
   unsigned Year, Month, Day, Hour, Minute, Second;
