@@ -56,7 +56,8 @@ class OscPage : public OpeningWindow {
       for (const auto& [r, v] : regs) s->regs[r] = v;
       if (setup) setup(*s);
     }
-    OpenAddress(Addr);
+    ClickAddress(Addr);
+    Settle();
     EXPECT_EQ(form_->DeviceType, type);
     ShowTab();
     return *s;
@@ -72,6 +73,9 @@ class OscPage : public OpeningWindow {
     ASSERT_EQ(f.DeviceType, type);
     ShowTab();
   }
+  // Until the worker and the completion timers are done; generous for a
+  // loaded machine.
+  void Settle() { ASSERT_TRUE(WaitUntilIdle(60000, 50)); }
   void ShowTab() {
     form_->PageControl1->SelectPageByUser(OscPageIndex);
     Settle();
