@@ -193,6 +193,7 @@ TEST_F(SettingsFile, EmulatedRoundTripGivesTheSameImage) {
       SetImage(static_cast<uint16_t>(100 + i), samples[i]);
       SetImage(static_cast<uint16_t>(1611 + i), samples[i]);
     }
+    SetImage(96, 7);  // not yet on any page
     const UstImage before = Image();
     const String file = String(v.artifact) + ".ust";
     Save(v.artifact);
@@ -203,6 +204,8 @@ TEST_F(SettingsFile, EmulatedRoundTripGivesTheSameImage) {
       if (r != 18) SetImage(r, static_cast<uint16_t>(before[r] ^ 0x5A5A));
     Load(file);
     EXPECT_EQ(Image(), before);
+    // The pages are redisplayed from the loaded image.
+    if (v.deviceType == 0) EXPECT_EQ(form_->Find<TEdit>("Dempf_TIme_T")->Text(), "7");
   }
   EXPECT_EQ(Messages(), std::vector<String>{});
   // Emulation asks no password and uploads nothing.
@@ -392,7 +395,7 @@ TEST_F(SettingsFile, UploadWritesTheChangedListRegistersThenReadsEverything) {
   // Four registers of the list, in list order 81, 96, 1283, 258; 130 and 432
   // are outside it.
   const std::pair<uint16_t, uint16_t> changes[] = {{258, 1234}, {81, 77},  {1283, 5},
-                                                   {96, 40},    {130, 1},  {432, 9}};
+                                                   {96, 20},    {130, 1},  {432, 9}};
   for (const auto& [reg, value] : changes) file[reg] = value;
   WriteBytes("up.ust", ustfile::UstFileText(file));
   term_.ClearLog();
@@ -405,7 +408,7 @@ TEST_F(SettingsFile, UploadWritesTheChangedListRegistersThenReadsEverything) {
 
   const std::vector<sim::Bytes> req = Requests(term_);
   ASSERT_GE(req.size(), 12u);
-  const std::pair<uint16_t, uint16_t> writes[] = {{81, 77}, {96, 40}, {1283, 5}, {258, 1234}};
+  const std::pair<uint16_t, uint16_t> writes[] = {{81, 77}, {96, 20}, {1283, 5}, {258, 1234}};
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     ASSERT_EQ(req[i][1], 0x06);
@@ -432,6 +435,9 @@ TEST_F(SettingsFile, UploadWritesTheChangedListRegistersThenReadsEverything) {
   EXPECT_EQ(Image(), terminal);
   EXPECT_NE(form_->Device->RegImage[130], 1);
   EXPECT_NE(form_->Device->RegImage[432], 9);
+  // The configuration page shows the new values.
+  EXPECT_EQ(form_->Find<TEdit>("M5_KoefTTO_T")->Text(), "77");
+  EXPECT_EQ(form_->Find<TEdit>("Dempf_TIme_T")->Text(), "20");
 }
 
 TEST_F(SettingsFile, SilenceDuringTheUploadIsReportedOnce) {
