@@ -156,6 +156,7 @@ void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception
     size_t ask = room;
     if ((how == Reception::Missing || how == Reception::Open) && target > got)
       ask = std::min<size_t>(room, target - got);
+    ask = std::min<size_t>(ask, MaxReply + 1u - seen);  // the byte that overflows ends a read
     if (freshWindow) windowEnd = platform::TickCountMs() + room + ReadTotalConstantMs;
     size_t n = 0;
     if (!ReadInWindow(h, Reply + got, ask, windowEnd, n)) {  // received stays 0, no latch
@@ -184,14 +185,20 @@ void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception
     if (how == Reception::Open) {
       if (QuickReplyComplete(got)) break;
       if (n > 0 && got > 0 && !overflow) continue;
-      if (DelayMode != 0 && got == 0 && PauseAfterSilentRead(silent)) continue;
+      if (DelayMode != 0 && got == 0 && PauseAfterSilentRead(silent)) {
+        freshWindow = true;  // the read after the pause has its own window
+        continue;
+      }
       break;
     }
     // A reply split before its length byte: keep reading until byte 3 is in.
     const bool wantMore = targetKnown ? got < target : got > 0;
     if (n > 0 && got > 0 && wantMore) continue;  // got 0: a full buffer, no reply
     const bool waitInDelayMode = how == Reception::Record ? got > 0 && wantMore : got < target;
-    if (DelayMode != 0 && waitInDelayMode && got < MaxReply && PauseAfterSilentRead(silent)) continue;
+    if (DelayMode != 0 && waitInDelayMode && got < MaxReply && PauseAfterSilentRead(silent)) {
+      freshWindow = true;
+      continue;
+    }
     break;
   }
   received = got;

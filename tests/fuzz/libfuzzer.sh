@@ -4,8 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 target="${1:?target name: link_reply or text}"
-platform=(src/platform/text.cpp src/platform/serial.cpp src/platform/portlist.cpp src/platform/ini.cpp
-          src/platform/systime.cpp)
+platform=(src/platform/*.cpp)
 case "$target" in
   link_reply)
     sources=(tests/fuzz/link_reply_fuzz.cpp src/link/crc.cpp src/link/exchange.cpp src/link/functions.cpp

@@ -34,7 +34,9 @@ uint64_t g_now = 1000;
 uint64_t FakeTick() { return g_now; }
 void FakeSleep(unsigned ms) { g_now += ms; }
 
-// Replies from a script: each piece is what one read can get before a gap.
+// Replies from a script: a read gets at most the rest of one piece (the pieces
+// come as separate chunks within the read interval); a read that finds
+// nothing left is a silent read and moves the clock by its total timeout.
 class ScriptSeam : public platform::SerialSeam {
  public:
   std::vector<Bytes> pieces;
@@ -59,10 +61,7 @@ class ScriptSeam : public platform::SerialSeam {
     const Bytes& p = pieces[piece_];
     received = std::min(n, p.size() - at_);
     std::memcpy(buf, p.data() + at_, received);
-    at_ += received;
-    g_now += 1;
-    if (at_ < p.size() || piece_ + 1 == pieces.size()) return true;
-    g_now += t.ReadInterval;  // the gap that ended this piece's read
+    at_ += received;  // a read with bytes takes no time: only silence moves the clock
     return true;
   }
   bool Write(const uint8_t* buf, size_t n, size_t& written) override {
