@@ -137,74 +137,79 @@ void TSmallPage::CreateM7ConfigPage() {
   } edits[] = {{"M57_KoefTT", "M57_KoefTT", 1, 4000, 1},
                {"M57_KoefTTO", "M57_KoefTTO", 1, 1000, 1},
                {"M57_Sim_Time_L", "M57_Sim_Time", 0, 0.25, 0.01}};
+  // Fields in three columns of five, the relay and input words beside them,
+  // the nine input blocks below.
+  constexpr int ColumnWidth = 235, FieldRows = 5;
+  const auto at = [](int i) { return std::pair{8 + ColumnWidth * (i / FieldRows), 8 + RowHeight * (i % FieldRows)}; };
   int row = 0;
   for (const auto& e : edits) {
-    const EditRow r = PlaceEditRow(f, box, e.label, String(e.base) + "_T", String(e.base) + "_G", 8, 8 + RowHeight * row++);
+    const auto [x, y] = at(row++);
+    const EditRow r = PlaceEditRow(f, box, e.label, String(e.base) + "_T", String(e.base) + "_G", x, y);
     WireSteps(r, [e] { return StepLimits{e.min, e.max, e.step}; });
   }
-  for (const M7List& l : M7Lists) {
-    if (l.reg == 88 || l.reg == 17) continue;  // in the link group
-    const int i = row++;
-    TLabel* label = PlaceLabel(&f, box, l.label, l.caption, 8 + 170 * (i / 9), 8 + RowHeight * (i % 9));
-    PlaceControl<TComboBox>(&f, box, l.list, label->Left(), label->Top() + 16, 160, 21)->SetStyle(csDropDownList);
-  }
-  for (const M7List& l : M7ChannelLists) {
-    const int i = row++;
-    TLabel* label = PlaceLabel(&f, box, l.label, l.caption, 8 + 170 * (i / 9), 8 + RowHeight * (i % 9));
-    PlaceControl<TComboBox>(&f, box, l.list, label->Left(), label->Top() + 16, 160, 21)->SetStyle(csDropDownList);
-  }
+  const auto placeList = [&](const M7List& l) {
+    const auto [x, y] = at(row++);
+    PlaceLabel(&f, box, l.label, l.caption, x, y);
+    PlaceControl<TComboBox>(&f, box, l.list, x, y + 16, 190, 21)->SetStyle(csDropDownList);
+  };
+  for (const M7List& l : M7Lists)
+    if (l.reg != 88 && l.reg != 17) placeList(l);  // those two are in the link group
+  for (const M7List& l : M7ChannelLists) placeList(l);
   // The link group, hidden.
-  TGroupBox* link = PlaceCaptioned<TGroupBox>(&f, box, "M57_Modb_group", "Cвязь", 8, 410, 500, 64);
+  TGroupBox* link = PlaceCaptioned<TGroupBox>(&f, box, "M57_Modb_group", "Cвязь", 8, 600, 560, 64);
   link->SetVisible(false);
   const EditRow address =
       PlaceEditRow(f, link, "M57_Adress_Rele_L", "M57_Adress_Rele_T", "M57_Adress_Rele_G", 8, 16);
   WireSteps(address, [] { return StepLimits{1, 247, 1}; });
   for (const auto& [reg, list, label, caption] : {M7Lists[0], M7Lists[2]}) {
-    const int x = reg == 88 ? 170 : 340;
+    const int x = reg == 88 ? 200 : 380;
     PlaceLabel(&f, link, label, caption, x, 16);
-    PlaceControl<TComboBox>(&f, link, list, x, 32, 150, 21)->SetStyle(csDropDownList);
+    PlaceControl<TComboBox>(&f, link, list, x, 32, 170, 21)->SetStyle(csDropDownList);
   }
 
   // Relay and input words.
-  const auto boxGroup = [&](const char* name, const char* caption, int left, int top, int width, int height,
-                            const BitBox* boxes, int count, const char* prefix) {
-    TGroupBox* g = PlaceCaptioned<TGroupBox>(&f, box, name, caption, left, top, width, height);
+  constexpr int WordsLeft = 8 + 3 * ColumnWidth;
+  const auto boxGroup = [&](const char* name, const char* caption, int top, int height, const BitBox* boxes,
+                            int count, const char* prefix) {
+    TGroupBox* g = PlaceCaptioned<TGroupBox>(&f, box, name, caption, WordsLeft, top, 280, height);
     for (int i = 0; i < count; ++i)
-      PlaceCaptioned<TCheckBox>(&f, g, boxes[i].name, String(boxes[i].name).substr(strlen(prefix)), 8 + 62 * (i % 4),
-                                18 + 20 * (i / 4), 60, 17);
+      PlaceCaptioned<TCheckBox>(&f, g, boxes[i].name, String(boxes[i].name).substr(strlen(prefix)), 8 + 66 * (i % 4),
+                                18 + 20 * (i / 4), 64, 17);
   };
-  boxGroup("M57SignalGroup", "Сигнализация", 350, 8, 260, 45, SignalBoxes, std::size(SignalBoxes),
-           "M57Conf_OutputRele");
-  boxGroup("M57NCVOGroup", "Назначение реле НЦЭВО", 350, 56, 260, 65, NcvoBoxes, std::size(NcvoBoxes),
-           "M57NCVO_OutputRele");
-  boxGroup("M57StartGroup", "Пуск DI по МТЗ-3", 350, 124, 260, 85, StartBoxes, std::size(StartBoxes),
-           "M57Conf_Input");
+  boxGroup("M57SignalGroup", "Сигнализация", 4, 42, SignalBoxes, std::size(SignalBoxes), "M57Conf_OutputRele");
+  boxGroup("M57NCVOGroup", "Назначение реле НЦЭВО", 50, 62, NcvoBoxes, std::size(NcvoBoxes), "M57NCVO_OutputRele");
+  boxGroup("M57StartGroup", "Пуск DI по МТЗ-3", 116, 82, StartBoxes, std::size(StartBoxes), "M57Conf_Input");
 
-  // Input blocks DI3 to DI11.
+  // Input blocks DI3 to DI11, five to a row.
+  constexpr int BlockWidth = 196, BlockHeight = 172, BlocksTop = 8 + RowHeight * FieldRows + 8;
   for (int n = 3; n <= 11; ++n) {
     const int i = n - 3;
     const String di = "M57DI" + Num(n);
     TGroupBox* g = PlaceCaptioned<TGroupBox>(&f, box, "M7GroupBoxDI" + Num(n), "Вход DI " + Num(n),
-                                             620 + 130 * (i % 3) - (i % 3 == 2 ? 0 : 0), 8 + 150 * (i / 3), 128, 148);
-    g->SetWidth(128);
-    PlaceCaptioned<TCheckBox>(&f, g, di + "Invers", "Инверсия", 6, 16, 100, 17);
-    const EditRow t = PlaceEditRow(f, g, di + "_Time_L", di + "_Time_T", di + "_Time_G", 6, 34);
-    t.T->SetWidth(80);
-    t.G->SetLeft(88);
+                                             8 + (BlockWidth + 4) * (i % 5), BlocksTop + (BlockHeight + 4) * (i / 5),
+                                             BlockWidth, BlockHeight);
+    PlaceCaptioned<TCheckBox>(&f, g, di + "Invers", "Инверсия", 6, 16, 120, 17);
+    const EditRow t = PlaceEditRow(f, g, di + "_Time_L", di + "_Time_T", di + "_Time_G", 6, 36);
+    // The range caption is long: two lines above the edit.
+    t.L->SetAutoSize(false);
+    t.L->SetWordWrap(true);
+    t.L->SetBounds(6, 34, BlockWidth - 12, 28);
+    t.T->SetTop(64);
+    t.G->SetTop(64);
     WireSteps(t, [] { return StepLimits{0, MaxBlockTime, 1}; });
     for (int k = 0; k < 5; ++k)
-      PlaceCaptioned<TCheckBox>(&f, g, di + "VD" + Num(BlockLeds[k]), "VD" + Num(BlockLeds[k]), 6 + 40 * (k % 3),
-                                74 + 16 * (k / 3), 40, 15);
-    TGroupBox* relays = PlaceCaptioned<TGroupBox>(&f, g, di + "Relays", "Назначение выходных реле на работу", 2, 106,
-                                                  124, 40);
+      PlaceCaptioned<TCheckBox>(&f, g, di + "VD" + Num(BlockLeds[k]), "VD" + Num(BlockLeds[k]), 6 + 62 * (k % 3),
+                                90 + 18 * (k / 3), 60, 17);
+    TGroupBox* relays = PlaceCaptioned<TGroupBox>(&f, g, di + "Relays", "Назначение выходных реле на работу", 4, 126,
+                                                  BlockWidth - 8, 42);
     for (int k = 0; k < 7; ++k)
-      PlaceCaptioned<TCheckBox>(&f, relays, di + "KL" + Num(BlockRelays[k]), Num(BlockRelays[k]), 2 + 30 * (k % 4),
-                                12 + 13 * (k / 4), 30, 13);
+      PlaceCaptioned<TCheckBox>(&f, relays, di + "KL" + Num(BlockRelays[k]), "KL" + Num(BlockRelays[k]),
+                                4 + 46 * (k % 4), 14 + 13 * (k / 4), 46, 13);
   }
 
-  M7.M57_Conf_Writte = PlaceCaptioned<TButton>(&f, box, "M57_Conf_Writte", "Сохранить", 350, 220, 120, 25);
+  M7.M57_Conf_Writte = PlaceCaptioned<TButton>(&f, box, "M57_Conf_Writte", "Сохранить", WordsLeft, 204, 120, 25);
   M7.M57_Conf_Writte->OnClick = [this](TObject* s) { M57_Conf_WritteClick(s); };
-  M7.M57_Conf_Writte_L = PlaceWriteLabel(f, box, "M57_Conf_Writte_L", 480, 224);
+  M7.M57_Conf_Writte_L = PlaceWriteLabel(f, box, "M57_Conf_Writte_L", WordsLeft + 130, 208);
 }
 
 void TSmallPage::FillM57Lists() {
