@@ -1,6 +1,7 @@
 #include "wiring.h"
 
 #include "app/page.h"
+#include "journals/journalpage.h"
 #include "oscillograph/oscpage.h"
 #include "pages/m5/m5page.h"
 #include "pages/measure/measurepage.h"
@@ -19,4 +20,5 @@ void RegisterAllPages() {
   RegisterMainPage([](TForm1& f) { return std::make_unique<TSmallPage>(f); });
   RegisterMainPage([](TForm1& f) { return std::make_unique<TOscPage>(f); });
   RegisterMainPage([](TForm1& f) { return std::make_unique<TSettingsFilePage>(f); });
+  RegisterMainPage([](TForm1& f) { return std::make_unique<TJournalPage>(f); });
 }

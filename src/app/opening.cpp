@@ -45,6 +45,9 @@ void CommonEnd(TForm1& f) {
   f.Reestr->SetRowCount(2);
   for (int c = 0; c <= 3; ++c) f.ReestrSb->SetCells(c, 1, "");
   f.ReestrSb->SetRowCount(2);
+  // The switching journal too: another J7 must not show the last one's rows.
+  for (int c = 0; c < f.Reestr_RPN->ColCount(); ++c) f.Reestr_RPN->SetCells(c, 1, "");
+  f.Reestr_RPN->SetRowCount(2);
   f.Oscillog->SetCells(1, 1, "");
   f.Oscillog->SetCells(2, 1, "");
   f.Oscillog->SetRowCount(2);

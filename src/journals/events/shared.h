@@ -1,0 +1,27 @@
+#pragma once
+// Choice lists and source suffix sets that several event tables use.
+#include "journals/events/engine.h"
+
+namespace events {
+
+inline constexpr Choice OffOn[] = {{0, "ОТКЛ"}, {1, "ВКЛ"}};
+
+// Sources 250 (button), 251 (USB), 252 (RS-485).
+inline constexpr Choice StandardSuffix[] = {{250, "от кнопки "}, {251, "по USB"}, {252, "по RS-485"}};
+
+// Telecontrol command: no suffix for the button, RS-485 with a blank.
+inline constexpr Choice TelecontrolSuffix[] = {{251, "по USB"}, {252, "по RS-485 "}};
+
+// RS-485 speed index to baud.
+inline constexpr Choice SpeedList[] = {
+    {0, "1200"},   {1, "2400"},   {2, "4800"},   {3, "9600"},   {4, "14400"},  {5, "19200"},
+    {6, "28800"},  {7, "38400"},  {8, "57600"},  {9, "76800"},  {10, "115200"},
+};
+
+// Time-current characteristics.
+inline constexpr Choice CurveList[] = {
+    {0, "Независимая"}, {1, "Норм. инверс."}, {2, "Сильно инверс."}, {3, "Черезв. инверс"},
+    {4, "РТВ 1"},       {5, "РТ-80"},         {6, "Тепл. без пам."}, {7, "Тепл. с част. пам."},
+};
+
+}  // namespace events

@@ -1,0 +1,11 @@
+#pragma once
+// The event tables of the variants; events/dispatch.cpp maps DeviceType codes
+// to them.
+#include "journals/events/engine.h"
+
+namespace events {
+
+extern const EventTable M5Events;  // DeviceType 0, 1, 3
+extern const EventTable J3Events;  // DeviceType 2
+
+}  // namespace events

@@ -1,0 +1,101 @@
+#include "journals/journalpage.h"
+
+#include "app/mainform.h"
+#include "app/placement.h"
+#include "journals/readers.h"
+#include "link/modbus.h"
+#include "link/thread.h"
+#include "vcl/dialogs.h"
+
+namespace {
+
+constexpr const char* InputsNote =
+    "*- дискретные входы и выходы считаются с лево на право начиная с первого входа либо выхода";
+
+TButton* LoadButton(TForm1& f, TWinControl* sheet, const char* name, int left, int top) {
+  TButton* b = PlaceCaptioned<TButton>(&f, sheet, name, "Загрузка журнала", left, top, 150, 25);
+  b->Font()->SetStyle({fsBold});
+  return b;
+}
+
+TLabel* StatusLabel(TForm1& f, TWinControl* sheet, const char* name, int left, int top) {
+  TLabel* l = PlaceLabel(&f, sheet, name, "Загрузка", left, top);
+  l->Font()->SetStyle({fsBold});
+  l->Font()->SetColor(clRed);
+  l->SetVisible(false);
+  return l;
+}
+
+TButton* ExportButton(TForm1& f, TWinControl* sheet, const char* name, int left, int top) {
+  TButton* b = PlaceCaptioned<TButton>(&f, sheet, name, "Сохранить в файл", left, top, 150, 25);
+  b->SetEnabled(false);
+  return b;
+}
+
+}  // namespace
+
+TJournalPage::TJournalPage(TForm1& main) : TMainPage(main) {
+  InstallJournalCommands();
+  TForm1& f = main;
+  // Fault journal: buttons above the grid (it starts at 40), note below it.
+  Reestr_Load = LoadButton(f, f.TabSheet6, "Reestr_Load", 8, 8);
+  SaveExcel = ExportButton(f, f.TabSheet6, "SaveExcel", 166, 8);
+  Reestr_Load_L = StatusLabel(f, f.TabSheet6, "Reestr_Load_L", 330, 13);
+  JournalNote = PlaceLabel(&f, f.TabSheet6, "JournalNote", InputsNote, 8, 506);
+
+  // Event journal: the grid fills the top 400 pixels.
+  EventNote = PlaceLabel(&f, f.TabSheet11, "EventNote", InputsNote, 8, 404);
+  Reestr_Sb_Load = LoadButton(f, f.TabSheet11, "Reestr_Sb_Load", 8, 424);
+  SaveExcel_Sb = ExportButton(f, f.TabSheet11, "SaveExcel_Sb", 166, 424);
+  Reestr_Load_SB_L = StatusLabel(f, f.TabSheet11, "Reestr_Load_SB_L", 330, 429);
+
+  // Tap-changer switching journal.
+  Reestr_RPN_Load = LoadButton(f, f.TabSheet14, "Reestr_RPN_Load", 8, 8);
+  SaveExcel_RPN = ExportButton(f, f.TabSheet14, "SaveExcel_RPN", 166, 8);
+  Reestr_RPN_Load_L = StatusLabel(f, f.TabSheet14, "Reestr_RPN_Load_L", 330, 13);
+
+  Reestr_Load->OnClick = [this](TObject* s) { Reestr_LoadClick(s); };
+  Reestr_Sb_Load->OnClick = [this](TObject* s) { Reestr_Sb_LoadClick(s); };
+  Reestr_RPN_Load->OnClick = [this](TObject* s) { Reestr_RPN_LoadClick(s); };
+
+  Timer5 = new TTimer(&f);
+  Timer5->SetName("Timer5");
+  Timer5->SetEnabled(false);
+  Timer5->SetInterval(10);
+  Timer5->OnTimer = [this](TObject* s) { Timer5Timer(s); };
+
+  f.Evens_Erase->OnClick = [this](TObject* s) { Evens_EraseClick(s); };
+  f.Alam_Erase->OnClick = [this](TObject* s) { Alam_EraseClick(s); };
+  f.Osc_Erase->OnClick = [this](TObject* s) { Osc_EraseClick(s); };
+}
+
+void TJournalPage::Reestr_LoadClick(TObject*) {
+  Main.StartJournalJob(ReadFaultJournalCommand, Reestr_Load_L, Main.Reestr, SaveExcel);
+}
+
+void TJournalPage::Reestr_Sb_LoadClick(TObject*) {
+  Main.StartJournalJob(ReadEventJournalCommand, Reestr_Load_SB_L, Main.ReestrSb, SaveExcel_Sb);
+}
+
+void TJournalPage::Reestr_RPN_LoadClick(TObject*) {
+  Main.StartJournalJob(ReadOltcJournalCommand, Reestr_RPN_Load_L, Main.Reestr_RPN, SaveExcel_RPN);
+}
+
+void TJournalPage::Timer5Timer(TObject*) { Timer5->SetEnabled(false); }
+
+void TJournalPage::Evens_EraseClick(TObject*) { EraseJournal(2); }
+void TJournalPage::Alam_EraseClick(TObject*) { EraseJournal(1); }
+void TJournalPage::Osc_EraseClick(TObject*) { EraseJournal(3); }
+
+void TJournalPage::EraseJournal(uint16_t journal) {
+  TForm1& f = Main;
+  if (!f.Device || f.EmulationMode) return;
+  // The port belongs to the worker while it runs a command.
+  if (f.ThreadBusy && f.WaitForThread) f.WaitForThread(40);
+  if (f.ThreadBusy) return;
+  if (f.Device->EraseJournal(journal) < 0) {
+    f.AutoUpdate = 0;
+    Application->MessageBox("Терминал не отвечает", "", MB_OK);
+    f.Auto->SetCaption("Автообновление");
+  }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The journal pages: the fault journal (TabSheet6), the event journal
+// (TabSheet11) and the tap-changer switching journal (TabSheet14). The page
+// adds the load buttons, status labels, export buttons and notes to the grids
+// that the main window creates, starts the journal commands and installs the
+// worker thread's journal readers (commands 18, 19, 20). The export buttons'
+// OnClick handlers belong to the spreadsheet exports.
+#include "app/page.h"
+
+class TButton;
+class TLabel;
+class TObject;
+class TTimer;
+
+class TJournalPage : public TMainPage {
+ public:
+  explicit TJournalPage(TForm1& main);
+
+  TButton *Reestr_Load, *Reestr_Sb_Load, *Reestr_RPN_Load;
+  TLabel *Reestr_Load_L, *Reestr_Load_SB_L, *Reestr_RPN_Load_L;
+  TButton *SaveExcel, *SaveExcel_Sb, *SaveExcel_RPN;
+  TLabel *JournalNote, *EventNote;  // the note on the input and output columns
+  TTimer* Timer5;
+
+  void Reestr_LoadClick(TObject* Sender);
+  void Reestr_Sb_LoadClick(TObject* Sender);
+  void Reestr_RPN_LoadClick(TObject* Sender);
+  void Timer5Timer(TObject* Sender);
+
+  // Erase handlers of the technical page's invisible buttons.
+  void Evens_EraseClick(TObject* Sender);
+  void Alam_EraseClick(TObject* Sender);
+  void Osc_EraseClick(TObject* Sender);
+
+ private:
+  void EraseJournal(uint16_t journal);
+};

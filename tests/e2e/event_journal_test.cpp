@@ -1,0 +1,169 @@
+// The event journal through the real window against the simulated terminal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/opening_fixture.h"
+
+namespace {
+
+using opening_test::OpeningWindow;
+using window_test::Messages;
+
+sim::Record Event(uint16_t code, uint16_t value, uint16_t source, uint8_t month = 3) {
+  return sim::MakeEventRecord(sim::Stamp{12, month, 5, 7, 8, 9, 0}, code, value, source);
+}
+constexpr const char* kTime = "05/03/2012  07.08.09";
+
+class EventJournal : public OpeningWindow {
+ protected:
+  sim::Slave& Open(const char* model) {
+    sim::Slave& s = term_.AddVariant(3, model);
+    OpenAddress(3);
+    ResetHooks();
+    return s;
+  }
+  static void ResetHooks() {
+    vcl::ResetTestHooks();
+    vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
+  }
+  void SetEvents(sim::Slave& s, std::vector<sim::Record> records) {
+    auto lock = term_.Lock();
+    s.events = std::move(records);
+  }
+  void Load() {
+    form_->Find<TButton>("Reestr_Sb_Load")->Click();
+    Settle();
+  }
+  std::vector<std::pair<int, int>> Pairs() {
+    std::vector<std::pair<int, int>> pairs;
+    for (const sim::Frame& fr : term_.Log())
+      if (fr.fromMaster && !fr.garbage && fr.bytes.size() >= 6 && fr.bytes[1] == 0x18)
+        pairs.emplace_back(fr.bytes[2] << 8 | fr.bytes[3], fr.bytes[4] << 8 | fr.bytes[5]);
+    return pairs;
+  }
+  std::vector<String> Row(int r) { return form_->ReestrSb->RowTexts(r); }
+};
+
+TEST_F(EventJournal, M5RowsWithTextsValuesAndSuffixes) {
+  sim::Slave& s = Open("VT23-M5");
+  SetEvents(s, {
+                   Event(0x005, 2, 251),
+                   Event(0x007, 1, 252),
+                   Event(0x102, 15, 0),
+                   Event(0x124, 8, 0),
+                   Event(0x00D, 1, 250),
+                   Event(0x100, 1, 0, 0),
+                   Event(0x000, 1, 0),
+                   Event(0x500, 3, 0),
+                   Event(0x3A2, 5, 0),
+                   Event(0x011, 5, 0),
+               });
+  term_.ClearLog();
+  Load();
+  TForm1& f = *form_;
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  EXPECT_EQ(f.ReestrSb->RowCount(), 11);
+  const std::vector<std::vector<String>> rows = {
+      {"1", kTime, "Переключение групп уст. на 2-ю по USB", ""},
+      {"2", kTime, "Получена команда ТУ по RS-485 ", "100000000000"},
+      {"3", kTime, "Изменение I  сраб. МТЗ 1-1", "1,5 A."},
+      {"4", kTime, "Изменение Характеристика МТЗ 3-1", ""},
+      {"5", kTime, "Неизвесное", ""},
+      {"6", "", "Нет события", ""},
+      {"7", "", "Нет события", ""},
+      {"8", kTime, "Изменение Время записи осциллограммы", "0,3 сек."},
+      {"9", kTime, "Изменение Наз. доп вых реле УРОВ 1-2 ", "KL13"},
+      {"10", kTime, "Изменение Адреса реле ", "19200"},
+  };
+  for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(Row(static_cast<int>(r + 1)), rows[r]) << r + 1;
+  std::vector<std::pair<int, int>> expected = {{0, 0}};
+  for (int n = 1; n <= 10; ++n) expected.emplace_back(0, n);
+  EXPECT_EQ(Pairs(), expected);
+  EXPECT_TRUE(f.Find<TButton>("SaveExcel_Sb")->Enabled());
+  EXPECT_FALSE(f.Find<TLabel>("Reestr_Load_SB_L")->Visible());
+}
+
+TEST_F(EventJournal, J3RowsAndRequestPairs) {
+  sim::Slave& s = Open("VT23-J3");
+  SetEvents(s, {Event(0x102, 0, 250), Event(0x00B, 1, 251), Event(0x003, 0, 0)});
+  term_.ClearLog();
+  Load();
+  EXPECT_EQ(Row(1), (std::vector<String>{"1", kTime, "Изменение ЗМН-1  логик от кнопки ", "И"}));
+  EXPECT_EQ(Row(2), (std::vector<String>{"2", kTime, "Очищен журнал событийпо USB", ""}));
+  EXPECT_EQ(Row(3), (std::vector<String>{"3", kTime, "Неизвесное", ""}));
+  EXPECT_EQ(Pairs(), (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 1}, {3, 1}}));
+}
+
+TEST_F(EventJournal, CountsAndFailures) {
+  struct Case {
+    const char* label;
+    int records;
+    int failAt;  // request that goes unanswered (1: the count), 0 none
+    int rowCount;
+    const char* cell21;
+  };
+  const Case cases[] = {
+      {"Empty", 0, 0, 2, "Нет событий"},
+      {"TwoHundred", 200, 0, 201, "Включили питание"},
+      {"TwoHundredAndOne", 201, 0, 2, "Нет событий"},
+      {"SilentAtRecord5", 10, 6, 5, "Включили питание"},
+      {"SilentCount", 10, 1, 3, "old"},
+  };
+  sim::Slave& s = Open("VT23-M5");
+  TForm1& f = *form_;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    f.ReestrSb->SetRowCount(3);
+    f.ReestrSb->SetCells(2, 1, "old");
+    f.ReestrSb->SetCells(2, 2, "old");
+    SetEvents(s, std::vector<sim::Record>(static_cast<size_t>(c.records), Event(0x001, 0, 0)));
+    if (c.failAt > 0) {
+      if (c.failAt > 1)
+        term_.InjectFault({.kind = sim::Fault::None, .count = c.failAt - 1, .onlyFunction = 0x18});
+      term_.InjectFault({.kind = sim::Fault::Silence, .count = 1, .onlyFunction = 0x18});
+    }
+    term_.ClearLog();
+    Load();
+    term_.ClearFaults();
+    EXPECT_EQ(f.ReestrSb->RowCount(), c.rowCount);
+    EXPECT_EQ(f.ReestrSb->Cells(2, 1), c.cell21);
+    EXPECT_TRUE(f.Find<TButton>("SaveExcel_Sb")->Enabled());
+    EXPECT_EQ(Messages(), c.failAt ? std::vector<String>{"Терминал не отвечает"} : std::vector<String>{});
+    if (c.records == 0 || c.records > 200) {
+      EXPECT_EQ(Row(1), (std::vector<String>{"", "", "Нет событий", ""}));
+      EXPECT_EQ(f.ReestrSb->Width(), 530);
+      EXPECT_EQ(f.ReestrSb->Height(), 400);
+    }
+    if (c.records == 200) {
+      EXPECT_EQ(Pairs().back(), std::make_pair(0, 200));
+    }
+    ResetHooks();
+  }
+}
+
+TEST_F(EventJournal, AShorterSecondReadLeavesNoRowsOfTheFirst) {
+  sim::Slave& s = Open("VT23-M5");
+  SetEvents(s, std::vector<sim::Record>(10, Event(0x002, 0, 0)));
+  Load();
+  ASSERT_EQ(form_->ReestrSb->RowCount(), 11);
+  SetEvents(s, std::vector<sim::Record>(3, Event(0x001, 0, 0)));
+  Load();
+  EXPECT_EQ(form_->ReestrSb->RowCount(), 4);
+  for (int r = 1; r <= 3; ++r) EXPECT_EQ(form_->ReestrSb->Cells(2, r), "Включили питание") << r;
+}
+
+// Variants whose tables come later show "Неизвесное", never the event
+// of the record before.
+TEST_F(EventJournal, VariantWithoutTableYet) {
+  sim::Slave& s = Open("VT23-MN5");
+  SetEvents(s, {Event(0x001, 0, 0), Event(0x002, 0, 0)});
+  term_.ClearLog();
+  Load();
+  EXPECT_EQ(Row(1), (std::vector<String>{"1", kTime, "Неизвесное", ""}));
+  EXPECT_EQ(Row(2), (std::vector<String>{"2", kTime, "Неизвесное", ""}));
+  EXPECT_EQ(Pairs(), (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 1}}));
+}
+
+}  // namespace
