@@ -18,9 +18,6 @@ namespace {
 // NOT BUILT YET: operations of pages whose issues have not landed. Each page
 // removes its own names here when it registers them; the list ends empty.
 const std::set<String> kNotBuiltYet = {
-    // M5 configuration and setting groups (src/pages/m5).
-    "ListBox1Click", "ListBox2Click", "ShowGroup1Stage",
-    "ShowGroup2Stage", "ShowJ3Group",
 };
 
 TEST_F(OpeningWindow, EveryPageOperationHasARegisteredHandler) {

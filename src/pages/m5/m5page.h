@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/page.h"
+#include "pages/m5/stagepanel.h"
 #include "vcl/controls.h"
 
 class TObject;
@@ -17,6 +18,7 @@ class TLabel;
 class TGroupBox;
 class TScrollBox;
 class TCSpinButton;
+class WriteBatch;
 
 class TM5Page : public TMainPage {
  public:
@@ -77,8 +79,10 @@ class TM5Page : public TMainPage {
   TButton* New_parol;
   TLabel* Label5;
 
-  TListBox* ListBox1;
-  TListBox* ListBox2;
+  // Setting-group pages: TabSheet4 (group 1, J3) and TabSheet5 (group 2).
+  StagePanel Group1, Group2;
+  TListBox* ListBox1;  // Group1.list
+  TListBox* ListBox2;  // Group2.list
 
   // Prepares the configuration and setting controls for DeviceType (the
   // argument is not read).
@@ -90,10 +94,29 @@ class TM5Page : public TMainPage {
   void M5_KoefTT_TKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   void ListBox1Click(TObject* Sender);
   void ListBox2Click(TObject* Sender);
-  void ShowGroup1Stage(int row);
-  void ShowGroup2Stage(int row);
+  void RequestGroup1Read();
+  void RequestGroup2Read();
+  // Fill the page for a stage from the image; any stage may be passed.
+  void ShowGroup1Stage(int stage);
+  void ShowGroup2Stage(int stage);
+  void SetupStageFields();
+  // kind: 0 ЗНЗ, 1 МТЗ, 2 АПВ 1, 3 ОБР.
+  void LoadGroup1StagePage(int kind, int stage);
+  void LoadGroup2StagePage(int kind, int stage);
+  // The selected stage's pairs into the batch; kind: 0 МТЗ, 1 ЗНЗ, 2 ОБР,
+  // 3 АПВ 1, 5 АПВ 2, 6 УРОВ. False when a field does not convert.
+  bool QueueGroup1Stage(int kind, WriteBatch& batch);
+  bool QueueGroup2Stage(int kind, WriteBatch& batch);
   // group 0: the first group (TabSheet4), any other value the second.
-  void ShowJ3Group(int row, int group);
+  void ShowJ3Group(int index, int group);
+  void ListBox1DrawItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);
+  void ListBox2DrawItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);
+  // group 0 or 1; field 0 current, 1 time, 2 acceleration time.
+  void SetupDiap(int group, int field, bool down);
+  void SaveSet1Click(TObject* Sender);
+  void SaveSet2Click(TObject* Sender);
+  void MTZ_Worck_BKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void MTZ_Worck_B_1KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
 
   // A two-entry list and one bit of a word.
   static void ComboFromBit(TComboBox* combo, uint16_t word, int bit);
@@ -108,6 +131,16 @@ class TM5Page : public TMainPage {
  private:
   void CreateConfigPage();
   void WireConfigPage();
-  bool SaveM5Branch(class WriteBatch& batch, bool link);
-  bool SaveJ3Branch(class WriteBatch& batch, bool link);
+  bool SaveM5Branch(WriteBatch& batch, bool link);
+  bool SaveJ3Branch(WriteBatch& batch, bool link);
+  void ShowStage(StagePanel& p, int stage);
+  void LoadStage(StagePanel& p, int kind, int stage);
+  void DrawStageItem(StagePanel& p, int index, const TRect& rect);
+  void StepJ3OrDiap(int field, bool down);
+  void WireStagePanel(StagePanel& p);
+  bool QueueStage(StagePanel& p, int queueKind, WriteBatch& batch);
+  bool AskPasswordUnlessEmulating();
+  void CommitAndWrite(const WriteBatch& batch, StagePanel& p);
+  void SaveStage(StagePanel& p);
+  void SaveJ3Stage();
 };
