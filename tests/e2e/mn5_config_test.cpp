@@ -42,7 +42,7 @@ class Mn5Config : public OpeningWindow {
   }
   void AnswerPassword(String text) {
     vcl::SetModalResponder([this, text](TForm& f) -> TModalResult {
-      if (f.Name() != "Form6") return mrOk;
+      if (f.Name() != "Form6") return window_test::AnswerOk(f);  // the wait dialog waits
       ++passwordDialogs_;
       if (text.empty()) {
         f.Find<TButton>("Button2")->Click();

@@ -46,7 +46,7 @@ class Mn5GroupSave : public OpeningWindow {
   void AnswerPassword(String text) {
     passwordDialogs_ = 0;
     vcl::SetModalResponder([this, text](TForm& f) -> TModalResult {
-      if (f.Name() != "Form6") return mrOk;
+      if (f.Name() != "Form6") return window_test::AnswerOk(f);  // the wait dialog waits
       ++passwordDialogs_;
       if (text.empty()) {
         f.Find<TButton>("Button2")->Click();

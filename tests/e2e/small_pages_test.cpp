@@ -40,7 +40,7 @@ class SmallPages : public OpeningWindow {
     ASSERT_NE(form_->Device, nullptr);
     vcl::ResetTestHooks();
     vcl::SetModalResponder([](TForm& f) -> TModalResult {
-      if (f.Name() != "Form6") return mrOk;
+      if (f.Name() != "Form6") return window_test::AnswerOk(f);  // the wait dialog waits
       f.Find<TEdit>("Parol")->TypeByUser("1234");
       f.Find<TButton>("Button1")->Click();
       return 0;  // closes itself once the terminal answered
