@@ -154,16 +154,34 @@ TEST_F(EventJournal, AShorterSecondReadLeavesNoRowsOfTheFirst) {
   for (int r = 1; r <= 3; ++r) EXPECT_EQ(form_->ReestrSb->Cells(2, r), "Включили питание") << r;
 }
 
-// Variants whose tables come later show "Неизвесное", never the event
-// of the record before.
-TEST_F(EventJournal, VariantWithoutTableYet) {
+// MN5 rows: texts from the MN5 table; a code without a row reads
+// "Неизвесное", never the event of the record before.
+TEST_F(EventJournal, MN5RowsWithTextsAndValues) {
   sim::Slave& s = Open("VT23-MN5");
-  SetEvents(s, {Event(0x001, 0, 0), Event(0x002, 0, 0)});
+  SetEvents(s, {
+                   Event(0x005, 2, 250),
+                   Event(0x112, 1234, 250),
+                   Event(0x31E, 65535, 252),
+                   Event(0x0D2, 150, 0),
+                   Event(0x1A7, 1, 250),
+                   Event(0x000, 1, 0),
+               });
   term_.ClearLog();
   Load();
-  EXPECT_EQ(Row(1), (std::vector<String>{"1", kTime, "Неизвесное", ""}));
-  EXPECT_EQ(Row(2), (std::vector<String>{"2", kTime, "Неизвесное", ""}));
-  EXPECT_EQ(Pairs(), (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 1}}));
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  EXPECT_EQ(form_->ReestrSb->RowCount(), 7);
+  const std::vector<std::vector<String>> rows = {
+      {"1", kTime, "Переключение групп уст. на 2-ю в меню", ""},
+      {"2", kTime, "Изменен МТЗ2-1 I  сработ кнопки ", "123,4 A."},
+      {"3", kTime, "Изменен МТЗ2-2  Ширина зоны работырпо RS-485", "-1 град."},
+      {"4", kTime, "Изменение. L 1-го участка ", "1,5км"},
+      {"5", kTime, "Неизвесное", ""},
+      {"6", "", "Нет события", ""},
+  };
+  for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(Row(static_cast<int>(r + 1)), rows[r]) << r + 1;
+  std::vector<std::pair<int, int>> expected = {{0, 0}};
+  for (int n = 1; n <= 6; ++n) expected.emplace_back(n, 1);
+  EXPECT_EQ(Pairs(), expected);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ constexpr Dispatch DispatchTable[] = {
     {1, &M5Events},
     {3, &M5Events},
     {2, &J3Events},
+    {8, &MN5EventTexts},
 };
 
 }  // namespace

@@ -34,6 +34,10 @@ void AppendValueText(const EventRow& row, uint16_t value, String& out) {
       out += row.unit;
       return;
     case ValueRule::Bits: out = BitsToText(value, row.n); return;
+    case ValueRule::Signed:
+      out = platform::IntToStr(static_cast<int16_t>(value));
+      out += row.unit;
+      return;
   }
 }
 
@@ -54,7 +58,12 @@ void DescribeEventTexts(const EventTable& table, uint16_t code, uint16_t value, 
   }
   eventText = row->text;
   if (const char* part = Pick(row->valueParts, value)) eventText += part;
-  if (const char* suffix = Pick(row->suffixes, source)) eventText += suffix;
+  if (const char* suffix = Pick(row->suffixes, source)) {
+    eventText += suffix;
+  } else if (row->sourceNumber) {
+    eventText += row->sourceNumber;
+    eventText += platform::IntToStr(source);
+  }
   AppendValueText(*row, value, valueText);
 }
 

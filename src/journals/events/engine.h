@@ -34,6 +34,7 @@ enum class ValueRule : uint8_t {
   Unsigned,  // Value in decimal, then the unit
   Times10,   // Value × 10 as a 32-bit decimal, then the unit
   Bits,      // BitsToText(Value, n)
+  Signed,    // Value read as a signed 16-bit number, in decimal, then the unit
 };
 
 struct EventRow {
@@ -46,6 +47,7 @@ struct EventRow {
   const char* unit = "";        // Scaled, Unsigned, Times10
   Choices valueParts = {};      // appended to the event text by Value
   Choices suffixes = {};        // appended to the event text by Source
+  const char* sourceNumber = nullptr;  // a Source not in `suffixes`: this literal, then Source in decimal
 };
 
 // Row builders, so a table reads one row per line.
@@ -86,6 +88,17 @@ constexpr EventRow BitsRow(uint16_t code, const char* text, uint8_t n, Choices s
   EventRow r = TextRow(code, text, suffixes);
   r.rule = ValueRule::Bits;
   r.n = n;
+  return r;
+}
+constexpr EventRow SignedRow(uint16_t code, const char* text, const char* unit, Choices suffixes = {}) {
+  EventRow r = TextRow(code, text, suffixes);
+  r.rule = ValueRule::Signed;
+  r.unit = unit;
+  return r;
+}
+// The same row naming any Source without a suffix by its number.
+constexpr EventRow WithSourceNumber(EventRow r, const char* literal) {
+  r.sourceNumber = literal;
   return r;
 }
 // The same row with a value part appended to the event text by Value.

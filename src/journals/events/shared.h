@@ -24,4 +24,23 @@ inline constexpr Choice CurveList[] = {
     {4, "РТВ 1"},       {5, "РТ-80"},         {6, "Тепл. без пам."}, {7, "Тепл. с част. пам."},
 };
 
+// Start of a current stage by an undervoltage stage.
+inline constexpr Choice VoltageStartList[] = {{0, "ОТКЛ"}, {1, "ЗМН1"}, {2, "ЗМН2"}};
+
+// Logic of an undervoltage stage.
+inline constexpr Choice LogicList[] = {{0, "И"}, {1, "ИЛИ"}};
+
+// Side on which a current stage works.
+inline constexpr Choice SideList[] = {{0, "ОТКЛ"}, {1, "Вкл. по стор. НН"}, {2, "Вкл. по стор. ВН"}};
+
+// LED driven by an input: none or VD1 to VD18.
+inline constexpr Choice LedList[] = {
+    {0, "ОТКЛ"},  {1, "VD1"},   {2, "VD2"},   {3, "VD3"},   {4, "VD4"},   {5, "VD5"},   {6, "VD6"},
+    {7, "VD7"},   {8, "VD8"},   {9, "VD9"},   {10, "VD10"}, {11, "VD11"}, {12, "VD12"}, {13, "VD13"},
+    {14, "VD14"}, {15, "VD15"}, {16, "VD16"}, {17, "VD17"}, {18, "VD18"},
+};
+
+// Operating mode of an output relay.
+inline constexpr Choice RelayModeList[] = {{0, "потенциальный"}, {1, "импульсный"}};
+
 }  // namespace events

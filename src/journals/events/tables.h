@@ -7,5 +7,6 @@ namespace events {
 
 extern const EventTable M5Events;  // DeviceType 0, 1, 3
 extern const EventTable J3Events;  // DeviceType 2
+extern const EventTable MN5EventTexts;  // DeviceType 8
 
 }  // namespace events
