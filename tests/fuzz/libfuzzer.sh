@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds one fuzz target as a libFuzzer binary with clang (Address and
-# UndefinedBehavior sanitizers): tests/fuzz/libfuzzer.sh link_reply|text
+# UndefinedBehavior sanitizers): tests/fuzz/libfuzzer.sh link_reply|text|settingsfile
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-target="${1:?target name: link_reply or text}"
+target="${1:?target name: link_reply, text or settingsfile}"
 platform=(src/platform/*.cpp)
 case "$target" in
   link_reply)
@@ -12,6 +12,8 @@ case "$target" in
              src/link/activity.cpp src/link/portstate.cpp tests/sim/frames.cpp tests/sim/slave.cpp
              tests/sim/variants.cpp src/app/emulated_image.cpp "${platform[@]}") ;;
   text) sources=(tests/fuzz/text_fuzz.cpp "${platform[@]}") ;;
+  settingsfile)
+    sources=(tests/fuzz/settingsfile_fuzz.cpp src/settingsfile/ustformat.cpp "${platform[@]}") ;;
   *) echo "unknown target $target" >&2; exit 2 ;;
 esac
 mkdir -p build-libfuzzer/"corpus-$target"
