@@ -26,6 +26,8 @@ int CreateTemp(const std::string& target, std::string& tempPath, int& err) {
     dir = slash == 0 ? "/" : target.substr(0, slash);
     base = target.substr(slash + 1);
   }
+  // A name near the length limit must still leave room for the suffix.
+  if (base.size() > 64) base.resize(64);
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath = (dir == "/" ? std::string() : dir) + "/." + base + "." + std::to_string(::getpid()) +
                "." + std::to_string(counter++) + ".tmp";

@@ -93,6 +93,14 @@ TEST(ReplaceFile, RefusedTargetsReportAReason) {
   EXPECT_TRUE(fs::is_empty("sub"));
 }
 
+TEST(ReplaceFile, NameNearTheLengthLimit) {
+  TempCurrentDir dir;
+  const String name(250, 'n');
+  String error;
+  ASSERT_TRUE(platform::ReplaceFileContent(name, "x", &error)) << error;
+  EXPECT_EQ(DirEntries(dir.Path()), std::vector<std::string>{name});
+}
+
 TEST(ReplaceFile, CyrillicNameBecomesUtf8OnDisk) {
   TempCurrentDir dir;
   ASSERT_TRUE(platform::ReplaceFileContent("журнал 05.03.2024.txt", "x"));
