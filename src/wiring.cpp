@@ -1,6 +1,7 @@
 #include "wiring.h"
 
 #include "app/page.h"
+#include "journals/excel_export.h"
 #include "journals/journalpage.h"
 #include "oscillograph/oscpage.h"
 #include "pages/m5/m5page.h"
@@ -21,4 +22,5 @@ void RegisterAllPages() {
   RegisterMainPage([](TForm1& f) { return std::make_unique<TOscPage>(f); });
   RegisterMainPage([](TForm1& f) { return std::make_unique<TSettingsFilePage>(f); });
   RegisterMainPage([](TForm1& f) { return std::make_unique<TJournalPage>(f); });
+  RegisterMainPage([](TForm1& f) { return std::make_unique<TJournalExports>(f); });
 }

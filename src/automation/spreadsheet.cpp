@@ -496,8 +496,11 @@ bool WriteXlsx(const std::string& file, const std::vector<const SheetData*>& she
     if (e != LXW_NO_ERROR && error == LXW_NO_ERROR) error = e;
   };
   std::map<Style, lxw_format*> formats;
+  const Style* lastStyle = nullptr;  // neighbouring cells mostly share one
+  lxw_format* lastFormat = nullptr;
   auto formatOf = [&](const Style& s) -> lxw_format* {
     if (s.IsDefault()) return nullptr;
+    if (lastStyle && !(s < *lastStyle) && !(*lastStyle < s)) return lastFormat;
     auto [it, added] = formats.try_emplace(s, nullptr);
     if (added) {
       lxw_format* f = workbook_add_format(wb);
@@ -507,6 +510,8 @@ bool WriteXlsx(const std::string& file, const std::vector<const SheetData*>& she
         format_set_num_format(f, platform::Cp1251ToUtf8(s.NumberFormat).c_str());
       it->second = f;
     }
+    lastStyle = &it->first;
+    lastFormat = it->second;
     return it->second;
   };
   for (const SheetData* sheet : sheets) {
