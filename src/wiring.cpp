@@ -1,6 +1,7 @@
 #include "wiring.h"
 
 #include "app/page.h"
+#include "export/protocol.h"
 #include "journals/excel_export.h"
 #include "journals/journalpage.h"
 #include "oscillograph/oscpage.h"
@@ -23,4 +24,5 @@ void RegisterAllPages() {
   RegisterMainPage([](TForm1& f) { return std::make_unique<TSettingsFilePage>(f); });
   RegisterMainPage([](TForm1& f) { return std::make_unique<TJournalPage>(f); });
   RegisterMainPage([](TForm1& f) { return std::make_unique<TJournalExports>(f); });
+  RegisterMainPage([](TForm1& f) { return std::make_unique<TProtocolExport>(f); });
 }

@@ -1,0 +1,133 @@
+#include "export/protocol.h"
+
+#include <stdexcept>
+
+#include "app/mainform.h"
+#include "app/modeltable.h"
+#include "app/pagerequest.h"
+#include "journals/excel_helpers.h"
+#include "journals/journaltext.h"
+#include "link/modbus.h"
+#include "link/thread.h"
+#include "platform/systime.h"
+#include "vcl/dialogs.h"
+#include "vcl/stdctrls.h"
+
+namespace {
+
+// Rows of column 3 given the text format before the body runs.
+constexpr int TextRowsFirst = 10;
+constexpr int TextRowCount = 300;
+
+// Check-box texts of the bodies that write check boxes.
+constexpr const char* M5CheckOn = "ВКЛ";
+constexpr const char* M5CheckOff = "ОТКЛ";
+
+constexpr ProtocolBody Bodies[] = {
+    {2, WriteProtocolJ3, ReshowJ3, nullptr, nullptr},
+    {4, WriteProtocolJ7, nullptr, nullptr, nullptr},
+    {7, WriteProtocolKPDN, nullptr, nullptr, nullptr},
+    {12, WriteProtocolUX, nullptr, nullptr, nullptr},
+};
+
+void WriteProtocolHeader(ProtocolRun& run) {
+  TForm1& f = run.F;
+  const RegWord* regs = f.Device ? f.Device->RegImage : nullptr;
+  for (const auto& [col, width] : {std::pair{1, 5}, {2, 40}, {3, 20}, {4, 10}}) SetExcelColumnWidth(f, col, width);
+  SetExcelTextFormat(f, 1, 2);
+  SetExcelBold(f, 1, 2);
+  SetExcelCell(f, 1, 2, "Протокол наладки");
+  SetExcelCell(f, 5, 2, "Спецификация");
+  SetExcelCell(f, 6, 2, "Серийный номер");
+  SetExcelCell(f, 7, 2, "Дата скачивания");
+  SetExcelBold(f, 1, 3);
+  SetExcelTextFormat(f, 1, 3);
+  // Identity bytes as the terminal holds them, up to a zero byte.
+  SetExcelCell(f, 1, 3, regs ? UpToZero(RegsText(regs, 0, 4)) : String());
+  SetExcelTextFormat(f, 5, 3);
+  SetExcelCell(f, 5, 3, regs ? UpToZero(RegsText(regs, 6, 12)) : String());
+  SetExcelCell(f, 6, 3, regs ? SerialNumberText(regs) : String());
+  const platform::SystemTime t = platform::GetLocalTime();
+  SetExcelCell(f, 7, 3, JournalTimeText(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second));
+  run.CaptionRow = run.ValueRow = TextRowsFirst;
+  for (int row = TextRowsFirst; row < TextRowsFirst + TextRowCount; ++row) SetExcelTextFormat(f, row, 3);
+}
+
+}  // namespace
+
+TControl& ProtocolRun::Control(const char* name) const {
+  auto* c = dynamic_cast<TControl*>(F.FindComponent(name));
+  if (!c) throw std::logic_error(String("Протокол: нет элемента ") + name);
+  return *c;
+}
+
+String ProtocolRun::ShownText(const TControl& c) { return c.Caption(); }
+
+void ProtocolRun::SectionTitle(const String& title) {
+  SetExcelBold(F, CaptionRow, 2);
+  BlockTitle(title);
+}
+
+void ProtocolRun::BlockTitle(const String& title) {
+  SetExcelCell(F, CaptionRow, 2, title);
+  ++CaptionRow;
+  ValueRow = CaptionRow;
+}
+
+void ProtocolRun::Caption(const String& text) { SetExcelCell(F, CaptionRow++, 2, text); }
+void ProtocolRun::Value(const String& text) { SetExcelCell(F, ValueRow++, 3, text); }
+
+String ProtocolRun::CheckText(const TCheckBox& box) const {
+  return box.Checked() ? (checkOn_ ? checkOn_ : M5CheckOn) : (checkOff_ ? checkOff_ : M5CheckOff);
+}
+
+void WriteProtocolItems(ProtocolRun& run, std::span<const ProtocolItem> items) {
+  run.ValueRow = run.CaptionRow;
+  for (const ProtocolItem& item : items) run.Caption(run.Text(item.caption));
+  for (const ProtocolItem& item : items) {
+    if (item.textFormat) SetExcelTextFormat(run.F, run.ValueRow, 3);
+    run.Value(run.Text(item.value));
+  }
+}
+
+void WriteProtocolSection(ProtocolRun& run, const char* titleSheet, std::span<const ProtocolItem> items) {
+  run.SectionTitle(run.Text(titleSheet));
+  WriteProtocolItems(run, items);
+}
+
+void RunPageOperation(TForm1& form, const char* name, int row, int flag) {
+  if (const TForm1::PageHandler* h = form.FindPageHandler(name)) (*h)(row, flag);
+}
+
+const ProtocolBody* FindProtocolBody(int deviceType) {
+  for (const ProtocolBody& b : Bodies)
+    if (b.deviceType == deviceType) return &b;
+  return nullptr;
+}
+
+TProtocolExport::TProtocolExport(TForm1& main) : TMainPage(main) {
+  Main.Excel1->OnClick = [this](TObject* s) { Excel1Click(s); };
+}
+
+void TProtocolExport::Excel1Click(TObject*) {
+  TForm1& f = Main;
+  const ProtocolBody* body = FindProtocolBody(f.DeviceType);
+  if (!body) {
+    ShowMessage("Для этого устройства протокол уставок не предусмотрен.");
+    return;
+  }
+  if (!f.SaveDialog2->Execute()) return;
+  // The oscillograph settings are read for every variant; nothing waits.
+  if (f.FindPageHandler("RequestOscSettings"))
+    RunPageOperation(f, "RequestOscSettings");
+  else
+    RequestPageRead(f, PollOscSettingsCommand);
+  ProtocolRun run(f, body->checkOn, body->checkOff);
+  // Header and body under one guard; then the pages go back to the items
+  // their lists select, and the workbook is saved, closed and released.
+  RunExcelExport(f, [&] {
+    WriteProtocolHeader(run);
+    body->write(run);
+    if (body->reshow) body->reshow(f);
+  });
+}

@@ -1,0 +1,377 @@
+// The settings protocol through the real window: an emulated or simulated
+// terminal, the menu command, the save dialog, and the workbook on disk as
+// openpyxl reads it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "automation/testing.h"
+#include "e2e/opening_fixture.h"
+#include "export/protocol.h"
+#include "link/modbus.h"
+#include "pages/small/smallpage.h"
+#include "platform/systime.h"
+#include "support/workbook_reader.h"
+#include "vcl/dialogs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using opening_test::OpeningWindow;
+using window_test::Messages;
+using workbook_test::ReadWorkbook;
+
+std::string U8(const String& s) { return platform::Cp1251ToUtf8(s); }
+
+// 5 March 2007, 9:07:02 on the local clock.
+const platform::SystemTime kClock{2007, 3, 1, 5, 9, 7, 2, 0};
+
+// Expected column-2 and column-3 texts from a row on.
+struct Rows {
+  int first;
+  std::vector<const char*> captions;
+  std::vector<const char*> values;
+};
+
+class ProtocolExport : public OpeningWindow {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(OpeningWindow::SetUp());
+    automation::testing::Reset();
+    platform::SetFixedLocalTime(&kClock);
+  }
+  void TearDown() override {
+    platform::SetFixedLocalTime(nullptr);
+    automation::testing::Reset();
+    OpeningWindow::TearDown();
+  }
+
+  void OpenEmulated(const String& nodeText) {
+    TForm1& f = *form_;
+    if (!f.EmulationMode) f.Emul_Worck->Click();
+    f.SearchDev->Click();
+    for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
+      if (n->Text() == nodeText) {
+        f.TreeView1->DblClickNodeByUser(n);
+        break;
+      }
+    Settle();
+    ASSERT_NE(f.Device, nullptr);
+    vcl::ResetTestHooks();
+    term_.ClearLog();
+  }
+
+  // Runs the command with the dialog answered by `name` in the test's
+  // directory (empty: cancelled); returns the path chosen.
+  fs::path Export(const std::string& name = "protocol.xlsx") {
+    const fs::path path = dir_ / name;
+    dialogs_ = 0;
+    vcl::SetFileDialogResponder([this, path, name](TOpenDialog& d) {
+      ++dialogs_;
+      if (name.empty()) return false;
+      d.SetFileName(path.string());
+      return true;
+    });
+    form_->Excel1->Click();
+    Settle();
+    return path;
+  }
+
+  // Copies the protocol for a person to look at.
+  static void KeepArtifact(const fs::path& file, const std::string& variant) {
+    std::error_code ec;
+    fs::copy_file(file, fs::path(workbook_test::ArtifactDir()) / ("protocol-" + variant + ".xlsx"),
+                  fs::copy_options::overwrite_existing, ec);
+  }
+
+  static void ExpectRows(const workbook_test::Sheet& s, const Rows& r) {
+    for (size_t i = 0; i < r.captions.size(); ++i)
+      EXPECT_EQ(s.Text(r.first + static_cast<int>(i), 2), U8(r.captions[i])) << "row " << r.first + i;
+    for (size_t i = 0; i < r.values.size(); ++i)
+      EXPECT_EQ(s.Text(r.first + static_cast<int>(i), 3), U8(r.values[i])) << "row " << r.first + i;
+  }
+
+  bool Released() const { return form_->ExcelApp.IsEmpty() && form_->ExcelSheet.IsEmpty(); }
+
+  int dialogs_ = 0;
+};
+
+TEST_F(ProtocolExport, UXCopiesItsPage) {
+  OpenEmulated("UX");
+  const fs::path file = Export();
+  const auto wb = ReadWorkbook(file.string());
+  ASSERT_TRUE(wb.Ok) << wb.Error;
+  KeepArtifact(file, "UX");
+  const auto& s = wb.Sheets.at(0);
+  std::vector<const char*> captions = {"Конфигурация"};
+  std::vector<String> owned;
+  for (int i = 1; i <= 14; ++i) owned.push_back("Вход " + std::to_string(i) + " Инверсия");
+  for (int i = 3; i <= 14; ++i) owned.push_back("Вход " + std::to_string(i));
+  for (const String& c : owned) captions.push_back(c.c_str());
+  for (const char* c : {"Тип сети", "Синхр. времени по", "Iсраб. I1 5 до 25*(10)мА ш. 1",
+                        "Iсраб. I2 5 до 25*(10)мА ш. 1", "Tсраб. I1 0 до 20сек. ш. 0,02",
+                        "Tсраб. I2 0 до 20сек. ш. 0,02", "T KL1 0,1 до 99,9сек. ш. 0,1",
+                        "T KL2 0,1 до 99,9сек. ш. 0,1"})
+    captions.push_back(c);
+  std::vector<const char*> values = {""};
+  for (int i = 0; i < 14; ++i) values.push_back("не инвертировать");
+  for (int i = 0; i < 12; ++i) values.push_back("Алгоритм  А");
+  for (const char* v : {"Постоянного тока", "Нет", "5", "5", "0", "0", "0,1", "0,1"}) values.push_back(v);
+  ExpectRows(s, {10, captions, values});
+  for (const auto& [pos, cell] : s.Cells) {
+    if (pos.first < 10 || cell.Null) continue;
+    EXPECT_LT(pos.first, 45) << "nothing below the body";
+    EXPECT_EQ(cell.Bold, pos == std::pair(10, 2)) << pos.first << "," << pos.second;
+    if (!cell.Null) EXPECT_EQ(cell.Type, "s") << pos.first << "," << pos.second;
+  }
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  EXPECT_TRUE(Released());
+}
+
+TEST_F(ProtocolExport, J7CopiesThreePagesAsTheyStand) {
+  OpenEmulated("J7");
+  // Typed and not saved: the protocol shows it as typed.
+  form_->Find<TEdit>("J7_K1tn_T")->SetText("12,5");
+  const fs::path file = Export();
+  const auto wb = ReadWorkbook(file.string());
+  ASSERT_TRUE(wb.Ok) << wb.Error;
+  KeepArtifact(file, "J7");
+  const auto& s = wb.Sheets.at(0);
+  ExpectRows(s, {10,
+                 {"Конфигурация", "Ктн 1 от 1 до 4000 ш. 1", "Ктт 1 от 1 до 4000 ш. 1", "Номинальный ток I1"},
+                 {"", "12,5", "1", "1 A"}});
+  EXPECT_EQ(s.Text(23, 2), U8("1-я Группа уставок 1U"));
+  EXPECT_EQ(s.Text(24, 3), "90");
+  EXPECT_EQ(s.Text(25, 3), "1");  // dead band 10 × 0,1
+  EXPECT_EQ(s.Text(35, 2), U8("2-я группа уставок 2U"));
+  EXPECT_EQ(s.Text(46, 2), U8("Т. ускорения от 1 до 25 сек ш. 1 сек"));
+  EXPECT_TRUE(s.Text(47, 2).empty());
+  for (int row : {10, 23, 35}) EXPECT_TRUE(s.Find(row, 2)->Bold) << row;
+  EXPECT_EQ(s.Find(13, 3)->NumberFormat, "@");
+  EXPECT_TRUE(Released());
+}
+
+TEST_F(ProtocolExport, KpdnCopiesMarksAndSignedValues) {
+  OpenEmulated("7L");
+  form_->Device->RegImage[262] = 65535;
+  form_->Device->RegImage[268] = 2;
+  auto* page = form_->Page<TSmallPage>();
+  page->ShowKPDNConfig();
+  page->ShowKPDNSettings();
+  const fs::path file = Export();
+  const auto wb = ReadWorkbook(file.string());
+  ASSERT_TRUE(wb.Ok) << wb.Error;
+  KeepArtifact(file, "KPDN7L");
+  const auto& s = wb.Sheets.at(0);
+  ExpectRows(s, {10,
+                 {"Конфигурация", "Перевод времени ", "Тип датчика тока ошибка ввода", "Уставки",
+                  "Uмин. авар.  от  160 до 230 В ш. 1 В"},
+                 {"", "ОТКЛ", "0-50A", "", "190"}});
+  EXPECT_EQ(s.Text(19, 3), "-1");
+  EXPECT_EQ(s.Text(25, 2), U8("Задержка t по DI от 1 до 20 сек. ш. 1 сек."));
+  EXPECT_TRUE(s.Text(26, 2).empty());
+}
+
+struct J3Case {
+  const char* node;
+  const char* firstVoltage;  // row 35
+  const char* earthVoltage;  // row 50
+};
+
+class J3Protocol : public ProtocolExport, public ::testing::WithParamInterface<J3Case> {};
+
+TEST_P(J3Protocol, ConfigurationAndTheSevenProtections) {
+  OpenEmulated(GetParam().node);
+  auto* list = form_->Find<TListBox>("ListBox1");
+  ASSERT_NE(list, nullptr);
+  list->SetItemIndex(2);
+  RunPageOperation(*form_, "ShowJ3Group", 2, 0);
+  const fs::path file = Export();
+  const auto wb = ReadWorkbook(file.string());
+  ASSERT_TRUE(wb.Ok) << wb.Error;
+  KeepArtifact(file, String(GetParam().node).substr(0, 2) == "J3" && String(GetParam().node).find("100") != String::npos
+                         ? "J3-100V"
+                         : "J3-220V");
+  const auto& s = wb.Sheets.at(0);
+  EXPECT_EQ(s.Text(10, 2), U8("Конфигурация"));
+  EXPECT_EQ(s.Text(11, 2), U8("Коэфф. трансформации Ктн от 1 до 4000"));
+  EXPECT_EQ(s.Text(16, 2), U8("Т. вкл. KL1 от 5 до 50(*10 мс) ш. 1"));
+  EXPECT_EQ(s.Text(31, 2), U8("Режим работы  KL8"));
+  EXPECT_EQ(s.Text(32, 2), U8("Уставки"));
+  EXPECT_TRUE(s.Find(32, 2)->Bold);
+  EXPECT_EQ(s.Text(33, 2), U8("ЗМН 1 Работа"));
+  EXPECT_EQ(s.Text(35, 2), U8(GetParam().firstVoltage));
+  EXPECT_EQ(s.Text(49, 2), U8("ЗНЗ 1 Работа"));
+  EXPECT_EQ(s.Text(50, 2), U8(GetParam().earthVoltage));
+  EXPECT_EQ(s.Text(57, 2), U8("ОБР 1 Тсраб. от 0 до 25 сек ш. 0,1 сек"));
+  EXPECT_TRUE(s.Text(58, 2).empty());
+  // The group page shows the selected protection again.
+  EXPECT_EQ(form_->Find<TLabel>("MTZ_Worck")->Caption(), "ЗПН 1 Работа");
+  EXPECT_EQ(list->ItemIndex(), 2);
+}
+
+const J3Case kJ3Cases[] = {
+    {"J3 100 В", "ЗМН 1 U сраб. от 20 до 100 B ш. 0,1 B", "ЗНЗ 1 U сраб. от 10 до 100 В ш. 0,1 В"},
+    {"J3 200 В", "ЗМН 1 U сраб. от 40 до 220 B ш. 0,1 B", "ЗНЗ 1 U сраб. от 20 до 220 В ш. 0,1 В"},
+};
+INSTANTIATE_TEST_SUITE_P(Nodes, J3Protocol, ::testing::ValuesIn(kJ3Cases), [](const auto& info) {
+  return String(info.param.node).find("100") != String::npos ? std::string("Nominal100") : std::string("Nominal220");
+});
+
+struct HeaderCase {
+  const char* name;
+  std::vector<std::pair<int, uint16_t>> regs;
+  const char* model;   // cell (1, 3)
+  const char* serial;  // cell (6, 3)
+};
+
+const HeaderCase kHeaders[] = {
+    {"NameWithTrailingBlanks", {{0, 0x5648}, {1, 0x3231}, {2, 0x2D58}, {3, 0x2020}, {4, 0x2020}, {13, 1}, {14, 0}},
+     "VH21-X    ", "65536"},
+    {"ZeroByteCutsTheName", {{0, 0x5648}, {1, 0x3231}, {2, 0x0058}, {13, 0xFFFF}, {14, 0xFFFF}}, "VH21",
+     "4294967295"},
+    {"NoName", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {13, 0}, {14, 7}}, "", "7"},
+};
+
+class ProtocolHeader : public ProtocolExport, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(ProtocolHeader, IdentityOfTheImage) {
+  OpenEmulated("UX");
+  for (const auto& [reg, value] : GetParam().regs) form_->Device->RegImage[reg] = value;
+  const auto wb = ReadWorkbook(Export().string());
+  ASSERT_TRUE(wb.Ok) << wb.Error;
+  const auto& s = wb.Sheets.at(0);
+  EXPECT_EQ(s.Text(1, 2), U8("Протокол наладки"));
+  EXPECT_EQ(s.Text(1, 3), GetParam().model);
+  ASSERT_NE(s.Find(1, 3), nullptr);
+  EXPECT_TRUE(s.Find(1, 3)->Bold);
+  EXPECT_EQ(s.Find(1, 3)->NumberFormat, "@");
+  EXPECT_EQ(s.Text(6, 3), GetParam().serial);
+  EXPECT_EQ(s.Text(7, 3), "05/03/2007  09.07.02");
+  EXPECT_EQ(s.Text(5, 2), U8("Спецификация"));
+  EXPECT_EQ(s.Widths.at(2), 40 + 0.7109375);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProtocolHeader, ::testing::ValuesIn(kHeaders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProtocolExport, CancelledDialogDoesNothing) {
+  OpenEmulated("UX");
+  Export("");
+  EXPECT_EQ(dialogs_, 1);
+  EXPECT_FALSE(automation::testing::InstanceRunning());
+  EXPECT_EQ(Messages(), std::vector<String>{});
+}
+
+TEST_F(ProtocolExport, NotInstalledStopsAfterItsMessages) {
+  OpenEmulated("UX");
+  automation::testing::SetInstalled(false);
+  const fs::path file = Export();
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(Messages().size(), 2u);
+  EXPECT_TRUE(Released());
+}
+
+TEST_F(ProtocolExport, FailedFormattingClosesTheWorkbookUnsaved) {
+  OpenEmulated("J7");
+  automation::testing::FailMember("NumberFormat", "Ошибка формата");
+  const fs::path file = Export();
+  EXPECT_FALSE(fs::exists(file));
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("Ошибка формата"), String::npos);
+  EXPECT_TRUE(automation::testing::RunningWorkbooks().empty());
+  EXPECT_TRUE(Released());
+}
+
+TEST_F(ProtocolExport, FailedSaveOffersTheDialogAgain) {
+  OpenEmulated("UX");
+  automation::testing::FailNextSaveWrite();
+  const fs::path file = Export();
+  // The reminder, then the dialog again, which saves under the same name.
+  EXPECT_EQ(Messages(), std::vector<String>{"Не забудьте сохранить сделанные изменения !"});
+  EXPECT_EQ(dialogs_, 2);
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_TRUE(Released());
+}
+
+TEST_F(ProtocolExport, FailedCloseAfterAGoodSave) {
+  OpenEmulated("UX");
+  automation::testing::FailMember("Close", "нет");
+  const fs::path file = Export();
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_EQ(Messages(), std::vector<String>{"Не забудьте сами закрыть Excel."});
+  EXPECT_TRUE(Released());
+}
+
+TEST_F(ProtocolExport, AnotherOpenWorkbookIsLeftAlone) {
+  OpenEmulated("UX");
+  automation::testing::StartRunningInstanceWithWorkbook();
+  const fs::path file = Export();
+  EXPECT_TRUE(fs::exists(file));
+  const auto books = automation::testing::RunningWorkbooks();
+  ASSERT_EQ(books.size(), 1u);
+  EXPECT_FALSE(books[0].Saved);
+  EXPECT_EQ(automation::testing::SavedPaths().size(), 1u);
+}
+
+TEST_F(ProtocolExport, VariantWithoutProtocol) {
+  OpenEmulated("UX");
+  form_->DeviceType = 6;
+  Export();
+  EXPECT_EQ(dialogs_, 0);
+  EXPECT_EQ(Messages(), std::vector<String>{"Для этого устройства протокол уставок не предусмотрен."});
+  EXPECT_FALSE(automation::testing::InstanceRunning());
+}
+
+TEST_F(ProtocolExport, SecondExportOffersTheLastName) {
+  OpenEmulated("UX");
+  const fs::path first = Export("first.xlsx");
+  String offered;
+  vcl::SetFileDialogResponder([&](TOpenDialog& d) {
+    offered = d.FileName();
+    return false;
+  });
+  form_->Excel1->Click();
+  EXPECT_EQ(offered, first.string());
+}
+
+// Every body resolves every control it names (a missing one ends the export
+// with its name).
+TEST_F(ProtocolExport, EveryBodyFindsItsControls) {
+  for (const char* node : {"UX", "J7", "7L", "J3 100 В"}) {
+    SCOPED_TRACE(node);
+    OpenEmulated(node);
+    const fs::path file = Export(std::string(node).substr(0, 2) + ".xlsx");
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    EXPECT_TRUE(fs::exists(file));
+  }
+}
+
+// A simulated KPDN: both page reads go out, configuration first, and with the
+// port closed each read says so while the protocol is still written.
+TEST_F(ProtocolExport, KpdnReadsBothPagesFirst) {
+  term_.AddVariant(3, "KPDN7L");
+  OpenAddress(3);
+  Settle();
+  term_.ClearLog();
+  vcl::ResetTestHooks();
+  const fs::path file = Export();
+  Settle();
+  std::vector<uint16_t> starts;
+  for (const sim::Frame& fr : term_.Log())
+    if (fr.fromMaster && fr.bytes.size() == 8 && fr.bytes[1] == 0x03)
+      starts.push_back(static_cast<uint16_t>(fr.bytes[2] << 8 | fr.bytes[3]));
+  const auto at = [&](uint16_t s) { return std::find(starts.begin(), starts.end(), s) - starts.begin(); };
+  ASSERT_NE(at(16), static_cast<long>(starts.size()));
+  ASSERT_NE(at(32), static_cast<long>(starts.size()));
+  EXPECT_LT(at(16), at(32));
+  EXPECT_TRUE(fs::exists(file));
+
+  CloseComPort(nullptr);
+  vcl::ResetTestHooks();
+  const fs::path closed = Export("closed.xlsx");
+  EXPECT_EQ(Messages(), std::vector<String>(3, "COM not open"));
+  EXPECT_TRUE(fs::exists(closed));
+}
+
+}  // namespace
