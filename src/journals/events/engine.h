@@ -35,6 +35,7 @@ enum class ValueRule : uint8_t {
   Times10,   // Value × 10 as a 32-bit decimal, then the unit
   Bits,      // BitsToText(Value, n)
   Signed,    // Value read as a signed 16-bit number, in decimal, then the unit
+  ListOrDecimal,  // the literal of Value; Value in decimal for every other Value
 };
 
 struct EventRow {
@@ -73,9 +74,15 @@ constexpr EventRow ScaledRow(uint16_t code, const char* text, uint8_t decimals, 
   r.unit = unit;
   return r;
 }
-constexpr EventRow DecimalRow(uint16_t code, const char* text, Choices suffixes = {}) {
+constexpr EventRow DecimalRow(uint16_t code, const char* text, Choices suffixes = {}, const char* unit = "") {
   EventRow r = TextRow(code, text, suffixes);
   r.rule = ValueRule::Unsigned;
+  r.unit = unit;
+  return r;
+}
+constexpr EventRow ListOrDecimalRow(uint16_t code, const char* text, Choices list, Choices suffixes = {}) {
+  EventRow r = ListRow(code, text, list, suffixes);
+  r.rule = ValueRule::ListOrDecimal;
   return r;
 }
 constexpr EventRow Times10Row(uint16_t code, const char* text, const char* unit, Choices suffixes = {}) {
