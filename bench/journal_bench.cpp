@@ -121,10 +121,10 @@ int main(int argc, char** argv) {
   }
   CloseComPort(nullptr);
 
-  // Event texts alone: every code of the M5, J3, J7 and UX tables and some unknown
+  // Event texts alone: every code of the M5, J3, M7, J7 and UX tables and some unknown
   // ones, with a spread of values and sources.
   std::vector<uint16_t> codes;
-  for (int type : {0, 2, 4, 12})
+  for (int type : {0, 2, 4, 9, 12})
     for (const events::EventRow& row : events::EventTableFor(type)->rows) codes.push_back(row.code);
   for (uint16_t unknown : {0x00D, 0x185, 0x504, 0xFFFF, 0x163}) codes.push_back(unknown);
   const uint16_t values[] = {0, 1, 2, 5, 15, 100, 257, 65535};
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   size_t records = 0, bytes = 0;
   const auto t0 = std::chrono::steady_clock::now();
   for (int round = 0; round < 20; ++round)
-    for (int type : {0, 2, 4, 12}) {
+    for (int type : {0, 2, 4, 9, 12}) {
       const events::EventTable& table = *events::EventTableFor(type);
       for (uint16_t code : codes)
         for (uint16_t v : values)

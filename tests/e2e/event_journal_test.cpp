@@ -184,4 +184,51 @@ TEST_F(EventJournal, MN5RowsWithTextsAndValues) {
   EXPECT_EQ(Pairs(), expected);
 }
 
+// M7, J7 and UX: an unknown code as the first and as a later record reads
+// "Неизвесное"; a code with a suffix and one with a mask value.
+struct VariantCase {
+  const char* name;
+  const char* model;
+  std::vector<sim::Record> events;
+  std::vector<std::vector<String>> rows;
+};
+
+class EventJournalVariant : public EventJournal, public ::testing::WithParamInterface<VariantCase> {};
+
+TEST_P(EventJournalVariant, RowsShowTexts) {
+  const VariantCase& c = GetParam();
+  sim::Slave& s = Open(c.model);
+  SetEvents(s, c.events);
+  Load();
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  ASSERT_EQ(form_->ReestrSb->RowCount(), static_cast<int>(c.rows.size()) + 1);
+  for (size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(Row(static_cast<int>(r + 1)), c.rows[r]) << r + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, EventJournalVariant,
+    ::testing::Values(
+        VariantCase{"M7",
+                    "VT23-M7",
+                    {Event(0x1A7, 0, 0), Event(0x084, 1, 251), Event(0x06C, 256, 250), Event(0x00F, 0, 0)},
+                    {{"1", kTime, "Неизвесное", ""},
+                     {"2", kTime, "Изменение. инверсия DI8по USB", "инвертировать"},
+                     {"3", kTime, "Изменение. DI МТЗот кнопки ", "00000010000"},
+                     {"4", kTime, "Неизвесное", ""}}},
+        VariantCase{"J7",
+                    "VT23-J7",
+                    {Event(0x0FA, 0, 0), Event(0x003, 0, 251), Event(0x007, 5, 252), Event(0x02F, 0, 0)},
+                    {{"1", kTime, "Неизвесное", ""},
+                     {"2", kTime, "Перекл. привода в сторону прибавить ТУ по USB", ""},
+                     {"3", kTime, "Получена команда ТУ по RS-485 ", "10100000"},
+                     {"4", kTime, "Неизвесное", ""}}},
+        VariantCase{"UX",
+                    "VT23-UX",
+                    {Event(0x003, 0, 0), Event(0x00A, 3, 250), Event(0x008, 1, 0), Event(0x060, 0, 0)},
+                    {{"1", kTime, "Неизвесное", ""},
+                     {"2", kTime, "Калибровка канала измерения I2 DCот кнопки ", ""},
+                     {"3", kTime, "Изменилось состояние дискретных входов", "1000000000000"},
+                     {"4", kTime, "Неизвесное", ""}}}),
+    [](const ::testing::TestParamInfo<VariantCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

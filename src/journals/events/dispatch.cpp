@@ -16,6 +16,7 @@ constexpr Dispatch DispatchTable[] = {
     {3, &M5Events},
     {2, &J3Events},
     {8, &MN5EventTexts},
+    {9, &M7Events},
     {4, &J7Events},
     {12, &UXEvents},
 };

@@ -38,6 +38,10 @@ void AppendValueText(const EventRow& row, uint16_t value, String& out) {
       out = platform::IntToStr(static_cast<int16_t>(value));
       out += row.unit;
       return;
+    case ValueRule::BitsGap:
+      out = BitsToText(value, row.n);
+      if (out.size() > 6) out.erase(6, 2);
+      return;
     case ValueRule::ListOrDecimal:
       if (const char* t = Pick(row.list, value)) out = t;
       else out = platform::IntToStr(value);

@@ -36,6 +36,7 @@ enum class ValueRule : uint8_t {
   Bits,      // BitsToText(Value, n)
   Signed,    // Value read as a signed 16-bit number, in decimal, then the unit
   ListOrDecimal,  // the literal of Value; Value in decimal for every other Value
+  BitsGap,   // BitsToText(Value, n) without its 7th and 8th characters (bits 6 and 7)
 };
 
 struct EventRow {
@@ -106,6 +107,11 @@ constexpr EventRow SignedRow(uint16_t code, const char* text, const char* unit, 
 // The same row naming any Source without a suffix by its number.
 constexpr EventRow WithSourceNumber(EventRow r, const char* literal) {
   r.sourceNumber = literal;
+  return r;
+}
+constexpr EventRow BitsGapRow(uint16_t code, const char* text, uint8_t n, Choices suffixes = {}) {
+  EventRow r = BitsRow(code, text, n, suffixes);
+  r.rule = ValueRule::BitsGap;
   return r;
 }
 // The same row with a value part appended to the event text by Value.
