@@ -238,10 +238,11 @@ std::vector<String> FormatFaultRow(int deviceType, bool values, int row, const J
   cells[1] = JournalTimeText(r.Year, r.Month, r.Day, r.Hour, r.Minute, r.Second);
   cells[2] = causeText;
   if (const Layout* layout = LayoutFor(deviceType)) {
-    if (layout->inputsBits >= 0) {
+    // A grid narrower than the layout gets the columns it has.
+    if (layout->inputsBits >= 0 && cells.size() > 3)
       cells[3] = BitsToText(r.Inputs, static_cast<unsigned>(layout->inputsBits));
-      if (cells.size() > 4) cells[4] = BitsToText(r.Outputs, static_cast<unsigned>(layout->outputsBits));
-    }
+    if (layout->outputsBits >= 0 && cells.size() > 4)
+      cells[4] = BitsToText(r.Outputs, static_cast<unsigned>(layout->outputsBits));
     if (values || !layout->heedsValuesFlag) {
       for (const Column& col : layout->columns)
         if (col.column < cells.size()) cells[col.column] = ColumnText(col, *layout, r, causeText);

@@ -330,6 +330,14 @@ TEST(FaultRow, ColumnsPastTheLayoutAreEmpty) {
   for (size_t c = 5; c < 16; ++c) EXPECT_EQ(cells[c], "") << c;
 }
 
+TEST(FaultRow, NarrowGridGetsTheColumnsItHas) {
+  JournalRecord r = Stamped(1);
+  for (int columns : {0, 1, 3, 4}) {
+    SCOPED_TRACE(columns);
+    EXPECT_EQ(FormatFaultRow(0, true, 1, r, "МТЗ1-1", columns).size(), static_cast<size_t>(columns));
+  }
+}
+
 struct OltcCase {
   uint8_t cause;
   uint16_t mode;
