@@ -24,6 +24,9 @@ constexpr const char* M5CheckOn = "ВКЛ";
 constexpr const char* M5CheckOff = "ОТКЛ";
 
 constexpr ProtocolBody Bodies[] = {
+    {0, WriteProtocolM5, ReshowM5, "ВКЛ", "ОТКЛ"},
+    {1, WriteProtocolM5, ReshowM5, "ВКЛ", "ОТКЛ"},
+    {3, WriteProtocolM5, ReshowM5, "ВКЛ", "ОТКЛ"},
     {2, WriteProtocolJ3, ReshowJ3, nullptr, nullptr},
     {4, WriteProtocolJ7, nullptr, nullptr, nullptr},
     {7, WriteProtocolKPDN, nullptr, nullptr, nullptr},

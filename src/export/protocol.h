@@ -86,3 +86,5 @@ void ReshowJ3(TForm1& form);
 void WriteProtocolJ7(ProtocolRun& run);
 void WriteProtocolKPDN(ProtocolRun& run);
 void WriteProtocolUX(ProtocolRun& run);
+void WriteProtocolM5(ProtocolRun& run);
+void ReshowM5(TForm1& form);

@@ -338,12 +338,149 @@ TEST_F(ProtocolExport, SecondExportOffersTheLastName) {
 // Every body resolves every control it names (a missing one ends the export
 // with its name).
 TEST_F(ProtocolExport, EveryBodyFindsItsControls) {
-  for (const char* node : {"UX", "J7", "7L", "J3 100 В"}) {
+  for (const char* node : {"UX", "J7", "7L", "J3 100 В", "M5 2 трансформатора"}) {
     SCOPED_TRACE(node);
     OpenEmulated(node);
     const fs::path file = Export(std::string(node).substr(0, 2) + ".xlsx");
     EXPECT_EQ(Messages(), std::vector<String>{});
     EXPECT_TRUE(fs::exists(file));
+  }
+}
+
+// M5 family: configuration refilled from the image, the oscillograph start
+// boxes among its rows, then both groups' stages, and the editors shown on
+// their lists' items again afterwards.
+TEST_F(ProtocolExport, M5CopiesConfigurationAndBothGroups) {
+  OpenEmulated("M5 2 трансформатора");
+  TForm1& f = *form_;
+  f.Device->RegImage[1282] = 0b101;             // Пуск МТЗ 1, Пуск МТЗ 2
+  f.Device->RegImage[1283] = 1 << 2 | 1 << 7;  // DI3, DI8
+  RunPageOperation(f, "ShowOscSettings");
+  auto* list1 = f.Find<TListBox>("ListBox1");
+  auto* list2 = f.Find<TListBox>("ListBox2");
+  ASSERT_TRUE(list1 && list2);
+  list1->SelectItem(5);
+  list2->SelectItem(2);
+  Settle();
+  const fs::path file = Export();
+  const auto wb = ReadWorkbook(file.string());
+  ASSERT_TRUE(wb.Ok) << wb.Error;
+  KeepArtifact(file, "M5");
+  const auto& s = wb.Sheets.at(0);
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  EXPECT_TRUE(Released());
+
+  EXPECT_EQ(s.Text(10, 2), U8("Конфигурация"));
+  EXPECT_EQ(s.Text(87, 2), U8("1-я группа уставок"));
+  EXPECT_EQ(s.Text(189, 2), U8("2-я группа уставок"));
+  for (const auto& [pos, cell] : s.Cells)
+    if (pos.first >= 10 && pos.second == 2 && !cell.Null)
+      EXPECT_EQ(cell.Bold, pos.first == 10 || pos.first == 87 || pos.first == 189) << pos.first;
+  // Every value beside its caption; the last on row 280.
+  for (int row = 11; row <= 280; ++row) {
+    if (row == 87 || row == 189) continue;
+    EXPECT_FALSE(s.Text(row, 2).empty()) << row;
+    if (row != 183 && row != 275) EXPECT_FALSE(s.Text(row, 3).empty()) << row;
+  }
+  EXPECT_TRUE(s.Text(281, 2).empty());
+  EXPECT_TRUE(s.Text(281, 3).empty());
+
+  struct Cell {
+    int row;
+    const char* caption;
+    const char* value;  // null: not checked
+  };
+  const Cell cells[] = {
+      {11, "Коэфф. трансформации Ктт от 1 до 4000", nullptr},
+      {12, "Коэфф. трансформации Ктo от 1 до 1000", nullptr},
+      {13, "KL3", nullptr},
+      {14, "Перевод времени ", nullptr},
+      {15, "Синхронизация  времени", nullptr},
+      {16, "Инверсия входа 1", nullptr},
+      {28, "Инверсия входа 13", nullptr},
+      {29, "Т зап. осcциллог от 3 до15c ш. 0,1", nullptr},
+      {30, "Т зап. до старта. от 0,1 до3c ш. 0,1", nullptr},
+      {31, "Старт осциллографа по: Пуск   МТЗ 1", "ВКЛ"},
+      {32, "Старт осциллографа по: Работа МТЗ 1", "ОТКЛ"},
+      {33, "Старт осциллографа по: Пуск   МТЗ 2", "ВКЛ"},
+      {46, "Старт осциллографа по: Работа ОБР 2", "ОТКЛ"},
+      {47, "Старт осциллографа по: DI3", "ВКЛ"},
+      {48, "Старт осциллографа по: DI7", "ОТКЛ"},
+      {49, "Старт осциллографа по: DI8", "ВКЛ"},
+      {54, "Старт осциллографа по: DI13", "ОТКЛ"},
+      {55, "Действие входа 4 на", nullptr},
+      {62, "Действие входа 13 на", nullptr},
+      {63, "Действие входа 7 на доп. реле", nullptr},
+      {70, "Т ср. Вх. 7 от 0 до 250сек ш. 0,01 сек", nullptr},
+      {71, "Т ср. Вх. 8 от 0 до 250сек ш. 0,01сек", nullptr},
+      {77, "Т. вкл.cимм. от 0 до 25(*10 мс) ш. 1", nullptr},
+      {78, "Т. демпф. DI от 3 до 25(*10 мс) ш. 1", nullptr},
+      {86, "Т. вкл. KL8 от 5 до 50(*10 мс) ш. 1", nullptr},
+      // Group 1: the first stage of each kind.
+      {88, "МТЗ 1-1 Работа", nullptr},
+      {90, "МТЗ 1-1 I сраб. от 1 до 120 A ш. 0,1 A", nullptr},
+      {100, "МТЗ 1-1 Назначение доп. выходных реле", nullptr},
+      {101, "МТЗ 2-1 Работа", nullptr},
+      {140, "ЗНЗ 1-1 Работа", nullptr},
+      {142, "ЗНЗ 1-1 I сраб. от 0,05 до 20 A ш. 0,01 A", nullptr},
+      {148, "ЗНЗ 1-1 Назначение доп.выходных реле", nullptr},
+      {158, "ОБР 1-1 Работа", nullptr},
+      {167, "ОБР 1-1 Назначение доп выходных реле", nullptr},
+      {178, "АПВ 1-1 Работа", nullptr},
+      {182, "ЧАПВ 1-1", nullptr},
+      {183, "АПВ 1-1 Готовность от 0 до 120 сек ш. 0,1 сек", ""},
+      {184, "АПВ 2-1 Работа", nullptr},
+      {185, "АПВ 2-1 Тсраб. от 1 до 60 сек ш. 0,1 сек", nullptr},
+      {186, "УРОВ 1-1 Т сраб . от 0,25 до 1 сек ш. 0,01 сек", nullptr},
+      {188, "УРОВ 1-1 Назначение доп выходных реле", nullptr},
+      // Group 2: МТЗ without УРОВ and additional relays, 2nd harmonic last.
+      {190, "МТЗ 1-2 Работа", nullptr},
+      {200, "МТЗ 1-2 Блок. по 2-й гарм.", nullptr},
+      {212, "МТЗ 3-2 Работа", nullptr},
+      {234, "ЗНЗ 1-2 Работа", nullptr},
+      {252, "ОБР 1-2 Работа", nullptr},
+      {254, "ОБР 1-2 I сраб. от 0,5 до 20 A ш. 0,1 A", nullptr},
+      {255, "ОБР 1-2 Характеристика", nullptr},
+      {270, "АПВ 1-2 Работа", nullptr},
+      {275, "АПВ 1-2 Готовность от 0 до 120 сек ш. 0,1 сек", ""},
+      {278, "УРОВ 1-2 Т сраб . от 0,25 до 1 сек ш. 0,01 сек", nullptr},
+      {280, "УРОВ 1-2 Назначение доп выходных реле", nullptr},
+  };
+  for (const Cell& c : cells) {
+    EXPECT_EQ(s.Text(c.row, 2), U8(c.caption)) << "row " << c.row;
+    if (c.value) EXPECT_EQ(s.Text(c.row, 3), U8(c.value)) << "row " << c.row;
+  }
+
+  // Re-show: the editors are on the listed stages, the lists unchanged.
+  EXPECT_EQ(list1->ItemIndex(), 5);
+  EXPECT_EQ(list2->ItemIndex(), 2);
+  EXPECT_EQ(U8(f.Find<TLabel>("MTZ_Worck")->Caption()), U8("ЗНЗ 2-1 Работа"));
+  EXPECT_EQ(U8(f.Find<TLabel>("MTZ_Worck_1")->Caption()), U8("МТЗ 3-2 Работа"));
+}
+
+// A stored choice beyond its list marks the caption and leaves the value empty.
+struct M5OutOfRange {
+  int reg;
+  int value;
+  int row;
+  const char* label;
+};
+const M5OutOfRange kM5OutOfRange[] = {{83, 2, 13, "M5_KL3"},    {45, 3, 14, "Time_trans_L"}, {46, 8, 15, "Synchr_Time_L"},
+                                      {131, 3, 55, "VD_In_4_L"}, {134, 6, 56, "VD_In_7_L"},   {150, 5, 63, "OutPut_INput_7_L"}};
+
+TEST_F(ProtocolExport, M5ChoiceOutOfRangeMarksTheCaption) {
+  OpenEmulated("M5 2 трансформатора");
+  for (const M5OutOfRange& c : kM5OutOfRange) {
+    SCOPED_TRACE(c.label);
+    form_->Device->RegImage[c.reg] = static_cast<uint16_t>(c.value);
+    const auto wb = ReadWorkbook(Export(std::string(c.label) + ".xlsx").string());
+    form_->Device->RegImage[c.reg] = 0;
+    ASSERT_TRUE(wb.Ok) << wb.Error;
+    const auto& s = wb.Sheets.at(0);
+    const std::string caption = s.Text(c.row, 2);
+    EXPECT_EQ(caption, U8(form_->Find<TLabel>(c.label)->Caption()));
+    EXPECT_TRUE(caption.ends_with(U8(" Ошибка данных"))) << caption;
+    EXPECT_TRUE(s.Text(c.row, 3).empty());
   }
 }
 
