@@ -30,6 +30,7 @@ constexpr ProtocolBody Bodies[] = {
     {2, WriteProtocolJ3, ReshowJ3, nullptr, nullptr},
     {4, WriteProtocolJ7, nullptr, nullptr, nullptr},
     {7, WriteProtocolKPDN, nullptr, nullptr, nullptr},
+    {9, WriteProtocolM7, ReshowM7, "Вкл", "Откл"},
     {12, WriteProtocolUX, nullptr, nullptr, nullptr},
 };
 

@@ -88,3 +88,5 @@ void WriteProtocolKPDN(ProtocolRun& run);
 void WriteProtocolUX(ProtocolRun& run);
 void WriteProtocolM5(ProtocolRun& run);
 void ReshowM5(TForm1& form);
+void WriteProtocolM7(ProtocolRun& run);
+void ReshowM7(TForm1& form);

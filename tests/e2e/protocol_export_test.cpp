@@ -338,7 +338,7 @@ TEST_F(ProtocolExport, SecondExportOffersTheLastName) {
 // Every body resolves every control it names (a missing one ends the export
 // with its name).
 TEST_F(ProtocolExport, EveryBodyFindsItsControls) {
-  for (const char* node : {"UX", "J7", "7L", "J3 100 В", "M5 2 трансформатора"}) {
+  for (const char* node : {"UX", "J7", "7L", "J3 100 В", "M5 2 трансформатора", "M7"}) {
     SCOPED_TRACE(node);
     OpenEmulated(node);
     const fs::path file = Export(std::string(node).substr(0, 2) + ".xlsx");
@@ -482,6 +482,94 @@ TEST_F(ProtocolExport, M5ChoiceOutOfRangeMarksTheCaption) {
     EXPECT_TRUE(caption.ends_with(U8(" Ошибка данных"))) << caption;
     EXPECT_TRUE(s.Text(c.row, 3).empty());
   }
+}
+
+// M7: the configuration page as it stands (typing included), then each
+// function of the list shown in the editor from the register image.
+TEST_F(ProtocolExport, M7CopiesConfigurationAndFunctions) {
+  OpenEmulated("M7");
+  TForm1& f = *form_;
+  auto* list = f.Find<TListBox>("M57ListBox");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Count(), 8);
+  list->SelectItem(3);
+  Settle();
+  ASSERT_EQ(list->ItemIndex(), 3);
+  f.Find<TCheckBox>("M57DI3KL7")->SetChecked(true);
+  f.Find<TCheckBox>("M57Conf_InputDI11")->SetChecked(true);
+  f.Find<TEdit>("M57_KoefTT_T")->SetText("77");  // typed, not saved
+  f.Find<TEdit>("M57_I_T")->SetText("9,99");     // typed in the editor, not saved
+  const fs::path file = dir_ / "protocol.xlsx";
+  vcl::SetFileDialogResponder([file](TOpenDialog& d) {
+    d.SetFileName(file.string());
+    return true;
+  });
+  f.Excel1->Click();
+  // The selected function is shown again; the list keeps its selection.
+  // (The oscillograph read the command starts later refreshes the page.)
+  EXPECT_EQ(list->ItemIndex(), 3);
+  EXPECT_EQ(U8(f.Find<TGroupBox>("M57_Setting_Group")->Caption()), U8("ЗНЗ 1-1"));
+  Settle();
+  const auto wb = ReadWorkbook(file.string());
+  ASSERT_TRUE(wb.Ok) << wb.Error;
+  KeepArtifact(file, "M7");
+  const auto& s = wb.Sheets.at(0);
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  EXPECT_TRUE(Released());
+
+  EXPECT_EQ(s.Text(10, 2), U8("Конфигурация"));
+  EXPECT_EQ(s.Text(11, 3), "77");
+  EXPECT_EQ(s.Text(173, 2), U8("1-я Группа уставок"));
+  for (const auto& [pos, cell] : s.Cells)
+    if (pos.first >= 10 && pos.second == 2 && !cell.Null)
+      EXPECT_EQ(cell.Bold, pos.first == 10 || pos.first == 173) << pos.first;
+  // Block titles: the input blocks and the three box groups have no value.
+  std::vector<int> titles;
+  for (int row = 24; row <= 136; row += 14) titles.push_back(row);
+  for (int row : {150, 153, 161}) titles.push_back(row);
+  for (int row : titles) {
+    EXPECT_FALSE(s.Text(row, 2).empty()) << row;
+    EXPECT_TRUE(s.Text(row, 3).empty()) << row;
+  }
+  EXPECT_EQ(s.Text(24, 2), U8("Вход DI 3"));
+  EXPECT_EQ(s.Text(136, 2), U8("Вход DI 11"));
+  EXPECT_EQ(s.Text(150, 2), U8("Сигнализация"));
+  EXPECT_EQ(s.Text(153, 2), U8("Назначение реле НЦЭВО"));
+  EXPECT_EQ(s.Text(161, 2), U8("Пуск DI по МТЗ-3"));
+  // Every box row follows its box.
+  int boxes = 0;
+  for (int row = 25; row <= 172; ++row) {
+    if (std::find(titles.begin(), titles.end(), row) != titles.end()) continue;
+    const std::string v = s.Text(row, 3);
+    const bool on = row == 28 || row == 172;  // M57DI3KL7, M57Conf_InputDI11
+    EXPECT_EQ(v, U8(on ? "Вкл" : "Откл")) << row;
+    ++boxes;
+  }
+  EXPECT_EQ(boxes, 137);
+  EXPECT_EQ(s.Text(28, 2), "KL7");
+  EXPECT_EQ(s.Text(160, 2), "KL12");  // НЦЭВО without KL9
+
+  // Functions: МТЗ 16 rows, ЗНЗ 13, АПВ 1 6, АПВ 2 3, УРОВ 6.
+  const int starts[] = {174, 190, 206, 222, 235, 248, 254, 257};
+  const char* headings[] = {"МТЗ 1-1", "МТЗ 2-1", "МТЗ 3-1", "ЗНЗ 1-1", "ЗНЗ 2-1", "АПВ 1-1", "АПВ 2-1", "УРОВ 1-1"};
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(s.Text(starts[i], 2), U8(headings[i])) << starts[i];
+    EXPECT_TRUE(s.Text(starts[i], 3).empty()) << starts[i];
+  }
+  for (int row = 175; row <= 262; ++row) {
+    if (std::find(std::begin(starts), std::end(starts), row) != std::end(starts)) continue;
+    EXPECT_FALSE(s.Text(row, 2).empty()) << row;
+    EXPECT_FALSE(s.Text(row, 3).empty()) << row;
+  }
+  EXPECT_TRUE(s.Text(263, 2).empty());
+  EXPECT_EQ(s.Text(175, 2), U8("МТЗ 1-1 Работа"));
+  EXPECT_EQ(s.Text(185, 2), U8("МТЗ 1-1 Назначение выходных реле на работуKL7"));
+  EXPECT_EQ(s.Text(258, 2), U8("УРОВ 1-1 Назначение выходных реле на работуKL7"));
+  EXPECT_EQ(s.Text(262, 2), U8("УРОВ 1-1 Назначение выходных реле на работуKL12"));
+  EXPECT_EQ(s.Text(226, 2), U8("ЗНЗ 1-1 ") + s.Text(226, 2).substr(U8("ЗНЗ 1-1 ").size()));
+  // The editor's typing is replaced by the stored value.
+  EXPECT_NE(s.Text(225, 3), "9,99");
+
 }
 
 // A simulated KPDN: both page reads go out, configuration first, and with the

@@ -176,9 +176,9 @@ void TSmallPage::CreateM7ConfigPage() {
       PlaceCaptioned<TCheckBox>(&f, g, boxes[i].name, String(boxes[i].name).substr(strlen(prefix)), 8 + 66 * (i % 4),
                                 18 + 20 * (i / 4), 64, 17);
   };
-  boxGroup("M57SignalGroup", "Сигнализация", 4, 42, SignalBoxes, std::size(SignalBoxes), "M57Conf_OutputRele");
-  boxGroup("M57NCVOGroup", "Назначение реле НЦЭВО", 50, 62, NcvoBoxes, std::size(NcvoBoxes), "M57NCVO_OutputRele");
-  boxGroup("M57StartGroup", "Пуск DI по МТЗ-3", 116, 82, StartBoxes, std::size(StartBoxes), "M57Conf_Input");
+  boxGroup("M57Conf_OutputRele", "Сигнализация", 4, 42, SignalBoxes, std::size(SignalBoxes), "M57Conf_OutputRele");
+  boxGroup("M57NCVO_OutputReleKL", "Назначение реле НЦЭВО", 50, 62, NcvoBoxes, std::size(NcvoBoxes), "M57NCVO_OutputRele");
+  boxGroup("M57Conf_InputDI", "Пуск DI по МТЗ-3", 116, 82, StartBoxes, std::size(StartBoxes), "M57Conf_Input");
 
   // Input blocks DI3 to DI11, five to a row.
   constexpr int BlockWidth = 196, BlockHeight = 172, BlocksTop = 8 + RowHeight * FieldRows + 8;
