@@ -572,6 +572,17 @@ TEST_F(ProtocolExport, M7CopiesConfigurationAndFunctions) {
 
 }
 
+// A stored choice beyond the editor's list: the caption carries the mark.
+TEST_F(ProtocolExport, M7ChoiceOutOfRangeMarksTheCaption) {
+  OpenEmulated("M7");
+  form_->Device->RegImage[256] = 2;  // word 0 of МТЗ 1
+  const auto wb = ReadWorkbook(Export().string());
+  ASSERT_TRUE(wb.Ok) << wb.Error;
+  const auto& s = wb.Sheets.at(0);
+  EXPECT_EQ(s.Text(175, 2), U8("МТЗ 1-1 Работа ошибка ввода"));
+  EXPECT_EQ(s.Text(176, 2).find(U8("ошибка")), std::string::npos);
+}
+
 // A simulated KPDN: both page reads go out, configuration first, and with the
 // port closed each read says so while the protocol is still written.
 TEST_F(ProtocolExport, KpdnReadsBothPagesFirst) {
