@@ -19,6 +19,7 @@ constexpr Dispatch DispatchTable[] = {
     {9, &M7Events},
     {4, &J7Events},
     {12, &UXEvents},
+    {10, &FR5EventTexts},
 };
 
 }  // namespace

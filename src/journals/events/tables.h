@@ -11,5 +11,6 @@ extern const EventTable MN5EventTexts;  // DeviceType 8
 extern const EventTable M7Events;  // DeviceType 9
 extern const EventTable J7Events;  // DeviceType 4
 extern const EventTable UXEvents;  // DeviceType 12
+extern const EventTable FR5EventTexts;  // DeviceType 10
 
 }  // namespace events
