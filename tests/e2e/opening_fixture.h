@@ -84,6 +84,21 @@ class OpeningWindow : public window_test::MainWindowTest {
     form_->TreeView1->DblClickNodeByUser(node);
   }
 
+  // Emulation on, the emulated tree listed, the node of that text opened.
+  void OpenEmulatedNode(const String& nodeText) {
+    TForm1& f = *form_;
+    if (!f.EmulationMode) f.Emul_Worck->Click();
+    f.SearchDev->Click();
+    for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
+      if (n->Text() == nodeText) {
+        f.TreeView1->DblClickNodeByUser(n);
+        break;
+      }
+    Settle();
+    ASSERT_EQ(f.EmulationMode, 1);
+    ASSERT_NE(f.Device, nullptr);
+  }
+
   // Until the completion timers and the worker thread are done.
   void Settle() { EXPECT_TRUE(WaitUntilIdle(30000, 50)) << "the worker thread is still busy"; }
 

@@ -47,16 +47,7 @@ class ProtocolExport : public OpeningWindow {
   }
 
   void OpenEmulated(const String& nodeText) {
-    TForm1& f = *form_;
-    if (!f.EmulationMode) f.Emul_Worck->Click();
-    f.SearchDev->Click();
-    for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
-      if (n->Text() == nodeText) {
-        f.TreeView1->DblClickNodeByUser(n);
-        break;
-      }
-    Settle();
-    ASSERT_NE(f.Device, nullptr);
+    OpenEmulatedNode(nodeText);
     vcl::ResetTestHooks();
     term_.ClearLog();
   }

@@ -25,6 +25,15 @@ int PasswordReads(const sim::Terminal& term) {
   return n;
 }
 
+struct SaveCase {
+  const char* name;
+  const char* sheet;  // save button
+  const char* edit;
+  const char* text;
+  bool refused;          // "Ошибка данных!", nothing sent
+  int reg = -1, value = 0;  // else this register written with this value
+};
+
 class SmallPages : public OpeningWindow {
  protected:
   // Opens the model at address 3 with the registers set, answers the
@@ -47,19 +56,7 @@ class SmallPages : public OpeningWindow {
     });
     term_.ClearLog();
   }
-  void OpenEmulated(const String& nodeText) {
-    TForm1& f = *form_;
-    f.Emul_Worck->Click();
-    f.SearchDev->Click();
-    for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
-      if (n->Text() == nodeText) {
-        f.TreeView1->DblClickNodeByUser(n);
-        break;
-      }
-    Settle();
-    ASSERT_EQ(f.EmulationMode, 1);
-    ASSERT_NE(f.Device, nullptr);
-  }
+  void OpenEmulated(const String& nodeText) { OpenEmulatedNode(nodeText); }
   void ShowPage(int sheetNumber) {
     form_->PageControl1->SelectPageByUser(Sheet(sheetNumber)->PageIndex());
     Settle();
@@ -83,19 +80,24 @@ class SmallPages : public OpeningWindow {
     return slave_->regs[r];
   }
 
+  // A refused save shows "Ошибка данных!" and sends nothing; an accepted one
+  // writes exactly its register.
+  void ExpectSaveOutcome(const SaveCase& c) {
+    if (c.refused) {
+      EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
+      EXPECT_EQ(PasswordReads(term_), 0);
+      EXPECT_TRUE(SingleWrites(term_).empty());
+      return;
+    }
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    EXPECT_EQ(SingleWrites(term_), (std::vector<std::pair<uint16_t, uint16_t>>{{c.reg, c.value}}));
+    EXPECT_EQ(SimReg(c.reg), c.value);
+  }
+
   sim::Slave* slave_ = nullptr;
 };
 
 // ----------------------------------------------------------------- J7
-
-struct SaveCase {
-  const char* name;
-  const char* sheet;  // save button
-  const char* edit;
-  const char* text;
-  bool refused;          // "Ошибка данных!", nothing sent
-  int reg = -1, value = 0;  // else this register written with this value
-};
 
 const SaveCase kJ7Saves[] = {
     {"RatioZero", "J7_Conf_save", "J7_K1tn_T", "0", true},
@@ -122,17 +124,7 @@ TEST_P(J7Saves, CheckBeforeAnythingIsSent) {
   Type(c.edit, c.text);
   C<TButton>(c.sheet)->Click();
   Settle();
-  if (c.refused) {
-    EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
-    EXPECT_EQ(PasswordReads(term_), 0);
-    EXPECT_TRUE(SingleWrites(term_).empty());
-    return;
-  }
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  const auto writes = SingleWrites(term_);
-  ASSERT_EQ(writes.size(), 1u);
-  EXPECT_EQ(writes[0], (std::pair<uint16_t, uint16_t>(c.reg, c.value)));
-  EXPECT_EQ(SimReg(c.reg), c.value);
+  ExpectSaveOutcome(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, J7Saves, ::testing::ValuesIn(kJ7Saves),
@@ -446,15 +438,7 @@ TEST_P(UXSaves, CheckBeforeAnythingIsSent) {
   Type(c.edit, c.text);
   Enter(c.edit);
   Settle();
-  if (c.refused) {
-    EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
-    EXPECT_EQ(PasswordReads(term_), 0);
-    EXPECT_TRUE(SingleWrites(term_).empty());
-    return;
-  }
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  EXPECT_EQ(SingleWrites(term_), (std::vector<std::pair<uint16_t, uint16_t>>{{c.reg, c.value}}));
-  EXPECT_EQ(SimReg(c.reg), c.value);
+  ExpectSaveOutcome(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UXSaves, ::testing::ValuesIn(kUXSaves),
@@ -531,15 +515,7 @@ TEST_P(M7ConfigSaves, CheckEveryFieldBeforeAnythingIsQueued) {
   Type(c.edit, c.text);
   C<TButton>(c.sheet)->Click();
   Settle();
-  if (c.refused) {
-    EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
-    EXPECT_EQ(PasswordReads(term_), 0);
-    EXPECT_TRUE(SingleWrites(term_).empty());
-    return;
-  }
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  EXPECT_EQ(SingleWrites(term_), (std::vector<std::pair<uint16_t, uint16_t>>{{c.reg, c.value}}));
-  EXPECT_EQ(SimReg(c.reg), c.value);
+  ExpectSaveOutcome(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, M7ConfigSaves, ::testing::ValuesIn(kM7ConfigSaves),
