@@ -39,7 +39,7 @@ const sim::Stamp kStamp{24, 3, 11, 12, 30, 1, 0};
 
 // Header of every case: a model name padded with blanks, a specification text,
 // a serial number with the top bit set, Latin station and feeder names.
-constexpr const char* kSpecText = "SPEC-2024-0001";
+constexpr const char* kSpecText = "5A-220V-2024-1";
 constexpr uint16_t kSerialHigh = 0x8000, kSerialLow = 0x0001;
 constexpr const char* kSerialText = "2147483649";
 
