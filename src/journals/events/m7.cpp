@@ -9,14 +9,6 @@ namespace events {
 
 namespace {
 
-constexpr Choice BreakerOnSuffix[] = {{5, "по DI5"}, {250, "по кнопке"}, {251, "по USB"}, {252, "по RS-485"}};
-// The breaker-off command reads input 5 as "по DI6".
-constexpr Choice BreakerOffSuffix[] = {{5, "по DI6"}, {250, "по кнопке"}, {251, "по USB"}, {252, "по RS-485"}};
-constexpr Choice GroupSwitchPart[] = {{1, "1-ю "}, {2, "2-ю "}};
-constexpr Choice GroupSwitchSuffix[] = {
-    {3, "по DI3"}, {4, "по DI4"}, {5, "по DI5"}, {6, "по DI6"}, {7, "по DI7"},
-    {8, "по DI8"}, {250, "в меню"}, {251, "по USB"}, {252, "по RS-485"},
-};
 constexpr Choice ChannelPart[] = {
     {0, "Ia "}, {1, "Ib "}, {2, "Ic "}, {3, "I0 "}, {4, "Ua "}, {5, "Ub "}, {6, "Uc "}, {7, "U0 "}};
 constexpr Choice JournalPart[] = {{0, "аварий "}, {1, "событий "}, {2, "осциллограмм "}};

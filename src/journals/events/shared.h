@@ -12,6 +12,17 @@ inline constexpr Choice StandardSuffix[] = {{250, "от кнопки "}, {251, "
 // Telecontrol command: no suffix for the button, RS-485 with a blank.
 inline constexpr Choice TelecontrolSuffix[] = {{251, "по USB"}, {252, "по RS-485 "}};
 
+// Breaker commands; the breaker-off command reads input 5 as "по DI6".
+inline constexpr Choice BreakerOnSuffix[] = {{5, "по DI5"}, {250, "по кнопке"}, {251, "по USB"}, {252, "по RS-485"}};
+inline constexpr Choice BreakerOffSuffix[] = {{5, "по DI6"}, {250, "по кнопке"}, {251, "по USB"}, {252, "по RS-485"}};
+
+// Setting-group switch: the group as a value part, the source as a suffix.
+inline constexpr Choice GroupSwitchPart[] = {{1, "1-ю "}, {2, "2-ю "}};
+inline constexpr Choice GroupSwitchSuffix[] = {
+    {3, "по DI3"}, {4, "по DI4"}, {5, "по DI5"}, {6, "по DI6"}, {7, "по DI7"},
+    {8, "по DI8"}, {250, "в меню"}, {251, "по USB"}, {252, "по RS-485"},
+};
+
 // RS-485 speed index to baud.
 inline constexpr Choice SpeedList[] = {
     {0, "1200"},   {1, "2400"},   {2, "4800"},   {3, "9600"},   {4, "14400"},  {5, "19200"},
