@@ -1,7 +1,7 @@
 // GCC driver: a plain mutation loop over each target's start inputs, from a
 // fixed random start, so a run is the same every time.
 //
-//   relaytool_fuzz [--runs N] [--target NAME] [--start K]   mutate
+//   relaytool_fuzz [--runs N] [--runs-of NAME=N] [--target NAME] [--start K]   mutate
 //   relaytool_fuzz --replay FILE...                          rerun saved inputs
 //
 // The input being run is kept where a crash handler can print it.
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 
@@ -111,14 +112,23 @@ int main(int argc, char** argv) {
   unsigned long long runs = 100000;
   unsigned long long start = 20261212;  // fixed random start
   std::string only;
+  std::map<std::string, unsigned long long> runsOf;  // NAME=N overrides --runs
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--replay") return Replay(argc, argv, i + 1);
     if (a == "--runs" && i + 1 < argc) runs = std::strtoull(argv[++i], nullptr, 10);
     else if (a == "--start" && i + 1 < argc) start = std::strtoull(argv[++i], nullptr, 10);
     else if (a == "--target" && i + 1 < argc) only = argv[++i];
-    else {
-      std::fprintf(stderr, "usage: %s [--runs N] [--target NAME] [--start K] | --replay FILE...\n", argv[0]);
+    else if (a == "--runs-of" && i + 1 < argc) {
+      const std::string v = argv[++i];
+      const size_t eq = v.find('=');
+      if (eq == std::string::npos) {
+        std::fprintf(stderr, "--runs-of wants NAME=N\n");
+        return 2;
+      }
+      runsOf[v.substr(0, eq)] = std::strtoull(v.c_str() + eq + 1, nullptr, 10);
+    } else {
+      std::fprintf(stderr, "usage: %s [--runs N] [--runs-of NAME=N] [--target NAME] [--start K] | --replay FILE...\n", argv[0]);
       return 2;
     }
   }
@@ -134,11 +144,13 @@ int main(int argc, char** argv) {
       g_input = in;
       t.run(in.data(), in.size());
     }
-    for (unsigned long long r = 0; r < runs; ++r) {
+    const auto own = runsOf.find(t.name);
+    const unsigned long long n = own != runsOf.end() ? own->second : runs;
+    for (unsigned long long r = 0; r < n; ++r) {
       g_input = Mutate(pool[rng() % pool.size()], pool, rng);
       t.run(g_input.data(), g_input.size());
     }
-    std::printf("%s: %llu runs from %zu start inputs, no finding\n", t.name, runs, pool.size());
+    std::printf("%s: %llu runs from %zu start inputs, no finding\n", t.name, n, pool.size());
   }
   g_current = nullptr;
   return 0;
