@@ -12,7 +12,9 @@
 //   extern const EventTable <Variant>Events{rows, "Неизвесное"};
 // declared in events/tables.h, plus one line of the dispatch table in
 // events/dispatch.cpp mapping its DeviceType codes to it. Suffix sets and
-// choice lists that several variants use live in events/shared.h.
+// choice lists that several variants use live in events/shared.h; row blocks
+// that several tables hold byte for byte, and the compile-time join that
+// splices them into a table, in events/shared_rows.h.
 #include <cstdint>
 #include <span>
 
@@ -128,9 +130,8 @@ struct EventTable {
 };
 
 // Rows sorted by code, no code twice: checked at compile time per table.
-template <size_t N>
-constexpr bool SortedUnique(const EventRow (&rows)[N]) {
-  for (size_t i = 1; i < N; ++i)
+constexpr bool SortedUnique(std::span<const EventRow> rows) {
+  for (size_t i = 1; i < rows.size(); ++i)
     if (rows[i - 1].code >= rows[i].code) return false;
   return true;
 }

@@ -8,9 +8,8 @@ namespace events {
 namespace {
 
 // Operational events: value parts and source suffixes.
-constexpr Choice ChannelPart[] = {{0, "Ia "}, {1, "Ib "}, {2, "Ic "}, {3, "I0 "}};
-constexpr Choice JournalPart[] = {{0, "аварий "}, {1, "событий "}, {2, "осциллограмм "}};
-constexpr Choice SeasonPart[] = {{0, "на летнее"}, {1, "на зимнее"}};
+// Only the four current channels; JournalPart and SeasonPart are the shared ones.
+constexpr Choice CurrentChannelPart[] = {{0, "Ia "}, {1, "Ib "}, {2, "Ic "}, {3, "I0 "}};
 
 // Configuration lists.
 constexpr Choice Off[] = {{0, "ОТКЛ"}};
@@ -54,7 +53,7 @@ constexpr EventRow Rows[] = {
     BitsRow(0x007, "Получена команда ТУ ", 11, TelecontrolSuffix),
     BitsRow(0x008, "Изменилось состояние дискретных входов", 12),
     TextRow(0x009, "Установлены заводские настройки ", StandardSuffix),
-    WithValueParts(TextRow(0x00A, "Калибровка канала измерения ", StandardSuffix), ChannelPart),
+    WithValueParts(TextRow(0x00A, "Калибровка канала измерения ", StandardSuffix), CurrentChannelPart),
     WithValueParts(TextRow(0x00B, "Очищен журнал ", StandardSuffix), JournalPart),
     WithValueParts(TextRow(0x00C, "Автоматический перевод времени "), SeasonPart),
     DecimalRow(0x010, "Изменение Адреса реле "),

@@ -23,6 +23,35 @@ inline constexpr Choice GroupSwitchSuffix[] = {
     {8, "по DI8"}, {250, "в меню"}, {251, "по USB"}, {252, "по RS-485"},
 };
 
+// Terminal events: the measuring channel, the cleared journal and the clock
+// change, appended to the event text by Value.
+inline constexpr Choice ChannelPart[] = {{0, "Ia "}, {1, "Ib "}, {2, "Ic "}, {3, "I0 "},
+                                         {4, "Ua "}, {5, "Ub "}, {6, "Uc "}, {7, "U0 "}};
+inline constexpr Choice JournalPart[] = {{0, "аварий "}, {1, "событий "}, {2, "осциллограмм "}};
+inline constexpr Choice SeasonPart[] = {{0, "на летнее"}, {1, "на зимнее"}};
+// ЗОЦН from source 0 names no input; any other source is an input number.
+inline constexpr Choice NoSuffixForSourceZero[] = {{0, ""}};
+
+// Choice of the active setting group, and of an input (0: none).
+inline constexpr Choice GroupChoiceList[] = {
+    {0, "по напр. мощн."}, {1, "на 1-ю"},         {2, "на 2-ю"},         {3, "по входу DI3"},
+    {4, "по входу DI4"},   {5, "по входу DI5"},   {6, "по входу DI6"},   {7, "по входу DI7"},
+    {8, "по входу DI8"},   {9, "по входу DI9"},   {10, "по входу DI10"}, {11, "по входу DI11"},
+    {12, "по входу DI12"}, {13, "по входу DI13"}, {14, "по входу DI14"}, {15, "по входу DI15"},
+    {16, "по входу DI16"},
+};
+inline constexpr Choice InputChoiceList[] = {
+    {0, "Нет"},            {1, "на 1-ю"},         {2, "на 2-ю"},         {3, "по входу DI3"},
+    {4, "по входу DI4"},   {5, "по входу DI5"},   {6, "по входу DI6"},   {7, "по входу DI7"},
+    {8, "по входу DI8"},   {9, "по входу DI9"},   {10, "по входу DI10"}, {11, "по входу DI11"},
+    {12, "по входу DI12"}, {13, "по входу DI13"}, {14, "по входу DI14"}, {15, "по входу DI15"},
+    {16, "по входу DI16"},
+};
+
+// Telecontrol is permitted by 255, not by 1.
+inline constexpr Choice TelecontrolPermitList[] = {{0, "ОТКЛ"}, {255, "ВКЛ"}};
+inline constexpr Choice InversionList[] = {{0, "не инвертировать"}, {1, "инвертировать"}};
+
 // RS-485 speed index to baud.
 inline constexpr Choice SpeedList[] = {
     {0, "1200"},   {1, "2400"},   {2, "4800"},   {3, "9600"},   {4, "14400"},  {5, "19200"},

@@ -1,0 +1,50 @@
+// Event codes that the MN5-family terminals log alike: every variant listed
+// gives the same texts for them, whatever the value and the source.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "journals/events/engine.h"
+
+namespace {
+
+// Variant codes whose tables hold the shared blocks.
+constexpr int kVariants[] = {8, 10};
+
+// Device events, relay address and speed; switch-on time to НЦЭВО relays;
+// damping and inversion of DI1/DI2; relays KL1 to KL16; display; oscillograph.
+constexpr std::pair<uint16_t, uint16_t> kSharedRanges[] = {
+    {0x001, 0x00E}, {0x010, 0x011}, {0x056, 0x05B}, {0x060, 0x062},
+    {0x0A0, 0x0CF}, {0x0E0, 0x0E1}, {0x500, 0x505},
+};
+
+constexpr uint16_t kValues[] = {0, 1, 2, 3, 7, 8, 16, 17, 150, 255, 1024, 32768, 65535};
+constexpr uint16_t kSources[] = {0, 3, 5, 6, 8, 9, 250, 251, 252, 253, 506, 65535};
+
+TEST(SharedEventBlocks, EveryVariantGivesTheSameTexts) {
+  const events::EventTable* first = events::EventTableFor(kVariants[0]);
+  ASSERT_NE(first, nullptr);
+  for (const auto& [low, high] : kSharedRanges)
+    for (unsigned code = low; code <= high; ++code) {
+      for (int variant : kVariants) {
+        const events::EventTable* table = events::EventTableFor(variant);
+        ASSERT_NE(table, nullptr) << "variant " << variant;
+        char trace[48];
+        std::snprintf(trace, sizeof trace, "variant %d code 0x%03X", variant, code);
+        SCOPED_TRACE(trace);
+        // A shared code is listed in every table: "Неизвесное" twice proves nothing.
+        ASSERT_NE(events::FindEventRow(*table, code), nullptr);
+        for (uint16_t value : kValues)
+          for (uint16_t source : kSources) {
+            String event = "previous", valueText, firstEvent = "previous", firstValue;
+            events::DescribeEventTexts(*table, code, value, source, event, valueText);
+            events::DescribeEventTexts(*first, code, value, source, firstEvent, firstValue);
+            EXPECT_EQ(event, firstEvent) << "value " << value << " source " << source;
+            EXPECT_EQ(valueText, firstValue) << "value " << value << " source " << source;
+          }
+      }
+    }
+}
+
+}  // namespace
