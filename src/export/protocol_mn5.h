@@ -8,6 +8,10 @@
 // Group pages 1 and 2 of MN5 and FR5: each function of the settings list
 // shown in the editor in turn, rows guarded by what the editor shows.
 void WriteMN5GroupPages(ProtocolRun& run);
+// After a list click has started a group read: waits until the worker thread
+// is idle, so that no register is read while it is being stored (in
+// emulation at once). When the wait gives up, the export ends.
+void WaitForGroupRead(ProtocolRun& run);
 // Group pages 1 and 2 of M57: fixed rows per function kind.
 void WriteM57GroupPages(ProtocolRun& run);
 // The oscillograph section: the full form (MN5, FR5: 40 rows) or the short
