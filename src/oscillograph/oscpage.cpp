@@ -1,6 +1,5 @@
 #include "oscillograph/oscpage.h"
 
-#include <memory>
 #include <span>
 
 #include "app/convert.h"
@@ -10,7 +9,6 @@
 #include "app/placement.h"
 #include "app/savegate.h"
 #include "link/modbus.h"
-#include "link/password.h"
 #include "link/thread.h"
 #include "vcl/comctrls.h"
 #include "vcl/dialogs.h"
@@ -304,13 +302,7 @@ void TOscPage::SaveOscClick(TObject*) {
     }
   }
 
-  if (!Main.EmulationMode) {
-    {
-      std::unique_ptr<TForm6> dialog(new TForm6(&Main, Main.LinkHost));
-      dialog->ShowModal();
-    }
-    if (Main.PasswordOk == 0) return;
-  }
+  if (!PasswordAccepted(Main)) return;
 
   const auto queue = [this](uint16_t reg, uint16_t value) {
     Main.QueueRegisterWrite(Main.WriteAddrList.data(), Main.WriteValueList.data(), value, reg,

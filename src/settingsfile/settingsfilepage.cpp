@@ -8,7 +8,6 @@
 #include "app/mainform.h"
 #include "app/savegate.h"
 #include "link/modbus.h"
-#include "link/password.h"
 #include "pages/m5/m5page.h"
 #include "platform/readfile.h"
 #include "platform/replacefile.h"
@@ -67,12 +66,7 @@ void TSettingsFilePage::N6Click(TObject*) {
 void TSettingsFilePage::N5Click(TObject*) {
   if (!Main.Device || !SaveGateOpen(Main)) return;
   if (!OpenDialog1->Execute()) return;
-  if (!Main.EmulationMode) {
-    std::unique_ptr<TForm6> password(new TForm6(&Main, Main.LinkHost));
-    password->ShowModal();
-    password.reset();
-    if (Main.PasswordOk == 0) return;
-  }
+  if (!PasswordAccepted(Main)) return;
   // A poll started meanwhile would write over the loaded registers.
   if (Main.ThreadBusy && Main.WaitForThread) Main.WaitForThread(40);
   TMODBUS* device = Main.Device;

@@ -1,12 +1,10 @@
 // The configuration page's spin buttons, Enter and save.
-#include <memory>
 
 #include "app/convert.h"
 #include "app/mainform.h"
 #include "app/savegate.h"
 #include "app/writebatch.h"
 #include "link/modbus.h"
-#include "link/password.h"
 #include "pages/m5/m5page.h"
 #include "vcl/dialogs.h"
 #include "vcl/extctrls.h"
@@ -139,13 +137,7 @@ void TM5Page::SaveConfClick(TObject*) {
     Writte_Conf->SetVisible(false);
     return;
   }
-  if (!Main.EmulationMode) {
-    {
-      std::unique_ptr<TForm6> dialog(new TForm6(&Main, Main.LinkHost));
-      dialog->ShowModal();
-    }
-    if (Main.PasswordOk == 0) return;
-  }
+  if (!PasswordAccepted(Main)) return;
   Main.TabSheet3->Repaint();
   if (!batch.Commit(Main)) {
     Application->MessageBox("Ошибка данных!", "", MB_OK);

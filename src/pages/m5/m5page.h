@@ -139,7 +139,6 @@ class TM5Page : public TMainPage {
   void StepJ3OrDiap(int field, bool down);
   void WireStagePanel(StagePanel& p);
   bool QueueStage(StagePanel& p, int queueKind, WriteBatch& batch);
-  bool AskPasswordUnlessEmulating();
   void CommitAndWrite(const WriteBatch& batch, StagePanel& p);
   void SaveStage(StagePanel& p);
   void SaveJ3Stage();

@@ -2,7 +2,6 @@
 // layouts as tables, the fillers, the J3 form, the list colours, the step
 // buttons and the save.
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,6 @@
 #include "app/savegate.h"
 #include "app/writebatch.h"
 #include "link/modbus.h"
-#include "link/password.h"
 #include "pages/m5/m5page.h"
 #include "vcl/dialogs.h"
 #include "vcl/extctrls.h"
@@ -645,15 +643,6 @@ bool TM5Page::QueueStage(StagePanel& p, int queueKind, WriteBatch& b) {
 bool TM5Page::QueueGroup1Stage(int kind, WriteBatch& b) { return QueueStage(Group1, kind, b); }
 bool TM5Page::QueueGroup2Stage(int kind, WriteBatch& b) { return QueueStage(Group2, kind, b); }
 
-bool TM5Page::AskPasswordUnlessEmulating() {
-  if (Main.EmulationMode) return true;
-  {
-    std::unique_ptr<TForm6> dialog(new TForm6(&Main, Main.LinkHost));
-    dialog->ShowModal();
-  }
-  return Main.PasswordOk != 0;
-}
-
 void TM5Page::CommitAndWrite(const WriteBatch& b, StagePanel& p) {
   if (!b.Commit(Main)) {
     Application->MessageBox("Ошибка данных!", "", MB_OK);
@@ -690,7 +679,7 @@ void TM5Page::SaveStage(StagePanel& p) {
     Application->MessageBox("Ошибка данных!", "", MB_OK);
     return;
   }
-  if (!AskPasswordUnlessEmulating()) return;
+  if (!PasswordAccepted(Main)) return;
   CommitAndWrite(batch, p);
 }
 
@@ -727,6 +716,6 @@ void TM5Page::SaveJ3Stage() {
     Application->MessageBox("Ошибка данных!", "", MB_OK);
     return;
   }
-  if (!AskPasswordUnlessEmulating()) return;
+  if (!PasswordAccepted(Main)) return;
   CommitAndWrite(b, p);
 }

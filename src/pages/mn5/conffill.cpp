@@ -76,6 +76,65 @@ const char* const kLinkControls[] = {
 constexpr int kRelayRowOnly = 41;
 constexpr int kWithInputRow = 70;
 
+// Sets controls of the configuration page from the register image.
+class ConfFiller {
+ public:
+  ConfFiller(const TMN5Page& page, const RegWord* image) : page_(page), image_(image) {}
+
+  uint16_t Reg(int r) const { return static_cast<uint16_t>(image_[r]); }
+  void Number(const NumberField& f) const {
+    page_.Ctl<TLabel>(f.caption.label)->SetCaption(Caption(f.caption));
+    page_.Ctl<TEdit>(f.edit)->SetText(f.hundredths ? Real(Reg(f.reg) * 0.01) : Num(Reg(f.reg)));
+  }
+  void Option(const char* label, const char* caption, const char* combo, int r) const {
+    auto* c = page_.Ctl<TComboBox>(combo);
+    SetComboFromRegister(image_, page_.Ctl<TLabel>(label), caption,
+                         static_cast<uint16_t>(c->Items()->Count()), static_cast<uint16_t>(r), c);
+  }
+  void Option(const String& label, const String& caption, const String& combo, int r) const {
+    Option(label.c_str(), caption.c_str(), combo.c_str(), r);
+  }
+
+  // Summer-time switch and time synchronisation.
+  void ClockRows() const {
+    Option("MN5_Time_trans_L", "Перевод времени с летнего на зимний", "MN5_Time_trans_B", 45);
+    auto* sync = page_.Ctl<TComboBox>("MN5Synchr_Time_B");
+    SetComboFromCode(page_.Ctl<TLabel>("MN5Synchr_Time_L"), "Синхронизация времени",
+                     FindComboIndexByCode(sync, Reg(46)), sync);
+  }
+
+  // From the hysteresis to the link and breaker-control rows: alike on the
+  // MN5, M57 and FR5.
+  void DisplayRelayAndLinkRows(bool linkShown) const {
+    Number(kHysteresis);
+    Number(kBacklight);
+    Option("MNPcvet_L", "Разр. Вкл. подсветки", "MNPcvet_B", 225);
+    for (int k = 1; k <= 16; ++k) {
+      page_.Ctl<TLabel>("MN5T_KL_" + Num(k) + "_L")
+          ->SetCaption("Т. вкл. KL" + Num(k) + " от 5 до 50(*10 мс) ш. 1");
+      page_.Ctl<TEdit>("MN5T_KL_" + Num(k) + "_T")->SetText(Num(Reg(159 + k)));
+    }
+    for (int k = 1; k <= 16; ++k) {
+      page_.Ctl<TLabel>("MN5T_P_KL_" + Num(k) + "_L")
+          ->SetCaption("Т. откл. KL" + Num(k) + " от 0 до 50(*10 мс) ш. 1");
+      page_.Ctl<TEdit>("MN5T_P_KL_" + Num(k) + "_T")->SetText(Num(Reg(191 + k)));
+    }
+    for (int k : kModeRelays)
+      Option("MN5KL" + Num(k) + "_R_L", "Режим работы KL" + Num(k), "MN5KL" + Num(k) + "_R_B",
+             175 + k);
+    page_.Ctl<TLabel>(kAddress.label)->SetCaption(Caption(kAddress));
+    page_.Ctl<TEdit>("MN5Adress_Rele_T")->SetText(Num(Reg(16)));
+    Option("MN5NetControlRS854_L", "Cохранение уст. по RS-485", "MN5NetControlRS854_B", 88);
+    Option("MN5Speed_RS485_L", "Скорость по RS-485", "MN5Speed_RS485_B", 17);
+    Option("MN5VV_En_L_P_L", "Разр упр. BB с лиц. панели", "MN5VV_En_L_P_B", 87);
+    for (const char* n : kLinkControls) page_.Ctl<TControl>(n)->SetVisible(linkShown);
+  }
+
+ private:
+  const TMN5Page& page_;
+  const RegWord* image_;
+};
+
 }  // namespace
 
 void TMN5Page::ShowSection(TGroupBox* box, int height) {
@@ -126,60 +185,24 @@ void TMN5Page::ShowMN5Config() {
   if (!Main.Device) return;
   const auto& image = Main.Device->RegImage;
   const bool mn5 = Main.DeviceType == 8;
-  const auto reg = [&image](int r) { return static_cast<uint16_t>(image[r]); };
-  const auto number = [&](const NumberField& f) {
-    Ctl<TLabel>(f.caption.label)->SetCaption(Caption(f.caption));
-    Ctl<TEdit>(f.edit)->SetText(f.hundredths ? Real(reg(f.reg) * 0.01) : Num(reg(f.reg)));
-  };
-  const auto option = [&](const char* label, const char* caption, const char* combo, int r) {
-    auto* c = Ctl<TComboBox>(combo);
-    SetComboFromRegister(image, Ctl<TLabel>(label), caption,
-                         static_cast<uint16_t>(c->Items()->Count()), static_cast<uint16_t>(r), c);
-  };
+  const ConfFiller fill(*this, image);
+  const auto reg = [&fill](int r) { return fill.Reg(r); };
 
   MN5Conf_OutputRele->SetCaption("Назначение выходных реле на работу");
-  for (const NumberField& f : kRatiosMN5) number(f);
+  for (const NumberField& f : kRatiosMN5) fill.Number(f);
   if (mn5) {
     for (const char* n : {"MN5Type_dim_L", "MN5Type_dim_B"}) Ctl<TControl>(n)->SetVisible(true);
     for (const char* n : {"MN5inputD4_B", "MN5inputD4_L"}) Ctl<TControl>(n)->SetVisible(false);
-    option("MN5Type_dim_L", "Тип измерения напряжения", "MN5Type_dim_B", 84);
+    fill.Option("MN5Type_dim_L", "Тип измерения напряжения", "MN5Type_dim_B", 84);
   }
-  option("MN5_Time_trans_L", "Перевод времени с летнего на зимний", "MN5_Time_trans_B", 45);
-  auto* sync = Ctl<TComboBox>("MN5Synchr_Time_B");
-  SetComboFromCode(Ctl<TLabel>("MN5Synchr_Time_L"), "Синхронизация времени",
-                   FindComboIndexByCode(sync, reg(46)), sync);
+  fill.ClockRows();
   for (int d = 1; d <= 3; ++d)
-    option(("MN5Invers_inputD" + Num(d) + "_L").c_str(),
-           ("Инверсия дискретных входов DI" + Num(d)).c_str(),
-           ("MN5Invers_inputD" + Num(d) + "_B").c_str(), 96 + d);
-  number(kSymmetric);
-  number(kDamping);
+    fill.Option("MN5Invers_inputD" + Num(d) + "_L", "Инверсия дискретных входов DI" + Num(d),
+                "MN5Invers_inputD" + Num(d) + "_B", 96 + d);
+  fill.Number(kSymmetric);
+  fill.Number(kDamping);
   for (const char* n : kFR5OnlyControls) Ctl<TControl>(n)->SetVisible(false);
-  number(kHysteresis);
-  number(kBacklight);
-  option("MNPcvet_L", "Разр. Вкл. подсветки", "MNPcvet_B", 225);
-  for (int k = 1; k <= 16; ++k) {
-    Ctl<TLabel>("MN5T_KL_" + Num(k) + "_L")
-        ->SetCaption("Т. вкл. KL" + Num(k) + " от 5 до 50(*10 мс) ш. 1");
-    Ctl<TEdit>("MN5T_KL_" + Num(k) + "_T")->SetText(Num(reg(159 + k)));
-  }
-  for (int k = 1; k <= 16; ++k) {
-    Ctl<TLabel>("MN5T_P_KL_" + Num(k) + "_L")
-        ->SetCaption("Т. откл. KL" + Num(k) + " от 0 до 50(*10 мс) ш. 1");
-    Ctl<TEdit>("MN5T_P_KL_" + Num(k) + "_T")->SetText(Num(reg(191 + k)));
-  }
-  for (int k : kModeRelays)
-    option(("MN5KL" + Num(k) + "_R_L").c_str(), ("Режим работы KL" + Num(k)).c_str(),
-           ("MN5KL" + Num(k) + "_R_B").c_str(), 175 + k);
-
-  // Link settings and breaker control.
-  Ctl<TLabel>(kAddress.label)->SetCaption(Caption(kAddress));
-  Ctl<TEdit>("MN5Adress_Rele_T")->SetText(Num(reg(16)));
-  option("MN5NetControlRS854_L", "Cохранение уст. по RS-485", "MN5NetControlRS854_B", 88);
-  option("MN5Speed_RS485_L", "Скорость по RS-485", "MN5Speed_RS485_B", 17);
-  option("MN5VV_En_L_P_L", "Разр упр. BB с лиц. панели", "MN5VV_En_L_P_B", 87);
-  const bool linkShown = !Main.EmulationMode && reg(18) == 0;
-  for (const char* n : kLinkControls) Ctl<TControl>(n)->SetVisible(linkShown);
+  fill.DisplayRelayAndLinkRows(!Main.EmulationMode && reg(18) == 0);
 
   LoadInputGroups(mn5 ? 20 : 15);
 
@@ -269,16 +292,8 @@ void TMN5Page::ShowMN5Config() {
 void TMN5Page::ShowFR5Config() {
   if (!Main.Device) return;
   const auto& image = Main.Device->RegImage;
-  const auto reg = [&image](int r) { return static_cast<uint16_t>(image[r]); };
-  const auto number = [&](const NumberField& f) {
-    Ctl<TLabel>(f.caption.label)->SetCaption(Caption(f.caption));
-    Ctl<TEdit>(f.edit)->SetText(f.hundredths ? Real(reg(f.reg) * 0.01) : Num(reg(f.reg)));
-  };
-  const auto option = [&](const char* label, const char* caption, const char* combo, int r) {
-    auto* c = Ctl<TComboBox>(combo);
-    SetComboFromRegister(image, Ctl<TLabel>(label), caption,
-                         static_cast<uint16_t>(c->Items()->Count()), static_cast<uint16_t>(r), c);
-  };
+  const ConfFiller fill(*this, image);
+  const auto reg = [&fill](int r) { return fill.Reg(r); };
 
   MN5Conf_OutputRele->SetCaption("Назначение выходных реле на работу");
   for (InputGroup& in : Inputs) {
@@ -289,45 +304,20 @@ void TMN5Page::ShowFR5Config() {
     in.MTZ->SetItemIndex(0);
   }
   for (const char* n : {"MN5Type_dim_L", "MN5Type_dim_B"}) Ctl<TControl>(n)->SetVisible(false);
-  for (const NumberField& f : kRatiosFR5) number(f);
-  option("MN5_Time_trans_L", "Перевод времени с летнего на зимний", "MN5_Time_trans_B", 45);
-  auto* sync = Ctl<TComboBox>("MN5Synchr_Time_B");
-  SetComboFromCode(Ctl<TLabel>("MN5Synchr_Time_L"), "Синхронизация времени",
-                   FindComboIndexByCode(sync, reg(46)), sync);
-  option("MN5Invers_inputD1_L", "Инверсия дискретных входов DI1", "MN5Invers_inputD1_B", 97);
-  option("MN5Invers_inputD2_L", "Инверсия дискретных входов DI2", "MN5Invers_inputD2_B", 98);
+  for (const NumberField& f : kRatiosFR5) fill.Number(f);
+  fill.ClockRows();
+  fill.Option("MN5Invers_inputD1_L", "Инверсия дискретных входов DI1", "MN5Invers_inputD1_B", 97);
+  fill.Option("MN5Invers_inputD2_L", "Инверсия дискретных входов DI2", "MN5Invers_inputD2_B", 98);
   Ctl<TLabel>("MN5inputD4_L")->SetCaption("");
-  number(kSymmetric);
-  number(kDamping);
+  fill.Number(kSymmetric);
+  fill.Number(kDamping);
   for (const char* n : {"K_Vir_VN_L", "K_Vir_VN_T", "K_Vir_VN_G", "K_Vir_NN_L", "K_Vir_NN_T",
                         "K_Vir_NN_G", "FR5_KoefTN", "FR5_KoefTN_T", "FR5_KoefTN_G"})
     Ctl<TControl>(n)->SetVisible(true);
   for (const char* n : {"FR5_GROUP_SOED_L", "FR5_GROUP_SOED_T", "FR5_GROUP_SOED_G"})
     Ctl<TControl>(n)->SetVisible(false);
-  for (const NumberField& f : kMatchingFR5) number(f);
-  number(kHysteresis);
-  number(kBacklight);
-  option("MNPcvet_L", "Разр. Вкл. подсветки", "MNPcvet_B", 225);
-  for (int k = 1; k <= 16; ++k) {
-    Ctl<TLabel>("MN5T_KL_" + Num(k) + "_L")
-        ->SetCaption("Т. вкл. KL" + Num(k) + " от 5 до 50(*10 мс) ш. 1");
-    Ctl<TEdit>("MN5T_KL_" + Num(k) + "_T")->SetText(Num(reg(159 + k)));
-  }
-  for (int k = 1; k <= 16; ++k) {
-    Ctl<TLabel>("MN5T_P_KL_" + Num(k) + "_L")
-        ->SetCaption("Т. откл. KL" + Num(k) + " от 0 до 50(*10 мс) ш. 1");
-    Ctl<TEdit>("MN5T_P_KL_" + Num(k) + "_T")->SetText(Num(reg(191 + k)));
-  }
-  for (int k : kModeRelays)
-    option(("MN5KL" + Num(k) + "_R_L").c_str(), ("Режим работы KL" + Num(k)).c_str(),
-           ("MN5KL" + Num(k) + "_R_B").c_str(), 175 + k);
-  Ctl<TLabel>(kAddress.label)->SetCaption(Caption(kAddress));
-  Ctl<TEdit>("MN5Adress_Rele_T")->SetText(Num(reg(16)));
-  option("MN5NetControlRS854_L", "Cохранение уст. по RS-485", "MN5NetControlRS854_B", 88);
-  option("MN5Speed_RS485_L", "Скорость по RS-485", "MN5Speed_RS485_B", 17);
-  option("MN5VV_En_L_P_L", "Разр упр. BB с лиц. панели", "MN5VV_En_L_P_B", 87);
-  const bool linkShown = !Main.EmulationMode && reg(18) == 0;
-  for (const char* n : kLinkControls) Ctl<TControl>(n)->SetVisible(linkShown);
+  for (const NumberField& f : kMatchingFR5) fill.Number(f);
+  fill.DisplayRelayAndLinkRows(!Main.EmulationMode && reg(18) == 0);
   for (int k : kConfRelayBoxes) ConfRelay[static_cast<size_t>(k)]->SetVisible(false);
   LoadInputGroups(20);
 

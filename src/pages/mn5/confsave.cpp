@@ -3,7 +3,6 @@
 // pairs first; only after the password are they queued and written.
 #include <array>
 #include <climits>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,6 @@
 #include "app/savegate.h"
 #include "app/writebatch.h"
 #include "link/modbus.h"
-#include "link/password.h"
 #include "pages/mn5/confdesign.h"
 #include "pages/mn5/mn5page.h"
 #include "vcl/forms.h"
@@ -171,8 +169,41 @@ void TMN5Page::MN5SaveConfClick(TObject*) {
       p.Raw(248 + i, feeder[static_cast<size_t>(i)]);
     }
   };
+  // Sections 1 to 4 stand alike on all three; the M57 has 15 input groups,
+  // twelve relays and a third inversion combo.
+  const bool m57 = !mn5 && !fr5;
+  const auto sharedSection = [&]() -> bool {
+    switch (section) {
+      case 1:
+        p.Index(97, "MN5Invers_inputD1_B");
+        p.Index(98, "MN5Invers_inputD2_B");
+        if (m57) p.Index(99, "MN5Invers_inputD3_B");
+        p.Whole(96, "MN5Dempf_TIme_T", 3, 25);
+        inputs(m57 ? 15 : 20);
+        return true;
+      case 2: outputs(m57 ? 12 : 16); return true;
+      case 3: link(); return true;
+      case 4:
+        p.Channel(46, "MN5Synchr_Time_B");
+        p.Index(45, "MN5_Time_trans_B");
+        return true;
+      default: return false;
+    }
+  };
+  // Symmetric switch-on time and breaker control, then (MN5, FR5) the
+  // hysteresis and the display backlight.
+  const auto breakerRows = [&] {
+    p.Hundredths(86, "MN5Sim_Time_T", 0, 0.25);
+    p.Index(87, "MN5VV_En_L_P_B");
+  };
+  const auto displayRows = [&] {
+    p.Whole(90, "MNGist_T", 0, 10);
+    p.Index(225, "MNPcvet_B");
+    p.Whole(224, "MNPcvetT_T", 10, 120);
+  };
 
-  try {
+  // Section 0 and the sections from 5 on differ from terminal to terminal.
+  const auto ownSection = [&] {
     if (mn5) {
       switch (section) {
         case 0:
@@ -180,23 +211,8 @@ void TMN5Page::MN5SaveConfClick(TObject*) {
           p.Whole(81, "MN5_KoefTTO_T", 1, 1000);
           p.Whole(82, "MN5_KoefTN_T", 1, 4000);
           p.Index(84, "MN5Type_dim_B");
-          p.Hundredths(86, "MN5Sim_Time_T", 0, 0.25);
-          p.Index(87, "MN5VV_En_L_P_B");
-          p.Whole(90, "MNGist_T", 0, 10);
-          p.Index(225, "MNPcvet_B");
-          p.Whole(224, "MNPcvetT_T", 10, 120);
-          break;
-        case 1:
-          p.Index(97, "MN5Invers_inputD1_B");
-          p.Index(98, "MN5Invers_inputD2_B");
-          p.Whole(96, "MN5Dempf_TIme_T", 3, 25);
-          inputs(20);
-          break;
-        case 2: outputs(16); break;
-        case 3: link(); break;
-        case 4:
-          p.Channel(46, "MN5Synchr_Time_B");
-          p.Index(45, "MN5_Time_trans_B");
+          breakerRows();
+          displayRows();
           break;
         case 5: p.Raw(91, MN5ConfOutputReleMask()); break;
         case 6:
@@ -223,23 +239,8 @@ void TMN5Page::MN5SaveConfClick(TObject*) {
           p.Whole(81, "FR5_KoefTN_T", 1, 4000);
           p.Hundredths(94, "K_Vir_VN_T", 0.25, 4);
           p.Hundredths(95, "K_Vir_NN_T", 0.25, 4);
-          p.Hundredths(86, "MN5Sim_Time_T", 0, 0.25);
-          p.Index(87, "MN5VV_En_L_P_B");
-          p.Whole(90, "MNGist_T", 0, 10);
-          p.Index(225, "MNPcvet_B");
-          p.Whole(224, "MNPcvetT_T", 10, 120);
-          break;
-        case 1:
-          p.Index(97, "MN5Invers_inputD1_B");
-          p.Index(98, "MN5Invers_inputD2_B");
-          p.Whole(96, "MN5Dempf_TIme_T", 3, 25);
-          inputs(20);
-          break;
-        case 2: outputs(16); break;
-        case 3: link(); break;
-        case 4:
-          p.Channel(46, "MN5Synchr_Time_B");
-          p.Index(45, "MN5_Time_trans_B");
+          breakerRows();
+          displayRows();
           break;
         case 5: p.Raw(91, MN5ConfOutputReleMask()); break;
         case 6: p.Channel(85, "ZOCNEn_B"); break;
@@ -251,21 +252,7 @@ void TMN5Page::MN5SaveConfClick(TObject*) {
         case 0:
           p.Whole(80, "MN5_KoefTT_T", 1, 4000);
           p.Whole(81, "MN5_KoefTTO_T", 1, 1000);
-          p.Hundredths(86, "MN5Sim_Time_T", 0, 0.25);
-          p.Index(87, "MN5VV_En_L_P_B");
-          break;
-        case 1:
-          p.Index(97, "MN5Invers_inputD1_B");
-          p.Index(98, "MN5Invers_inputD2_B");
-          p.Index(99, "MN5Invers_inputD3_B");
-          p.Whole(96, "MN5Dempf_TIme_T", 3, 25);
-          inputs(15);
-          break;
-        case 2: outputs(12); break;
-        case 3: link(); break;
-        case 4:
-          p.Channel(46, "MN5Synchr_Time_B");
-          p.Index(45, "MN5_Time_trans_B");
+          breakerRows();
           break;
         case 5: p.Raw(91, MN5ConfOutputReleMask()); break;
         case 6: p.Channel(95, "ZOCNEn_B"); break;
@@ -273,18 +260,16 @@ void TMN5Page::MN5SaveConfClick(TObject*) {
         default: names(); break;
       }
     }
+  };
+
+  try {
+    if (!sharedSection()) ownSection();
   } catch (const DataError&) {
     Application->MessageBox("Ошибка данных!", "", MB_OK);
     return;
   }
 
-  if (!Main.EmulationMode) {
-    {
-      std::unique_ptr<TForm6> dialog(new TForm6(&Main, Main.LinkHost));
-      dialog->ShowModal();
-    }
-    if (!Main.PasswordOk) return;
-  }
+  if (!PasswordAccepted(Main)) return;
   p.Batch().Commit(Main);
   Main.StartWriteJob(Main.Timer8, MN5Writte_Conf, Main.WriteCount, Main.WriteValueList.data(),
                      Main.WriteAddrList.data(), ConfigRead);

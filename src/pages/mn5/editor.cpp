@@ -313,6 +313,15 @@ const char* const kRelayRowCaptions[] = {"-1 Назначение выходны
                                          "-1 Назначение выходных реле на пуск (УРОВ)",
                                          "-1 Назначение выходных реле на работу"};
 
+// The group caption, the operation word at b and the DI blocking mask at
+// b + 1 (DI3 to DI14 only when twelve).
+void OperationRows(PanelWriter& w, int b, bool twelve) {
+  w.Caption("MN5_Setting_Group", "-1");
+  w.Choice("MN5_Worck", "-1 Работа", "MN5_Worck_B", b);
+  w.Caption("MN5Blok_DI", "-1 Блок. по DI");
+  w.Inputs(b + 1, twelve);
+}
+
 void RelayRowCaptions(PanelWriter& w, bool lzs, bool urov) {
   if (lzs) w.Caption("MN5_LZSOutputRele", kRelayRowCaptions[0]);
   if (urov) w.Caption("MN5_UROVRele", kRelayRowCaptions[1]);
@@ -337,10 +346,7 @@ void Overcurrent(PanelWriter& w, int code, int b, int n) {
     w.Empty("MN5_With_max");
     w.Refill("MN5_Worck_B", kModesFR5);
   }
-  w.Caption("MN5_Setting_Group", "-1");
-  w.Choice("MN5_Worck", "-1 Работа", "MN5_Worck_B", b);
-  w.Caption("MN5Blok_DI", "-1 Блок. по DI");
-  w.Inputs(b + 1, code != 8 && code != 10);
+  OperationRows(w, b, code != 8 && code != 10);
   w.Caption("MN5_I", Range("-1 I сраб. от ", 1, 120, " A ш. ", 0.1, " A"));
   w.Scaled("MN5_I_T", b + 2, 0.1);
   w.Caption("MN5_T", Range("-1 Тсраб. от", 0, 300, " сек ш. ", 0.01, " сек"));
@@ -391,10 +397,7 @@ void EarthFault(PanelWriter& w, int code, int b, int n) {
     w.Caption("MN5_With_max", Range("-1 Ширина зоны работы", 10, 180, " град. ш. ", 1, " град."));
     w.Unsigned("MN5_With_max_T", b + 10);
   }
-  w.Caption("MN5_Setting_Group", "-1");
-  w.Choice("MN5_Worck", "-1 Работа", "MN5_Worck_B", b);
-  w.Caption("MN5Blok_DI", "-1 Блок. по DI");
-  w.Inputs(b + 1, !family);
+  OperationRows(w, b, !family);
   double min = 0, max = 0;
   EarthCurrentRange(w, code, b, min, max);
   w.Caption("MN5_I", Range("-1 I сраб. от ", min, max, " A ш. ", 0.01, " A"));
@@ -433,10 +436,7 @@ void PhaseBreak(PanelWriter& w, int code, int b, int n) {
     w.Refill("MN5_Worck_B", kModesFR5);
     w.Caption("MN5_VD", "-1 Назначение светодиодов");
   }
-  w.Caption("MN5_Setting_Group", "-1");
-  w.Choice("MN5_Worck", "-1 Работа", "MN5_Worck_B", b);
-  w.Caption("MN5Blok_DI", "-1 Блок. по DI");
-  w.Inputs(b + 1, !family);
+  OperationRows(w, b, !family);
   w.Caption("MN5_I", Range("-1 I сраб. от ", 0.5, 20, " A ш. ", 0.1, " A"));
   w.Scaled("MN5_I_T", b + 2, 0.1);
   w.Scaled("MN5_T_T", b + 3, 0.01);
@@ -464,10 +464,7 @@ void PhaseBreak(PanelWriter& w, int code, int b, int n) {
 void Undervoltage(PanelWriter& w, int b, int n) {
   w.SetName("ЗМН " + Num(n));
   w.Refill("MN5_Worck_B", kOnOff);
-  w.Caption("MN5_Setting_Group", "-1");
-  w.Choice("MN5_Worck", "-1 Работа", "MN5_Worck_B", b);
-  w.Caption("MN5Blok_DI", "-1 Блок. по DI");
-  w.Inputs(b + 1, false);
+  OperationRows(w, b, false);
   w.Caption("MN5_I", Range("U сраб. от ", 20, 100, " В ш. ", 0.1, " В"));
   w.Scaled("MN5_I_T", b + 3, 0.1);
   w.Caption("MN5_T", Range("-1 Тсраб. от", 0, 300, " сек ш. ", 0.01, " сек"));
@@ -505,6 +502,21 @@ void Differential(PanelWriter& w, int row) {
     w.EmptyChoice("MN5_Behaviour", "MN5_Behaviour_B");
     w.EmptyChoice("MN5_Acceler_En", "MN5_Acceler_En_B");
   };
+  // The relay rows after the АПВ start word apv (УРОВ, ЛЗШ, output relays
+  // follow it) and the harmonic blockings at harmonic2 and harmonic2 + 2.
+  const auto relayAndBlockingRows = [&w](int apv, int harmonic2) {
+    RelayRowCaptions(w, true, true);
+    w.Relays("MN5_LZSOutputReleKL", apv + 2);
+    w.EmptyChoice("MN5_Dirrect", "MN5_Dirrect_B");
+    w.Choice("MN5_Blok", "-1 Блок. по 2-гарм.", "MN5_Blok_B", harmonic2);
+    w.Choice("MN5_Pusk_UO", "-1 Блок. по 5-гарм.", "MN5_Pusk_UO_B", harmonic2 + 2);
+    w.Empty("MN5_UGL_max");
+    w.Empty("MN5_With_max");
+    w.Caption("MN5_OutputRele", kRelayRowCaptions[2]);
+    w.Empty("MN5_VD");
+    w.Relays("MN5_OutputReleKL", apv + 3);
+    w.Relays("MN5_UROVReleKL", apv + 1);
+  };
   if (row != 0) {
     named("ДT1", "FR5_Box", "-1");
     named("ДТ  1", "Fr5_1_Kt_L", Range("-1 kт . от ", 0, 0.9, "  ш. ", 0.01, ""));
@@ -519,10 +531,7 @@ void Differential(PanelWriter& w, int row) {
     w.Caption("Fr5_1_Block5_L",
               two ? "-1 I 5-гарм. от10до 100 ш1 %" : "-1 I-5 гарм. от 10до 100 ш. 1 %");
     w.Unsigned("Fr5_1_Block5_T", 410);
-    w.Caption("MN5_Setting_Group", "-1");
-    w.Choice("MN5_Worck", "-1 Работа", "MN5_Worck_B", 400);
-    w.Caption("MN5Blok_DI", "-1 Блок. по DI");
-    w.Inputs(401, false);
+    OperationRows(w, 400, false);
     w.Caption("MN5_I", Range("-1 I ДТ0 от ", 0.5, 5, " A ш. ", 0.01, " A"));
     w.Scaled("MN5_I_T", 402, 0.01);
     named("ДТ 1", "MN5_T", Range("-1 І т огр. от", 10, 80, " А ш. ", 1, " А"));
@@ -531,17 +540,7 @@ void Differential(PanelWriter& w, int row) {
     w.Caption("MN5_Acceler", Range("-1 Тсраб. ", 0, 1, " сек ш. ", 0.01, " сек"));
     w.Scaled("MN5_Acceler_T", 404, 0.01);
     w.Choice("MN5_Start_APV", "-1 ПУСК АПВ", "MN5_Start_APV_B", 411);
-    RelayRowCaptions(w, true, true);
-    w.Relays("MN5_LZSOutputReleKL", 413);
-    w.EmptyChoice("MN5_Dirrect", "MN5_Dirrect_B");
-    w.Choice("MN5_Blok", "-1 Блок. по 2-гарм.", "MN5_Blok_B", 407);
-    w.Choice("MN5_Pusk_UO", "-1 Блок. по 5-гарм.", "MN5_Pusk_UO_B", 409);
-    w.Empty("MN5_UGL_max");
-    w.Empty("MN5_With_max");
-    w.Caption("MN5_OutputRele", kRelayRowCaptions[2]);
-    w.Empty("MN5_VD");
-    w.Relays("MN5_OutputReleKL", 414);
-    w.Relays("MN5_UROVReleKL", 412);
+    relayAndBlockingRows(411, 407);
     return;
   }
   named("Д01", "FR5_Box", "-1");
@@ -570,17 +569,7 @@ void Differential(PanelWriter& w, int row) {
   emptyCommon();
   w.Empty("MN5_Acceler");
   choice("ДO 1", "MN5_Start_APV", "-1 ПУСК АПВ", "MN5_Start_APV_B", 392);
-  RelayRowCaptions(w, true, true);
-  w.Relays("MN5_LZSOutputReleKL", 394);
-  w.EmptyChoice("MN5_Dirrect", "MN5_Dirrect_B");
-  w.Choice("MN5_Blok", "-1 Блок. по 2-гарм.", "MN5_Blok_B", 388);
-  w.Choice("MN5_Pusk_UO", "-1 Блок. по 5-гарм.", "MN5_Pusk_UO_B", 390);
-  w.Empty("MN5_UGL_max");
-  w.Empty("MN5_With_max");
-  w.Caption("MN5_OutputRele", kRelayRowCaptions[2]);
-  w.Empty("MN5_VD");
-  w.Relays("MN5_OutputReleKL", 395);
-  w.Relays("MN5_UROVReleKL", 393);
+  relayAndBlockingRows(392, 388);
 }
 
 // АПВ 1 (which 0), АПВ 2 (1) and УРОВ (2) on the group tail 416 to 425.
@@ -608,10 +597,7 @@ void Tail(PanelWriter& w, int code, int which) {
       w.Empty("MN5_VD");
     }
     if (family) w.Refill("MN5_Worck_B", kOnOff);
-    w.Caption("MN5_Setting_Group", "-1");
-    w.Choice("MN5_Worck", "-1 Работа", "MN5_Worck_B", 416);
-    w.Caption("MN5Blok_DI", "-1 Блок. по DI");
-    w.Inputs(417, !family);
+    OperationRows(w, 416, !family);
     // Group 1 of the FR5 has no group digit in this caption.
     const char* readiness = code == 10 && w.Group() == 1 ? "-Тготовн. от " : "-1 Тготовн. от ";
     w.Caption("MN5_I", Range(readiness, 1, 120, " сек ш. ", 1, " сек"));

@@ -3,7 +3,6 @@
 // pairs; only after the password is the batch queued and written, with the
 // group's re-read (command 10 or 11).
 #include <climits>
-#include <memory>
 #include <string>
 
 #include "app/convert.h"
@@ -11,7 +10,6 @@
 #include "app/savegate.h"
 #include "app/writebatch.h"
 #include "link/modbus.h"
-#include "link/password.h"
 #include "pages/mn5/mn5page.h"
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
@@ -107,6 +105,24 @@ class RowPairs {
   WriteBatch batch_;
 };
 
+// The head of a stage at b: operation, DI blocking, pick-up (iScale) and
+// time in hundredths.
+void StageHead(RowPairs& r, int b, bool family, int iScale) {
+  r.Index(b, "MN5_Worck_B");
+  r.Inputs(b + 1, family);
+  r.Scaled(b + 2, "MN5_I_T", iScale);
+  r.Scaled(b + 3, "MN5_T_T", 100);
+}
+
+// The АПВ start word at apv, then the УРОВ, ЛЗШ and output relay masks;
+// the ЛЗШ and output relays are queued before the УРОВ.
+void ApvAndRelays(RowPairs& r, int apv) {
+  r.Index(apv, "MN5_Start_APV_B");
+  r.Lzsh(apv + 2);
+  r.Output(apv + 3);
+  r.Urov(apv + 1);
+}
+
 // Overcurrent stage at B (rows of MN5 0-3, FR5 2-5, M57 0-2).
 void Overcurrent(RowPairs& r, int code, int b) {
   r.Test("MN5_T_T", 0, 300);
@@ -116,18 +132,12 @@ void Overcurrent(RowPairs& r, int code, int b) {
     r.Test("MN5_UGL_max_T", -180, 180);
     r.Test("MN5_With_max_T", 10, 180);
   }
-  r.Index(b, "MN5_Worck_B");
-  r.Inputs(b + 1, code == 8 || code == 10);
-  r.Scaled(b + 2, "MN5_I_T", 10);
-  r.Scaled(b + 3, "MN5_T_T", 100);
+  StageHead(r, b, code == 8 || code == 10, 10);
   r.Index(b + 4, "MN5_Behaviour_B");
   r.Index(b + 5, "MN5_Acceler_En_B");
   r.Scaled(b + 6, "MN5_Acceler_T", 100);
   r.Index(b + 7, "MN5_Blok_B");
-  r.Index(b + 8, "MN5_Start_APV_B");
-  r.Lzsh(b + 10);
-  r.Output(b + 11);
-  r.Urov(b + 9);
+  ApvAndRelays(r, b + 8);
   if (code == 8) {
     r.Index(b + 12, "MN5_Dirrect_B");
     r.Whole(b + 13, "MN5_UGL_max_T");
@@ -150,14 +160,8 @@ void EarthFault(RowPairs& r, int code, int b, uint16_t specHigh) {
     const bool fiveAmp = specHigh == '2';
     r.Test("MN5_I_T", fiveAmp ? 0.02 : 0.1, fiveAmp ? 5 : 120);
   }
-  r.Index(b, "MN5_Worck_B");
-  r.Inputs(b + 1, family);
-  r.Scaled(b + 2, "MN5_I_T", 100);
-  r.Scaled(b + 3, "MN5_T_T", 100);
-  r.Index(b + 4, "MN5_Start_APV_B");
-  r.Lzsh(b + 6);
-  r.Output(b + 7);
-  r.Urov(b + 5);
+  StageHead(r, b, family, 100);
+  ApvAndRelays(r, b + 4);
   if (!family) return;
   r.Index(b + 8, "MN5_Dirrect_B");
   r.Index(b + 11, "MN5_Pusk_UO_B");
@@ -169,15 +173,9 @@ void EarthFault(RowPairs& r, int code, int b, uint16_t specHigh) {
 void PhaseBreak(RowPairs& r, int code, int b) {
   r.Test("MN5_T_T", 0, 300);
   r.Test("MN5_I_T", 0.5, 20);
-  r.Index(b, "MN5_Worck_B");
-  r.Inputs(b + 1, code == 8 || code == 10);
-  r.Scaled(b + 2, "MN5_I_T", 10);
-  r.Scaled(b + 3, "MN5_T_T", 100);
+  StageHead(r, b, code == 8 || code == 10, 10);
   r.Index(b + 4, "MN5_Behaviour_B");
-  r.Index(b + 5, "MN5_Start_APV_B");
-  r.Lzsh(b + 7);
-  r.Output(b + 8);
-  r.Urov(b + 6);
+  ApvAndRelays(r, b + 5);
   if (code == 10) r.Led(b + 9);
 }
 
@@ -199,10 +197,7 @@ void CutOff(RowPairs& r) {
   r.Test("MN5_I_T", 5, 60);
   r.Test("Fr5_1_Block1_T", 10, 100);
   r.Test("Fr5_1_Block5_T", 10, 100);
-  r.Index(384, "MN5_Worck_B");
-  r.Inputs(385, true);
-  r.Scaled(386, "MN5_I_T", 100);
-  r.Scaled(387, "MN5_T_T", 100);
+  StageHead(r, 384, true, 100);
   r.Index(388, "MN5_Blok_B");
   r.Scaled(389, "Fr5_1_Block1_T", 1);
   r.Index(390, "MN5_Pusk_UO_B");
@@ -298,13 +293,7 @@ void TMN5Page::SaveGroup(int group) {
       Application->MessageBox("Ошибка данных!", "", MB_OK);
       return;
     }
-    if (!Main.EmulationMode) {
-      {
-        std::unique_ptr<TForm6> dialog(new TForm6(&Main, Main.LinkHost));
-        dialog->ShowModal();
-      }
-      if (!Main.PasswordOk) return;
-    }
+    if (!PasswordAccepted(Main)) return;
     r.Batch().Commit(Main);
   }
   Main.StartWriteJob(Main.Timer8, status, Main.WriteCount, Main.WriteValueList.data(),

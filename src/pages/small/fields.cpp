@@ -1,13 +1,11 @@
 #include "pages/small/fields.h"
 
 #include <cmath>
-#include <memory>
 
 #include "app/convert.h"
 #include "app/mainform.h"
 #include "app/placement.h"
 #include "app/writebatch.h"
-#include "link/password.h"
 #include "vcl/dialogs.h"
 
 namespace small_pages {
@@ -102,15 +100,6 @@ long long CutToScaleWide(const String& text, double value, int scale) {
 
 uint16_t CutToScale(const String& text, double value, int scale) {
   return static_cast<uint16_t>(CutToScaleWide(text, value, scale) & 0xFFFF);
-}
-
-bool PasswordAccepted(TForm1& form) {
-  if (form.EmulationMode) return true;
-  {
-    std::unique_ptr<TForm6> dialog(new TForm6(&form, form.LinkHost));
-    dialog->ShowModal();
-  }
-  return form.PasswordOk != 0;
 }
 
 void QueueAndWrite(TForm1& form, const WritePairs& pairs, TLabel* status, int followUpCommand) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/savegate.h"
 #include "platform/text.h"
 #include "vcl/extctrls.h"
 #include "vcl/stdctrls.h"
@@ -79,8 +80,6 @@ uint16_t CutToScale(const String& text, double value, int scale);
 // The same as a count of hundredths etc. without the 16-bit cut.
 long long CutToScaleWide(const String& text, double value, int scale);
 
-// Password dialog unless in emulation; false when the password was refused.
-bool PasswordAccepted(TForm1& form);
 // Queues the pairs in order (in emulation into the image) and starts the
 // write with Timer8, the label and the follow-up read command.
 void QueueAndWrite(TForm1& form, const WritePairs& pairs, TLabel* status, int followUpCommand);
