@@ -184,8 +184,9 @@ TEST_F(EventJournal, MN5RowsWithTextsAndValues) {
   EXPECT_EQ(Pairs(), expected);
 }
 
-// M7, J7 and UX: an unknown code as the first and as a later record reads
-// "Неизвесное"; a code with a suffix and one with a mask value.
+// M57, M7, J7 and UX: an unknown code reads "Неизвесное" with an empty value,
+// as the first record or after one with a value; a code with a suffix and one
+// with a mask value.
 struct VariantCase {
   const char* name;
   const char* model;
@@ -208,6 +209,13 @@ TEST_P(EventJournalVariant, RowsShowTexts) {
 INSTANTIATE_TEST_SUITE_P(
     Variants, EventJournalVariant,
     ::testing::Values(
+        VariantCase{"M57",
+                    "VT23-M57",
+                    {Event(0x068, 65535, 252), Event(0x31E, 0, 250), Event(0x386, 1, 251), Event(0x068, 0, 0)},
+                    {{"1", kTime, "Изменение. Настройки DI3 по RS-485", "11111111111111110"},
+                     {"2", kTime, "Изменен МТЗ2-2  Ширина зоны работырот кнопки ", "0 град."},
+                     {"3", kTime, "Неизвесное", ""},
+                     {"4", kTime, "Изменение. Настройки DI3 ", "00000000000000000"}}},
         VariantCase{"M7",
                     "VT23-M7",
                     {Event(0x1A7, 0, 0), Event(0x084, 1, 251), Event(0x06C, 256, 250), Event(0x00F, 0, 0)},

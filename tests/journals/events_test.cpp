@@ -406,7 +406,7 @@ TEST(EventTables, CodeSets) {
 }
 
 TEST(EventTables, EveryLiteralSurvivesUtf8RoundTrip) {
-  for (int type : {0, 2, 4, 8, 9, 12}) {
+  for (int type : {0, 2, 4, 8, 9, 11, 12}) {
     const events::EventTable* table = events::EventTableFor(type);
     const auto check = [](const char* text) {
       if (!text) return;

@@ -20,6 +20,7 @@ constexpr Dispatch DispatchTable[] = {
     {4, &J7Events},
     {12, &UXEvents},
     {10, &FR5EventTexts},
+    {11, &M57EventTexts},
 };
 
 }  // namespace

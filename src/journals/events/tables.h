@@ -12,5 +12,6 @@ extern const EventTable M7Events;  // DeviceType 9
 extern const EventTable J7Events;  // DeviceType 4
 extern const EventTable UXEvents;  // DeviceType 12
 extern const EventTable FR5EventTexts;  // DeviceType 10
+extern const EventTable M57EventTexts;  // DeviceType 11
 
 }  // namespace events
