@@ -10,7 +10,7 @@
 namespace {
 
 // Variant codes whose tables hold the shared blocks.
-constexpr int kVariants[] = {8, 10};
+constexpr int kVariants[] = {8, 10, 11};
 
 // Device events, relay address and speed; switch-on time to НЦЭВО relays;
 // damping and inversion of DI1/DI2; relays KL1 to KL16; display; oscillograph.

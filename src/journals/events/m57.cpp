@@ -9,103 +9,52 @@
 // "KL7" of 0x0B6). Group 2 has no ЗМН words 6 and 7 (0x386, 0x387, 0x396,
 // 0x397). The option word of DI3 reads 17 bits, the last always "0".
 // DI, KL, VD and the I/T/U before "сраб" are Latin.
-#include "journals/events/shared.h"
+#include "journals/events/shared_rows.h"
 #include "journals/events/tables.h"
 
 namespace events {
 
 namespace {
 
-// Terminal events: value parts and source suffixes.
-constexpr Choice ChannelPart[] = {{0, "Ia "}, {1, "Ib "}, {2, "Ic "}, {3, "I0 "},
-                                  {4, "Ua "}, {5, "Ub "}, {6, "Uc "}, {7, "U0 "}};
-constexpr Choice JournalPart[] = {{0, "аварий "}, {1, "событий "}, {2, "осциллограмм "}};
-constexpr Choice SeasonPart[] = {{0, "на летнее"}, {1, "на зимнее"}};
-// ЗОЦН from source 0 names no input; any other source is an input number.
-constexpr Choice NoSuffixForSourceZero[] = {{0, ""}};
+// Measuring modes.
+constexpr Choice VoltageModeList[] = {{0, "линейные "}, {1, "фазные  "}};
+constexpr Choice ResidualCurrentList[] = {{0, "измеренное "}, {1, "расчетное   "}};
 
-// Configuration lists.
 // The group selection and the input of ЗОЦН or of acknowledgement share one
-// list; only value 0 differs ("Нет" against "по напр. мощн.").
+// list; only value 0 differs ("Нет" against "по напр. мощн."). The first match
+// wins, so the input list reads its own value 0 first.
 constexpr Choice SelectionList[] = {
     {0, "Нет"},
-    {0, "по напр. мощн."}, {1, "на 1-ю"},        {2, "на 2-ю"},        {3, "по входу DI3"},
-    {4, "по входу DI4"},   {5, "по входу DI5"},  {6, "по входу DI6"},  {7, "по входу DI7"},
-    {8, "по входу DI8"},   {9, "по входу DI9"},  {10, "по входу DI10"}, {11, "по входу DI11"},
+    {0, "по напр. мощн."}, {1, "на 1-ю"},         {2, "на 2-ю"},         {3, "по входу DI3"},
+    {4, "по входу DI4"},   {5, "по входу DI5"},   {6, "по входу DI6"},   {7, "по входу DI7"},
+    {8, "по входу DI8"},   {9, "по входу DI9"},   {10, "по входу DI10"}, {11, "по входу DI11"},
     {12, "по входу DI12"}, {13, "по входу DI13"}, {14, "по входу DI14"}, {15, "по входу DI15"},
     {16, "по входу DI16"},
 };
-// The first match wins: the input list reads its own value 0 first.
 constexpr Choices InputSelectionText{SelectionList};
 constexpr Choices GroupSelectionText = Choices{SelectionList}.subspan(1);
-constexpr Choice VoltageModeList[] = {{0, "линейные "}, {1, "фазные  "}};
-constexpr Choice ResidualCurrentList[] = {{0, "измеренное "}, {1, "расчетное   "}};
-// Telecontrol is permitted by 255, not by 1.
-constexpr Choice TelecontrolPermitList[] = {{0, "ОТКЛ"}, {255, "ВКЛ"}};
-constexpr Choice InversionList[] = {{0, "не инвертировать"}, {1, "инвертировать"}};
 
-// Rows with the standard source suffix, one per value form.
-constexpr EventRow OnOff(uint16_t code, const char* text) { return ListRow(code, text, OffOn, StandardSuffix); }
-constexpr EventRow List(uint16_t code, const char* text, Choices list) {
-  return ListRow(code, text, list, StandardSuffix);
-}
-constexpr EventRow Mask(uint16_t code, const char* text, uint8_t highestBit = 15) {
-  return BitsRow(code, text, highestBit, StandardSuffix);
-}
-constexpr EventRow Integer(uint16_t code, const char* text, const char* unit) {
-  EventRow r = DecimalRow(code, text, StandardSuffix);
-  r.unit = unit;
-  return r;
-}
-constexpr EventRow Signed(uint16_t code, const char* text, const char* unit) {
-  return SignedRow(code, text, unit, StandardSuffix);
-}
-constexpr EventRow TimesTen(uint16_t code, const char* text, const char* unit) {
-  return Times10Row(code, text, unit, StandardSuffix);
-}
-constexpr EventRow Tenths(uint16_t code, const char* text, const char* unit) {
-  return ScaledRow(code, text, 1, unit, StandardSuffix);
-}
-constexpr EventRow Hundredths(uint16_t code, const char* text, const char* unit) {
-  return ScaledRow(code, text, 2, unit, StandardSuffix);
-}
-
-constexpr EventRow Rows[] = {
-    TextRow(0x001, "Включили питание"),
-    TextRow(0x002, "Выключили питание"),
-    TextRow(0x003, "Ком. на вкл. ВВ ", BreakerOnSuffix),
-    TextRow(0x004, "Ком. на выкл. ВВ ", BreakerOffSuffix),
-    WithValueParts(TextRow(0x005, "Переключение групп уст. на ", GroupSwitchSuffix), GroupSwitchPart),
-    WithSourceNumber(TextRow(0x006, "Квитировали события ", StandardSuffix), "от DI"),
-    BitsRow(0x007, "Получена команда ТУ ", 15, TelecontrolSuffix),
-    BitsRow(0x008, "Изменилось состояние дискретных входов", 15),
-    TextRow(0x009, "Установлены заводские настройки ", StandardSuffix),
-    WithValueParts(TextRow(0x00A, "Калибровка канала измерения ", StandardSuffix), ChannelPart),
-    WithValueParts(TextRow(0x00B, "Очищен журнал ", StandardSuffix), JournalPart),
-    WithValueParts(TextRow(0x00C, "Автоматический перевод времени "), SeasonPart),
-    TextRow(0x00D, "НЦЭВО"),
-    WithSourceNumber(TextRow(0x00E, "ЗОЦН", NoSuffixForSourceZero), " от DI"),
-    DecimalRow(0x010, "Изменение Адреса реле "),
-    ListRow(0x011, "Изменение Адреса реле ", SpeedList),
+// Transformer ratios, the group choice and the measuring modes.
+constexpr EventRow ConfigurationHead[] = {
     Integer(0x050, "Изменение Ктт ", ""),
     Integer(0x051, "Изменение Ктто. ", ""),
     Integer(0x052, "Изменение Ктн. ", ""),
     List(0x053, "Изменение Группа уставок ", GroupSelectionText),
     List(0x054, "Изменение. Реж изм. напряжения ", VoltageModeList),
     List(0x055, "Изменение. Режим измерения I0 ", ResidualCurrentList),
-    Hundredths(0x056, "Изменение Т вкл. симм. ", " c."),
-    OnOff(0x057, "Изменение Управление ВВ  "),
-    OnOff(0x058, "Изменение Запись по сети "),
-    List(0x059, "Изменение Разрешение ТУ  ", TelecontrolPermitList),
-    Signed(0x05A, "Изменение. Гистерезис по углу ", " град."),
-    Mask(0x05B, "Изменение. Назначение реле НЦЭВО "),
+};
+
+// ЗОЦН and signalling relays, the ЗОЦН and acknowledging inputs.
+constexpr EventRow ConfigurationTail[] = {
     Mask(0x05C, "Изменение. Назначение реле ЗОЦН "),
     Mask(0x05D, "Изменение. Назначение реле сигнализация"),
     List(0x05E, "Изменение. Назначение реле ЗОЦН по DI", InputSelectionText),
     List(0x05F, "Изменение. Назначение DI на квитирование", InputSelectionText),
-    TimesTen(0x060, "Изменение Время демпфирования DI ", " мс"),
-    List(0x061, "Изменение Инверсия DI1 ", InversionList),
-    List(0x062, "Изменение Инверсия DI2 ", InversionList),
+};
+
+// DI3 to DI16: option word (17 characters for DI3, 6 for DI4 to DI6, 4 for
+// the others), time, LED, relays.
+constexpr EventRow InputRows[] = {
     Mask(0x068, "Изменение. Настройки DI3 ", 16),
     TimesTen(0x069, "Изменение. времени DI3 ", " мсек."),
     List(0x06A, "Изменение. Действие DI3 на светодиод", LedList),
@@ -162,56 +111,10 @@ constexpr EventRow Rows[] = {
     TimesTen(0x09D, "Изменение. времени DI16 ", " мсек."),
     List(0x09E, "Изменение. Действие DI16 на светодиод", LedList),
     Mask(0x09F, "Изменение. Действие DI16 на реле "),
-    TimesTen(0x0A0, "Изменение. Время включения KL1  ", " мсек."),
-    TimesTen(0x0A1, "Изменение. Время включения KL2  ", " мсек."),
-    TimesTen(0x0A2, "Изменение. Время включения KL3  ", " мсек."),
-    TimesTen(0x0A3, "Изменение. Время включения KL4  ", " мсек."),
-    TimesTen(0x0A4, "Изменение. Время включения KL5  ", " мсек."),
-    TimesTen(0x0A5, "Изменение. Время включения KL6  ", " мсек."),
-    TimesTen(0x0A6, "Изменение. Время включения KL7  ", " мсек."),
-    TimesTen(0x0A7, "Изменение. Время включения KL8  ", " мсек."),
-    TimesTen(0x0A8, "Изменение. Время включения KL9  ", " мсек."),
-    TimesTen(0x0A9, "Изменение. Время включения KL10  ", " мсек."),
-    TimesTen(0x0AA, "Изменение. Время включения KL11  ", " мсек."),
-    TimesTen(0x0AB, "Изменение. Время включения KL12  ", " мсек."),
-    TimesTen(0x0AC, "Изменение. Время включения KL13  ", " мсек."),
-    TimesTen(0x0AD, "Изменение. Время включения KL14  ", " мсек."),
-    TimesTen(0x0AE, "Изменение. Время включения KL15  ", " мсек."),
-    TimesTen(0x0AF, "Изменение. Время включения KL16  ", " мсек."),
-    List(0x0B0, "Изменен Режим работы KL1 ", RelayModeList),
-    List(0x0B1, "Изменен Режим работы KL2 ", RelayModeList),
-    List(0x0B2, "Изменен Режим работы KL3 ", RelayModeList),
-    List(0x0B3, "Изменен Режим работы KL4 ", RelayModeList),
-    List(0x0B4, "Изменен Режим работы KL5 ", RelayModeList),
-    List(0x0B5, "Изменен Режим работы KL6 ", RelayModeList),
-    List(0x0B6, "Изменен Режим работы KL7", RelayModeList),
-    List(0x0B7, "Изменен Режим работы KL8 ", RelayModeList),
-    List(0x0B8, "Изменен Режим работы KL9 ", RelayModeList),
-    List(0x0B9, "Изменен Режим работы KL10 ", RelayModeList),
-    List(0x0BA, "Изменен Режим работы KL11 ", RelayModeList),
-    List(0x0BB, "Изменен Режим работы KL12 ", RelayModeList),
-    List(0x0BC, "Изменен Режим работы KL13 ", RelayModeList),
-    List(0x0BD, "Изменен Режим работы KL14 ", RelayModeList),
-    List(0x0BE, "Изменен Режим работы KL15 ", RelayModeList),
-    List(0x0BF, "Изменен Режим работы KL16 ", RelayModeList),
-    TimesTen(0x0C0, "Изменение. Время отключения KL1  ", " мсек."),
-    TimesTen(0x0C1, "Изменение. Время отключения KL2  ", " мсек."),
-    TimesTen(0x0C2, "Изменение. Время отключения KL3  ", " мсек."),
-    TimesTen(0x0C3, "Изменение. Время отключения KL4  ", " мсек."),
-    TimesTen(0x0C4, "Изменение. Время отключения KL5  ", " мсек."),
-    TimesTen(0x0C5, "Изменение. Время отключения KL6  ", " мсек."),
-    TimesTen(0x0C6, "Изменение. Время отключения KL7  ", " мсек."),
-    TimesTen(0x0C7, "Изменение. Время отключения KL8  ", " мсек."),
-    TimesTen(0x0C8, "Изменение. Время отключения KL9  ", " мсек."),
-    TimesTen(0x0C9, "Изменение. Время отключения KL10  ", " мсек."),
-    TimesTen(0x0CA, "Изменение. Время отключения KL11  ", " мсек."),
-    TimesTen(0x0CB, "Изменение. Время отключения KL12  ", " мсек."),
-    TimesTen(0x0CC, "Изменение. Время отключения KL13  ", " мсек."),
-    TimesTen(0x0CD, "Изменение. Время отключения KL14  ", " мсек."),
-    TimesTen(0x0CE, "Изменение. Время отключения KL15  ", " мсек."),
-    TimesTen(0x0CF, "Изменение. Время отключения KL16  ", " мсек."),
-    Integer(0x0E0, "Изменение. T вкл. подсветки ЖКИ  ", " сек."),
-    OnOff(0x0E1, "Изменен подсветкa ЖКИ "),
+};
+
+// Setting groups 1 and 2 (group 2: + 0x200, without ЗМН words 6 and 7).
+constexpr EventRow GroupRows[] = {
     OnOff(0x100, "Изменен МТЗ1-1 Работа "),
     Mask(0x101, "Изменен МТЗ1-1 Блок. по DI "),
     Tenths(0x102, "Изменен МТЗ1-1 I  сраб", " A."),
@@ -470,14 +373,13 @@ constexpr EventRow Rows[] = {
     Tenths(0x3A6, "Изменен АПВ 2-2 Т сраб. ", " сек."),
     Hundredths(0x3A8, "Изменен УРОВ 1-2 Т сраб. ", " сек."),
     Mask(0x3A9, "Изменен УРОВ 1-2 Назн. выходные реле"),
-    ScaledRow(0x500, "Изменение Время записи осциллограммы", 1, " сек."),
-    ScaledRow(0x501, "Изменение Время до старта осциллограммы", 1, " сек."),
-    BitsRow(0x502, "Изменение Старт отсциллографа по Пуск защ.", 9),
-    BitsRow(0x503, "Изменение Старт отсциллографа по Раб. защ.", 9),
-    BitsRow(0x504, "Изменение Старт отсциллографа по DI ", 15),
-    BitsRow(0x505, "Изменение Старт отсциллографа по DI ", 15),
 };
+
+// The whole table: the shared blocks (events/shared_rows.h) spliced among M57's own.
+constexpr auto Rows = JoinRows(DeviceEventRows, ConfigurationHead, ControlSettingRows, ConfigurationTail,
+                               InputCommonRows, InputRows, RelayRows, DisplayRows, GroupRows, OscillographRows);
 static_assert(SortedUnique(Rows));
+static_assert(Rows.size() == 405);
 
 }  // namespace
 
