@@ -80,6 +80,9 @@ inline constexpr Choice LedList[] = {
     {14, "VD14"}, {15, "VD15"}, {16, "VD16"}, {17, "VD17"}, {18, "VD18"},
 };
 
+// LED of a protection function: none or VD1 to VD13.
+inline constexpr Choices LedList13 = Choices(LedList).first(14);
+
 // Operating mode of an output relay.
 inline constexpr Choice RelayModeList[] = {{0, "потенциальный"}, {1, "импульсный"}};
 
