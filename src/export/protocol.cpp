@@ -5,6 +5,7 @@
 #include "app/mainform.h"
 #include "app/modeltable.h"
 #include "app/pagerequest.h"
+#include "export/protocol_mn5.h"
 #include "journals/excel_helpers.h"
 #include "journals/journaltext.h"
 #include "link/modbus.h"
@@ -30,7 +31,9 @@ constexpr ProtocolBody Bodies[] = {
     {2, WriteProtocolJ3, ReshowJ3, nullptr, nullptr},
     {4, WriteProtocolJ7, nullptr, nullptr, nullptr},
     {7, WriteProtocolKPDN, nullptr, nullptr, nullptr},
+    {8, WriteProtocolMN5, nullptr, "Вкл", "Откл"},
     {9, WriteProtocolM7, ReshowM7, "Вкл", "Откл"},
+    {10, WriteProtocolFR5, nullptr, "Вкл", "Откл"},
     {12, WriteProtocolUX, nullptr, nullptr, nullptr},
 };
 

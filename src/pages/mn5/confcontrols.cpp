@@ -107,6 +107,9 @@ void TMN5Page::CreateInputSection() {
   MakeComboRow(p, "MN5Invers_inputD1_L", "MN5Invers_inputD1_B", 16, 230, 120);
   MakeComboRow(p, "MN5Invers_inputD2_L", "MN5Invers_inputD2_B", 40, 230, 120);
   MakeComboRow(p, "MN5Invers_inputD3_L", "MN5Invers_inputD3_B", 64, 230, 120);
+  Ctl<TLabel>("MN5Invers_inputD1_L")->SetCaption("Инверсия дискретных входов D1");
+  Ctl<TLabel>("MN5Invers_inputD2_L")->SetCaption("Инверсия дискретных входов  D2");
+  Ctl<TLabel>("MN5Invers_inputD3_L")->SetCaption("Инверсия дискретных входов  D3");
   Ctl<TControl>("MN5Invers_inputD3_L")->SetVisible(false);
   Ctl<TControl>("MN5Invers_inputD3_B")->SetVisible(false);
   MakeComboRow(p, "MN5inputD4_L", "MN5inputD4_B", 64, 230, 160);
@@ -129,7 +132,7 @@ void TMN5Page::CreateInputGroup(int g, int top) {
   in.TimeL = MakeLabel(b, stem + "_Time_L", "", 8, 20);
   in.TimeT = Make<TEdit>(b, stem + "_Time_T", 240, 16, 60, 21);
   in.TimeG = Make<TCSpinButton>(b, stem + "_Time_G", 300, 16, 16, 21);
-  MakeLabel(b, stem + "MTZ_L", "Пуск", 330, 20);
+  MakeLabel(b, stem + "MTZ_L", "Пуск по l", 330, 20);
   in.MTZ = Make<TComboBox>(b, stem + "MTZ_B", 370, 16, 80, 21);
   in.MTZ->SetStyle(csDropDownList);
   if (g <= 11) {
@@ -146,7 +149,8 @@ void TMN5Page::CreateInputGroup(int g, int top) {
   in.Invers = box(b, stem + "Invers", "Инверсия", 8, 40, 80);
   in.APV = box(b, stem + "APV", "АПВ", 92, 40, 50);
   in.UROV = box(b, stem + "UROV", "УРОВ KL4", 146, 40, 78);
-  in.UROVKL7 = box(b, stem + "UROVKL7", "УРОВ KL7", 228, 40, 78);
+  // Input DI6 gives its second УРОВ relay as KL6.
+  in.UROVKL7 = box(b, stem + "UROVKL7", g == 10 ? "УРОВ KL6" : "УРОВ KL7", 228, 40, 78);
   in.Razr = box(b, stem + "Razr", "Разр.  работы внешней защиты по DI ", 310, 40, 250);
 
   auto* relays = Make<TGroupBox>(b, "GroupBoxDI" + n + "KL", 4, 58, 600, 36);

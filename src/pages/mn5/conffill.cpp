@@ -154,6 +154,33 @@ void TMN5Page::FillRelayRowMasks(uint16_t reg) {
   for (int k : kConfRelayBoxes) ConfRelay[static_cast<size_t>(k)]->SetChecked((v >> (k - 1)) & 1);
 }
 
+void TMN5Page::LoadConfInputChoice(const char* caption, int reg, bool refill) {
+  auto* z = Ctl<TComboBox>("ZOCNEn_B");
+  if (refill) {
+    z->Items()->BeginUpdate();
+    z->Items()->Clear();
+    for (const char* s : kNoneAndInputs3To16) z->Items()->Add(s);
+    z->Items()->EndUpdate();
+  }
+  SetComboFromCode(Ctl<TLabel>("ZOCNEn_L"), caption,
+                   FindComboIndexByCode(z, static_cast<uint16_t>(Main.Device->RegImage[reg])), z);
+}
+
+void TMN5Page::LoadFaultLocator() {
+  const auto& image = Main.Device->RegImage;
+  const auto omp = [&](const String& label, const String& edit, const String& caption, int r) {
+    Ctl<TLabel>(label)->SetCaption(caption);
+    Ctl<TEdit>(edit)->SetText(Real(static_cast<uint16_t>(image[r]) * 0.01));
+  };
+  omp("MN5_KKOM_F_CUR1_L", "MN5_KKOM_F_CUR_T", "К комп фазн тока от 2 до 5 ш. 0,01", 208);
+  for (int m = 1; m <= 5; ++m) {
+    omp("MN5_UREZ_" + Num(m) + "_UCH_L", "MN5_UREZ_" + Num(m) + "_UCH_T",
+        "R " + Num(m) + "-го участка от 0,1 до 3 ш. 0,01 Ом/км.", 207 + 2 * m);
+    omp("MN5_LENGCH_" + Num(m) + "_UCH_L", "MN5_LENGCH_" + Num(m) + "_UCH_T",
+        "L " + Num(m) + "-го участка от 0 до 50 ш. 0,01 км.", 208 + 2 * m);
+  }
+}
+
 void TMN5Page::LoadInputGroups(int lastGroup) {
   const auto& image = Main.Device->RegImage;
   for (int g = FirstInputGroup; g <= lastGroup; ++g) {
@@ -212,17 +239,6 @@ void TMN5Page::ShowMN5Config() {
     for (int k : kConfRelayBoxes) ConfRelay[static_cast<size_t>(k)]->SetVisible(false);
     for (int k : shown) ConfRelay[static_cast<size_t>(k)]->SetVisible(true);
   };
-  const auto zocnRebuild = [this] {
-    auto* z = Ctl<TComboBox>("ZOCNEn_B");
-    z->Items()->BeginUpdate();
-    z->Items()->Clear();
-    for (const char* s : kNoneAndInputs3To16) z->Items()->Add(s);
-    z->Items()->EndUpdate();
-  };
-  const auto inputChoice = [&](const char* caption, int r) {
-    auto* z = Ctl<TComboBox>("ZOCNEn_B");
-    SetComboFromCode(Ctl<TLabel>("ZOCNEn_L"), caption, FindComboIndexByCode(z, reg(r)), z);
-  };
   // MN5 rows 6 (ЗОЦН) and 9 (ОМП) have no M57 counterpart.
   enum Section { General, Inputs_, Outputs, Link, Clock, Ncevo, Zocn, Ack, Signal, Omp, Names };
   static constexpr Section kMN5Rows[] = {General, Inputs_, Outputs, Link,   Clock, Ncevo,
@@ -247,16 +263,14 @@ void TMN5Page::ShowMN5Config() {
     case Zocn:
       ShowSection(MN5Conf_OutputRele, kWithInputRow);
       relayBoxes({3, 4, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16});
-      zocnRebuild();
-      inputChoice("Разрешение работы ЗОЦН по DI ", 94);
+      LoadConfInputChoice("Разрешение работы ЗОЦН по DI ", 94, true);
       FillRelayRowMasks(92);
       break;
     case Ack:
       ShowSection(MN5Conf_OutputRele, kWithInputRow);
       relayBoxes({});
-      if (mn5) zocnRebuild();
       MN5Conf_OutputRele->SetCaption("Квитирование");
-      inputChoice("Назначение квитирования ", 95);
+      LoadConfInputChoice("Назначение квитирования ", 95, mn5);
       break;
     case Signal:
       ShowSection(MN5Conf_OutputRele, kRelayRowOnly);
@@ -266,21 +280,10 @@ void TMN5Page::ShowMN5Config() {
         relayBoxes({11, 12});
       FillRelayRowMasks(93);
       break;
-    case Omp: {
+    case Omp:
       ShowSection(MN5_OMP, 0);
-      const auto omp = [&](const String& label, const String& edit, const String& caption, int r) {
-        Ctl<TLabel>(label)->SetCaption(caption);
-        Ctl<TEdit>(edit)->SetText(Real(reg(r) * 0.01));
-      };
-      omp("MN5_KKOM_F_CUR1_L", "MN5_KKOM_F_CUR_T", "К комп фазн тока от 2 до 5 ш. 0,01", 208);
-      for (int m = 1; m <= 5; ++m) {
-        omp("MN5_UREZ_" + Num(m) + "_UCH_L", "MN5_UREZ_" + Num(m) + "_UCH_T",
-            "R " + Num(m) + "-го участка от 0,1 до 3 ш. 0,01 Ом/км.", 207 + 2 * m);
-        omp("MN5_LENGCH_" + Num(m) + "_UCH_L", "MN5_LENGCH_" + Num(m) + "_UCH_T",
-            "L " + Num(m) + "-го участка от 0 до 50 ш. 0,01 км.", 208 + 2 * m);
-      }
+      LoadFaultLocator();
       break;
-    }
     case Names:
       ShowSection(MN5_NameStat_Podstat, 0);
       Ctl<TEdit>("MN5_NameStation_T")->SetText(RegsToText(image, 240, 8));
@@ -335,16 +338,9 @@ void TMN5Page::ShowFR5Config() {
       break;
     case 6: {
       ShowSection(MN5Conf_OutputRele, kWithInputRow);
-      auto* z = Ctl<TComboBox>("ZOCNEn_B");
-      z->Items()->BeginUpdate();
-      z->Items()->Clear();
-      for (const char* s : kNoneAndInputs3To16) z->Items()->Add(s);
-      z->Items()->EndUpdate();
-      z->SetItemIndex(0);
       for (int k : kConfRelayBoxes) ConfRelay[static_cast<size_t>(k)]->SetVisible(false);
       MN5Conf_OutputRele->SetCaption("Квитирование");
-      SetComboFromCode(Ctl<TLabel>("ZOCNEn_L"), "Назначение квитирования ",
-                       FindComboIndexByCode(z, reg(85)), z);
+      LoadConfInputChoice("Назначение квитирования ", 85, true);
       break;
     }
     case 7:

@@ -76,6 +76,13 @@ class TMN5Page : public TMainPage {
   void ShowFR5Config();
   void MN5SaveConfClick(TObject* Sender);
   uint16_t MN5ConfOutputReleMask() const;
+  // Loads of the shared controls, as the fillers run them for the section
+  // shown: the relay boxes of MN5Conf_OutputRele from a RelayMask register,
+  // the ZOCNEn pair from an input-number register (refill: items "Нет",
+  // "DI3".."DI16" first) and the fault locator from registers 208 to 218.
+  void FillRelayRowMasks(uint16_t reg);
+  void LoadConfInputChoice(const char* caption, int reg, bool refill);
+  void LoadFaultLocator();
   void MN5ListBoxMacke(int row);
   void MN5ListBox_2Macke(int row);
   void M57ListBoxMacke(int row);
@@ -141,7 +148,6 @@ class TMN5Page : public TMainPage {
   void PlaceRelayRowsAsDesigned();
   void FillCommonConfigLists(bool m57);
   void ShowSection(TGroupBox* box, int height);
-  void FillRelayRowMasks(uint16_t reg);
   void LoadInputGroups(int lastGroup);
   void CaptionInputGroups(int lastGroup);
 
