@@ -1,6 +1,6 @@
-// MN5 family (MN5 code 8, FR5 code 10): the station and feeder names, then
-// the configuration page copied section by section, one loop index per row
-// of the group-1 function list. A variant is a row of data: its general
+// MN5 family (MN5 code 8, FR5 code 10): the station and feeder names, the
+// configuration page copied section by section (one loop index per row of
+// the group-1 function list), the group pages and the oscillograph section. A variant is a row of data: its general
 // rows, last input group, relay order, loop steps and the registers that
 // load the page's shared controls.
 #include "export/protocol_mn5.h"
@@ -44,6 +44,8 @@ struct MN5Family {
   const char* choiceCaption;
   bool choiceRefill;
   bool faultLocator;
+  void (*groupPages)(ProtocolRun& run);
+  bool fullOscForm;
 };
 
 constexpr ProtocolItem GeneralMN5[] = {
@@ -67,10 +69,10 @@ constexpr unsigned LoopMN5[] = {General,           Inputs, None, RelayTimes, Lin
                                 Choice | Assignment, Choice | Assignment, Assignment, FaultLocator};
 constexpr unsigned LoopFR5[] = {General, Inputs, None, RelayTimes, Link, Clock, Choice, Assignment, Assignment};
 
-constexpr MN5Family FamilyMN5 = {8,  GeneralMN5, 20, Relays13, LoopMN5, 93, 95, "Назначение квитирования ",
-                                 true, true};
-constexpr MN5Family FamilyFR5 = {10, GeneralFR5, 20, Relays13, LoopFR5, 92, 85, "Назначение квитирования ",
-                                 true, false};
+constexpr MN5Family FamilyMN5 = {8,    GeneralMN5, 20, Relays13, LoopMN5, 93, 95, "Назначение квитирования ",
+                                 true, true,       WriteMN5GroupPages, true};
+constexpr MN5Family FamilyFR5 = {10,   GeneralFR5, 20, Relays13, LoopFR5, 92, 85, "Назначение квитирования ",
+                                 true, false,      WriteMN5GroupPages, true};
 
 // Sections of MN5_ConfBox whose fill loads each shared group of controls.
 constexpr const char* AssignmentSections[] = {"НЦЭВО", "ЗОЦН", "Сигнализация"};
@@ -245,6 +247,8 @@ void WriteFamily(ProtocolRun& run, const MN5Family& fam) {
   SetExcelCell(f, 3, 3, regs ? RegsToText(regs, 248, 8) : String());
   LoadSharedControls(f, fam);
   WriteConfigBlock(run, fam);
+  fam.groupPages(run);
+  WriteMN5OscSection(run, fam.fullOscForm);
 }
 
 }  // namespace

@@ -80,6 +80,8 @@ struct ConfRows {
   int faultLocator;                                    // first row, 0 none
   int last;                                            // last configuration row
 };
+// The section titles after the configuration block, in order.
+const char* const kLaterTitles[] = {"1-я Группа уставок", "2-я Группа уставок", "Осциллогаф"};
 
 const std::pair<int, const char*> kCommonRows[] = {
     {12, "Ктт0  от1 до 1000 ш. 1"},
@@ -194,6 +196,15 @@ TEST_P(ConfigurationRows, RowMapOfTheVariant) {
       EXPECT_EQ(s.Text(first + i, 3), s.Text(v.assignmentRows[0] + i, 3)) << first + i;
     }
   if (v.faultLocator) EXPECT_EQ(s.Text(v.faultLocator, 3), "1,5");
+  // Group 1 right below; bold only on the four section titles.
+  EXPECT_EQ(s.Text(v.last + 1, 2), U8(kLaterTitles[0]));
+  std::vector<int> bold;
+  for (const auto& [pos, cell] : s.Cells)
+    if (pos.first >= 2 && cell.Bold) bold.push_back(pos.first);
+  ASSERT_EQ(bold.size(), 4u);
+  EXPECT_EQ(bold[0], 10);
+  EXPECT_EQ(bold[1], v.last + 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Text(bold[i + 1], 2), U8(kLaterTitles[i]));
   // The page keeps its section.
   EXPECT_EQ(p.MN5_ConfBox->ItemIndex(), 0);
 }
