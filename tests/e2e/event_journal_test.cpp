@@ -184,7 +184,7 @@ TEST_F(EventJournal, MN5RowsWithTextsAndValues) {
   EXPECT_EQ(Pairs(), expected);
 }
 
-// M57, M7, J7 and UX: an unknown code reads "Неизвесное" with an empty value,
+// M57, FR5, M7, J7 and UX: an unknown code reads "Неизвесное" with an empty value,
 // as the first record or after one with a value; a code with a suffix and one
 // with a mask value.
 struct VariantCase {
@@ -216,6 +216,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {"2", kTime, "Изменен МТЗ2-2  Ширина зоны работырот кнопки ", "0 град."},
                      {"3", kTime, "Неизвесное", ""},
                      {"4", kTime, "Изменение. Настройки DI3 ", "00000000000000000"}}},
+        VariantCase{"FR5",
+                    "VT23-FR5",
+                    {Event(0x1A5, 1, 251), Event(0x39D, 4, 250), Event(0x369, 3, 252), Event(0x0B6, 1, 250)},
+                    {{"1", kTime, "Изменен АПВ2-1 Работа по USB", "ВКЛ"},
+                     {"2", kTime, "Изменен ДТ1-2 Назн. реле ЛЗШ   от кнопки ", "0010000000000000"},
+                     {"3", kTime, "Неизвесное", ""},
+                     {"4", kTime, "Изменен Режим работы KL7от кнопки ", "импульсный"}}},
         VariantCase{"M7",
                     "VT23-M7",
                     {Event(0x1A7, 0, 0), Event(0x084, 1, 251), Event(0x06C, 256, 250), Event(0x00F, 0, 0)},
