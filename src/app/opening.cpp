@@ -120,6 +120,9 @@ void SetUpReal(const VariantSteps& s, int code) {
           s.MN5->SetupMN5Pages();
           s.MN5->FillMN5EditorLists();
         }
+      } else {
+        // The group list before the first refresh looks the group up.
+        s.SetupConfigPages();
       }
       s.IdentityLines(code);
       c.Enable({"Auto", "SpeedButton11", "Zattr"});
@@ -142,6 +145,7 @@ void SetUpReal(const VariantSteps& s, int code) {
       break;
     case DevFR5:
       s.IdentityLines(code);
+      s.SetupConfigPages();  // the group list, as for the M57
       break;
     case DevJ7:
       s.I2Row(true);
@@ -254,6 +258,8 @@ void SetUpEmulated(const VariantSteps& s, const EmulatedNodeRow& node, TObject* 
     case DevM7:
     case DevM57:
       newDevice(true);
+      // The group list before the first refresh looks the group up.
+      if (node.code == DevM57) s.SetupConfigPages();
       refresh();
       if (text == "M7 v1") break;
       emulatedMemo({node.code == DevM7 ? "M7" : "M5.7"});

@@ -219,6 +219,15 @@ void RefreshMN5(const VariantSteps& s) {
   ShowOscSettings(s);
 }
 
+// The set-up refills the group list after the measuring page selected the
+// terminal's active group in it: that group stays selected.
+void SetupConfigPagesKeepingGroup(const VariantSteps& s) {
+  auto* group = s.F.Find<TComboBox>("SettingGroup");
+  const int index = group ? group->ItemIndex() : -1;
+  s.SetupConfigPages();
+  if (group && index >= 0 && index < group->Items()->Count()) group->SetItemIndex(index);
+}
+
 void RefreshFR5(const VariantSteps& s) {
   TForm1& f = s.F;
   const auto& c = s.C;
@@ -231,7 +240,7 @@ void RefreshFR5(const VariantSteps& s) {
   s.IBRow(true);
   s.SettingLedKDi(0);
   s.ShowVoltageBlock(2);
-  s.SetupConfigPages();
+  SetupConfigPagesKeepingGroup(s);
   if (s.MN5) {
     s.MN5->SetupFR5Pages();
     s.MN5->FillFR5EditorLists();
@@ -311,7 +320,7 @@ void RefreshM57(const VariantSteps& s) {
   s.IBRow(true);
   s.ShowVoltageBlock(2);
   s.SettingLedKDi(0);
-  s.SetupConfigPages();
+  SetupConfigPagesKeepingGroup(s);
   c.Hide(kDirectionControls);
   c.Hide(kStartOfZeroSequence);
   c.Hide({"MN5_VD", "MN5_VD_2"});

@@ -7,23 +7,6 @@
 namespace opening_test {
 namespace {
 
-struct EmulatedTreeRow {
-  const char* root;
-  std::vector<const char*> children;
-};
-
-const EmulatedTreeRow kEmulatedTree[] = {
-    {"VT23-M5", {"M5 2 трансформатора", "M5 3 трансформатора"}},
-    {"VT23-MN5", {"MN5"}},
-    {"VT23-FR5", {"FR5"}},
-    {"VT23-J3", {"J3 100 В", "J3 200 В"}},
-    {"VT23-J7", {"J7"}},
-    {"KPDN7L", {"7L"}},
-    {"VT23-M7", {"M7"}},
-    {"VT23-M57", {"M57"}},
-    {"VT23-UX", {"UX"}},
-};
-
 struct EmulatedCase {
   const char* node;
   int deviceType;
@@ -53,23 +36,10 @@ class Emulation : public OpeningWindow {
     term_.AddVariant(2, "VT23-MN5");
     form_->Emul_Worck->Click();
     ASSERT_EQ(form_->EmulationMode, 1);
-    FillEmulatedTree();
+    // The scan button lists the emulated terminals.
+    form_->SearchDev->Click();
+    ASSERT_GT(form_->TreeView1->Items()->Count(), 0);
     term_.ClearLog();
-  }
-
-  // The scan button lists the emulated terminals; by hand while it is not wired.
-  void FillEmulatedTree() {
-    TForm1& f = *form_;
-    if (f.SearchDev->OnClick) {
-      f.SearchDev->Click();
-      return;
-    }
-    TTreeNodes* nodes = f.TreeView1->Items();
-    nodes->Clear();
-    for (const EmulatedTreeRow& row : kEmulatedTree) {
-      TTreeNode* root = nodes->Add(nullptr, row.root);
-      for (const char* child : row.children) nodes->AddChild(root, child);
-    }
   }
 
   TTreeNode* Node(const String& text) {
@@ -105,6 +75,25 @@ TEST_F(Emulation, EveryNodeOpensWithoutSendingAFrame) {
     EXPECT_EQ(f.Device->RegImage[16], 1);
   }
   EXPECT_TRUE(term_.Log().empty());
+  EXPECT_EQ(Messages(), std::vector<String>{});
+}
+
+// The first refresh of a fresh M57 finds the active group of register 83
+// (1 gives "1-я") in the group list, not the error caption of a list that
+// is not filled yet.
+TEST_F(Emulation, FreshM57ShowsItsActiveGroup) {
+  TForm1& f = *form_;
+  Open("M57");
+  ASSERT_EQ(f.DeviceType, 11);
+  ASSERT_EQ(f.Device->RegImage[83], 1);
+  auto* label = f.Find<TLabel>("M5_GroupLabel");
+  auto* group = f.Find<TComboBox>("SettingGroup");
+  ASSERT_NE(label, nullptr);
+  ASSERT_NE(group, nullptr);
+  // Index 0 is the page's start value: the label keeps its design caption.
+  EXPECT_EQ(label->Caption(), "Активная группа уставок: ");
+  EXPECT_NE(label->Font()->Color(), 0x0000FFu);
+  EXPECT_EQ(group->Text(), "1-я");
   EXPECT_EQ(Messages(), std::vector<String>{});
 }
 

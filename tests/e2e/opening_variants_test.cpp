@@ -78,6 +78,37 @@ TEST_P(OpenVariant, ShowsItsIdentityPagesAndJournalColumns) {
 INSTANTIATE_TEST_SUITE_P(Variants, OpenVariant, ::testing::ValuesIn(kVariants),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// The first refresh after the full read shows the terminal's active group
+// (DI7 here), not the error caption of a group list not filled yet.
+struct ActiveGroupCase {
+  const char* model;
+  int groupReg;
+};
+
+class FirstRefreshGroup : public OpeningWindow,
+                          public ::testing::WithParamInterface<ActiveGroupCase> {};
+
+TEST_P(FirstRefreshGroup, ShowsTheActiveGroup) {
+  const ActiveGroupCase& c = GetParam();
+  sim::Slave& slave = term_.AddVariant(3, c.model);
+  {
+    auto lock = term_.Lock();
+    slave.SetModelName(c.model);
+    slave.regs[c.groupReg] = 7;
+  }
+  OpenAddress(3);
+  TForm1& f = *form_;
+  auto* label = f.Find<TLabel>("M5_GroupLabel");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->Caption(), "Активная группа уставок");
+  EXPECT_EQ(f.Find<TComboBox>("SettingGroup")->Text(), "DI7");
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, FirstRefreshGroup,
+                         ::testing::Values(ActiveGroupCase{"VT23-M57", 83},
+                                           ActiveGroupCase{"VT23-FR5", 84}),
+                         [](const auto& info) { return std::string(info.param.model).substr(5); });
+
 TEST_F(OpeningWindow, SilentAddressLeavesNoVariantAndAutoUpdateOff) {
   term_.AddVariant(3, "VT23-M5");
   OpenAddress(3);
