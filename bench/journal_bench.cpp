@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
          for (int n = 0; n < 100; ++n) s.faults.push_back(Fault(68, n));
        },
        ReadFaultJournal},
-      {"faults FR5", "VT23-FR5", 10, 30, 100, 8 + 76,
+      {"faults FR5", "VT23-FR5", 10, 30, 100, 8 + 77,  // the terminal sends Mode past its L + 6
        [](sim::Slave& s) {
          s.faults.clear();
          for (int n = 0; n < 100; ++n) s.faults.push_back(Fault(70, n));

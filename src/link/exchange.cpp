@@ -17,6 +17,7 @@ constexpr unsigned DelayPauseMs = 50;
 constexpr uint64_t ReadTotalConstantMs = 50;  // as OpenComPort sets it; 1 ms per byte on top
 constexpr uint16_t QuickReplyLength = 8;      // the 8-byte replies of TransactAny's functions
 constexpr uint16_t ExceptionReplyLength = 5;
+constexpr uint16_t RecordHeadLength = 4;      // a record reply up to its length byte 3
 
 // One read of up to `ask` bytes that waits for its first byte until windowEnd
 // (TickCountMs). A silent read whose own total timeout (1 ms per byte + 50 ms)
@@ -120,8 +121,13 @@ int TMODBUS::NothingReceived() const { return OnlyForeignBytes ? ModbusBadCheck 
 //  Known   the reply is complete once `expected` bytes are in (an exception
 //          reply once 5 are); ReadSize::Missing asks each read for just the
 //          bytes still missing, ReadSize::Room for all the room left.
-//  Record  the length comes from the record length byte 3 of the reply; a
-//          first read that returns nothing ends the exchange, in delay mode too.
+//  Record  the length comes from the record length byte 3 of the reply: the
+//          first reads ask for the bytes up to it, the next for exactly the
+//          rest, so a complete reply ends the exchange with its last byte.
+//          Where the CRC does not match at that length the reply may be
+//          longer: one more byte at a time while they keep coming, until the
+//          CRC matches. A first read that returns nothing ends the exchange,
+//          in delay mode too.
 //  Open    no expected length: reads until a read returns nothing, except
 //          that a complete, valid 8-byte reply or 5-byte exception reply to
 //          this request ends it at once.
@@ -154,10 +160,17 @@ void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception
   for (;;) {
     const size_t room = RoomLeft(got);
     size_t ask = room;
+    // Past a record's length without a matching CRC: one byte more, waiting
+    // for it no longer than the read interval.
+    const bool recordTail = how == Reception::Record && targetKnown && got >= target;
     if ((how == Reception::Missing || how == Reception::Open) && target > got)
       ask = std::min<size_t>(room, target - got);
+    else if (how == Reception::Record)
+      ask = std::min<size_t>(room, !targetKnown ? (got < RecordHeadLength ? RecordHeadLength - got : 1)
+                                   : recordTail ? 1
+                                                : target - got);
     ask = std::min<size_t>(ask, MaxReply + 1u - seen);  // the byte that overflows ends a read
-    if (freshWindow) windowEnd = platform::TickCountMs() + room + ReadTotalConstantMs;
+    if (freshWindow) windowEnd = platform::TickCountMs() + (recordTail ? 0 : room) + ReadTotalConstantMs;
     size_t n = 0;
     if (!ReadInWindow(h, Reply + got, ask, windowEnd, n)) {  // received stays 0, no latch
       CloseIfDeviceLost(h);
@@ -192,9 +205,12 @@ void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception
       break;
     }
     // A reply split before its length byte: keep reading until byte 3 is in.
-    const bool wantMore = targetKnown ? got < target : got > 0;
+    const bool wantMore = !targetKnown               ? got > 0
+                          : how == Reception::Record ? !RecordReplyComplete(got, target)
+                                                     : got < target;
     if (n > 0 && got > 0 && wantMore) continue;  // got 0: a full buffer, no reply
-    const bool waitInDelayMode = how == Reception::Record ? got > 0 && wantMore : got < target;
+    const bool waitInDelayMode =
+        how == Reception::Record ? got > 0 && (!targetKnown || got < target) : got < target;
     if (DelayMode != 0 && waitInDelayMode && got < MaxReply && PauseAfterSilentRead(silent)) {
       freshWindow = true;
       continue;
@@ -213,6 +229,13 @@ bool TMODBUS::QuickReplyComplete(uint16_t got) const {
   if (got == QuickReplyLength && !(Reply[1] & 0x80)) return link_frame::CrcMatches(Reply, 6);
   if (got == ExceptionReplyLength && (Reply[1] & 0x80)) return link_frame::CrcMatches(Reply, 3);
   return false;
+}
+
+// A record reply of at least its expected length is complete when it is an
+// exception reply or its last two bytes are the CRC of the rest.
+bool TMODBUS::RecordReplyComplete(uint16_t got, uint16_t target) const {
+  if (got < target) return false;
+  return (Reply[1] & 0x80) != 0 || (got >= 3 && link_frame::CrcMatches(Reply, static_cast<uint16_t>(got - 2)));
 }
 
 void TMODBUS::Transact(const uint8_t* request, uint16_t& received, uint16_t requestLength, uint16_t expected) {

@@ -299,8 +299,12 @@ int TMODBUS::RunRecordRequest(uint8_t function, uint16_t word1, uint16_t word2, 
       break;
     case 0x17:
       // The count reply is 8 bytes: expecting the 36 of a record would make
-      // delay mode wait 30 silent reads after it.
-      TransactWhole(req, received, 8, countRequest ? 8 : 36);
+      // delay mode wait 30 silent reads after it. A record reply ends with
+      // its 36th byte.
+      if (countRequest)
+        TransactWhole(req, received, 8, 8);
+      else
+        Transact(req, received, 8, 36);
       break;
     default:  // 0x18
       Transact(req, received, 8, countRequest ? 8 : word1 == 0 ? 21 : 22);

@@ -51,7 +51,9 @@ class TMODBUS {
   // must equal expected). Costs one read-interval gap after the reply.
   void TransactWhole(const uint8_t* request, uint16_t& received, uint16_t requestLength, uint16_t expected);
   // 8-byte record request; the expected length comes from the record length
-  // byte 3 of the reply (see ExpectedRecordLength).
+  // byte 3 of the reply (see ExpectedRecordLength). Ends with the last byte of
+  // a reply whose CRC matches there; a longer reply is read on while its
+  // bytes keep coming.
   void TransactVar(const uint8_t* request, uint16_t& received);
   // No expected length: reads until a read returns nothing, or until what
   // arrived is a complete, valid 8-byte reply (5-byte exception reply).
@@ -114,6 +116,7 @@ class TMODBUS {
   void Exchange(const uint8_t* request, uint16_t requestLength, Reception how, uint16_t expected,
                 uint16_t& received);
   bool QuickReplyComplete(uint16_t got) const;
+  bool RecordReplyComplete(uint16_t got, uint16_t target) const;
   void LatchIfSilent(uint16_t received);
   int RunRecordRequest(uint8_t function, uint16_t word1, uint16_t word2, uint16_t& received);
   int RecordCountReply(uint16_t received, uint16_t& count);

@@ -468,6 +468,64 @@ TEST_F(EventRecords, CountRepliesEndTheExchangeInDelayMode) {
   }
 }
 
+// A record reply ends the exchange with its last byte rather than after a
+// read interval, in delay mode too; a reply whose CRC matches at no length
+// waits one read interval, not delay mode's silent reads.
+TEST_F(EventRecords, RecordRepliesEndWithTheirLastByte) {
+  using Clock = std::chrono::steady_clock;
+  auto Fr5 = [](size_t total) {
+    return Record(total, 0x20, 70, [&](FrameBuilder& f) {
+      Stamp(f, 7).Byte(73, 0x0A);
+      if (total > 76) f.Byte(74, 0x44);
+    });
+  };
+  const Bytes mn5 = Record(74, 0x20, 68, [](FrameBuilder& f) { Stamp(f, 7).Word(19, 150); });
+  Bytes mn5Longer = mn5;
+  mn5Longer.resize(mn5Longer.size() - 2);
+  mn5Longer.insert(mn5Longer.end(), {0xEE, 0xEE, 0xEE, 0xEE});
+  mn5Longer = WithCrc(mn5Longer);
+  Bytes mn5BadCrc = mn5;
+  mn5BadCrc.back() ^= 1;
+  Bytes afterForeign = FromSlave(2, Count8);
+  afterForeign.insert(afterForeign.end(), mn5.begin(), mn5.end());
+  struct Row {
+    const char* name;
+    Call call;
+    Bytes reply;
+    int result;
+    uint16_t mode;
+    long maxMs;
+  };
+  const Row rows[] = {
+      {"MN5, L + 6", Fault(3, 1), mn5, 1, 0, 40},
+      {"FR5, L + 7: Mode from byte 74", FaultFR5(3, 1), Fr5(77), 1, 0x44, 40},
+      {"FR5, L + 6: no Mode", FaultFR5(3, 1), Fr5(76), 1, 0, 40},
+      {"MN5 with four more bytes before its CRC", Fault(3, 1), mn5Longer, 1, 0, 40},
+      {"MN5 after another slave's frame", Fault(3, 1), afterForeign, 1, 0, 40},
+      {"switching, 36 bytes", Oltc(3, 1), Record(36, 0x17, 30, [](FrameBuilder& f) { Stamp(f, 7).Byte(33, 2); }), 1, 2,
+       40},
+      {"exception", Fault(3, 1), WithCrc(Hex("01 A0 02")), -2, 9, 40},
+      {"MN5 with a bad CRC", Fault(3, 1), mn5BadCrc, -4, 9, 250},
+  };
+  for (int delayMode : {0, 1}) {
+    TMODBUS link(1, FullImageRegs, ComHandle, delayMode);
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(r.name) + (delayMode ? ", delay mode" : ""));
+      peer.ReplyAlways(r.reply);
+      long best = 100000;
+      for (int i = 0; i < 5; ++i) {
+        JournalRecord rec = Stale();
+        const auto t0 = Clock::now();
+        ASSERT_EQ(r.call(link, rec), r.result);
+        best = std::min<long>(
+            best, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
+        EXPECT_EQ(rec.Mode, r.mode);
+      }
+      EXPECT_LT(best, r.maxMs);
+    }
+  }
+}
+
 TEST(RecordLength, LongHeadRecordsThatOutgrowLPlusSix) {
   EXPECT_EQ(ExpectedRecordLength(14, false), 20);
   EXPECT_EQ(ExpectedRecordLength(14, true), 21);
