@@ -7,7 +7,6 @@
 
 #include "app/mainform.h"
 #include "export/protocol_mn5.h"
-#include "link/launchers.h"
 #include "vcl/stdctrls.h"
 
 namespace {
@@ -111,10 +110,7 @@ void WriteBlock(ProtocolRun& run, Kind kind, const std::string& suffix) {
 void WriteGroup(ProtocolRun& run, const GroupPage& g) {
   TForm1& f = run.F;
   RunPageOperation(f, g.click);
-  // The read just started fills the registers the editor shows: copy them
-  // only once the worker thread is done. Nothing was started in emulation
-  // or with the port closed.
-  WaitForIdleThread(f.LinkHost, &f);
+  WaitForGroupRead(run);
   run.SectionTitle(run.Text(g.sheet));
   auto* list = f.Find<TListBox>(g.list);
   for (int r = 0; list && r < list->Count(); ++r) {
