@@ -34,6 +34,7 @@ constexpr ProtocolBody Bodies[] = {
     {8, WriteProtocolMN5, nullptr, "Вкл", "Откл"},
     {9, WriteProtocolM7, ReshowM7, "Вкл", "Откл"},
     {10, WriteProtocolFR5, nullptr, "Вкл", "Откл"},
+    {11, WriteProtocolM57, nullptr, "Вкл", "Откл"},
     {12, WriteProtocolUX, nullptr, nullptr, nullptr},
 };
 

@@ -1,4 +1,4 @@
-// MN5 family (MN5 code 8, FR5 code 10): the station and feeder names, the
+// MN5 family (MN5 code 8, FR5 code 10, M57 code 11): the station and feeder names, the
 // configuration page copied section by section (one loop index per row of
 // the group-1 function list), the group pages and the oscillograph section. A variant is a row of data: its general
 // rows, last input group, relay order, loop steps and the registers that
@@ -62,17 +62,28 @@ constexpr ProtocolItem GeneralFR5[] = {
     {"MN5VV_En_L_P_L", "MN5VV_En_L_P_B"},  {"MNGist_L", "MNGist_T"},
     {"MNPcvet_L", "MNPcvet_B"},            {"MNPcvetT_L", "MNPcvetT_T"},
 };
+constexpr ProtocolItem GeneralM57[] = {
+    {"MN5_KoefTT", "MN5_KoefTT_T"},          {"MN5_KoefTTO", "MN5_KoefTTO_T"},
+    {"MN5Sim_Time_L", "MN5Sim_Time_T"},      {"MN5Dempf_TIme_L", "MN5Dempf_TIme_T"},
+    {"MN5VV_En_L_P_L", "MN5VV_En_L_P_B"},
+};
 
 constexpr int Relays13[] = {1, 3, 4, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16};
+constexpr int Relays9[] = {1, 3, 4, 6, 7, 9, 10, 11, 12};
 
 constexpr unsigned LoopMN5[] = {General,           Inputs, None, RelayTimes, Link, Clock,
                                 Choice | Assignment, Choice | Assignment, Assignment, FaultLocator};
 constexpr unsigned LoopFR5[] = {General, Inputs, None, RelayTimes, Link, Clock, Choice, Assignment, Assignment};
+constexpr unsigned LoopM57[] = {General,           Inputs, None, RelayTimes, Link, Clock,
+                                Choice | Assignment, Choice | Assignment, Assignment};
 
 constexpr MN5Family FamilyMN5 = {8,    GeneralMN5, 20, Relays13, LoopMN5, 93, 95, "Назначение квитирования ",
                                  true, true,       WriteMN5GroupPages, true};
 constexpr MN5Family FamilyFR5 = {10,   GeneralFR5, 20, Relays13, LoopFR5, 92, 85, "Назначение квитирования ",
                                  true, false,      WriteMN5GroupPages, true};
+// The M57 page keeps its own acknowledgement items ("Нет", "DI3".."DI11").
+constexpr MN5Family FamilyM57 = {11,    GeneralM57, 15, Relays9, LoopM57, 93, 95, "Назначение квитирования ",
+                                 false, false,      WriteM57GroupPages, false};
 
 // Sections of MN5_ConfBox whose fill loads each shared group of controls.
 constexpr const char* AssignmentSections[] = {"НЦЭВО", "ЗОЦН", "Сигнализация"};
@@ -255,3 +266,4 @@ void WriteFamily(ProtocolRun& run, const MN5Family& fam) {
 
 void WriteProtocolMN5(ProtocolRun& run) { WriteFamily(run, FamilyMN5); }
 void WriteProtocolFR5(ProtocolRun& run) { WriteFamily(run, FamilyFR5); }
+void WriteProtocolM57(ProtocolRun& run) { WriteFamily(run, FamilyM57); }
