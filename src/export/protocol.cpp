@@ -64,7 +64,8 @@ void WriteProtocolHeader(ProtocolRun& run) {
 }  // namespace
 
 TControl& ProtocolRun::Control(const char* name) const {
-  auto* c = dynamic_cast<TControl*>(F.FindComponent(name));
+  TControl*& c = found_[name];
+  if (!c) c = dynamic_cast<TControl*>(F.FindComponent(name));
   if (!c) throw std::logic_error(String("Протокол: нет элемента ") + name);
   return *c;
 }

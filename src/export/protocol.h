@@ -3,6 +3,7 @@
 // into sheet 1 of a new workbook, captions in column 2 and values in column
 // 3 from row 10 on, under a header with the terminal's identity.
 #include <span>
+#include <unordered_map>
 
 #include "app/page.h"
 #include "platform/text.h"
@@ -42,6 +43,8 @@ class ProtocolRun {
  private:
   const char* checkOn_;
   const char* checkOff_;
+  // Controls found so far: the group pages read the same names per function.
+  mutable std::unordered_map<String, TControl*> found_;
 };
 
 // One row of a body: caption control, value control, and whether the value

@@ -217,9 +217,9 @@ TComponent* TComponent::Components(int i) const {
 TComponent* TComponent::FindComponent(const String& name) const {
   if (name.empty()) return nullptr;
   vcl::ModelLock l(vcl::ModelMutex());
-  const String upper = platform::UpperCase1251(name);
+  // Compared in place: no copy of every name on every look-up.
   for (TComponent* c : components_) {
-    if (platform::UpperCase1251(c->name_) == upper) return c;
+    if (platform::SameText1251(c->name_, name)) return c;
   }
   for (TComponent* c : components_) {
     if (TComponent* f = c->FindComponent(name)) return f;
