@@ -339,4 +339,40 @@ TEST_F(Mn5Protocol, SimulatedGroupReadCompletesBeforeTheFirstBlock) {
   EXPECT_LT(*group1Done, first->second);
 }
 
+// A group-1 read that gets no answer: the completion reports it as for any
+// page read, and the blocks are copied from the image as last read.
+TEST_F(Mn5Protocol, SimulatedFailedGroupReadIsReportedAndTheProtocolComplete) {
+  sim::Slave& slave = term_.AddVariant(5, "VT23-MN5");
+  OpenAddress(5);
+  Settle();
+  TForm1& f = *form_;
+  const uint16_t before = f.Device->RegImage[258];
+  {
+    auto lock = term_.Lock();
+    slave.regs[258] = static_cast<uint16_t>(before + 1);
+    // Reads answer as usual, but the one from 256 is refused.
+    slave.functions[0x03] = [](sim::Slave& s, const sim::Bytes& req) -> std::optional<sim::Bytes> {
+      const int start = req[2] << 8 | req[3], count = req[4] << 8 | req[5];
+      if (start == 256) return sim::Bytes{s.address, 0x83, 0x02};
+      sim::Bytes reply{s.address, 0x03, static_cast<uint8_t>(2 * count)};
+      for (int r = start; r < start + count; ++r) {
+        reply.push_back(static_cast<uint8_t>(s.regs[r] >> 8));
+        reply.push_back(static_cast<uint8_t>(s.regs[r]));
+      }
+      return reply;
+    };
+  }
+  vcl::ResetTestHooks();
+  vcl::SetModalResponder(window_test::AnswerOk);
+  const Sheet s = Export();
+  EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+  EXPECT_EQ(f.ThreadError, 0);
+  const int t = FindRow(s, "1-я Группа уставок");
+  ASSERT_GT(t, 0);
+  ASSERT_GT(FindRow(s, "2-я Группа уставок", t), 0);
+  ASSERT_GT(FindRow(s, "Осциллогаф", t), 0);
+  EXPECT_EQ(s.Text(FindRow(s, "МТЗ 1-1 I сраб. от 1 до 120 A ш. 0,1 A", t), 3),
+            U8(platform::FloatToStr(before * 0.1)));
+}
+
 }  // namespace
