@@ -88,6 +88,7 @@ struct GroupCase {
   const char* node;
   std::vector<const char*> hidden;  // boxes hidden before the export
   std::vector<int> rows;
+  const char* openedBefore = nullptr;  // a terminal opened earlier in the run
 };
 
 const GroupCase kGroupCases[] = {
@@ -98,16 +99,20 @@ const GroupCase kGroupCases[] = {
     // A hidden relay box: every function with relay rows loses one.
     {"MN5HiddenRelayBox", "MN5", {"MN5_OutputReleKL11", "MN5_OutputReleKL11_2"},
      {42, 42, 42, 42, 38, 38, 35, 35, 32, 32, 18, 2, 1}},
+    // The M57 editor hides the boxes of DI12 to DI16 and KL13 to KL16; an
+    // MN5 opened after it has them all again.
+    {"MN5AfterM57", "MN5", {}, {43, 43, 43, 43, 39, 39, 36, 36, 33, 33, 18, 2, 1}, "M57"},
 };
 
 class Mn5GroupRows : public Mn5Protocol, public ::testing::WithParamInterface<GroupCase> {};
 
 TEST_P(Mn5GroupRows, EveryFunctionAsTheEditorShowsIt) {
   const GroupCase& c = GetParam();
+  if (c.openedBefore) OpenEmulated(c.openedBefore);
   OpenEmulated(c.node);
   for (const char* n : c.hidden) form_->Find<TControl>(n)->SetVisible(false);
   const Sheet s = Export();
-  if (c.hidden.empty())
+  if (c.hidden.empty() && !c.openedBefore)
     std::filesystem::copy_file(dir_ / "protocol.xlsx",
                                fs::path(workbook_test::ArtifactDir()) / ("groups-" + std::string(c.name) + ".xlsx"),
                                fs::copy_options::overwrite_existing);
