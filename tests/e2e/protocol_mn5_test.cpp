@@ -380,4 +380,24 @@ TEST_F(Mn5Protocol, SimulatedFailedGroupReadIsReportedAndTheProtocolComplete) {
             U8(platform::FloatToStr(before * 0.1)));
 }
 
+// Port closed: the header's oscillograph read, both list clicks and the
+// section's own read each say so, and the whole protocol is still written.
+TEST_F(Mn5Protocol, ClosedPortSaysSoFourTimesAndTheProtocolIsComplete) {
+  term_.AddVariant(5, "VT23-MN5");
+  OpenAddress(5);
+  Settle();
+  ASSERT_NE(FindProtocolBody(8), nullptr);
+  CloseComPort(nullptr);
+  vcl::ResetTestHooks();
+  vcl::SetModalResponder(window_test::AnswerOk);
+  const Sheet s = Export();
+  EXPECT_EQ(Messages(), std::vector<String>(4, "COM not open"));
+  const int t = FindRow(s, "1-я Группа уставок");
+  ASSERT_GT(t, 0);
+  const int osc = FindRow(s, "Осциллогаф", t);
+  ASSERT_GT(osc, 0);
+  EXPECT_EQ(s.Text(osc + 39, 2), U8("Разр. повт. пуска"));
+  EXPECT_FALSE(s.Text(osc + 39, 3).empty());
+}
+
 }  // namespace
