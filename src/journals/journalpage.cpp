@@ -37,11 +37,12 @@ TButton* ExportButton(TForm1& f, TWinControl* sheet, const char* name, int left,
 TJournalPage::TJournalPage(TForm1& main) : TMainPage(main) {
   InstallJournalCommands();
   TForm1& f = main;
-  // Fault journal: buttons above the grid (it starts at 40), note below it.
+  // Fault journal: buttons and note above the grid (it starts at 40 and
+  // reaches the bottom of the page, so a note below it would be hidden).
   Reestr_Load = LoadButton(f, f.TabSheet6, "Reestr_Load", 8, 8);
   SaveExcel = ExportButton(f, f.TabSheet6, "SaveExcel", 166, 8);
   Reestr_Load_L = StatusLabel(f, f.TabSheet6, "Reestr_Load_L", 330, 13);
-  JournalNote = PlaceLabel(&f, f.TabSheet6, "JournalNote", InputsNote, 8, 506);
+  JournalNote = PlaceLabel(&f, f.TabSheet6, "JournalNote", InputsNote, 420, 13);
 
   // Event journal: the grid fills the top 400 pixels.
   EventNote = PlaceLabel(&f, f.TabSheet11, "EventNote", InputsNote, 8, 404);

@@ -2,15 +2,18 @@
 // journal commands against the simulated terminal, the grids show the rows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "e2e/opening_fixture.h"
 #include "journals/journalpage.h"
 #include "vcl/graphics.h"
+#include "vcl/testhooks.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using opening_test::OpeningWindow;
 using window_test::Messages;
 
@@ -408,6 +411,59 @@ TEST_F(JournalWindow, OpeningAnotherTerminalEmptiesTheSwitchingJournal) {
   OpenAddress(4);
   EXPECT_EQ(form_->Reestr_RPN->RowCount(), 2);
   for (int c = 0; c < 15; ++c) EXPECT_EQ(form_->Reestr_RPN->Cells(c, 1), "") << c;
+}
+
+// Pictures of the fault journal page (MN5) and the tap-changer journal page
+// (J7) with rows read from the terminal, for a person to look at:
+// build/artifacts/pages/journal_faults_MN5.png and journal_switching_J7.png.
+TEST_F(JournalWindow, ScreenshotsOfThePages) {
+  const fs::path dir = fs::path(RELAYTOOL_ARTIFACTS_DIR) / "pages";
+  fs::create_directories(dir);
+  TForm1& f = *form_;
+  f.Show();
+  auto shoot = [&](TTabSheet* sheet, const char* file) {
+    int page = -1;
+    for (int i = 0; i < MainPageCount; ++i)
+      if (f.Sheet(i) == sheet) page = i;
+    ASSERT_GE(page, 0);
+    ASSERT_TRUE(f.PageControl1->SelectPageByUser(page));
+    Settle();
+    const fs::path png = dir / file;
+    fs::remove(png);
+    ASSERT_TRUE(vcl::GrabToPng(&f, png.string())) << png;
+    EXPECT_GT(fs::file_size(png), 1000u);
+  };
+
+  sim::Slave& mn5 = Open("VT23-MN5");
+  std::vector<sim::Record> faults;
+  const uint8_t causes[] = {1, 2, 5, 9, 18, 32, 65, 33};
+  for (size_t i = 0; i < std::size(causes); ++i) {
+    const sim::Stamp at{24, 3, 11, 12, static_cast<uint8_t>(30 + i), static_cast<uint8_t>(7 * i), 0};
+    auto r = sim::MakeFaultRecord(68, at, causes[i], static_cast<uint16_t>(1 << i), static_cast<uint16_t>(2 + i));
+    Word(r, sim::kLongHead, 19, static_cast<uint16_t>(500 + 37 * i));
+    Word(r, sim::kLongHead, 21, static_cast<uint16_t>(480 + 11 * i));
+    Word(r, sim::kLongHead, 23, static_cast<uint16_t>(510 - 9 * i));
+    Word(r, sim::kLongHead, 31, static_cast<uint16_t>(10000 + 25 * i));
+    Word(r, sim::kLongHead, 57, 40);
+    Word(r, sim::kLongHead, 61, 100);
+    Word(r, sim::kLongHead, 63, 500);
+    Word(r, sim::kLongHead, 67, static_cast<uint16_t>(20 + i));
+    Byte(r, sim::kLongHead, 69, static_cast<uint8_t>(0x80 | (i % 4)));
+    Word(r, sim::kLongHead, 70, static_cast<uint16_t>(1234 + 100 * i));
+    faults.push_back(r);
+  }
+  SetFaults(mn5, faults);
+  Click("Reestr_Load");
+  ASSERT_EQ(f.Reestr->RowCount(), static_cast<int>(faults.size()) + 1);
+  EXPECT_EQ(f.Reestr->Cells(2, 1), "МТЗ1-1");
+  shoot(f.TabSheet6, "journal_faults_MN5.png");
+
+  sim::Slave& j7 = Open("VT23-J7");
+  SetOltc(j7, {Switching(0x13, 0x12), Switching(0x04, 0x05), Switching(0x00, 0x00), Switching(0x13, 0x21)});
+  Click("Reestr_RPN_Load");
+  ASSERT_EQ(f.Reestr_RPN->RowCount(), 5);
+  shoot(f.TabSheet14, "journal_switching_J7.png");
+  EXPECT_EQ(Messages(), std::vector<String>{});
 }
 
 TEST_F(JournalWindow, Erase) {
