@@ -56,6 +56,30 @@ String ExportTimeText() {
 
 bool HasStationNames(int deviceType) { return deviceType == 8 || deviceType == 10 || deviceType == 11; }
 
+// The title and the model name beside it, then from specRow on the
+// specification text, the serial number and the download time.
+void WriteIdentity(TForm1& f, const Header& h, const char* title, int specRow) {
+  SetExcelCell(f, 1, 2, title);
+  SetExcelCell(f, specRow, 2, "Спецификация");
+  SetExcelCell(f, specRow + 1, 2, "Серийный номер");
+  SetExcelCell(f, specRow + 2, 2, "Дата скачивания");
+  SetExcelBold(f, 1, 3);
+  SetExcelTextFormat(f, 1, 3);
+  SetExcelCell(f, 1, 3, h.ModelName);
+  SetExcelTextFormat(f, specRow, 3);
+  SetExcelCell(f, specRow, 3, h.SpecText);
+  SetExcelCell(f, specRow + 1, 3, h.Serial);
+  SetExcelCell(f, specRow + 2, 3, ExportTimeText());
+}
+
+// The station and feeder names in rows 2 and 3.
+void WriteNames(TForm1& f, const Header& h, const char* stationTitle, const char* feederTitle) {
+  SetExcelCell(f, 2, 2, stationTitle);
+  SetExcelCell(f, 3, 2, feederTitle);
+  SetExcelCell(f, 2, 3, h.Station);
+  SetExcelCell(f, 3, 3, h.Feeder);
+}
+
 }  // namespace
 
 void SaveExcelClick(TForm1& f) {
@@ -78,24 +102,9 @@ void SaveExcelClick(TForm1& f) {
         .OlePropertyGet("Range", "A1:AD200")
         .OlePropertyGet("Font")
         .OlePropertySet("Size", 8);
-    SetExcelCell(f, 1, 2, "Журнал аварий");
-    SetExcelCell(f, 4, 2, "Спецификация");
-    SetExcelCell(f, 5, 2, "Серийный номер");
-    SetExcelCell(f, 6, 2, "Дата скачивания");
-    SetExcelBold(f, 1, 3);
-    SetExcelTextFormat(f, 1, 3);
-    SetExcelCell(f, 1, 3, h.ModelName);
-    SetExcelTextFormat(f, 4, 3);
-    SetExcelCell(f, 4, 3, h.SpecText);
-    SetExcelCell(f, 5, 3, h.Serial);
-    SetExcelCell(f, 6, 3, ExportTimeText());
+    WriteIdentity(f, h, "Журнал аварий", 4);
     const bool names = HasStationNames(f.DeviceType);
-    if (names) {
-      SetExcelCell(f, 2, 2, "Назв ст./подст.");
-      SetExcelCell(f, 3, 2, "Назв прис.");
-      SetExcelCell(f, 2, 3, h.Station);
-      SetExcelCell(f, 3, 3, h.Feeder);
-    }
+    if (names) WriteNames(f, h, "Назв ст./подст.", "Назв прис.");
     TStringGrid* grid = f.Reestr;
     // Sixteen titles for the other variants, whatever the grid's width.
     const int titles = names ? grid->ColCount() : 16;
@@ -118,23 +127,8 @@ void SaveExcel_SbClick(TForm1& f) {
     SetExcelColumnWidth(f, 4, 20);
     SetExcelTextFormat(f, 1, 2);
     SetExcelBold(f, 1, 2);
-    SetExcelCell(f, 1, 2, "Журнал событий");
-    SetExcelCell(f, 6, 2, "Спецификация");
-    SetExcelCell(f, 7, 2, "Серийный номер");
-    SetExcelCell(f, 8, 2, "Дата скачивания");
-    SetExcelBold(f, 1, 3);
-    SetExcelTextFormat(f, 1, 3);
-    SetExcelCell(f, 1, 3, h.ModelName);
-    SetExcelTextFormat(f, 6, 3);
-    SetExcelCell(f, 6, 3, h.SpecText);
-    SetExcelCell(f, 7, 3, h.Serial);
-    SetExcelCell(f, 8, 3, ExportTimeText());
-    if (f.DeviceType == 8) {
-      SetExcelCell(f, 2, 2, "Назв. станц.");
-      SetExcelCell(f, 3, 2, "Назв. прис.");
-      SetExcelCell(f, 2, 3, h.Station);
-      SetExcelCell(f, 3, 3, h.Feeder);
-    }
+    WriteIdentity(f, h, "Журнал событий", 6);
+    if (f.DeviceType == 8) WriteNames(f, h, "Назв. станц.", "Назв. прис.");
     SetExcelCell(f, 11, 1, "N пп");
     SetExcelCell(f, 11, 2, "Дата события");
     SetExcelCell(f, 11, 3, "Название события");
