@@ -46,16 +46,6 @@ class ConfigPage : public OpeningWindow {
     EXPECT_NE(page, nullptr);
     return *page;
   }
-  void AnswerPassword(String text) {
-    passwordDialogs_ = 0;
-    vcl::SetModalResponder([this, text](TForm& f) -> TModalResult {
-      if (f.Name() != "Form6") return window_test::AnswerOk(f);
-      ++passwordDialogs_;
-      f.Find<TEdit>("Parol")->TypeByUser(text);
-      f.Find<TButton>("Button1")->Click();
-      return 0;  // closes itself once the terminal answered
-    });
-  }
   uint16_t TermReg(int r) {
     auto lock = term_.Lock();
     return slave_->regs[r];
@@ -66,7 +56,6 @@ class ConfigPage : public OpeningWindow {
   }
 
   sim::Slave* slave_ = nullptr;
-  int passwordDialogs_ = 0;
 };
 
 TEST_F(ConfigPage, M5SavesChangedFieldsInQueueOrderAndShowsTheReread) {
@@ -211,20 +200,7 @@ TEST_F(ConfigPage, AWriteFailingAtTheSecondPairLeavesNoUnsentBitsOnThePage) {
 }
 
 TEST_F(ConfigPage, EmulationSavesIntoTheImageAtOnce) {
-  form_->Emul_Worck->Click();
-  ASSERT_EQ(form_->EmulationMode, 1);
-  if (form_->SearchDev->OnClick) {
-    form_->SearchDev->Click();
-  } else {
-    TTreeNodes* nodes = form_->TreeView1->Items();
-    nodes->Clear();
-    nodes->AddChild(nodes->Add(nullptr, "VT23-M5"), "M5 3 трансформатора");
-  }
-  TTreeNode* node = form_->TreeView1->Items()->GetFirstNode();
-  while (node && node->Text() != "M5 3 трансформатора") node = node->GetNext();
-  ASSERT_NE(node, nullptr);
-  form_->TreeView1->DblClickNodeByUser(node);
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("M5 3 трансформатора"));
   ASSERT_NE(form_->Device, nullptr);
   form_->PageControl1->SelectPageByUser(2);
   Settle();

@@ -69,7 +69,6 @@ class MeasureCommands : public OpeningWindow {
     page.Button2->Click();
     Settle();
   }
-  int passwordDialogs_ = 0;
 };
 
 TEST_F(MeasureCommands, RelayAfterPasswordWritesItsCoil) {

@@ -126,15 +126,7 @@ class MeasurePageAfterOpening : public OpeningWindow,
  protected:
   void OpenCase(const PageCase& c) {
     if (c.node) {
-      form_->Emul_Worck->Click();
-      ASSERT_EQ(form_->EmulationMode, 1);
-      form_->SearchDev->Click();
-      TTreeNode* node = nullptr;
-      for (TTreeNode* n = form_->TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
-        if (n->Text() == c.node) node = n;
-      ASSERT_NE(node, nullptr) << c.node;
-      form_->TreeView1->DblClickNodeByUser(node);
-      Settle();
+      ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode(c.node));
     } else {
       term_.AddVariant(3, c.model);
       OpenAddress(3);

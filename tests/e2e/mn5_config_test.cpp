@@ -34,24 +34,10 @@ class Mn5Config : public OpeningWindow {
     Settle();
     term_.ClearLog();
     vcl::ResetTestHooks();
-    passwordDialogs_ = 0;
     AnswerPassword("1234");
     page_ = form_->Page<TMN5Page>();
     EXPECT_NE(page_, nullptr);
     return *page_;
-  }
-  void AnswerPassword(String text) {
-    vcl::SetModalResponder([this, text](TForm& f) -> TModalResult {
-      if (f.Name() != "Form6") return window_test::AnswerOk(f);  // the wait dialog waits
-      ++passwordDialogs_;
-      if (text.empty()) {
-        f.Find<TButton>("Button2")->Click();
-        return mrCancel;
-      }
-      f.Find<TEdit>("Parol")->TypeByUser(text);
-      f.Find<TButton>("Button1")->Click();
-      return 0;
-    });
   }
   template <class T>
   T* C(const String& name) {
@@ -70,7 +56,6 @@ class Mn5Config : public OpeningWindow {
   }
 
   TMN5Page* page_ = nullptr;
-  int passwordDialogs_ = 0;
 };
 
 // ---- Set-up per variant, also after an M57 was opened in the same run ----

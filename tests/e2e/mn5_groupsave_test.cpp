@@ -43,20 +43,6 @@ class Mn5GroupSave : public OpeningWindow {
     AnswerPassword("1234");
     return *page_;
   }
-  void AnswerPassword(String text) {
-    passwordDialogs_ = 0;
-    vcl::SetModalResponder([this, text](TForm& f) -> TModalResult {
-      if (f.Name() != "Form6") return window_test::AnswerOk(f);  // the wait dialog waits
-      ++passwordDialogs_;
-      if (text.empty()) {
-        f.Find<TButton>("Button2")->Click();
-        return mrCancel;
-      }
-      f.Find<TEdit>("Parol")->TypeByUser(text);
-      f.Find<TButton>("Button1")->Click();
-      return 0;
-    });
-  }
   void Apply(int group, const Edit& e) {
     const String name = TMN5Page::EditorName(e.first, group);
     const String text = e.second;
@@ -74,7 +60,6 @@ class Mn5GroupSave : public OpeningWindow {
     Settle();
   }
   TMN5Page* page_ = nullptr;
-  int passwordDialogs_ = 0;
 };
 
 struct SaveCase {
@@ -171,11 +156,7 @@ TEST_F(Mn5GroupSave, CancelledPasswordQueuesNothing) {
 
 TEST_F(Mn5GroupSave, EmulatedGroupTwoSaveChangesTheImage) {
   TForm1& f = *form_;
-  f.Emul_Worck->Click();
-  f.SearchDev->Click();
-  for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
-    if (n->Text() == "MN5") f.TreeView1->DblClickNodeByUser(n);
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("MN5"));
   ASSERT_EQ(f.DeviceType, 8);
   page_ = f.Page<TMN5Page>();
   page_->MN5ListBox_2->SetItemIndex(0);

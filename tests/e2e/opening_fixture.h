@@ -13,6 +13,7 @@
 #include "sim/sim.h"
 #include "support/main_window.h"
 #include "vcl/comctrls.h"
+#include "vcl/stdctrls.h"
 #include "wiring.h"
 
 namespace opening_test {
@@ -85,15 +86,16 @@ class OpeningWindow : public window_test::MainWindowTest {
   }
 
   // Emulation on, the emulated tree listed, the node of that text opened.
+  // Call through ASSERT_NO_FATAL_FAILURE.
   void OpenEmulatedNode(const String& nodeText) {
     TForm1& f = *form_;
     if (!f.EmulationMode) f.Emul_Worck->Click();
     f.SearchDev->Click();
-    for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
-      if (n->Text() == nodeText) {
-        f.TreeView1->DblClickNodeByUser(n);
-        break;
-      }
+    TTreeNode* node = nullptr;
+    for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n && !node; n = n->GetNext())
+      if (n->Text() == nodeText) node = n;
+    ASSERT_NE(node, nullptr) << nodeText;
+    f.TreeView1->DblClickNodeByUser(node);
     Settle();
     ASSERT_EQ(f.EmulationMode, 1);
     ASSERT_NE(f.Device, nullptr);
@@ -102,7 +104,25 @@ class OpeningWindow : public window_test::MainWindowTest {
   // Until the completion timers and the worker thread are done.
   void Settle() { EXPECT_TRUE(WaitUntilIdle(30000, 50)) << "the worker thread is still busy"; }
 
+  // Modal forms: the password dialog gets the text and OK (an empty text
+  // cancels it), counted from 0 in passwordDialogs_; the wait dialog waits.
+  void AnswerPassword(const String& text) {
+    passwordDialogs_ = 0;
+    vcl::SetModalResponder([this, text](TForm& f) -> TModalResult {
+      if (f.Name() != "Form6") return window_test::AnswerOk(f);
+      ++passwordDialogs_;
+      if (text.empty()) {
+        f.Find<TButton>("Button2")->Click();
+        return mrCancel;
+      }
+      f.Find<TEdit>("Parol")->TypeByUser(text);
+      f.Find<TButton>("Button1")->Click();
+      return 0;  // closes itself once the terminal answered
+    });
+  }
+
   sim::Terminal term_;
+  int passwordDialogs_ = 0;
 };
 
 }  // namespace opening_test

@@ -113,19 +113,6 @@ class SettingsFile : public OpeningWindow {
     Settle();
   }
 
-  void OpenEmulated(const String& node) {
-    TForm1& f = *form_;
-    if (!f.EmulationMode) f.Emul_Worck->Click();
-    f.SearchDev->Click();
-    for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
-      if (n->Text() == node) {
-        f.TreeView1->DblClickNodeByUser(n);
-        Settle();
-        return;
-      }
-    FAIL() << node;
-  }
-
   // Opens the simulated variant at address 3.
   sim::Slave& OpenSimulated(const char* model,
                             std::initializer_list<std::pair<uint16_t, uint16_t>> regs = {}) {
@@ -187,7 +174,7 @@ TEST_F(SettingsFile, EmulatedRoundTripGivesTheSameImage) {
   const uint16_t samples[] = {0, 1, 32767, 32768, 65535};
   for (const EmulatedVariant& v : kEmulated) {
     SCOPED_TRACE(v.node);
-    OpenEmulated(v.node);
+    ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode(v.node));
     ASSERT_EQ(form_->DeviceType, v.deviceType);
     for (int i = 0; i < 5; ++i) {
       SetImage(static_cast<uint16_t>(100 + i), samples[i]);
@@ -215,7 +202,7 @@ TEST_F(SettingsFile, EmulatedRoundTripGivesTheSameImage) {
 }
 
 TEST_F(SettingsFile, WrittenFileReadsInAnIndependentParser) {
-  OpenEmulated("M5 2 трансформатора");
+  ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("M5 2 трансформатора"));
   SetImage(0, 65535);
   SetImage(1615, 32768);
   Save("image");
@@ -257,7 +244,7 @@ TEST_F(SettingsFile, WrittenFileReadsInAnIndependentParser) {
 }
 
 TEST_F(SettingsFile, SaveNamesAndFinalPaths) {
-  OpenEmulated("M5 2 трансформатора");
+  ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("M5 2 трансформатора"));
   struct Case {
     String typed;
     const char* onDisk;  // UTF-8
@@ -282,7 +269,7 @@ TEST_F(SettingsFile, SaveNamesAndFinalPaths) {
 }
 
 TEST_F(SettingsFile, ReplaceQuestionIsAboutTheFinalPath) {
-  OpenEmulated("M5 2 трансформатора");
+  ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("M5 2 трансформатора"));
   const std::string legacy =
       "[Параметры]\r\nКоэффициент трансформации Ктт=200\r\nKL3=5\r\n";
   WriteBytes("a.ust", legacy);
@@ -310,7 +297,7 @@ TEST_F(SettingsFile, ReplaceQuestionIsAboutTheFinalPath) {
 }
 
 TEST_F(SettingsFile, SaveThatCannotBeWrittenKeepsTheOldFile) {
-  OpenEmulated("M5 2 трансформатора");
+  ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("M5 2 трансформатора"));
   test_support::RefusedFolderAccess::MakeTraversable(dir_.string());
   fs::create_directory("ro");
   WriteBytes("ro/a.ust", "old");
@@ -349,7 +336,7 @@ TEST_F(SettingsFile, UnusableFilesChangeNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    OpenEmulated(c.node);
+    ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode(c.node));
     if (!c.bytes.empty()) WriteBytes("bad.ust", c.bytes);
     vcl::ResetTestHooks();
     Answer();
@@ -361,7 +348,7 @@ TEST_F(SettingsFile, UnusableFilesChangeNothing) {
 }
 
 TEST_F(SettingsFile, LegacyFileLoadsIntoTheImage) {
-  OpenEmulated("J3 100 В");
+  ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("J3 100 В"));
   const std::string fixture = ReadBytes(fs::path(RELAYTOOL_SETTINGSFILE_DATA) / "legacy_j3.ust");
   ASSERT_FALSE(fixture.empty());
   WriteBytes("j3.ust", fixture);

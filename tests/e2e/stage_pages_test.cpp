@@ -48,16 +48,6 @@ class StagePagesE2E : public OpeningWindow {
     AnswerPassword("1234");
     return p;
   }
-  void AnswerPassword(String text) {
-    passwordDialogs_ = 0;
-    vcl::SetModalResponder([this, text](TForm& f) -> TModalResult {
-      if (f.Name() != "Form6") return window_test::AnswerOk(f);
-      ++passwordDialogs_;
-      f.Find<TEdit>("Parol")->TypeByUser(text);
-      f.Find<TButton>("Button1")->Click();
-      return 0;
-    });
-  }
   uint16_t TermReg(int r) {
     auto lock = term_.Lock();
     return slave_->regs[r];
@@ -65,7 +55,6 @@ class StagePagesE2E : public OpeningWindow {
 
   sim::Slave* slave_ = nullptr;
   TM5Page* page_ = nullptr;
-  int passwordDialogs_ = 0;
 };
 
 struct SaveCase {
@@ -214,20 +203,7 @@ TEST_F(StagePagesE2E, AWriteFailingAtTheSecondPairKeepsTheTerminalsValues) {
 }
 
 TEST_F(StagePagesE2E, EmulationUpdatesTheImageAtOnce) {
-  form_->Emul_Worck->Click();
-  ASSERT_EQ(form_->EmulationMode, 1);
-  if (form_->SearchDev->OnClick) {
-    form_->SearchDev->Click();
-  } else {
-    TTreeNodes* nodes = form_->TreeView1->Items();
-    nodes->Clear();
-    nodes->AddChild(nodes->Add(nullptr, "VT23-M5"), "M5 3 трансформатора");
-  }
-  TTreeNode* node = form_->TreeView1->Items()->GetFirstNode();
-  while (node && node->Text() != "M5 3 трансформатора") node = node->GetNext();
-  ASSERT_NE(node, nullptr);
-  form_->TreeView1->DblClickNodeByUser(node);
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("M5 3 трансформатора"));
   page_ = form_->Page<TM5Page>();
   StagePanel& p = Select(1, 2);
   term_.ClearLog();
