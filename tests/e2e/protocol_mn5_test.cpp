@@ -1,5 +1,5 @@
 // The group pages and the oscillograph section of the MN5-family protocol
-// through the real window: emulated and simulated terminals, the workbook
+// through the menu command: emulated and simulated terminals, the workbook
 // read back with openpyxl. The sections are found by their titles.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include "automation/testing.h"
 #include "e2e/opening_fixture.h"
 #include "export/protocol_mn5.h"
-#include "journals/excel_helpers.h"
 #include "link/comport.h"
 #include "link/modbus.h"
 #include "support/workbook_reader.h"
@@ -53,26 +52,14 @@ class Mn5Protocol : public OpeningWindow {
   }
   TListBox* List(const char* name) { return form_->Find<TListBox>(name); }
 
-  // The protocol of the open terminal through the menu command; while the
-  // variant's body is not in the command, these sections alone from row 10
-  // under the command's own guard, save and close.
+  // The protocol of the open terminal through the menu command.
   Sheet Export(const std::string& name = "protocol.xlsx") {
-    TForm1& f = *form_;
     const fs::path path = dir_ / name;
-    if (FindProtocolBody(f.DeviceType)) {
-      vcl::SetFileDialogResponder([path](TOpenDialog& d) {
-        d.SetFileName(path.string());
-        return true;
-      });
-      f.Excel1->Click();
-    } else {
-      f.SaveDialog2->SetFileName(path.string());
-      RunExcelExport(f, [&f] {
-        ProtocolRun run(f, "Вкл", "Откл");
-        if (f.DeviceType != 11) WriteMN5GroupPages(run);
-        WriteMN5OscSection(run, f.DeviceType != 11);
-      });
-    }
+    vcl::SetFileDialogResponder([path](TOpenDialog& d) {
+      d.SetFileName(path.string());
+      return true;
+    });
+    form_->Excel1->Click();
     Settle();
     const auto wb = ReadWorkbook(path.string());
     EXPECT_TRUE(wb.Ok) << wb.Error;
@@ -112,10 +99,6 @@ TEST_P(Mn5GroupRows, EveryFunctionAsTheEditorShowsIt) {
   OpenEmulated(c.node);
   for (const char* n : c.hidden) form_->Find<TControl>(n)->SetVisible(false);
   const Sheet s = Export();
-  if (c.hidden.empty() && !c.openedBefore)
-    std::filesystem::copy_file(dir_ / "protocol.xlsx",
-                               fs::path(workbook_test::ArtifactDir()) / ("groups-" + std::string(c.name) + ".xlsx"),
-                               fs::copy_options::overwrite_existing);
   EXPECT_EQ(Messages(), std::vector<String>{});
 
   int row = FindRow(s, "1-я Группа уставок");
@@ -386,7 +369,6 @@ TEST_F(Mn5Protocol, ClosedPortSaysSoFourTimesAndTheProtocolIsComplete) {
   term_.AddVariant(5, "VT23-MN5");
   OpenAddress(5);
   Settle();
-  ASSERT_NE(FindProtocolBody(8), nullptr);
   CloseComPort(nullptr);
   vcl::ResetTestHooks();
   vcl::SetModalResponder(window_test::AnswerOk);
