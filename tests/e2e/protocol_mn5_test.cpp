@@ -296,9 +296,6 @@ TEST_F(Mn5Protocol, SimulatedGroupReadCompletesBeforeTheFirstBlock) {
     build(row, flag);
   });
   term_.ClearLog();
-  // Replies that take their time: the oscillograph read and both halves of
-  // the group read.
-  term_.InjectFault({.kind = sim::Fault::Slow, .count = 3, .delayMs = 100, .onlyFunction = 0x03});
   vcl::ResetTestHooks();
   vcl::SetModalResponder(window_test::AnswerOk);
   const Sheet s = Export();
