@@ -272,10 +272,35 @@ TEST_F(MN5ProtocolConf, StationBytesOfTheDisplaySet) {
   OpenEmulated("FR5");
   form_->Device->RegImage[240] = 0x0198;
   form_->Device->RegImage[241] = 0xA041;
+  form_->Device->RegImage[248] = 0x4142;
+  form_->Device->RegImage[249] = 0x0043;
   const Sheet s = Export("station.xlsx");
   const std::string name = s.Text(2, 3);
   EXPECT_NE(name.find(U8("БA")), std::string::npos) << name;
-  EXPECT_EQ(s.Text(3, 3), std::string(16, ' '));
+  // A zero byte ends the feeder name.
+  EXPECT_EQ(s.Text(3, 3), "AB");
+}
+
+}  // namespace
+
+namespace {
+
+// With the port closed each read the body starts says so (the header's and
+// the oscillograph section's, both list clicks), and the protocol is written
+// all the same.
+TEST_F(MN5ProtocolConf, PortClosedEveryReadSaysSo) {
+  term_.AddVariant(4, "VT23-MN5");
+  OpenAddress(4);
+  ASSERT_EQ(form_->DeviceType, 8);
+  CloseComPort(nullptr);
+  vcl::ResetTestHooks();
+  const Sheet s = Export("closed.xlsx");
+  EXPECT_EQ(Messages(), std::vector<String>(4, "COM not open"));
+  EXPECT_EQ(s.Text(394, 2), s.Text(407, 2));
+  EXPECT_EQ(s.Text(443, 2), U8("1-я Группа уставок"));
+  bool osc = false;
+  for (const auto& [pos, cell] : s.Cells) osc = osc || (pos.second == 2 && cell.Value == U8("Осциллогаф"));
+  EXPECT_TRUE(osc);
 }
 
 }  // namespace
