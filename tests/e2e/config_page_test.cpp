@@ -14,15 +14,6 @@ namespace {
 using Regs = std::initializer_list<std::pair<uint16_t, uint16_t>>;
 using Pairs = std::vector<std::pair<int, int>>;
 
-// Register and value of every 0x06 request since the log was cleared.
-Pairs WriteFrames(const sim::Terminal& term) {
-  Pairs out;
-  for (const sim::Frame& f : term.Log())
-    if (f.fromMaster && !f.garbage && f.bytes.size() >= 6 && f.bytes[1] == 0x06)
-      out.emplace_back(f.bytes[2] << 8 | f.bytes[3], f.bytes[4] << 8 | f.bytes[5]);
-  return out;
-}
-
 // Valid link rows, so that a save of the unchanged page is accepted.
 constexpr std::pair<uint16_t, uint16_t> kLinkRows[] = {{16, 3}, {17, 5}, {128, 0}, {129, 1}};
 

@@ -10,14 +10,6 @@
 namespace opening_test {
 namespace {
 
-std::vector<std::pair<int, int>> Writes(const sim::Terminal& term) {
-  std::vector<std::pair<int, int>> out;
-  for (const sim::Frame& f : term.Log())
-    if (f.fromMaster && !f.garbage && f.bytes.size() >= 6 && f.bytes[1] == 0x06)
-      out.emplace_back(f.bytes[2] << 8 | f.bytes[3], f.bytes[4] << 8 | f.bytes[5]);
-  return out;
-}
-
 std::vector<String> Items(TListBox* l) { return l->Items()->ToVector(); }
 
 class Mn5Config : public OpeningWindow {
@@ -44,6 +36,15 @@ class Mn5Config : public OpeningWindow {
     T* c = page_->Ctl<T>(name);
     EXPECT_NE(c, nullptr) << name;
     return c;
+  }
+  // Selects the section and fills it from the image, as the section's read
+  // does when it completes.
+  void FillSection(TMN5Page& p, int section) {
+    p.MN5_ConfBox->SetItemIndex(section);
+    if (form_->DeviceType == 10)
+      p.ShowFR5Config();
+    else
+      p.ShowMN5Config();
   }
   // Selects the section without its read, edits, saves and waits.
   void Save(int section) {
@@ -224,11 +225,7 @@ TEST_P(Mn5Fill, ShowsTheRegister) {
   const FillCase& c = GetParam();
   TMN5Page& p = Open(3, c.model, {});
   for (const auto& [reg, value] : c.regs) form_->Device->RegImage[reg] = value;
-  p.MN5_ConfBox->SetItemIndex(c.section);
-  if (form_->DeviceType == 10)
-    p.ShowFR5Config();
-  else
-    p.ShowMN5Config();
+  FillSection(p, c.section);
   TControl* ctl = C<TControl>(c.control);
   ASSERT_NE(ctl, nullptr);
   EXPECT_EQ(ctl->Caption(), c.text);
@@ -350,16 +347,12 @@ class Mn5Save : public Mn5Config, public ::testing::WithParamInterface<SaveCase>
 TEST_P(Mn5Save, WritesThePairsInOrder) {
   const SaveCase& c = GetParam();
   TMN5Page& p = Open(3, c.model);
-  p.MN5_ConfBox->SetItemIndex(c.section);
-  if (form_->DeviceType == 10)
-    p.ShowFR5Config();
-  else
-    p.ShowMN5Config();
+  FillSection(p, c.section);
   for (const Edit& e : c.edits) Apply(p, e);
   Save(c.section);
   EXPECT_EQ(Messages(), std::vector<String>{});
   EXPECT_EQ(passwordDialogs_, 1);
-  EXPECT_EQ(Writes(term_), c.pairs);
+  EXPECT_EQ(WriteFrames(term_), c.pairs);
   // The follow-up read brought the terminal's values back.
   for (const auto& [reg, value] : c.pairs) EXPECT_EQ(form_->Device->RegImage[reg], value) << reg;
 }
@@ -419,11 +412,7 @@ class Mn5Check : public Mn5Config, public ::testing::WithParamInterface<CheckCas
 TEST_P(Mn5Check, RefusesWhatTheRegisterCannotHold) {
   const CheckCase& c = GetParam();
   TMN5Page& p = Open(3, c.model);
-  p.MN5_ConfBox->SetItemIndex(c.section);
-  if (form_->DeviceType == 10)
-    p.ShowFR5Config();
-  else
-    p.ShowMN5Config();
+  FillSection(p, c.section);
   // A second field of the section changed too: a refused save queues none.
   if (c.section == 0) Apply(p, {"MN5VV_En_L_P_B", "#1"});
   Apply(p, c.edit);
@@ -437,7 +426,7 @@ TEST_P(Mn5Check, RefusesWhatTheRegisterCannotHold) {
   EXPECT_EQ(Messages(), std::vector<String>{c.message});
   EXPECT_EQ(passwordDialogs_, 0);
   EXPECT_EQ(form_->WriteCount, 0);
-  EXPECT_TRUE(Writes(term_).empty());
+  EXPECT_TRUE(WriteFrames(term_).empty());
   EXPECT_EQ(Image(), before);
 }
 
@@ -450,14 +439,14 @@ TEST_F(Mn5Config, RefusedPasswordOrClosedGateWritesNothing) {
   Apply(p, {"MNPcvetT_T", "30"});
   Save(0);
   EXPECT_EQ(passwordDialogs_, 1);
-  EXPECT_TRUE(Writes(term_).empty());
+  EXPECT_TRUE(WriteFrames(term_).empty());
   EXPECT_EQ(form_->WriteCount, 0);
   // Reached over RS-485 without saving allowed: no password, nothing sent.
   form_->Device->RegImage[18] = 1;
   form_->Device->RegImage[88] = 0;
   Save(0);
   EXPECT_EQ(passwordDialogs_, 1);
-  EXPECT_TRUE(Writes(term_).empty());
+  EXPECT_TRUE(WriteFrames(term_).empty());
 }
 
 TEST_F(Mn5Config, EnterInAnEditSavesAndTheReadRefillsThePage) {
@@ -470,7 +459,7 @@ TEST_F(Mn5Config, EnterInAnEditSavesAndTheReadRefillsThePage) {
   ratio->SetText("150");
   ratio->PressKey('\r');
   Settle();
-  EXPECT_EQ(Writes(term_), (std::vector<std::pair<int, int>>{{80, 150}}));
+  EXPECT_EQ(WriteFrames(term_), (std::vector<std::pair<int, int>>{{80, 150}}));
   EXPECT_EQ(ratio->Text(), "150");
   EXPECT_EQ(Messages(), std::vector<String>{});
 }
@@ -551,11 +540,7 @@ TEST_F(Mn5Config, ScreenshotsOfTheSections) {
     TMN5Page& p = Open(3, model);
     form_->PageControl1->SetActivePage(form_->TabSheet17);
     for (int row : {0, 1, 2, 6}) {
-      p.MN5_ConfBox->SetItemIndex(row);
-      if (form_->DeviceType == 10)
-        p.ShowFR5Config();
-      else
-        p.ShowMN5Config();
+      FillSection(p, row);
       vcl::ProcessEventsFor(20);
       const fs::path png =
           dir / ("config_" + String(model).substr(5) + "_section" + std::to_string(row) + ".png");

@@ -8,14 +8,6 @@
 namespace opening_test {
 namespace {
 
-std::vector<std::pair<int, int>> Writes(const sim::Terminal& term) {
-  std::vector<std::pair<int, int>> out;
-  for (const sim::Frame& f : term.Log())
-    if (f.fromMaster && !f.garbage && f.bytes.size() >= 6 && f.bytes[1] == 0x06)
-      out.emplace_back(f.bytes[2] << 8 | f.bytes[3], f.bytes[4] << 8 | f.bytes[5]);
-  return out;
-}
-
 // Control (group-1 name), and its new text; "#n" selects item n, "x" ticks.
 using Edit = std::pair<const char*, const char*>;
 
@@ -96,7 +88,7 @@ TEST_P(Mn5GroupSaves, WritesThePairsInOrder) {
   Save(c.group);
   EXPECT_EQ(Messages(), std::vector<String>{});
   EXPECT_EQ(passwordDialogs_, 1);
-  EXPECT_EQ(Writes(term_), c.pairs);
+  EXPECT_EQ(WriteFrames(term_), c.pairs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Mn5GroupSaves, ::testing::ValuesIn(kSaves),
@@ -137,7 +129,7 @@ TEST_P(Mn5GroupChecks, RefuseAndQueueNothing) {
   EXPECT_EQ(Messages(), std::vector<String>{c.message});
   EXPECT_EQ(passwordDialogs_, 0);
   EXPECT_EQ(form_->WriteCount, 0);
-  EXPECT_TRUE(Writes(term_).empty());
+  EXPECT_TRUE(WriteFrames(term_).empty());
   EXPECT_EQ(std::vector<uint16_t>(form_->Device->RegImage, form_->Device->RegImage + 1024), before);
 }
 
@@ -151,7 +143,7 @@ TEST_F(Mn5GroupSave, CancelledPasswordQueuesNothing) {
   Save(1);
   EXPECT_EQ(passwordDialogs_, 1);
   EXPECT_EQ(form_->WriteCount, 0);
-  EXPECT_TRUE(Writes(term_).empty());
+  EXPECT_TRUE(WriteFrames(term_).empty());
 }
 
 TEST_F(Mn5GroupSave, EmulatedGroupTwoSaveChangesTheImage) {

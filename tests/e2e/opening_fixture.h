@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/modbus.h"
@@ -32,6 +33,15 @@ inline std::set<int> VisibleTabs(const TForm1& f) {
 }
 
 inline std::vector<String> MemoLines(TForm1& f) { return f.Memo2->Lines()->ToVector(); }
+
+// Register and value of every 0x06 request since the log was cleared.
+inline std::vector<std::pair<int, int>> WriteFrames(const sim::Terminal& term) {
+  std::vector<std::pair<int, int>> out;
+  for (const sim::Frame& f : term.Log())
+    if (f.fromMaster && !f.garbage && f.bytes.size() >= 6 && f.bytes[1] == 0x06)
+      out.emplace_back(f.bytes[2] << 8 | f.bytes[3], f.bytes[4] << 8 | f.bytes[5]);
+  return out;
+}
 
 class OpeningWindow : public window_test::MainWindowTest {
  protected:

@@ -13,14 +13,6 @@ namespace {
 using Regs = std::initializer_list<std::pair<uint16_t, uint16_t>>;
 using Pairs = std::vector<std::pair<int, int>>;
 
-Pairs WriteFrames(const sim::Terminal& term) {
-  Pairs out;
-  for (const sim::Frame& f : term.Log())
-    if (f.fromMaster && !f.garbage && f.bytes.size() >= 6 && f.bytes[1] == 0x06)
-      out.emplace_back(f.bytes[2] << 8 | f.bytes[3], f.bytes[4] << 8 | f.bytes[5]);
-  return out;
-}
-
 class StagePagesE2E : public OpeningWindow {
  protected:
   TM5Page& Open(const char* model, Regs regs = {}) {
