@@ -5,24 +5,13 @@
 
 #include "app/mainform.h"
 #include "pages/m5/m5page.h"
-#include "support/main_window.h"
+#include "support/page_window.h"
 #include "vcl/stdctrls.h"
-#include "wiring.h"
 
 namespace m5_test {
 
-class M5Window : public window_test::MainWindowTest {
+class M5Window : public window_test::PageWindowTest<TM5Page> {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
-    WriteSettings(window_test::PortSettings());
-    vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
-    RegisterAllPages();
-    OpenWindow();
-    page_ = form_->Page<TM5Page>();
-    ASSERT_NE(page_, nullptr);
-  }
-
   template <class T>
   T* Get(const String& name) {
     T* c = form_->Find<T>(name);
@@ -39,7 +28,6 @@ class M5Window : public window_test::MainWindowTest {
     return c;
   }
 
-  TM5Page* page_ = nullptr;
 };
 
 }  // namespace m5_test

@@ -11,9 +11,8 @@
 #include "app/pictures.h"
 #include "link/modbus.h"
 #include "pages/measure/measurepage.h"
-#include "support/main_window.h"
+#include "support/page_window.h"
 #include "vcl/graphics.h"
-#include "wiring.h"
 
 namespace measure_test {
 
@@ -50,18 +49,8 @@ inline std::string GlyphOf(TSpeedButton* b) {
 
 using Regs = std::initializer_list<std::pair<uint16_t, uint16_t>>;
 
-class MeasurePageTest : public window_test::MainWindowTest {
+class MeasurePageTest : public window_test::PageWindowTest<TMeasurePage> {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
-    WriteSettings(window_test::PortSettings());
-    vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
-    RegisterAllPages();
-    OpenWindow();
-    page_ = form_->Page<TMeasurePage>();
-    ASSERT_NE(page_, nullptr);
-  }
-
   // A new terminal of the variant with a zeroed image.
   void Terminal(int deviceType) {
     delete form_->Device;
@@ -90,7 +79,6 @@ class MeasurePageTest : public window_test::MainWindowTest {
     return box ? PictureOf(box) : "<none>";
   }
 
-  TMeasurePage* page_ = nullptr;
 };
 
 }  // namespace measure_test
