@@ -327,6 +327,20 @@ void RelayRowCaptions(PanelWriter& w, bool lzs, bool urov) {
   if (urov) w.Caption("MN5_UROVRele", kRelayRowCaptions[1]);
 }
 
+// A stage's АПВ start word at apv is followed by its УРОВ, ЛЗШ and output
+// relay masks. First the start and the ЛЗШ row:
+void StartAndLzshRows(PanelWriter& w, int apv) {
+  w.Choice("MN5_Start_APV", "-1 ПУСК АПВ", "MN5_Start_APV_B", apv);
+  RelayRowCaptions(w, true, true);
+  w.Relays("MN5_LZSOutputReleKL", apv + 2);
+}
+// ... then the output and УРОВ rows.
+void OutputAndUrovRows(PanelWriter& w, int apv) {
+  w.Caption("MN5_OutputRele", kRelayRowCaptions[2]);
+  w.Relays("MN5_OutputReleKL", apv + 3);
+  w.Relays("MN5_UROVReleKL", apv + 1);
+}
+
 void Overcurrent(PanelWriter& w, int code, int b, int n) {
   w.SetName("МТЗ " + Num(n));
   if (code == 8) {
@@ -355,9 +369,7 @@ void Overcurrent(PanelWriter& w, int code, int b, int n) {
   w.Choice("MN5_Acceler_En", "-1 Ускорение", "MN5_Acceler_En_B", b + 5);
   w.Caption("MN5_Acceler", Range("-1 Т ускор. ", 0, 1, " сек ш. ", 0.01, " сек"));
   w.Scaled("MN5_Acceler_T", b + 6, 0.01);
-  w.Choice("MN5_Start_APV", "-1 ПУСК АПВ", "MN5_Start_APV_B", b + 8);
-  RelayRowCaptions(w, true, true);
-  w.Relays("MN5_LZSOutputReleKL", b + 10);
+  StartAndLzshRows(w, b + 8);
   if (code != 8 && code != 10) w.EmptyChoice("MN5_Dirrect", "MN5_Dirrect_B");
   w.Choice("MN5_Blok", "-1 Блок. по 2-гарм.", "MN5_Blok_B", b + 7);
   if (code != 8 && code != 10) {
@@ -365,9 +377,7 @@ void Overcurrent(PanelWriter& w, int code, int b, int n) {
     w.Empty("MN5_UGL_max");
     w.Empty("MN5_With_max");
   }
-  w.Caption("MN5_OutputRele", kRelayRowCaptions[2]);
-  w.Relays("MN5_OutputReleKL", b + 11);
-  w.Relays("MN5_UROVReleKL", b + 9);
+  OutputAndUrovRows(w, b + 8);
   w.Led(b + 12);
   if (code != 8 && code != 10) w.Empty("MN5_VD");
 }
@@ -407,9 +417,7 @@ void EarthFault(PanelWriter& w, int code, int b, int n) {
   w.EmptyChoice("MN5_Behaviour", "MN5_Behaviour_B");
   w.EmptyChoice("MN5_Acceler_En", "MN5_Acceler_En_B");
   w.Empty("MN5_Acceler");
-  w.Choice("MN5_Start_APV", "-1 ПУСК АПВ", "MN5_Start_APV_B", b + 4);
-  RelayRowCaptions(w, true, true);
-  w.Relays("MN5_LZSOutputReleKL", b + 6);
+  StartAndLzshRows(w, b + 4);
   if (family) {
     w.Choice("MN5_Dirrect", "-1 Направленность", "MN5_Dirrect_B", b + 8);
     w.EmptyChoice("MN5_Blok", "MN5_Blok_B");
@@ -420,9 +428,7 @@ void EarthFault(PanelWriter& w, int code, int b, int n) {
     w.Empty("MN5_UGL_max");
     w.Empty("MN5_With_max");
   }
-  w.Caption("MN5_OutputRele", kRelayRowCaptions[2]);
-  w.Relays("MN5_OutputReleKL", b + 7);
-  w.Relays("MN5_UROVReleKL", b + 5);
+  OutputAndUrovRows(w, b + 4);
   if (code == 10) w.Caption("MN5_VD", "-1 Назначение светодиодов");
   if (!family) w.Empty("MN5_VD");
   w.Led(b + 12);
@@ -444,17 +450,13 @@ void PhaseBreak(PanelWriter& w, int code, int b, int n) {
   w.Choice("MN5_Behaviour", "-1 Характеристика", "MN5_Behaviour_B", b + 4);
   w.EmptyChoice("MN5_Acceler_En", "MN5_Acceler_En_B");
   w.Empty("MN5_Acceler");
-  w.Choice("MN5_Start_APV", "-1 ПУСК АПВ", "MN5_Start_APV_B", b + 5);
-  RelayRowCaptions(w, true, true);
-  w.Relays("MN5_LZSOutputReleKL", b + 7);
+  StartAndLzshRows(w, b + 5);
   w.EmptyChoice("MN5_Dirrect", "MN5_Dirrect_B");
   w.EmptyChoice("MN5_Blok", "MN5_Blok_B");
   w.EmptyChoice("MN5_Pusk_UO", "MN5_Pusk_UO_B");
   w.Empty("MN5_UGL_max");
   w.Empty("MN5_With_max");
-  w.Caption("MN5_OutputRele", kRelayRowCaptions[2]);
-  w.Relays("MN5_OutputReleKL", b + 8);
-  w.Relays("MN5_UROVReleKL", b + 6);
+  OutputAndUrovRows(w, b + 5);
   if (family)
     w.Led(b + 9);
   else
@@ -493,29 +495,21 @@ void Differential(PanelWriter& w, int row) {
     w.SetName(name);
     w.Caption(control, text);
   };
-  const auto choice = [&w](const char* name, const char* label, const char* text,
-                           const char* combo, int reg) {
-    w.SetName(name);
-    w.Choice(label, text, combo, reg);
-  };
   const auto emptyCommon = [&w] {
     w.EmptyChoice("MN5_Behaviour", "MN5_Behaviour_B");
     w.EmptyChoice("MN5_Acceler_En", "MN5_Acceler_En_B");
   };
-  // The relay rows after the АПВ start word apv (УРОВ, ЛЗШ, output relays
-  // follow it) and the harmonic blockings at harmonic2 and harmonic2 + 2.
+  // The relay rows of the АПВ start word apv and the harmonic blockings at
+  // harmonic2 and harmonic2 + 2.
   const auto relayAndBlockingRows = [&w](int apv, int harmonic2) {
-    RelayRowCaptions(w, true, true);
-    w.Relays("MN5_LZSOutputReleKL", apv + 2);
+    StartAndLzshRows(w, apv);
     w.EmptyChoice("MN5_Dirrect", "MN5_Dirrect_B");
     w.Choice("MN5_Blok", "-1 Блок. по 2-гарм.", "MN5_Blok_B", harmonic2);
     w.Choice("MN5_Pusk_UO", "-1 Блок. по 5-гарм.", "MN5_Pusk_UO_B", harmonic2 + 2);
     w.Empty("MN5_UGL_max");
     w.Empty("MN5_With_max");
-    w.Caption("MN5_OutputRele", kRelayRowCaptions[2]);
     w.Empty("MN5_VD");
-    w.Relays("MN5_OutputReleKL", apv + 3);
-    w.Relays("MN5_UROVReleKL", apv + 1);
+    OutputAndUrovRows(w, apv);
   };
   if (row != 0) {
     named("ДT1", "FR5_Box", "-1");
@@ -539,7 +533,6 @@ void Differential(PanelWriter& w, int row) {
     emptyCommon();
     w.Caption("MN5_Acceler", Range("-1 Тсраб. ", 0, 1, " сек ш. ", 0.01, " сек"));
     w.Scaled("MN5_Acceler_T", 404, 0.01);
-    w.Choice("MN5_Start_APV", "-1 ПУСК АПВ", "MN5_Start_APV_B", 411);
     relayAndBlockingRows(411, 407);
     return;
   }
@@ -568,7 +561,7 @@ void Differential(PanelWriter& w, int row) {
   w.Scaled("MN5_T_T", 387, 0.01);
   emptyCommon();
   w.Empty("MN5_Acceler");
-  choice("ДO 1", "MN5_Start_APV", "-1 ПУСК АПВ", "MN5_Start_APV_B", 392);
+  w.SetName("ДO 1");
   relayAndBlockingRows(392, 388);
 }
 
