@@ -8,7 +8,6 @@
 #include <QPainterPath>
 #include <QPolygon>
 #include <cmath>
-#include <deque>
 #include <map>
 
 #include "vcl/qtbridge.h"
@@ -380,8 +379,11 @@ void TCanvas::FloodFill(int x, int y, TColor c, TFillStyle style) {
   const QRgb key = vcl::ToQRgb(c) & 0xFFFFFF;
   const QRgb fill = vcl::ToQRgb(brush_.Color());
   const int w = img.width(), h = img.height();
+  // One detach for the whole fill, not one per pixel.
+  uchar* const bits = img.bits();
+  const qsizetype line = img.bytesPerLine();
   auto at = [&](int px, int py) -> QRgb& {
-    return reinterpret_cast<QRgb*>(img.scanLine(py))[px];
+    return reinterpret_cast<QRgb*>(bits + py * line)[px];
   };
   auto inside = [&](int px, int py) {
     const QRgb v = at(px, py) & 0xFFFFFF;
@@ -403,11 +405,12 @@ void TCanvas::FloodFill(int x, int y, TColor c, TFillStyle style) {
   };
   if (!inside(x, y)) return;
   std::vector<uint8_t> seen(size_t(w) * size_t(h), 0);
-  std::deque<std::pair<int, int>> todo{{x, y}};
+  // Each pixel is visited once, so the order of the visits does not matter.
+  std::vector<std::pair<int, int>> todo{{x, y}};
   seen[size_t(y) * size_t(w) + size_t(x)] = 1;
   while (!todo.empty()) {
-    auto [px, py] = todo.front();
-    todo.pop_front();
+    auto [px, py] = todo.back();
+    todo.pop_back();
     if (painted(px, py)) at(px, py) = fill;
     const int nx[4] = {px + 1, px - 1, px, px};
     const int ny[4] = {py, py, py + 1, py - 1};
