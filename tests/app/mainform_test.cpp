@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using window_test::Messages;
+using window_test::ShowsResource;
 
 const std::string kPortSection = window_test::PortSettings();
 
@@ -383,16 +384,6 @@ TEST_F(MainWindow, ModemCompletionFollowsTheStatusLine) {
     EXPECT_EQ(f->CSDConnectSave->Caption(), c.after);
     EXPECT_EQ(f->ThreadError, 1);  // not reported here
   }
-}
-
-bool ShowsResource(TBitmap* glyph, const char* name) {
-  TBitmap ref;
-  ref.LoadFromResourceName(name);
-  if (glyph->Width() != ref.Width() || glyph->Height() != ref.Height()) return false;
-  for (int y = 0; y < ref.Height(); ++y)
-    for (int x = 0; x < ref.Width(); ++x)
-      if (glyph->Canvas()->Pixels(x, y) != ref.Canvas()->Pixels(x, y)) return false;
-  return true;
 }
 
 TEST_F(MainWindow, ComButtonClosesAndReopens) {

@@ -10,20 +10,12 @@
 namespace thread_test {
 namespace {
 
+using window_test::ShowsResource;
+
 class LostPort : public ThreadWindow {
  protected:
   std::string PortPath() override { return term_.StablePath(); }
 };
-
-bool ShowsResource(TBitmap* glyph, const char* name) {
-  TBitmap ref;
-  ref.LoadFromResourceName(name);
-  if (glyph->Width() != ref.Width() || glyph->Height() != ref.Height()) return false;
-  for (int y = 0; y < ref.Height(); ++y)
-    for (int x = 0; x < ref.Width(); ++x)
-      if (glyph->Canvas()->Pixels(x, y) != ref.Canvas()->Pixels(x, y)) return false;
-  return true;
-}
 
 TEST_F(LostPort, AHangUpDuringAFullReadClosesThePortAndTheSamePathReopens) {
   term_.AddVariant(1, "VT23-M5");

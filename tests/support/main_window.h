@@ -16,6 +16,7 @@
 #include "app/mainform.h"
 #include "link/comport.h"
 #include "vcl/extctrls.h"
+#include "vcl/graphics.h"
 #include "vcl/testhooks.h"
 
 namespace window_test {
@@ -35,6 +36,17 @@ inline std::vector<String> Messages() {
   std::vector<String> texts;
   for (const auto& m : vcl::MessageBoxes()) texts.push_back(m.Text);
   return texts;
+}
+
+// The bitmap shows the resource picture of that name, pixel for pixel.
+inline bool ShowsResource(TBitmap* glyph, const char* name) {
+  TBitmap ref;
+  ref.LoadFromResourceName(name);
+  if (glyph->Width() != ref.Width() || glyph->Height() != ref.Height()) return false;
+  for (int y = 0; y < ref.Height(); ++y)
+    for (int x = 0; x < ref.Width(); ++x)
+      if (glyph->Canvas()->Pixels(x, y) != ref.Canvas()->Pixels(x, y)) return false;
+  return true;
 }
 
 // Answers every modal form with OK, except the wait dialog: it runs its own
