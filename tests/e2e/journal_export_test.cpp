@@ -11,7 +11,7 @@
 
 #include "app/convert.h"
 #include "automation/testing.h"
-#include "e2e/opening_fixture.h"
+#include "e2e/workbook_window.h"
 #include "link/modbus.h"
 #include "platform/systime.h"
 #include "support/workbook_reader.h"
@@ -20,7 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using opening_test::OpeningWindow;
+using opening_test::WorkbookWindow;
 using window_test::Messages;
 using workbook_test::ReadWorkbook;
 
@@ -137,17 +137,15 @@ std::vector<JournalCase> JournalCases() {
   };
 }
 
-class ExportWindow : public OpeningWindow {
+class ExportWindow : public WorkbookWindow {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(OpeningWindow::SetUp());
-    automation::testing::Reset();
+    ASSERT_NO_FATAL_FAILURE(WorkbookWindow::SetUp());
     platform::SetFixedLocalTime(&kClock);
   }
   void TearDown() override {
     platform::SetFixedLocalTime(nullptr);
-    automation::testing::Reset();
-    OpeningWindow::TearDown();
+    WorkbookWindow::TearDown();
   }
 
   // Opens a terminal of the model with the header registers set.

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "automation/testing.h"
-#include "e2e/opening_fixture.h"
+#include "e2e/workbook_window.h"
 #include "export/protocol.h"
 #include "link/modbus.h"
 #include "pages/small/smallpage.h"
@@ -17,7 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using opening_test::OpeningWindow;
+using opening_test::WorkbookWindow;
 using window_test::Messages;
 using workbook_test::ReadWorkbook;
 
@@ -33,17 +33,15 @@ struct Rows {
   std::vector<const char*> values;
 };
 
-class ProtocolExport : public OpeningWindow {
+class ProtocolExport : public WorkbookWindow {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(OpeningWindow::SetUp());
-    automation::testing::Reset();
+    ASSERT_NO_FATAL_FAILURE(WorkbookWindow::SetUp());
     platform::SetFixedLocalTime(&kClock);
   }
   void TearDown() override {
     platform::SetFixedLocalTime(nullptr);
-    automation::testing::Reset();
-    OpeningWindow::TearDown();
+    WorkbookWindow::TearDown();
   }
 
   void OpenEmulated(const String& nodeText) {
@@ -66,13 +64,6 @@ class ProtocolExport : public OpeningWindow {
     form_->Excel1->Click();
     Settle();
     return path;
-  }
-
-  // Copies the protocol for a person to look at.
-  static void KeepArtifact(const fs::path& file, const std::string& variant) {
-    std::error_code ec;
-    fs::copy_file(file, fs::path(workbook_test::ArtifactDir()) / ("protocol-" + variant + ".xlsx"),
-                  fs::copy_options::overwrite_existing, ec);
   }
 
   static void ExpectRows(const workbook_test::Sheet& s, const Rows& r) {

@@ -9,7 +9,7 @@
 
 #include "app/mainform.h"
 #include "automation/testing.h"
-#include "e2e/opening_fixture.h"
+#include "e2e/workbook_window.h"
 #include "export/protocol.h"
 #include "link/comport.h"
 #include "link/modbus.h"
@@ -21,23 +21,14 @@
 namespace {
 
 namespace fs = std::filesystem;
-using opening_test::OpeningWindow;
+using opening_test::WorkbookWindow;
 using window_test::Messages;
 using workbook_test::ReadWorkbook;
 
 std::string U8(const String& s) { return platform::Cp1251ToUtf8(s); }
 
-class M57Protocol : public OpeningWindow {
+class M57Protocol : public WorkbookWindow {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(OpeningWindow::SetUp());
-    automation::testing::Reset();
-  }
-  void TearDown() override {
-    automation::testing::Reset();
-    OpeningWindow::TearDown();
-  }
-
   void OpenEmulated(const String& node = "M57") {
     OpenEmulatedNode(node);
     vcl::ResetTestHooks();
@@ -46,21 +37,14 @@ class M57Protocol : public OpeningWindow {
   // The menu command, the dialog answered with name in the test's directory.
   workbook_test::Sheet Export(const std::string& name = "protocol.xlsx") {
     TForm1& f = *form_;
-    file_ = dir_ / name;
-    vcl::SetFileDialogResponder([this](TOpenDialog& d) {
-      d.SetFileName(file_.string());
-      return true;
-    });
-    f.Excel1->Click();
+    file_ = RunProtocolCommand(name);
     // Before the completions of the reads refresh the pages.
     shown1_ = U8(f.Find<TGroupBox>("MN5_Setting_Group")->Caption());
     shown2_ = U8(f.Find<TGroupBox>("MN5_Setting_Group_2")->Caption());
     selected1_ = f.Find<TListBox>("MN5ListBox")->ItemIndex();
     selected2_ = f.Find<TListBox>("MN5ListBox_2")->ItemIndex();
     Settle();
-    const auto wb = ReadWorkbook(file_.string());
-    EXPECT_TRUE(wb.Ok) << wb.Error;
-    return wb.Ok ? wb.Sheets.at(0) : workbook_test::Sheet{};
+    return FirstSheet(file_);
   }
 
   fs::path file_;

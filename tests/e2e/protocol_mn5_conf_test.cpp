@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "automation/testing.h"
-#include "e2e/opening_fixture.h"
+#include "e2e/workbook_window.h"
 #include "link/modbus.h"
 #include "pages/mn5/mn5page.h"
 #include "support/workbook_reader.h"
@@ -18,24 +18,15 @@
 namespace {
 
 namespace fs = std::filesystem;
-using opening_test::OpeningWindow;
+using opening_test::WorkbookWindow;
 using window_test::Messages;
 using workbook_test::ReadWorkbook;
 using workbook_test::Sheet;
 
 std::string U8(const String& s) { return platform::Cp1251ToUtf8(s); }
 
-class MN5ProtocolConf : public OpeningWindow {
+class MN5ProtocolConf : public WorkbookWindow {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(OpeningWindow::SetUp());
-    automation::testing::Reset();
-  }
-  void TearDown() override {
-    automation::testing::Reset();
-    OpeningWindow::TearDown();
-  }
-
   TMN5Page& OpenEmulated(const String& node) {
     OpenEmulatedNode(node);
     vcl::ResetTestHooks();
@@ -44,21 +35,11 @@ class MN5ProtocolConf : public OpeningWindow {
 
   // Runs the command with the dialog answered, and reads the file back.
   Sheet Export(const std::string& name, const std::string& artifact = "") {
-    const fs::path path = dir_ / name;
-    vcl::SetFileDialogResponder([path](TOpenDialog& d) {
-      d.SetFileName(path.string());
-      return true;
-    });
-    form_->Excel1->Click();
+    const fs::path path = RunProtocolCommand(name);
     Settle();
-    const auto wb = ReadWorkbook(path.string());
-    EXPECT_TRUE(wb.Ok) << wb.Error;
-    if (!artifact.empty()) {
-      std::error_code ec;
-      fs::copy_file(path, fs::path(workbook_test::ArtifactDir()) / ("protocol-" + artifact + ".xlsx"),
-                    fs::copy_options::overwrite_existing, ec);
-    }
-    return wb.Ok ? wb.Sheets.at(0) : Sheet{};
+    const Sheet s = FirstSheet(path);
+    if (!artifact.empty()) KeepArtifact(path, artifact);
+    return s;
   }
 
   // Shows a section of the configuration page as its list click does.

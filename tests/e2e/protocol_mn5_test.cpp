@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "automation/testing.h"
-#include "e2e/opening_fixture.h"
+#include "e2e/workbook_window.h"
 #include "export/protocol_mn5.h"
 #include "link/comport.h"
 #include "link/modbus.h"
@@ -18,7 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using opening_test::OpeningWindow;
+using opening_test::WorkbookWindow;
 using window_test::Messages;
 using workbook_test::ReadWorkbook;
 using workbook_test::Sheet;
@@ -34,17 +34,8 @@ int FindRow(const Sheet& s, const String& text, int from = 10) {
   return 0;
 }
 
-class Mn5Protocol : public OpeningWindow {
+class Mn5Protocol : public WorkbookWindow {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(OpeningWindow::SetUp());
-    automation::testing::Reset();
-  }
-  void TearDown() override {
-    automation::testing::Reset();
-    OpeningWindow::TearDown();
-  }
-
   void OpenEmulated(const String& node) {
     OpenEmulatedNode(node);
     vcl::ResetTestHooks();
@@ -54,16 +45,9 @@ class Mn5Protocol : public OpeningWindow {
 
   // The protocol of the open terminal through the menu command.
   Sheet Export(const std::string& name = "protocol.xlsx") {
-    const fs::path path = dir_ / name;
-    vcl::SetFileDialogResponder([path](TOpenDialog& d) {
-      d.SetFileName(path.string());
-      return true;
-    });
-    form_->Excel1->Click();
+    const fs::path path = RunProtocolCommand(name);
     Settle();
-    const auto wb = ReadWorkbook(path.string());
-    EXPECT_TRUE(wb.Ok) << wb.Error;
-    return wb.Ok ? wb.Sheets.at(0) : Sheet{};
+    return FirstSheet(path);
   }
 };
 
