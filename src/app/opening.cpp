@@ -266,7 +266,10 @@ void SetUpEmulated(const VariantSteps& s, const EmulatedNodeRow& node, TObject* 
       s.EnableAndShowSaveSet1();
       break;
     case DevFR5:
-      newDevice(false);  // the refresh fills the image
+      // The refresh fills the image again; filled before it, the first
+      // refresh finds the active group in a list already set up.
+      newDevice(true);
+      s.SetupConfigPages();
       refresh();
       break;
     case DevKPDN7L:

@@ -78,14 +78,23 @@ TEST_F(Emulation, EveryNodeOpensWithoutSendingAFrame) {
   EXPECT_EQ(Messages(), std::vector<String>{});
 }
 
-// The first refresh of a fresh M57 finds the active group of register 83
-// (1 gives "1-я") in the group list, not the error caption of a list that
-// is not filled yet.
-TEST_F(Emulation, FreshM57ShowsItsActiveGroup) {
+// The first refresh of a fresh M57 or FR5 finds the active group of its
+// register (1 gives "1-я") in the group list, not the error caption of a
+// list that is not filled yet.
+struct FreshGroupCase {
+  const char* node;
+  int deviceType;
+  int reg;
+};
+
+class FreshGroup : public Emulation, public ::testing::WithParamInterface<FreshGroupCase> {};
+
+TEST_P(FreshGroup, ShowsTheActiveGroup) {
+  const FreshGroupCase& c = GetParam();
   TForm1& f = *form_;
-  Open("M57");
-  ASSERT_EQ(f.DeviceType, 11);
-  ASSERT_EQ(f.Device->RegImage[83], 1);
+  Open(c.node);
+  ASSERT_EQ(f.DeviceType, c.deviceType);
+  ASSERT_EQ(f.Device->RegImage[c.reg], 1);
   auto* label = f.Find<TLabel>("M5_GroupLabel");
   auto* group = f.Find<TComboBox>("SettingGroup");
   ASSERT_NE(label, nullptr);
@@ -96,6 +105,10 @@ TEST_F(Emulation, FreshM57ShowsItsActiveGroup) {
   EXPECT_EQ(group->Text(), "1-я");
   EXPECT_EQ(Messages(), std::vector<String>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Emulation, FreshGroup,
+                         ::testing::Values(FreshGroupCase{"M57", 11, 83}, FreshGroupCase{"FR5", 10, 84}),
+                         [](const auto& info) { return std::string(info.param.node); });
 
 TEST_F(Emulation, RootNodesOpenNothing) {
   TForm1& f = *form_;
