@@ -8,8 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "journals/events/engine.h"
-#include "journals/events/tables.h"
+#include "event_test_support.h"
 
 namespace {
 
@@ -22,16 +21,12 @@ struct Example {
 };
 
 void CheckExamples(const std::vector<Example>& examples) {
-  const events::EventTable* table = events::EventTableFor(kFR5);
-  ASSERT_NE(table, nullptr);
+  ASSERT_NE(events::EventTableFor(kFR5), nullptr);
   for (const Example& e : examples) {
-    char trace[64];
-    std::snprintf(trace, sizeof trace, "code 0x%03X source %u value %u", e.code, e.source, e.value);
-    SCOPED_TRACE(trace);
-    String event = "previous record", value;
-    events::DescribeEventTexts(*table, e.code, e.value, e.source, event, value);
-    EXPECT_EQ(event, e.event);
-    EXPECT_EQ(value, e.valueText);
+    SCOPED_TRACE(event_test::Trace(e.code, e.source, e.value));
+    const event_test::Texts t = event_test::Describe(kFR5, e.code, e.source, e.value);
+    EXPECT_EQ(t.event, e.event);
+    EXPECT_EQ(t.value, e.valueText);
   }
 }
 

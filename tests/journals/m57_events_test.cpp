@@ -7,29 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "journals/events/engine.h"
-#include "journals/events/tables.h"
+#include "event_test_support.h"
 
 namespace {
 
 constexpr int kM57 = 11;
 
-struct Texts {
-  String event, value;
-};
+using event_test::Texts;
+using event_test::Trace;
 
-// Both texts of one record, starting from what the record before left.
 Texts Describe(uint16_t code, uint16_t source, uint16_t value) {
-  const events::EventTable* table = events::EventTableFor(kM57);
-  Texts t{"previous record", ""};
-  if (table) events::DescribeEventTexts(*table, code, value, source, t.event, t.value);
-  return t;
-}
-
-std::string Trace(uint16_t code, uint16_t source, uint16_t value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "code 0x%03X source %u value %u", code, source, value);
-  return buf;
+  return event_test::Describe(kM57, code, source, value);
 }
 
 struct Example {
