@@ -5,6 +5,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/mainform.h"
 #include "export/protocol_mn5.h"
@@ -76,6 +77,15 @@ String Twin(const String& name, int group) {
   return name + "_2";
 }
 
+// The controls of one row, found once per page: the editor rebuilds for
+// every function, but its controls stay the same.
+struct RowControls {
+  const GroupRow* row;
+  const TControl* caption;
+  const TControl* value;  // null for a check-box row
+  std::vector<const TCheckBox*> boxes;
+};
+
 class GroupWriter {
  public:
   GroupWriter(ProtocolRun& run, const GroupPage& page) : run_(run), page_(page) {}
@@ -83,7 +93,6 @@ class GroupWriter {
   const TControl& C(const String& group1Name) const {
     return run_.Control(Twin(group1Name, page_.group).c_str());
   }
-  bool Shown(const String& group1Name) const { return C(group1Name).Visible(); }
 
   void Put(bool value, const String& text) const {
     if (value)
@@ -94,29 +103,27 @@ class GroupWriter {
 
   // One pass over the rows: captions (values == false) or values.
   void Pass(bool values) const {
-    const bool fr5Box = Shown("FR5_Box");
-    for (const GroupRow& row : GroupRows) {
+    const bool fr5Box = fr5Box_->Visible();
+    for (const RowControls& rc : rows_) {
+      const GroupRow& row = *rc.row;
       if (row.guard == Guard::Boxes) {
-        if (!Shown(row.caption)) continue;
-        const String groupCaption = ProtocolRun::ShownText(C(row.caption));
-        for (int box : row.boxes) {
-          const String name = row.value + std::to_string(box);
-          if (!Shown(name)) continue;
-          const TControl& c = C(name);
-          Put(values, values ? run_.CheckText(dynamic_cast<const TCheckBox&>(c))
-                             : groupCaption + ProtocolRun::ShownText(c));
+        if (!rc.caption->Visible()) continue;
+        const String groupCaption = ProtocolRun::ShownText(*rc.caption);
+        for (const TCheckBox* box : rc.boxes) {
+          if (!box->Visible()) continue;
+          Put(values, values ? run_.CheckText(*box) : groupCaption + ProtocolRun::ShownText(*box));
         }
         continue;
       }
       if (row.guard == Guard::Fr5Field && !fr5Box) continue;
-      const char* control = values ? row.value : row.caption;
-      if (Shown(control)) Put(values, ProtocolRun::ShownText(C(control)));
+      const TControl* control = values ? rc.value : rc.caption;
+      if (control->Visible()) Put(values, ProtocolRun::ShownText(*control));
     }
   }
 
   void Block(int r) const {
     RunPageOperation(run_.F, page_.macke, r);
-    run_.BlockTitle(ProtocolRun::ShownText(C(page_.title)));
+    run_.BlockTitle(ProtocolRun::ShownText(*title_));
     Pass(false);
     Pass(true);
   }
@@ -131,14 +138,35 @@ class GroupWriter {
   }
 
   // Title, then one block per list row (the count read anew each time).
-  void Write() const {
+  void Write() {
     run_.SectionTitle(run_.Text(page_.sheet));
-    for (int r = 0; List() && r < List()->Count(); ++r) Block(r);
+    Resolve();
+    TListBox* list = List();
+    for (int r = 0; list && r < list->Count(); ++r) Block(r);
   }
 
  private:
+  void Resolve() {
+    title_ = &C(page_.title);
+    fr5Box_ = &C("FR5_Box");
+    rows_.clear();
+    for (const GroupRow& row : GroupRows) {
+      RowControls rc{&row, &C(row.caption), nullptr, {}};
+      if (row.guard == Guard::Boxes) {
+        for (int box : row.boxes)
+          rc.boxes.push_back(&dynamic_cast<const TCheckBox&>(C(row.value + std::to_string(box))));
+      } else {
+        rc.value = &C(row.value);
+      }
+      rows_.push_back(std::move(rc));
+    }
+  }
+
   ProtocolRun& run_;
   const GroupPage& page_;
+  const TControl* title_ = nullptr;
+  const TControl* fr5Box_ = nullptr;
+  std::vector<RowControls> rows_;
 };
 
 }  // namespace
@@ -150,8 +178,8 @@ void WaitForGroupRead(ProtocolRun& run) {
 }
 
 void WriteMN5GroupPages(ProtocolRun& run) {
-  const GroupWriter g1(run, Group1);
-  const GroupWriter g2(run, Group2);
+  GroupWriter g1(run, Group1);
+  GroupWriter g2(run, Group2);
   RunPageOperation(run.F, Group1.macke, g1.Selected());
   g1.Click();
   WaitForGroupRead(run);

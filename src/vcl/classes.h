@@ -107,6 +107,8 @@ class TComponent : public TObject {
  private:
   void InsertComponent(TComponent* c);
   void RemoveComponent(TComponent* c);
+  // The depth-first search itself (under the model mutex).
+  TComponent* FindInTree(const String& name) const;
 
   TComponent* owner_ = nullptr;
   String name_;

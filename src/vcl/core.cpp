@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <memory>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
 #if defined(__SANITIZE_THREAD__)
 #include <sanitizer/tsan_interface.h>
@@ -148,12 +150,42 @@ TColor ColorToRGB(TColor c) {
 
 // ---- TComponent ------------------------------------------------------------
 
+namespace {
+
+// Every named component by its upper-case name (under the model mutex), with
+// its owner: a look-up walks the owner chains of the few components of that
+// name, from their owners (containers, often used), instead of the whole
+// tree of a window.
+struct Named {
+  TComponent* component;
+  const TComponent* owner;
+};
+std::unordered_map<String, std::vector<Named>>& NameIndex() {
+  static auto* index = new std::unordered_map<String, std::vector<Named>>;
+  return *index;
+}
+
+void Unindex(const String& name, TComponent* c) {
+  if (name.empty()) return;
+  auto& index = NameIndex();
+  const auto it = index.find(platform::UpperCase1251(name));
+  if (it == index.end()) return;
+  std::erase_if(it->second, [c](const Named& n) { return n.component == c; });
+  if (it->second.empty()) index.erase(it);
+}
+
+}  // namespace
+
 TComponent::TComponent(TComponent* owner) : owner_(owner), alive_(std::make_shared<int>(0)) {
   if (owner_) owner_->InsertComponent(this);
 }
 
 TComponent::~TComponent() {
   destroying_ = true;
+  {
+    vcl::ModelLock l(vcl::ModelMutex());
+    Unindex(name_, this);
+  }
   DestroyComponents();
   if (owner_) owner_->RemoveComponent(this);
 }
@@ -168,6 +200,7 @@ void TComponent::DestroyComponents() {
       c = components_.back();
       components_.pop_back();
       c->owner_ = nullptr;
+      Unindex(c->name_, c);
     }
     c->destroying_ = true;
     delete c;
@@ -188,7 +221,9 @@ String TComponent::Name() const {
 
 void TComponent::SetName(const String& name) {
   vcl::ModelLock l(vcl::ModelMutex());
+  Unindex(name_, this);
   name_ = name;
+  if (!name_.empty()) NameIndex()[platform::UpperCase1251(name_)].push_back({this, owner_});
 }
 
 intptr_t TComponent::Tag() const {
@@ -217,12 +252,28 @@ TComponent* TComponent::Components(int i) const {
 TComponent* TComponent::FindComponent(const String& name) const {
   if (name.empty()) return nullptr;
   vcl::ModelLock l(vcl::ModelMutex());
+  const auto& index = NameIndex();
+  const auto it = index.find(platform::UpperCase1251(name));
+  if (it == index.end()) return nullptr;
+  TComponent* found = nullptr;
+  for (const Named& n : it->second) {
+    const TComponent* o = n.owner;
+    while (o && o != this) o = o->owner_;
+    if (!o) continue;
+    // Two of that name below this one: the walk below decides which is first.
+    if (found) return FindInTree(name);
+    found = n.component;
+  }
+  return found;
+}
+
+TComponent* TComponent::FindInTree(const String& name) const {
   // Compared in place: no copy of every name on every look-up.
   for (TComponent* c : components_) {
     if (platform::SameText1251(c->name_, name)) return c;
   }
   for (TComponent* c : components_) {
-    if (TComponent* f = c->FindComponent(name)) return f;
+    if (TComponent* f = c->FindInTree(name)) return f;
   }
   return nullptr;
 }

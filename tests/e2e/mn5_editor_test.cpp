@@ -338,6 +338,30 @@ TEST_P(Mn5Diagram, CircleZoneAndHatching) {
 INSTANTIATE_TEST_SUITE_P(Cases, Mn5Diagram, ::testing::ValuesIn(kDiagrams),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// The diagram is drawn while its page is in front: the editor rebuilt
+// behind it (an export does so for every function) leaves the picture, and
+// the page drawn on coming to the front shows the function's diagram.
+TEST_F(Mn5Editor, DiagramIsDrawnWithItsPageInFront) {
+  Open(3, "VT23-MN5");
+  ASSERT_NE(form_->PageControl1->ActivePage(), form_->TabSheet18);
+  TCanvas* canvas = form_->VectDiagrBitmap->Canvas();
+  const TColor mark = 0x808080;
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->Brush()->SetColor(mark);
+  canvas->FillRect(TRect{0, 0, 297, 260});
+  Build(4, {{320 + 9, 30}, {320 + 10, 90}});  // ЗНЗ 1: angle and zone width
+  EXPECT_EQ(C("MN5_UGL_max_T")->Caption(), "30");
+  EXPECT_EQ(canvas->Pixels(3, 250), mark);
+
+  ASSERT_TRUE(form_->PageControl1->SelectPageByUser(form_->TabSheet18->PageIndex()));
+  Settle();
+  vcl::ProcessEventsFor(50);
+  EXPECT_EQ(canvas->Pixels(3, 250), clBlack);
+  bool magenta = false;
+  for (int x = 24; x <= 30; ++x) magenta = magenta || canvas->Pixels(x, 100) == 0xFF00FF;
+  EXPECT_TRUE(magenta);
+}
+
 TEST_F(Mn5Editor, EditorSpinButtonsFollowTheRow) {
   Open(3, "VT23-MN5");
   struct Step {

@@ -142,7 +142,11 @@ void TMN5Page::DrawVect_diagr(TBitmap* bmp, TEdit* angleEdit, TEdit* widthEdit) 
   }
 }
 
+// Drawn only while the group's page is in front: an export or a read behind
+// it rebuilds the editor many times, and the paint box draws the diagram
+// anew whenever the page is shown.
 void TMN5Page::RedrawDiagram(int group) {
+  if (Main.PageControl1->ActivePage() != (group == 1 ? Main.TabSheet18 : Main.TabSheet19)) return;
   TBitmap* bmp = group == 1 ? Main.VectDiagrBitmap : Main.VectDiagrBitmap_2;
   DrawVect_diagr(bmp, Ctl<TEdit>(EditorName("MN5_UGL_max_T", group)),
                  Ctl<TEdit>(EditorName("MN5_With_max_T", group)));

@@ -30,6 +30,14 @@ constexpr std::array<int, 13> kRowRelays = {1, 3, 4, 6, 7, 9, 10, 11, 12, 13, 14
 
 template <class List>
 void Fill(List* list, Items items) {
+  TStrings* now = list->Items();
+  bool same = now->Count() == static_cast<int>(items.size());
+  for (int i = 0; same && i < now->Count(); ++i) same = now->Strings(i) == items.begin()[i];
+  if (same) {
+    // The editor refills its lists for every function: the same items stay.
+    list->SetItemIndex(0);
+    return;
+  }
   list->Items()->BeginUpdate();
   list->Items()->Clear();
   for (const char* s : items) list->Items()->Add(s);
@@ -199,6 +207,21 @@ void TMN5Page::CreateGroupEditor(int group) {
   }
 }
 
+TControl* TMN5Page::EditorControl(const char* name, int group) const {
+  auto& controls = editorLookups_[group == 1 ? 0 : 1].controls;
+  const auto [it, added] = controls.try_emplace(name, nullptr);
+  if (added) it->second = Ctl<TControl>(EditorName(name, group));
+  return it->second;
+}
+
+const std::array<TCheckBox*, 17>& TMN5Page::EditorBoxes(const char* stem, int group) const {
+  auto& boxes = editorLookups_[group == 1 ? 0 : 1].boxes;
+  const auto [it, added] = boxes.try_emplace(stem);
+  if (added)
+    for (int k = 1; k <= 16; ++k) it->second[k] = Ctl<TCheckBox>(EditorName(stem + Num(k), group));
+  return it->second;
+}
+
 CheckBoxes16 TMN5Page::EditorLeds(int group) const {
   CheckBoxes16 leds{};
   for (int k = 1; k <= 16; ++k)
@@ -228,14 +251,14 @@ void TMN5Page::DrawFunctionRow(TListBox* list, int index, const TRect& r, int gr
 
 void TMN5Page::HideEmptySettingRows(int group) {
   for (const PanelRow& row : kPanelRows) {
-    auto* c = Ctl<TControl>(EditorName(row.caption, group));
+    auto* c = EditorCtl(row.caption, group);
     const bool shown = !c->Caption().empty();
     c->SetVisible(shown);
-    for (const char* n : row.with) Ctl<TControl>(EditorName(n, group))->SetVisible(shown);
+    for (const char* n : row.with) EditorCtl(n, group)->SetVisible(shown);
   }
   // Once for the angle row and once more for the width row, as shown.
   for (const char* n : {"MN5_UGL_max", "MN5_With_max"})
-    if (!Ctl<TControl>(EditorName(n, group))->Caption().empty()) RedrawDiagram(group);
+    if (!EditorCtl(n, group)->Caption().empty()) RedrawDiagram(group);
 }
 
 // ---- The builder ----
@@ -254,7 +277,6 @@ class PanelWriter {
   uint16_t Raw(int r) const { return image_[r]; }
   void SetName(String name) { name_ = std::move(name); }
   int Group() const { return group_; }
-  String N(const String& control) const { return TMN5Page::EditorName(control, group_); }
   // Group 2's literals carry "-2" where group 1's carry "-1".
   String Text(const String& text) const {
     if (text.empty()) return "";
@@ -263,38 +285,48 @@ class PanelWriter {
   }
 
   void Caption(const char* control, const String& text) {
-    p_.Ctl<TControl>(N(control))->SetCaption(Text(text));
+    Ctl(control)->SetCaption(Text(text));
   }
-  void Empty(const char* control) { p_.Ctl<TControl>(N(control))->SetCaption(""); }
-  void Show(const String& control, bool on) { p_.Ctl<TControl>(N(control))->SetVisible(on); }
+  void Empty(const char* control) { Ctl(control)->SetCaption(""); }
+  void Show(const char* control, bool on) { Ctl(control)->SetVisible(on); }
   // SetComboFromRegister: an empty text empties the row and reads nothing.
   void Choice(const char* label, const String& text, const char* combo, int reg) {
-    auto* c = p_.Ctl<TComboBox>(N(combo));
-    SetComboFromRegisterValue(p_.Ctl<TLabel>(N(label)), Text(text),
+    auto* c = Ctl<TComboBox>(combo);
+    SetComboFromRegisterValue(Ctl<TLabel>(label), Text(text),
                               static_cast<uint16_t>(c->Items()->Count()), Reg(reg), c);
   }
   void EmptyChoice(const char* label, const char* combo) { Choice(label, "", combo, 0); }
-  void Value(const char* edit, const String& text) { p_.Ctl<TEdit>(N(edit))->SetText(text); }
+  void Value(const char* edit, const String& text) { Ctl<TEdit>(edit)->SetText(text); }
   void Scaled(const char* edit, int reg, double scale) { Value(edit, Real(Reg(reg) * scale)); }
   void Unsigned(const char* edit, int reg) { Value(edit, Num(Reg(reg))); }
   void Signed(const char* edit, int reg) { Value(edit, Num(static_cast<int16_t>(Reg(reg)))); }
-  void Refill(const char* combo, Items items) { Fill(p_.Ctl<TComboBox>(N(combo)), items); }
+  void Refill(const char* combo, Items items) { Fill(Ctl<TComboBox>(combo), items); }
+  // The numbered boxes of a row: box k of stem is Boxes(stem)[k].
+  const std::array<TCheckBox*, 17>& Boxes(const char* stem) const {
+    return p_.EditorBoxes(stem, group_);
+  }
 
   // ChecksFromBits (DI3..DI16) and ChecksFromBits12 (DI3..DI14).
   void Inputs(int reg, bool twelve) {
     const uint16_t v = Reg(reg);
-    for (int k = 3; k <= (twelve ? 14 : 16); ++k)
-      p_.Ctl<TCheckBox>(N("MN5Blok_DI" + Num(k)))->SetChecked((v >> (k - 1)) & 1);
+    const auto& boxes = Boxes("MN5Blok_DI");
+    for (int k = 3; k <= (twelve ? 14 : 16); ++k) boxes[k]->SetChecked((v >> (k - 1)) & 1);
   }
   // ChecksFromBitsGapped13 on one relay row.
   void Relays(const char* stem, int reg) {
     const uint16_t v = Reg(reg);
-    for (int k : kRowRelays) p_.Ctl<TCheckBox>(N(stem + Num(k)))->SetChecked((v >> (k - 1)) & 1);
+    const auto& boxes = Boxes(stem);
+    for (int k : kRowRelays) boxes[k]->SetChecked((v >> (k - 1)) & 1);
   }
   // ChecksFromValue on the LED row.
   void Led(int reg) {
     const uint16_t v = Reg(reg);
-    for (int k = 1; k <= 16; ++k) p_.Ctl<TCheckBox>(N("MN5_VD" + Num(k)))->SetChecked(v == k);
+    const auto& boxes = Boxes("MN5_VD");
+    for (int k = 1; k <= 16; ++k) boxes[k]->SetChecked(v == k);
+  }
+  template <class T = TControl>
+  T* Ctl(const char* control) const {
+    return p_.EditorCtl<T>(control, group_);
   }
 
  private:
@@ -646,8 +678,8 @@ void TMN5Page::BuildEditor(int group, int row) {
   if (!Main.Device || !MN5_Setting_Group) return;
   const int code = Main.DeviceType;
   PanelWriter w(*this, Main.Device->RegImage, group);
-  const auto show = [&w](std::initializer_list<String> names, bool on) {
-    for (const String& n : names) w.Show(n, on);
+  const auto show = [&w](std::initializer_list<const char*> names, bool on) {
+    for (const char* n : names) w.Show(n, on);
   };
 
   int kind = -1;  // 0 МТЗ, 1 ЗНЗ, 2 ОБР, 3 ЗМН, 4 ДО/ДТ, 5 АПВ 1, 6 АПВ 2, 7 УРОВ
@@ -656,7 +688,7 @@ void TMN5Page::BuildEditor(int group, int row) {
     w.Empty("FR5_Box");
     w.Refill("MN5_Behaviour_B", kCharacteristics);
     for (int k = 7; k <= 12; ++k)
-      Ctl<TControl>(w.N("MN5Blok_DI" + Num(k)))->SetCaption("DI" + Num(k));
+      w.Boxes("MN5Blok_DI")[k]->SetCaption("DI" + Num(k));
     show({"MN5_OutputReleKL1", "MN5_OutputReleKL3", "MN5_OutputReleKL4", "MN5_OutputReleKL6",
           "MN5_OutputReleKL7", "MN5_OutputReleKL9", "MN5_OutputReleKL10", "MN5_OutputReleKL13",
           "MN5_OutputReleKL14", "MN5_OutputReleKL15", "MN5_OutputReleKL16"},
@@ -683,7 +715,7 @@ void TMN5Page::BuildEditor(int group, int row) {
          true);
     w.Refill("MN5_Behaviour_B", kCharacteristics);
     for (int k = 7; k <= 13; ++k)
-      Ctl<TControl>(w.N("MN5Blok_DI" + Num(k)))->SetCaption("DI" + Num(k));
+      w.Boxes("MN5Blok_DI")[k]->SetCaption("DI" + Num(k));
     show({"MN5Blok_DI7", "MN5Blok_DI8"}, true);
     show({"MN5Blok_DI12", "MN5Blok_DI13", "MN5Blok_DI14", "MN5Blok_DI15", "MN5Blok_DI16",
           "MN5_OutputReleKL13", "MN5_OutputReleKL14", "MN5_OutputReleKL15", "MN5_OutputReleKL16"},

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "app/helpers.h"
@@ -95,7 +96,8 @@ class TMN5Page : public TMainPage {
   void MN5SaveSet1Click(TObject* Sender);
   // The direction characteristic from the angle and zone-width texts.
   void DrawVect_diagr(TBitmap* bmp, TEdit* angleEdit, TEdit* widthEdit);
-  // Draws the group's diagram and copies it onto PaintBox3 / PaintBox3_2.
+  // Draws the group's diagram and copies it onto PaintBox3 / PaintBox3_2 while
+  // the group's page is in front.
   void RedrawDiagram(int group);
   void MN5SaveSet2Click(TObject* Sender);
   // A group-1 control's name on the panel of `group` (1 or 2).
@@ -121,6 +123,15 @@ class TMN5Page : public TMainPage {
     const auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : dynamic_cast<T*>(it->second);
   }
+  // An editor control of `group` by its group-1 name, a literal: it is looked
+  // up once and then found by the literal's address (the editor is rebuilt
+  // for every function, and an export rebuilds it for every row).
+  template <class T = TControl>
+  T* EditorCtl(const char* name, int group) const {
+    return dynamic_cast<T*>(EditorControl(name, group));
+  }
+  // Boxes stem1 .. stem16 of an editor row of `group` (null where absent).
+  const std::array<TCheckBox*, 17>& EditorBoxes(const char* stem, int group) const;
 
   static constexpr int ConfigRead = 9;
   static constexpr int Group1Read = 10;
@@ -161,5 +172,11 @@ class TMN5Page : public TMainPage {
   void MakeComboRow(TWinControl* parent, const String& label, const String& combo, int top,
                     int comboLeft = 330, int comboWidth = 150);
 
-  std::map<String, TControl*> byName_;
+  std::unordered_map<String, TControl*> byName_;
+  TControl* EditorControl(const char* name, int group) const;
+  struct EditorLookups {
+    std::unordered_map<const char*, TControl*> controls;
+    std::unordered_map<const char*, std::array<TCheckBox*, 17>> boxes;
+  };
+  mutable std::array<EditorLookups, 2> editorLookups_;
 };
