@@ -203,8 +203,8 @@ class RangeObject : public TableDispatch<RangeObject> {
 
   Variant Value(InvokeKind, std::span<const Variant> args) {
     if (rect_.CellCount() != 1) Fail("Значение задаётся только одной ячейке.");
-    String text;
-    if (!args[0].IsEmpty()) text = ArgText(args[0]);
+    static const String None;
+    const String& text = args[0].IsEmpty() ? None : ArgText(args[0]);
     if (text.size() > static_cast<size_t>(MaxTextLength)) Fail("Текст длиннее 32767 знаков.");
     auto& cells = sheet_.Data().Cells;
     const uint64_t key = CellKey(rect_.Row1, rect_.Col1);
@@ -215,7 +215,7 @@ class RangeObject : public TableDispatch<RangeObject> {
         if (it->second.Format.IsDefault()) cells.erase(it);
       }
     } else {
-      cells[key].Text = std::move(text);
+      cells[key].Text = text;
     }
     return {};
   }

@@ -35,7 +35,7 @@ const DispatchPtr& Variant::AsObject() const {
   throw EOleException("Значение не ссылается на объект автоматизации.");
 }
 
-Variant Variant::Call(const String& name, InvokeKind kind, std::vector<Variant> args) const {
+Variant Variant::Call(const String& name, InvokeKind kind, std::span<const Variant> args) const {
   // Held while the call runs: the object may drop other references to itself.
   DispatchPtr object = AsObject();
   const int id = object->GetIDOfName(name);

@@ -2,6 +2,7 @@
 // Late-bound automation: a variant value and objects whose members are
 // reached by name at run time (property get, property put, method call), as
 // the spreadsheet exports drive the spreadsheet application.
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -59,22 +60,26 @@ class Variant {
   // the member is unknown or the object refuses the call.
   template <class... A>
   Variant OlePropertyGet(const String& name, const A&... args) const {
-    return Call(name, InvokeKind::PropertyGet, {Variant(args)...});
+    const std::array<Variant, sizeof...(A)> a{Variant(args)...};
+    return Call(name, InvokeKind::PropertyGet, a);
   }
   template <class... A>
   void OlePropertySet(const String& name, const A&... args) const {
-    Call(name, InvokeKind::PropertyPut, {Variant(args)...});
+    const std::array<Variant, sizeof...(A)> a{Variant(args)...};
+    Call(name, InvokeKind::PropertyPut, a);
   }
   template <class... A>
   void OleProcedure(const String& name, const A&... args) const {
-    Call(name, InvokeKind::Method, {Variant(args)...});
+    const std::array<Variant, sizeof...(A)> a{Variant(args)...};
+    Call(name, InvokeKind::Method, a);
   }
   template <class... A>
   Variant OleFunction(const String& name, const A&... args) const {
-    return Call(name, InvokeKind::Method, {Variant(args)...});
+    const std::array<Variant, sizeof...(A)> a{Variant(args)...};
+    return Call(name, InvokeKind::Method, a);
   }
 
-  Variant Call(const String& name, InvokeKind kind, std::vector<Variant> args) const;
+  Variant Call(const String& name, InvokeKind kind, std::span<const Variant> args) const;
 
  private:
   std::variant<std::monostate, int32_t, double, bool, String, DispatchPtr> v_;

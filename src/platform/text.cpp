@@ -328,6 +328,15 @@ String UpperCase1251(std::string_view s) {
   return out;
 }
 
+uint64_t HashText1251(std::string_view s) {
+  uint64_t h = 14695981039346656037ull;  // FNV-1a over the upper-case bytes
+  for (char c : s) {
+    h ^= kUpper[static_cast<unsigned char>(c)];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
 bool SameText1251(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)

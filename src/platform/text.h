@@ -60,5 +60,7 @@ String Trim(std::string_view s);
 String UpperCase1251(std::string_view s);
 // Equal but for the case of ASCII and Cyrillic (1251) letters.
 bool SameText1251(std::string_view a, std::string_view b);
+// A hash that texts equal by SameText1251 share.
+uint64_t HashText1251(std::string_view s);
 
 }  // namespace platform

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <memory>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #if defined(__SANITIZE_THREAD__)
@@ -152,26 +151,72 @@ TColor ColorToRGB(TColor c) {
 
 namespace {
 
-// Every named component by its upper-case name (under the model mutex), with
-// its owner: a look-up walks the owner chains of the few components of that
-// name, from their owners (containers, often used), instead of the whole
-// tree of a window.
-struct Named {
-  TComponent* component;
-  const TComponent* owner;
+// Every named component (under the model mutex) in an open-addressing
+// table by the case-blind hash of its name, with its owner: a look-up reads
+// one run of slots and walks owner chains from the owners (containers, often
+// used) instead of the whole tree of a window.
+class NameIndex {
+ public:
+  struct Slot {
+    uint64_t hash = 0;
+    TComponent* component = nullptr;  // null: free
+    const TComponent* owner = nullptr;
+  };
+
+  void Add(TComponent* c, const TComponent* owner, uint64_t hash) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    Place(Slot{hash, c, owner});
+    ++used_;
+  }
+  void Remove(TComponent* c, uint64_t hash) {
+    if (slots_.empty()) return;
+    const size_t mask = slots_.size() - 1;
+    size_t i = hash & mask;
+    while (slots_[i].component && slots_[i].component != c) i = (i + 1) & mask;
+    if (!slots_[i].component) return;
+    // Later slots of the run move back into the gap where their home allows.
+    for (size_t j = (i + 1) & mask; slots_[j].component; j = (j + 1) & mask) {
+      if (((j - slots_[j].hash) & mask) >= ((j - i) & mask)) {
+        slots_[i] = slots_[j];
+        i = j;
+      }
+    }
+    slots_[i] = Slot{};
+    --used_;
+  }
+  // f(slot) for every slot of this hash.
+  template <class F>
+  void ForEach(uint64_t hash, F f) const {
+    if (slots_.empty()) return;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask; slots_[i].component; i = (i + 1) & mask)
+      if (slots_[i].hash == hash) f(slots_[i]);
+  }
+
+ private:
+  void Place(const Slot& s) {
+    const size_t mask = slots_.size() - 1;
+    size_t i = s.hash & mask;
+    while (slots_[i].component) i = (i + 1) & mask;
+    slots_[i] = s;
+  }
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(1024, old.size() * 2), Slot{});
+    for (const Slot& s : old)
+      if (s.component) Place(s);
+  }
+  std::vector<Slot> slots_;  // a power of two
+  size_t used_ = 0;
 };
-std::unordered_map<String, std::vector<Named>>& NameIndex() {
-  static auto* index = new std::unordered_map<String, std::vector<Named>>;
+
+NameIndex& Names() {
+  static auto* index = new NameIndex;
   return *index;
 }
 
 void Unindex(const String& name, TComponent* c) {
-  if (name.empty()) return;
-  auto& index = NameIndex();
-  const auto it = index.find(platform::UpperCase1251(name));
-  if (it == index.end()) return;
-  std::erase_if(it->second, [c](const Named& n) { return n.component == c; });
-  if (it->second.empty()) index.erase(it);
+  if (!name.empty()) Names().Remove(c, platform::HashText1251(name));
 }
 
 }  // namespace
@@ -223,7 +268,7 @@ void TComponent::SetName(const String& name) {
   vcl::ModelLock l(vcl::ModelMutex());
   Unindex(name_, this);
   name_ = name;
-  if (!name_.empty()) NameIndex()[platform::UpperCase1251(name_)].push_back({this, owner_});
+  if (!name_.empty()) Names().Add(this, owner_, platform::HashText1251(name_));
 }
 
 intptr_t TComponent::Tag() const {
@@ -252,19 +297,17 @@ TComponent* TComponent::Components(int i) const {
 TComponent* TComponent::FindComponent(const String& name) const {
   if (name.empty()) return nullptr;
   vcl::ModelLock l(vcl::ModelMutex());
-  const auto& index = NameIndex();
-  const auto it = index.find(platform::UpperCase1251(name));
-  if (it == index.end()) return nullptr;
   TComponent* found = nullptr;
-  for (const Named& n : it->second) {
+  bool more = false;
+  Names().ForEach(platform::HashText1251(name), [&](const NameIndex::Slot& n) {
     const TComponent* o = n.owner;
     while (o && o != this) o = o->owner_;
-    if (!o) continue;
-    // Two of that name below this one: the walk below decides which is first.
-    if (found) return FindInTree(name);
+    if (!o || !platform::SameText1251(n.component->name_, name)) return;
+    more = more || found;
     found = n.component;
-  }
-  return found;
+  });
+  // Two of that name below this one: the walk below decides which is first.
+  return more ? FindInTree(name) : found;
 }
 
 TComponent* TComponent::FindInTree(const String& name) const {

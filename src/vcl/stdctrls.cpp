@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -145,21 +146,47 @@ void TLabel::ApplyFont() {
   FitToText();
 }
 
+namespace {
+
+// Sizes of texts already measured, by font, wrap width (0: no wrap) and text:
+// labels that show the same captions again (an editor rebuilt for every
+// function it shows) lay each text out once. GUI thread only.
+QSize MeasuredText(const TFont& font, int wrapWidth, const QString& text) {
+  static QHash<QString, QSize> sizes;
+  const TFontStyles style = font.Style();
+  QString key = vcl::ToQ(font.Name());
+  key += QChar(u'\x1');
+  key += QString::number(font.Size());
+  key += QChar(u'\x1');
+  for (TFontStyle st : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
+    key += style.Contains(st) ? QChar(u'1') : QChar(u'0');
+  key += QString::number(wrapWidth);
+  key += QChar(u'\x1');
+  key += text;
+  if (const auto it = sizes.constFind(key); it != sizes.constEnd()) return *it;
+  QFontMetrics fm(font.ToQFont());
+  QSize size;
+  if (wrapWidth > 0) {
+    const QRect r = fm.boundingRect(QRect(0, 0, wrapWidth, 100000), Qt::TextWordWrap, text);
+    size = QSize(wrapWidth, std::max(fm.height(), r.height()));
+  } else {
+    const QRect r = fm.boundingRect(QRect(0, 0, 100000, 100000), 0, text);
+    size = QSize(text.isEmpty() ? 0 : std::max(r.width(), fm.horizontalAdvance(text)),
+                 std::max(fm.height(), r.height()));
+  }
+  if (sizes.size() >= 8192) sizes.clear();
+  sizes.insert(key, size);
+  return size;
+}
+
+}  // namespace
+
 void TLabel::FitToText() {
   auto* w = static_cast<QLabel*>(Widget());
   if (!w || !AutoSize()) return;
-  QFontMetrics fm(Font()->ToQFont());
-  const QString text = w->text();
-  int width, height;
-  if (WordWrap()) {
-    const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, Width()), 100000), Qt::TextWordWrap, text);
-    width = Width();
-    height = std::max(fm.height(), r.height());
-  } else {
-    const QRect r = fm.boundingRect(QRect(0, 0, 100000, 100000), 0, text);
-    width = text.isEmpty() ? 0 : std::max(r.width(), fm.horizontalAdvance(text));
-    height = std::max(fm.height(), r.height());
-  }
+  const bool wrap = WordWrap();
+  const QSize size = MeasuredText(*Font(), wrap ? std::max(1, Width()) : 0, w->text());
+  const int width = wrap ? Width() : size.width(), height = size.height();
   {
     ModelLock l(ModelMutex());
     if (alignment_ == taRightJustify) left_ += width_ - width;

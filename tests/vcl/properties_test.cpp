@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "vcl/vcl.h"
 
@@ -91,6 +93,52 @@ TEST(Names, FindComponentSearchesOwnedComponentsDeeply) {
   delete label;  // a deleted component leaves its owner's list
   EXPECT_EQ(form.FindComponent("M5IA"), nullptr);
   EXPECT_EQ(owner2->ComponentCount(), 0);
+}
+
+TEST(Names, FindComponentIgnoresCaseAndOtherWindowsAndFollowsRenames) {
+  TForm a(nullptr), b(nullptr);
+  auto* inA = new TLabel(&a);
+  inA->SetName("MN5Blok_DI3");
+  auto* inB = new TLabel(&b);
+  inB->SetName("MN5Blok_DI3");
+  auto* cyr = new TLabel(&a);
+  cyr->SetName("Метка\xA8");  // Ё upper case
+  EXPECT_EQ(a.FindComponent("mn5blok_di3"), inA);
+  EXPECT_EQ(b.FindComponent("MN5BLOK_DI3"), inB);
+  EXPECT_EQ(a.FindComponent("МЕТКА\xB8"), cyr);  // ё
+  inA->SetName("Other");
+  EXPECT_EQ(a.FindComponent("MN5Blok_DI3"), nullptr);
+  EXPECT_EQ(a.FindComponent("other"), inA);
+  EXPECT_EQ(b.FindComponent("MN5Blok_DI3"), inB);
+  EXPECT_EQ(inB->FindComponent("MN5Blok_DI3"), nullptr);  // not below itself
+}
+
+TEST(Names, TheSameNameTwiceInOneWindowFindsTheDepthFirstOne) {
+  TForm form(nullptr);
+  auto* panel = new TPanel(&form);
+  auto* deep = new TLabel(panel);
+  deep->SetName("Twice");
+  auto* direct = new TLabel(&form);
+  direct->SetName("Twice");
+  // Owned components first, then theirs.
+  EXPECT_EQ(form.FindComponent("Twice"), direct);
+  EXPECT_EQ(panel->FindComponent("Twice"), deep);
+  delete direct;
+  EXPECT_EQ(form.FindComponent("Twice"), deep);
+}
+
+TEST(Names, ManyComponentsCreatedAndDeletedStayFoundByName) {
+  TForm form(nullptr);
+  std::vector<TComponent*> made;
+  for (int i = 0; i < 3000; ++i) {
+    auto* t = new TTimer(i % 3 ? static_cast<TComponent*>(&form) : made.empty() ? &form : made[0]);
+    t->SetName("T" + std::to_string(i));
+    made.push_back(t);
+  }
+  for (int i = 2999; i > 0; i -= 2) delete made[static_cast<size_t>(i)];
+  for (int i = 0; i < 3000; ++i)
+    EXPECT_EQ(form.FindComponent("t" + std::to_string(i)), i % 2 ? nullptr : made[static_cast<size_t>(i)])
+        << i;
 }
 
 TEST(Names, OwnerDeletesComponentsWithoutTouchingThemAfterwards) {
