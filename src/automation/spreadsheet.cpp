@@ -7,6 +7,7 @@
 #include <cctype>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "automation/testing.h"
 #include "platform/replacefile.h"
@@ -42,16 +43,81 @@ struct CellData {
   Style Format;
 };
 
-struct SheetData {
-  String Name;
-  // Row in the high half, column in the low half: sorted by row, then column.
-  std::map<uint64_t, CellData> Cells;
-  std::map<int, double> Widths;  // column -> width in character units
+// Cells by row, then column. Rows mostly come in order, so the table grows
+// at its end, and a row's few cells stay together.
+class CellTable {
+ public:
+  CellData* Find(int row, int col) {
+    Row* r = FindRow(row);
+    if (!r) return nullptr;
+    const auto it = CellAt(*r, col);
+    return it != r->cells.end() && it->col == col ? &it->data : nullptr;
+  }
+  // The cell, created empty when absent.
+  CellData& At(int row, int col) {
+    Row* r = FindRow(row);
+    if (!r) {
+      const auto at = std::lower_bound(rows_.begin(), rows_.end(), row,
+                                       [](const Row& x, int n) { return x.row < n; });
+      r = &*rows_.insert(at, Row{row, {}});
+    }
+    auto it = CellAt(*r, col);
+    if (it == r->cells.end() || it->col != col) {
+      it = r->cells.insert(it, Cell{col, {}});
+      ++count_;
+    }
+    return it->data;
+  }
+  void Erase(int row, int col) {
+    Row* r = FindRow(row);
+    if (!r) return;
+    const auto it = CellAt(*r, col);
+    if (it == r->cells.end() || it->col != col) return;
+    r->cells.erase(it);
+    --count_;
+    if (r->cells.empty()) rows_.erase(rows_.begin() + (r - rows_.data()));
+  }
+  size_t Size() const { return count_; }
+  // f(row, column, cell) in row, then column order.
+  template <class F>
+  void ForEach(F f) const {
+    for (const Row& r : rows_)
+      for (const Cell& c : r.cells) f(r.row, c.col, c.data);
+  }
+
+ private:
+  struct Cell {
+    int col;
+    CellData data;
+  };
+  struct Row {
+    int row;
+    std::vector<Cell> cells;  // by column
+  };
+  Row* FindRow(int row) {
+    // Writers go down the rows: the last row used or the next one, mostly.
+    for (size_t i = last_; i < rows_.size() && i <= last_ + 1; ++i)
+      if (rows_[i].row == row) return &rows_[last_ = i];
+    const auto it = std::lower_bound(rows_.begin(), rows_.end(), row,
+                                     [](const Row& x, int n) { return x.row < n; });
+    if (it == rows_.end() || it->row != row) return nullptr;
+    last_ = static_cast<size_t>(it - rows_.begin());
+    return &*it;
+  }
+  static std::vector<Cell>::iterator CellAt(Row& r, int col) {
+    return std::lower_bound(r.cells.begin(), r.cells.end(), col,
+                            [](const Cell& c, int n) { return c.col < n; });
+  }
+  std::vector<Row> rows_;  // by row
+  size_t last_ = 0;        // the row found last
+  size_t count_ = 0;
 };
 
-uint64_t CellKey(int row, int col) {
-  return static_cast<uint64_t>(row) << 32 | static_cast<uint32_t>(col);
-}
+struct SheetData {
+  String Name;
+  CellTable Cells;
+  std::map<int, double> Widths;  // column -> width in character units
+};
 
 struct Rect {
   int Row1, Col1, Row2, Col2;
@@ -153,7 +219,7 @@ class WorkbookObject : public TableDispatch<WorkbookObject> {
   bool Saved() const { return saved_; }
   int CellCount() const {
     int n = 0;
-    for (const auto& s : sheets_) n += static_cast<int>(s.Cells.size());
+    for (const auto& s : sheets_) n += static_cast<int>(s.Cells.Size());
     return n;
   }
 
@@ -207,15 +273,13 @@ class RangeObject : public TableDispatch<RangeObject> {
     const String& text = args[0].IsEmpty() ? None : ArgText(args[0]);
     if (text.size() > static_cast<size_t>(MaxTextLength)) Fail("Текст длиннее 32767 знаков.");
     auto& cells = sheet_.Data().Cells;
-    const uint64_t key = CellKey(rect_.Row1, rect_.Col1);
     if (text.empty()) {
-      auto it = cells.find(key);
-      if (it != cells.end()) {
-        it->second.Text.clear();
-        if (it->second.Format.IsDefault()) cells.erase(it);
+      if (CellData* cell = cells.Find(rect_.Row1, rect_.Col1)) {
+        cell->Text.clear();
+        if (cell->Format.IsDefault()) cells.Erase(rect_.Row1, rect_.Col1);
       }
     } else {
-      cells[key].Text = text;
+      cells.At(rect_.Row1, rect_.Col1).Text = text;
     }
     return {};
   }
@@ -241,7 +305,7 @@ class RangeObject : public TableDispatch<RangeObject> {
     if (r.CellCount() > MaxFormattedCells) Fail("Диапазон слишком велик.");
     auto& cells = sheet.Data().Cells;
     for (int row = r.Row1; row <= r.Row2; ++row)
-      for (int col = r.Col1; col <= r.Col2; ++col) f(cells[CellKey(row, col)].Format);
+      for (int col = r.Col1; col <= r.Col2; ++col) f(cells.At(row, col).Format);
   }
 
  private:
@@ -524,17 +588,17 @@ bool WriteXlsx(const std::string& file, const std::vector<const SheetData*>& she
       note(worksheet_set_column(ws, static_cast<lxw_col_t>(col - 1), static_cast<lxw_col_t>(col - 1),
                                 width, nullptr));
     std::string utf8;
-    for (const auto& [key, cell] : sheet->Cells) {
-      const auto row = static_cast<lxw_row_t>((key >> 32) - 1);
-      const auto col = static_cast<lxw_col_t>((key & 0xFFFFFFFFu) - 1);
+    sheet->Cells.ForEach([&](int r, int c, const CellData& cell) {
+      const auto row = static_cast<lxw_row_t>(r - 1);
+      const auto col = static_cast<lxw_col_t>(c - 1);
       lxw_format* f = formatOf(cell.Format);
       if (cell.Text.empty()) {
         if (f) note(worksheet_write_blank(ws, row, col, f));
       } else {
-        utf8 = platform::Cp1251ToUtf8(cell.Text);
+        platform::Cp1251ToUtf8(cell.Text, utf8);
         note(worksheet_write_string(ws, row, col, utf8.c_str(), f));
       }
-    }
+    });
   }
   note(workbook_close(wb));
   if (error != LXW_NO_ERROR) {
@@ -658,7 +722,7 @@ void StartRunningInstanceWithWorkbook() {
   // Found first by the lookup of the running instance.
   std::rotate(alive.begin(), alive.end() - 1, alive.end());
   auto book = app->Add();
-  book->Sheet(0).Cells[CellKey(1, 1)].Text = "чужая книга";
+  book->Sheet(0).Cells.At(1, 1).Text = "чужая книга";
 }
 
 bool InstanceRunning() { return RunningSpreadsheetApplication() != nullptr; }

@@ -17,7 +17,9 @@ class TObject;
 class ProtocolRun {
  public:
   ProtocolRun(TForm1& form, const char* checkOn, const char* checkOff)
-      : F(form), checkOn_(checkOn), checkOff_(checkOff) {}
+      : F(form), checkOn_(checkOn), checkOff_(checkOff) {
+    found_.reserve(2048);  // the largest body reads about 1,500 controls
+  }
 
   TForm1& F;
   int CaptionRow = 10;  // next row of column 2

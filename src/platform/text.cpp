@@ -24,7 +24,7 @@ constexpr char16_t kHigh1251[64] = {
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
 };
 
-char32_t CodePointOf(unsigned char b) {
+constexpr char32_t CodePointOf(unsigned char b) {
   if (b < 0x80) return b;
   if (b >= 0xC0) return 0x0410 + (b - 0xC0);
   return kHigh1251[b - 0x80];
@@ -38,19 +38,6 @@ int ByteOf(char32_t cp) {
   for (int i = 0; i < 64; ++i)
     if (kHigh1251[i] == cp) return 0x80 + i;
   return -1;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // Upper-case byte of every 1251 letter; identity elsewhere.
@@ -139,10 +126,50 @@ locale_t CLocale() {
 
 }  // namespace
 
+namespace {
+
+// UTF-8 of every 1251 byte.
+struct Utf8Bytes {
+  char bytes[3];
+  unsigned char size;
+};
+constexpr std::array<Utf8Bytes, 256> MakeUtf8Table() {
+  std::array<Utf8Bytes, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    const char32_t cp = CodePointOf(static_cast<unsigned char>(b));
+    Utf8Bytes& u = t[static_cast<size_t>(b)];
+    if (cp < 0x80) {
+      u = {{static_cast<char>(cp), 0, 0}, 1};
+    } else if (cp < 0x800) {
+      u = {{static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F)), 0}, 2};
+    } else {
+      u = {{static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (cp & 0x3F))},
+           3};
+    }
+  }
+  return t;
+}
+constexpr auto kUtf8 = MakeUtf8Table();
+
+}  // namespace
+
+void Cp1251ToUtf8(std::string_view cp1251, std::string& out) {
+  out.resize(cp1251.size() * 3);
+  char* p = out.data();
+  for (char c : cp1251) {
+    const Utf8Bytes& u = kUtf8[static_cast<unsigned char>(c)];
+    p[0] = u.bytes[0];
+    p[1] = u.bytes[1];
+    p[2] = u.bytes[2];
+    p += u.size;
+  }
+  out.resize(static_cast<size_t>(p - out.data()));
+}
+
 std::string Cp1251ToUtf8(std::string_view cp1251) {
   std::string out;
-  out.reserve(cp1251.size() * 2);
-  for (char c : cp1251) AppendUtf8(out, CodePointOf(static_cast<unsigned char>(c)));
+  Cp1251ToUtf8(cp1251, out);
   return out;
 }
 

@@ -18,6 +18,8 @@ namespace platform {
 // Windows-1251 <-> UTF-8. Bytes with no 1251 meaning (0x98) map to U+FFFD one
 // way; code points without a 1251 byte become '?' the other way.
 std::string Cp1251ToUtf8(std::string_view cp1251);
+// The same into out, whose storage is used again.
+void Cp1251ToUtf8(std::string_view cp1251, std::string& out);
 String Utf8ToCp1251(std::string_view utf8);
 
 // Number <-> text with ',' as the decimal separator, whatever the locale.

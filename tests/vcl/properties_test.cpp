@@ -129,16 +129,20 @@ TEST(Names, TheSameNameTwiceInOneWindowFindsTheDepthFirstOne) {
 
 TEST(Names, ManyComponentsCreatedAndDeletedStayFoundByName) {
   TForm form(nullptr);
+  const auto name = [](int i, const char* prefix) {
+    String n = prefix;
+    n += std::to_string(i);
+    return n;
+  };
   std::vector<TComponent*> made;
   for (int i = 0; i < 3000; ++i) {
-    auto* t = new TTimer(i % 3 ? static_cast<TComponent*>(&form) : made.empty() ? &form : made[0]);
-    t->SetName("T" + std::to_string(i));
+    auto* t = new TTimer(i % 3 || made.empty() ? static_cast<TComponent*>(&form) : made[0]);
+    t->SetName(name(i, "T"));
     made.push_back(t);
   }
   for (int i = 2999; i > 0; i -= 2) delete made[static_cast<size_t>(i)];
   for (int i = 0; i < 3000; ++i)
-    EXPECT_EQ(form.FindComponent("t" + std::to_string(i)), i % 2 ? nullptr : made[static_cast<size_t>(i)])
-        << i;
+    EXPECT_EQ(form.FindComponent(name(i, "t")), i % 2 ? nullptr : made[static_cast<size_t>(i)]) << i;
 }
 
 TEST(Names, OwnerDeletesComponentsWithoutTouchingThemAfterwards) {
