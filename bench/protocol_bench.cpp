@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     d.SetFileName(path);
     return true;
   });
-  const Job jobs[] = {{"MN5", "MN5", 21}, {"M57", "M57", 11}, {"M5", "M5 2 трансформатора", 11}};
+  const Job jobs[] = {{"MN5", "MN5", 41}, {"M57", "M57", 21}, {"M5", "M5 2 трансформатора", 21}};
   for (const Job& job : jobs) {
     OpenEmulated(f, job.node);
     if (!FindProtocolBody(f->DeviceType)) {

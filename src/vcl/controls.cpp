@@ -23,6 +23,7 @@ class ViewFilter : public QObject {
   explicit ViewFilter(TControl* c) : c_(c) {}
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (c_->ViewDead()) return false;
+    if (e->type() == QEvent::Show && watched == c_->widget_) c_->SyncViewInternal();
     return c_->ViewEvent(watched, e);
   }
 
@@ -88,6 +89,18 @@ void TControl::AttachView(QWidget* w) {
   ApplyEnabled();
   ApplyCaption();
   ApplyGeometry();
+}
+
+bool TControl::DeferView() {
+  if (!widget_ || widget_->isVisible()) return false;
+  viewStale_ = true;
+  return true;
+}
+
+void TControl::SyncViewInternal() {
+  if (!viewStale_ || !widget_) return;
+  viewStale_ = false;
+  ApplyDeferred();
 }
 
 void TControl::WatchView(QObject* o) {

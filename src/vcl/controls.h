@@ -105,6 +105,9 @@ class TControl : public TComponent {
   QWidget* Widget() const { return widget_; }
   // vcl internal: true when user-input callbacks of the view must be ignored.
   bool ViewDead() const { return Destroying() || !widget_; }
+  // vcl internal: what was left while the widget was hidden is shown now
+  // (before the view is inspected or grabbed). GUI thread.
+  void SyncViewInternal();
 
  protected:
   // Subclass constructors create their widget and attach it here.
@@ -116,6 +119,13 @@ class TControl : public TComponent {
   virtual void ApplyColor();
   virtual void ApplyFont();
   virtual void ApplyCaption();
+  // True when the widget is not on screen: a step that only changes what it
+  // displays is then left for the moment it is shown (ApplyDeferred). Pages
+  // refilled behind others (an export rebuilds an editor for every function)
+  // cost no widget work.
+  bool DeferView();
+  // The display steps left while hidden; runs when the widget is shown.
+  virtual void ApplyDeferred() {}
   // Fired on the GUI thread after the size changed.
   virtual void Resized();
   // Qt events of the widget; return true to eat the event.
@@ -144,6 +154,7 @@ class TControl : public TComponent {
   friend class ViewFilter;
   QWidget* widget_ = nullptr;
   QObject* filter_ = nullptr;
+  bool viewStale_ = false;  // display steps left while hidden (GUI thread)
 };
 
 class TGraphicControl : public TControl {

@@ -2,11 +2,13 @@
 // scroll bar.
 #include "vcl/stdctrls.h"
 
+#include <string>
+#include <unordered_map>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,10 +111,9 @@ void TLabel::ApplyAlignment() {
   w->setAlignment(a);
 }
 
-void TLabel::ApplyCaption() {
-  auto* w = static_cast<QLabel*>(Widget());
-  if (!w) return;
-  String text = Caption();
+String TLabel::ShownCaption() const {
+  const String text = Caption();
+  if (text.find('&') == String::npos) return text;
   // "&&" shows one '&'; a single '&' marks an accelerator and is not shown.
   String shown;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -125,7 +126,16 @@ void TLabel::ApplyCaption() {
     }
     shown += text[i];
   }
-  w->setText(vcl::ToQ(shown));
+  return shown;
+}
+
+void TLabel::ShowCaption() {
+  if (auto* w = static_cast<QLabel*>(Widget())) w->setText(vcl::ToQ(ShownCaption()));
+}
+
+void TLabel::ApplyCaption() {
+  if (!Widget()) return;
+  if (!DeferView()) ShowCaption();
   FitToText();
 }
 
@@ -151,31 +161,30 @@ namespace {
 // Sizes of texts already measured, by font, wrap width (0: no wrap) and text:
 // labels that show the same captions again (an editor rebuilt for every
 // function it shows) lay each text out once. GUI thread only.
-QSize MeasuredText(const TFont& font, int wrapWidth, const QString& text) {
-  static QHash<QString, QSize> sizes;
+QSize MeasuredText(const TFont& font, int wrapWidth, const String& text) {
+  static std::unordered_map<String, QSize> sizes;
   const TFontStyles style = font.Style();
-  QString key = vcl::ToQ(font.Name());
-  key += QChar(u'\x1');
-  key += QString::number(font.Size());
-  key += QChar(u'\x1');
-  for (TFontStyle st : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
-    key += style.Contains(st) ? QChar(u'1') : QChar(u'0');
-  key += QString::number(wrapWidth);
-  key += QChar(u'\x1');
+  String key = font.Name();
+  key += '\x1';
+  key += std::to_string(font.Size());
+  for (TFontStyle st : {fsBold, fsItalic, fsUnderline, fsStrikeOut}) key += style.Contains(st) ? '1' : '0';
+  key += std::to_string(wrapWidth);
+  key += '\x1';
   key += text;
-  if (const auto it = sizes.constFind(key); it != sizes.constEnd()) return *it;
+  if (const auto it = sizes.find(key); it != sizes.end()) return it->second;
   QFontMetrics fm(font.ToQFont());
+  const QString t = vcl::ToQ(text);
   QSize size;
   if (wrapWidth > 0) {
-    const QRect r = fm.boundingRect(QRect(0, 0, wrapWidth, 100000), Qt::TextWordWrap, text);
+    const QRect r = fm.boundingRect(QRect(0, 0, wrapWidth, 100000), Qt::TextWordWrap, t);
     size = QSize(wrapWidth, std::max(fm.height(), r.height()));
   } else {
-    const QRect r = fm.boundingRect(QRect(0, 0, 100000, 100000), 0, text);
-    size = QSize(text.isEmpty() ? 0 : std::max(r.width(), fm.horizontalAdvance(text)),
+    const QRect r = fm.boundingRect(QRect(0, 0, 100000, 100000), 0, t);
+    size = QSize(t.isEmpty() ? 0 : std::max(r.width(), fm.horizontalAdvance(t)),
                  std::max(fm.height(), r.height()));
   }
   if (sizes.size() >= 8192) sizes.clear();
-  sizes.insert(key, size);
+  sizes.emplace(std::move(key), size);
   return size;
 }
 
@@ -185,7 +194,7 @@ void TLabel::FitToText() {
   auto* w = static_cast<QLabel*>(Widget());
   if (!w || !AutoSize()) return;
   const bool wrap = WordWrap();
-  const QSize size = MeasuredText(*Font(), wrap ? std::max(1, Width()) : 0, w->text());
+  const QSize size = MeasuredText(*Font(), wrap ? std::max(1, Width()) : 0, ShownCaption());
   const int width = wrap ? Width() : size.width(), height = size.height();
   {
     ModelLock l(ModelMutex());
@@ -239,6 +248,10 @@ void TEdit::TypeByUser(const String& s) {
 }
 
 void TEdit::ApplyText() {
+  if (!DeferView()) ShowText();
+}
+
+void TEdit::ShowText() {
   auto* w = static_cast<QLineEdit*>(Widget());
   if (!w) return;
   QSignalBlocker b(w);
@@ -276,11 +289,13 @@ void TEdit::SelectAll() {
     selLength_ = int(caption_.size());
   }
   OnGui([this] {
+    SyncViewInternal();
     if (auto* w = static_cast<QLineEdit*>(Widget())) w->selectAll();
   });
 }
 int TEdit::SelStart() const {
   if (auto* w = static_cast<QLineEdit*>(Widget()); w && vcl::IsGuiThread()) {
+    const_cast<TEdit*>(this)->SyncViewInternal();
     return w->hasSelectedText() ? w->selectionStart() : w->cursorPosition();
   }
   ModelLock l(ModelMutex());
@@ -289,11 +304,13 @@ int TEdit::SelStart() const {
 void TEdit::SetSelStart(int v) {
   { ModelLock l(ModelMutex()); selStart_ = v; selLength_ = 0; }
   OnGui([this, v] {
+    SyncViewInternal();
     if (auto* w = static_cast<QLineEdit*>(Widget())) w->setCursorPosition(v);
   });
 }
 int TEdit::SelLength() const {
   if (auto* w = static_cast<QLineEdit*>(Widget()); w && vcl::IsGuiThread()) {
+    const_cast<TEdit*>(this)->SyncViewInternal();
     return int(w->selectedText().size());
   }
   ModelLock l(ModelMutex());
@@ -302,6 +319,7 @@ int TEdit::SelLength() const {
 void TEdit::SetSelLength(int v) {
   { ModelLock l(ModelMutex()); selLength_ = v; }
   OnGui([this, v] {
+    SyncViewInternal();
     if (auto* w = static_cast<QLineEdit*>(Widget())) {
       const int start = w->hasSelectedText() ? w->selectionStart() : w->cursorPosition();
       w->setSelection(start, v);
@@ -485,6 +503,9 @@ void TCheckBox::SetChecked(bool v) {
   OnGui([this] { ApplyChecked(); });
 }
 void TCheckBox::ApplyChecked() {
+  if (!DeferView()) ShowChecked();
+}
+void TCheckBox::ShowChecked() {
   auto* w = static_cast<QCheckBox*>(Widget());
   if (!w) return;
   QSignalBlocker b(w);
@@ -532,7 +553,14 @@ bool TCheckBox::ViewEvent(QObject* watched, QEvent* e) {
 }
 
 void TCheckBox::ApplyCaption() {
+  if (!DeferView()) ShowCaption();
+}
+void TCheckBox::ShowCaption() {
   if (auto* w = static_cast<QCheckBox*>(Widget())) w->setText(vcl::ToQ(Caption()));
+}
+void TCheckBox::ApplyDeferred() {
+  ShowCaption();
+  ShowChecked();
 }
 void TCheckBox::ApplyColor() {
   if (Widget()) SetRole(Widget(), QPalette::Window, Color());
@@ -584,6 +612,10 @@ void TComboBox::ItemsChanged(TStrings::ChangeKind kind, int index) {
 }
 
 void TComboBox::ApplyItems() {
+  if (!DeferView()) ShowItems();
+}
+
+void TComboBox::ShowItems() {
   auto* w = static_cast<QComboBox*>(Widget());
   if (!w) return;
   QSignalBlocker b(w);
@@ -592,10 +624,14 @@ void TComboBox::ApplyItems() {
   for (const String& s : items_->ToVector()) list << vcl::ToQ(s);
   w->addItems(list);
   DecorateItems();
-  ApplyIndex();
+  ShowIndex();
 }
 
 void TComboBox::ApplyIndex() {
+  if (!DeferView()) ShowIndex();
+}
+
+void TComboBox::ShowIndex() {
   auto* w = static_cast<QComboBox*>(Widget());
   if (!w) return;
   QSignalBlocker b(w);
@@ -927,6 +963,9 @@ TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) {
 }
 
 void TGroupBox::ApplyCaption() {
+  if (!DeferView()) ShowCaption();
+}
+void TGroupBox::ShowCaption() {
   if (auto* w = static_cast<QGroupBox*>(Widget())) w->setTitle(vcl::ToQ(Caption()));
 }
 void TGroupBox::ApplyColor() {

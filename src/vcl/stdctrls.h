@@ -26,10 +26,14 @@ class TLabel : public TGraphicControl {
   void ApplyCaption() override;
   void ApplyColor() override;
   void ApplyFont() override;
+  void ApplyDeferred() override { ShowCaption(); }
   bool ClickOnMouseUp() const override { return true; }
 
  private:
   void ApplyAlignment();
+  // The caption as shown: "&&" is one '&', a single '&' is not shown.
+  String ShownCaption() const;
+  void ShowCaption();
   void FitToText();
   bool autoSize_ = true;
   TAlignment alignment_ = taLeftJustify;
@@ -66,10 +70,12 @@ class TEdit : public TWinControl {
 
  protected:
   void ApplyColor() override;
+  void ApplyDeferred() override { ShowText(); }
   void DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) override;
 
  private:
   void ApplyText();
+  void ShowText();
   char passwordChar_ = 0;
   int maxLength_ = 0;
   bool readOnly_ = false;
@@ -147,11 +153,14 @@ class TCheckBox : public TWinControl {
  protected:
   void ApplyCaption() override;
   void ApplyColor() override;
+  void ApplyDeferred() override;
   void DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) override;
   bool ViewEvent(QObject* watched, QEvent* e) override;
 
  private:
   void ApplyChecked();
+  void ShowCaption();
+  void ShowChecked();
   bool checked_ = false;
   TAlignment alignment_ = taRightJustify;
 };
@@ -186,12 +195,15 @@ class TComboBox : public TWinControl {
 
  protected:
   void ApplyColor() override;
+  void ApplyDeferred() override { ShowItems(); }
   // After the view's items were rebuilt (icons of a colour box).
   virtual void DecorateItems() {}
 
  private:
   void ApplyItems();
   void ApplyIndex();
+  void ShowItems();
+  void ShowIndex();
   void ItemsChanged(TStrings::ChangeKind kind, int index);
   void UserChose(int i);
   std::unique_ptr<TStrings> items_;
@@ -261,6 +273,10 @@ class TGroupBox : public TWinControl {
   bool ClickOnMouseUp() const override { return true; }
   void ApplyCaption() override;
   void ApplyColor() override;
+  void ApplyDeferred() override { ShowCaption(); }
+
+ private:
+  void ShowCaption();
 };
 
 enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop,

@@ -192,9 +192,17 @@ void ProcessEventsFor(int ms) {
   Application->ProcessMessagesFor(ms);
 }
 
+// What hidden controls left for their showing is shown before a view is read.
+static void SyncViews(TControl* c) {
+  c->SyncViewInternal();
+  if (auto* w = dynamic_cast<TWinControl*>(c))
+    for (int i = 0; i < w->ControlCount(); ++i) SyncViews(w->Controls(i));
+}
+
 std::unique_ptr<TBitmap> Grab(TControl* c) {
   auto bmp = std::make_unique<TBitmap>();
   if (!c || !c->Widget()) return bmp;
+  SyncViews(c);
   QWidget* w = c->Widget();
   w->ensurePolished();
   const QPixmap pm = w->grab();
@@ -287,6 +295,7 @@ void UserKey(TWinControl* c, uint16_t vk, char ch) {
 
 String ViewText(TControl* c) {
   if (!c || !c->Widget()) return String();
+  c->SyncViewInternal();
   QWidget* w = c->Widget();
   if (auto* x = qobject_cast<QLabel*>(w)) return FromQ(x->text());
   if (auto* x = qobject_cast<QLineEdit*>(w)) return FromQ(x->text());

@@ -1,9 +1,15 @@
 // Page control: hidden tabs keep page indices; events on the user's choice.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <string>
 #include <vector>
 
+#include "vcl/qtbridge.h"
 #include "vcl/vcl.h"
 
 namespace {
@@ -111,6 +117,48 @@ TEST(PageControl, ControlsOnAHiddenTabStayVisible) {
   p.sheets[1]->SetTabVisible(false);
   EXPECT_TRUE(p.form.Find<TLabel>("M5IA")->Visible());
   EXPECT_EQ(p.form.Find<TTabSheet>("TabSheet2"), p.sheets[1]);
+}
+
+// Controls changed on a page behind another show their state when the page
+// comes to the front; a hidden label still sizes itself to its caption.
+TEST(PageControl, ControlsChangedBehindShowTheirStateInFront) {
+  Pages p(2);
+  auto on = [&p](auto* c) {
+    c->SetParent(p.sheets[1]);
+    c->SetBounds(10, 10, 100, 21);
+    return c;
+  };
+  auto* label = on(new TLabel(&p.form));
+  auto* edit = on(new TEdit(&p.form));
+  auto* box = on(new TCheckBox(&p.form));
+  auto* combo = on(new TComboBox(&p.form));
+  auto* group = on(new TGroupBox(&p.form));
+  label->SetCaption("МТЗ 1-1 I сраб.");
+  const int shortWidth = label->Width();
+  label->SetCaption("МТЗ 1-1 I сраб. от 1 до 120 A ш. 0,1 A");
+  EXPECT_GT(label->Width(), shortWidth);
+  edit->SetText("0,25");
+  box->SetCaption("KL3");
+  box->SetChecked(true);
+  combo->SetStyle(csDropDownList);
+  combo->Items()->Add("ОТКЛ");
+  combo->Items()->Add("ВКЛ");
+  combo->SetItemIndex(1);
+  group->SetCaption("ЗНЗ 1-1");
+  EXPECT_EQ(vcl::ViewText(edit), "0,25");  // an inspected view is brought up to date
+
+  p.pc->SetActivePageIndex(1);
+  vcl::ProcessEventsFor(20);
+  EXPECT_EQ(vcl::FromQ(static_cast<QLabel*>(label->Widget())->text()), label->Caption());
+  EXPECT_EQ(vcl::FromQ(static_cast<QLineEdit*>(edit->Widget())->text()), "0,25");
+  EXPECT_TRUE(static_cast<QCheckBox*>(box->Widget())->isChecked());
+  EXPECT_EQ(vcl::FromQ(static_cast<QCheckBox*>(box->Widget())->text()), "KL3");
+  EXPECT_EQ(vcl::FromQ(static_cast<QComboBox*>(combo->Widget())->currentText()), "ВКЛ");
+  EXPECT_EQ(vcl::FromQ(static_cast<QGroupBox*>(group->Widget())->title()), "ЗНЗ 1-1");
+
+  // In front, a change shows at once.
+  label->SetCaption("АПВ 1");
+  EXPECT_EQ(vcl::FromQ(static_cast<QLabel*>(label->Widget())->text()), "АПВ 1");
 }
 
 TEST(PageControl, SheetsFillThePageAndFollowResizes) {
