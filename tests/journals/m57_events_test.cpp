@@ -236,22 +236,6 @@ TEST(M57EventTexts, InputRowsFollowDI3) {
     }
 }
 
-// Relay KLk repeats the rows of KL1 with its own number; KL7's mode row has
-// no blank after the number.
-TEST(M57EventTexts, RelayRowsFollowKL1) {
-  for (int k = 1; k <= 16; ++k) {
-    const String kl = "KL" + std::to_string(k);
-    const auto at = [k](int base) { return static_cast<uint16_t>(base + k - 1); };
-    SCOPED_TRACE(kl);
-    EXPECT_EQ(Describe(at(0x0A0), 251, 3).event, "Изменение. Время включения " + kl + "  по USB");
-    EXPECT_EQ(Describe(at(0x0A0), 251, 3).value, "30 мсек.");
-    EXPECT_EQ(Describe(at(0x0C0), 0, 0).event, "Изменение. Время отключения " + kl + "  ");
-    EXPECT_EQ(Describe(at(0x0C0), 0, 0).value, "0 мсек.");
-    EXPECT_EQ(Describe(at(0x0B0), 250, 0).event, "Изменен Режим работы " + kl + (k == 7 ? "" : " ") + "от кнопки ");
-    EXPECT_EQ(Describe(at(0x0B0), 250, 0).value, "потенциальный");
-  }
-}
-
 // Group 1: function literal, number and the tail of the word.
 struct Word {
   int p;

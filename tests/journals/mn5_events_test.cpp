@@ -286,22 +286,6 @@ TEST(MN5EventTexts, InputRowsFollowDI3) {
     }
 }
 
-// Relay KLk repeats the rows of KL1 with its own number; KL7's mode row has
-// no blank after the number.
-TEST(MN5EventTexts, RelayRowsFollowKL1) {
-  for (int k = 1; k <= 16; ++k) {
-    const String kl = "KL" + std::to_string(k);
-    const auto at = [k](int base) { return static_cast<uint16_t>(base + k - 1); };
-    SCOPED_TRACE(kl);
-    EXPECT_EQ(Describe(at(0x0A0), 250, 3).event, "Изменение. Время включения " + kl + "  от кнопки ");
-    EXPECT_EQ(Describe(at(0x0A0), 250, 3).value, "30 мсек.");
-    EXPECT_EQ(Describe(at(0x0C0), 252, 0).event, "Изменение. Время отключения " + kl + "  по RS-485");
-    EXPECT_EQ(Describe(at(0x0C0), 252, 0).value, "0 мсек.");
-    EXPECT_EQ(Describe(at(0x0B0), 250, 1).event, "Изменен Режим работы " + kl + (k == 7 ? "" : " ") + "от кнопки ");
-    EXPECT_EQ(Describe(at(0x0B0), 250, 1).value, "импульсный");
-  }
-}
-
 // Group 1: function literal, stage number and the text of the word.
 struct Word {
   int p;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "event_test_support.h"
 #include "journals/events/engine.h"
 
 namespace {
@@ -45,6 +46,38 @@ TEST(SharedEventBlocks, EveryVariantGivesTheSameTexts) {
           }
       }
     }
+}
+
+// Relay KLk repeats the rows of KL1 with its own number; KL7's mode row has
+// no blank after the number.
+TEST(SharedEventBlocks, RelayRowsFollowKL1) {
+  struct Row {
+    uint16_t first;  // code of KL1
+    uint16_t source, value;
+    const char* event;  // "#" stands for the relay
+    const char* valueText;
+  };
+  const Row rows[] = {
+      {0x0A0, 250, 3, "Изменение. Время включения #  от кнопки ", "30 мсек."},
+      {0x0A0, 251, 3, "Изменение. Время включения #  по USB", "30 мсек."},
+      {0x0C0, 252, 0, "Изменение. Время отключения #  по RS-485", "0 мсек."},
+      {0x0C0, 0, 0, "Изменение. Время отключения #  ", "0 мсек."},
+      {0x0B0, 250, 1, "Изменен Режим работы # от кнопки ", "импульсный"},
+      {0x0B0, 250, 0, "Изменен Режим работы # от кнопки ", "потенциальный"},
+  };
+  for (int variant : kVariants)
+    for (int k = 1; k <= 16; ++k)
+      for (const Row& r : rows) {
+        const auto code = static_cast<uint16_t>(r.first + k - 1);
+        SCOPED_TRACE("variant " + std::to_string(variant) + " " + event_test::Trace(code, r.source, r.value));
+        String expected = r.event;
+        const size_t at = expected.find('#');
+        const bool noBlank = r.first == 0x0B0 && k == 7;
+        expected.replace(at, noBlank ? 2 : 1, "KL" + std::to_string(k));
+        const event_test::Texts t = event_test::Describe(variant, code, r.source, r.value);
+        EXPECT_EQ(t.event, expected);
+        EXPECT_EQ(t.value, r.valueText);
+      }
 }
 
 }  // namespace
