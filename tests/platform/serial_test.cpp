@@ -120,26 +120,35 @@ TEST_F(SerialPty, CompleteReplyDoesNotWait) {
 
 TEST_F(SerialPty, GapBetweenBytesEndsTheRead) {
   struct Case {
+    uint32_t intervalMs;
     int gapMs;
     size_t firstRead;
   } cases[] = {
-      {120, 3},  // longer than the interval: the read ends at the gap
-      {15, 6},   // shorter: one read gets both parts
+      {50, 120, 3},  // longer than the interval: the read ends at the gap
+      {250, 15, 6},  // far shorter (a loaded machine stretches it): one read gets both parts
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.gapMs);
+    ASSERT_TRUE(SerialSetTimeouts(h_, {c.intervalMs, 1, 500, 1, 1}));
+    Clock::time_point sent[2];
+    // Stamped before each write: no byte can arrive before its stamp.
     std::thread terminal([&] {
+      sent[0] = Clock::now();
       TerminalSends({1, 2, 3});
       std::this_thread::sleep_for(std::chrono::milliseconds(c.gapMs));
+      sent[1] = Clock::now();
       TerminalSends({4, 5, 6});
     });
-    long long ms = 0;
-    auto first = Read(255, &ms);
-    EXPECT_EQ(first.size(), c.firstRead);
-    // Ends about 50 ms after the last byte received, long before 305 ms.
-    EXPECT_GE(ms, 50 + (c.firstRead == 6 ? c.gapMs : 0) - 5);
-    EXPECT_LT(ms, 50 + (c.firstRead == 6 ? c.gapMs : 0) + 70);
+    auto first = Read(255);
+    const auto end = Clock::now();
     terminal.join();
+    EXPECT_EQ(first.size(), c.firstRead);
+    // Ends about one interval after the last byte it got, long before the
+    // total (255 + 500 ms); the upper bound leaves room for a late wake-up.
+    const auto afterLast = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               end - sent[first.size() == 6 ? 1 : 0]).count();
+    EXPECT_GE(afterLast, static_cast<long long>(c.intervalMs) - 5);
+    EXPECT_LT(afterLast, static_cast<long long>(c.intervalMs) + 100);
     auto rest = Read(255);
     EXPECT_EQ(first.size() + rest.size(), 6u);
     if (!rest.empty()) {
@@ -149,23 +158,26 @@ TEST_F(SerialPty, GapBetweenBytesEndsTheRead) {
 }
 
 TEST_F(SerialPty, TotalTimeoutEndsATrickle) {
-  // A byte every 20 ms never trips the 50 ms interval; the total for 20 bytes
-  // (1 * 20 + 50 = 70 ms) ends the read.
+  // A byte every 5 ms never trips the 250 ms interval, even when a loaded
+  // machine stretches the pauses; the total for 40 bytes (1 * 40 + 50 =
+  // 90 ms) ends the read long before they are all in.
+  ASSERT_TRUE(SerialSetTimeouts(h_, {250, 1, 50, 1, 1}));
   std::atomic<bool> stop{false};
+  TerminalSends({0});
   std::thread terminal([&] {
-    for (int i = 0; i < 15 && !stop; ++i) {
+    for (int i = 1; i < 400 && !stop; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
       TerminalSends({static_cast<uint8_t>(i)});
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });
   long long ms = 0;
-  auto got = Read(20, &ms);
+  auto got = Read(40, &ms);
   stop = true;
   terminal.join();
-  EXPECT_GE(ms, 68);
-  EXPECT_LT(ms, 130);
+  EXPECT_GE(ms, 88);
+  EXPECT_LT(ms, 250);  // before the interval could have ended it
   EXPECT_GE(got.size(), 2u);
-  EXPECT_LE(got.size(), 6u);
+  EXPECT_LT(got.size(), 40u);
 }
 
 TEST_F(SerialPty, ZeroTimeoutsWaitForTheWholeCount) {
@@ -196,6 +208,9 @@ TEST_F(SerialPty, FirstByteReadWaitsOnlyForTheFirstByte) {
   EXPECT_TRUE(Read(10, &ms).empty());
   EXPECT_GE(ms, 98);
   EXPECT_LT(ms, 170);
+  // With a first byte that may wait 1 s, a read that returns well before it
+  // returned on the first bytes, not at its total.
+  ASSERT_TRUE(SerialSetTimeouts(h_, {0xFFFFFFFFu, 0xFFFFFFFFu, 1000, 0, 0}));
   std::thread terminal([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     TerminalSends({1, 2});
@@ -203,7 +218,7 @@ TEST_F(SerialPty, FirstByteReadWaitsOnlyForTheFirstByte) {
   auto got = Read(10, &ms);
   terminal.join();
   EXPECT_FALSE(got.empty());
-  EXPECT_LT(ms, 90);
+  EXPECT_LT(ms, 500);
 }
 
 TEST_F(SerialPty, PurgeDiscardsPendingInput) {
