@@ -2,6 +2,8 @@
 // range, and the port closed while it runs.
 #include "thread_fixture.h"
 
+#include <algorithm>
+
 #include "platform/ini.h"
 #include "vcl/stdctrls.h"
 
@@ -115,17 +117,30 @@ TEST_F(ScanWindow, ClosingThePortStopsTheScanAndTheNextPageCommandReportsIt) {
 }
 
 // A terminal answering after the read window: its reply lands in the next
-// address's window, where it is not that address's reply.
+// address's window, where it is not that address's reply. The reply is held
+// until the next request is on the line, so a slow scan cannot still catch
+// it in its own window.
 TEST_F(ScanWindow, ALateTerminalIsNeverListedAtTheNextAddress) {
   term_.AddVariant(3, "VT23-M5");
   sim::FaultSpec late;
-  late.kind = sim::Fault::Late;
+  late.kind = sim::Fault::Held;
   late.onlyAddress = 3;
   term_.InjectFault(late);
   form_->NumAdrT->SetText("4");
   form_->SearchDev->Click();
   ASSERT_TRUE(Settle());
   EXPECT_EQ(TreeLines(form_->TreeView1), (std::vector<std::string>{"Устройство не найдено"}));
+  // The reply of address 3 went out after the request to address 4 (a
+  // simulator slowed down may log them after the scan has ended).
+  const auto heldReplyAfterAsk4 = [this] {
+    const std::vector<sim::Frame> log = term_.Log();
+    const auto ask4 = std::find_if(log.begin(), log.end(),
+                                   [](const sim::Frame& f) { return f.fromMaster && f.bytes[0] == 4; });
+    return std::any_of(ask4, log.end(), [](const sim::Frame& f) {
+      return !f.fromMaster && f.bytes.size() == 23 && f.bytes[0] == 3;
+    });
+  };
+  EXPECT_TRUE(vcl::RunUntil(heldReplyAfterAsk4, 5000));
 }
 
 TEST_F(ScanWindow, DelayModeFindsALateTerminalAtItsAddress) {

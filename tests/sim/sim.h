@@ -159,6 +159,9 @@ enum class Fault {
   ByteGaps,        // every byte of the normal reply in its own write, delayMs apart (0 = 10 ms)
   Late,            // the normal reply after the read window (400 ms + delayMs): it lands in
                    // the next request's window, and that request waits until it is sent
+  Held,            // the normal reply held back until the next request (any address) has come
+                   // in, then sent before that one is handled: it lands in that request's
+                   // window however slow either side is
   HangUp,          // the first `splitAt` bytes (0 = half) of the reply, then the pty's master
                    // closes: the device is gone until Replug()
   OtherNumber,     // a record, header or period reply for the next number (0x14, 0x17, 0x18,
@@ -288,6 +291,7 @@ class Terminal {
 
   // serving thread only
   Bytes rx_;
+  Bytes held_;  // Fault::Held: the reply that goes out on the next request
   std::chrono::steady_clock::time_point lastByte_;
   std::thread thread_;
 };

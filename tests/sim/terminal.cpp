@@ -338,6 +338,10 @@ void Terminal::ParseFrames(bool gapElapsed) {
 
 void Terminal::HandleRequest(const Bytes& frame) {
   Note(true, false, frame);
+  if (!held_.empty()) {
+    Send(held_);
+    held_.clear();
+  }
   const uint8_t address = frame[0], function = frame[1];
   FaultSpec fault;
   Bytes reply;
@@ -378,6 +382,11 @@ void Terminal::HandleRequest(const Bytes& frame) {
   if (fault.kind == Fault::GarbageBefore) {
     const Bytes garbage = fault.garbage.empty() ? Bytes{0xFF, 0x00, 0x55} : fault.garbage;
     wire.insert(wire.begin(), garbage.begin(), garbage.end());
+  }
+
+  if (fault.kind == Fault::Held) {
+    held_ = std::move(wire);
+    return;
   }
 
   std::chrono::microseconds delay{0};

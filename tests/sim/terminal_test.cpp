@@ -200,6 +200,18 @@ TEST(SimTerminal, FaultFiltersAndCount) {
   EXPECT_EQ(term.Find(2)->regs[5], 1);  // only the answered write was done
 }
 
+TEST(SimTerminal, HeldReplyGoesOutOnTheNextRequest) {
+  sim::Terminal term;
+  term.AddSlave(1).regs[0] = 0x1234;
+  term.InjectFault(F(sim::Fault::Held));
+  Line line(term.DevicePath(), 300);
+  const Bytes read1 = sim::WithCrc({1, 0x03, 0, 0, 0, 1});
+  EXPECT_TRUE(line.Exchange(read1).empty());
+  // Nobody at address 2: what comes is the held reply of address 1.
+  EXPECT_EQ(line.Exchange(sim::WithCrc({2, 0x03, 0, 0, 0, 1})), sim::WithCrc({1, 0x03, 2, 0x12, 0x34}));
+  EXPECT_EQ(line.Exchange(read1), sim::WithCrc({1, 0x03, 2, 0x12, 0x34}));
+}
+
 TEST(SimTerminal, SilentAddressesAndGarbage) {
   sim::Terminal term;
   term.AddVariant(3, "VT23-M5");
