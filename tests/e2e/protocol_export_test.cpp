@@ -104,7 +104,9 @@ TEST_F(ProtocolExport, UXCopiesItsPage) {
     if (pos.first < 10 || cell.Null) continue;
     EXPECT_LT(pos.first, 45) << "nothing below the body";
     EXPECT_EQ(cell.Bold, pos == std::pair(10, 2)) << pos.first << "," << pos.second;
-    if (!cell.Null) EXPECT_EQ(cell.Type, "s") << pos.first << "," << pos.second;
+    if (!cell.Null) {
+      EXPECT_EQ(cell.Type, "s") << pos.first << "," << pos.second;
+    }
   }
   EXPECT_EQ(Messages(), std::vector<String>{});
   EXPECT_TRUE(Released());
@@ -356,13 +358,16 @@ TEST_F(ProtocolExport, M5CopiesConfigurationAndBothGroups) {
   EXPECT_EQ(s.Text(87, 2), U8("1-я группа уставок"));
   EXPECT_EQ(s.Text(189, 2), U8("2-я группа уставок"));
   for (const auto& [pos, cell] : s.Cells)
-    if (pos.first >= 10 && pos.second == 2 && !cell.Null)
+    if (pos.first >= 10 && pos.second == 2 && !cell.Null) {
       EXPECT_EQ(cell.Bold, pos.first == 10 || pos.first == 87 || pos.first == 189) << pos.first;
+    }
   // Every value beside its caption; the last on row 280.
   for (int row = 11; row <= 280; ++row) {
     if (row == 87 || row == 189) continue;
     EXPECT_FALSE(s.Text(row, 2).empty()) << row;
-    if (row != 183 && row != 275) EXPECT_FALSE(s.Text(row, 3).empty()) << row;
+    if (row != 183 && row != 275) {
+      EXPECT_FALSE(s.Text(row, 3).empty()) << row;
+    }
   }
   EXPECT_TRUE(s.Text(281, 2).empty());
   EXPECT_TRUE(s.Text(281, 3).empty());
@@ -430,7 +435,9 @@ TEST_F(ProtocolExport, M5CopiesConfigurationAndBothGroups) {
   };
   for (const Cell& c : cells) {
     EXPECT_EQ(s.Text(c.row, 2), U8(c.caption)) << "row " << c.row;
-    if (c.value) EXPECT_EQ(s.Text(c.row, 3), U8(c.value)) << "row " << c.row;
+    if (c.value) {
+      EXPECT_EQ(s.Text(c.row, 3), U8(c.value)) << "row " << c.row;
+    }
   }
 
   // Re-show: the editors are on the listed stages, the lists unchanged.
@@ -503,8 +510,9 @@ TEST_F(ProtocolExport, M7CopiesConfigurationAndFunctions) {
   EXPECT_EQ(s.Text(11, 3), "77");
   EXPECT_EQ(s.Text(173, 2), U8("1-я Группа уставок"));
   for (const auto& [pos, cell] : s.Cells)
-    if (pos.first >= 10 && pos.second == 2 && !cell.Null)
+    if (pos.first >= 10 && pos.second == 2 && !cell.Null) {
       EXPECT_EQ(cell.Bold, pos.first == 10 || pos.first == 173) << pos.first;
+    }
   // Block titles: the input blocks and the three box groups have no value.
   std::vector<int> titles;
   for (int row = 24; row <= 136; row += 14) titles.push_back(row);

@@ -153,7 +153,9 @@ TEST_P(ConfigurationRows, RowMapOfTheVariant) {
   for (int row = 10; row <= v.last; ++row) {
     const bool heading = std::count(headings.begin(), headings.end(), row) > 0;
     EXPECT_EQ(s.Text(row, 3).empty(), heading) << "row " << row;
-    if (row != 24) EXPECT_FALSE(s.Text(row, 2).empty()) << "row " << row;
+    if (row != 24) {
+      EXPECT_FALSE(s.Text(row, 2).empty()) << "row " << row;
+    }
     const workbook_test::Cell* c = s.Find(row, 2);
     EXPECT_EQ(c && c->Bold, row == 10) << "row " << row;
   }
@@ -176,7 +178,9 @@ TEST_P(ConfigurationRows, RowMapOfTheVariant) {
       EXPECT_EQ(s.Text(first + i, 2), "KL" + std::to_string(kAssignmentRelays[i])) << first + i;
       EXPECT_EQ(s.Text(first + i, 3), s.Text(v.assignmentRows[0] + i, 3)) << first + i;
     }
-  if (v.faultLocator) EXPECT_EQ(s.Text(v.faultLocator, 3), "1,5");
+  if (v.faultLocator) {
+    EXPECT_EQ(s.Text(v.faultLocator, 3), "1,5");
+  }
   // Group 1 right below; bold only on the four section titles.
   EXPECT_EQ(s.Text(v.last + 1, 2), U8(kLaterTitles[0]));
   std::vector<int> bold;

@@ -192,7 +192,9 @@ TEST_F(SettingsFile, EmulatedRoundTripGivesTheSameImage) {
     Load(file);
     EXPECT_EQ(Image(), before);
     // The pages are redisplayed from the loaded image.
-    if (v.deviceType == 0) EXPECT_EQ(form_->Find<TEdit>("Dempf_TIme_T")->Text(), "7");
+    if (v.deviceType == 0) {
+      EXPECT_EQ(form_->Find<TEdit>("Dempf_TIme_T")->Text(), "7");
+    }
   }
   EXPECT_EQ(Messages(), std::vector<String>{});
   // Emulation asks no password and uploads nothing.

@@ -302,7 +302,9 @@ TEST_P(VT21Fills, ShowsTheCodes) {
   ShowPage(12);
   TControl* ctl = C<TControl>(c.control);
   EXPECT_EQ(ctl->Caption(), c.expected);
-  if (auto* label = dynamic_cast<TLabel*>(ctl)) EXPECT_EQ(label->Font()->Color() == clRed, c.red);
+  if (auto* label = dynamic_cast<TLabel*>(ctl)) {
+    EXPECT_EQ(label->Font()->Color() == clRed, c.red);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VT21Fills, ::testing::ValuesIn(kVT21Fills),

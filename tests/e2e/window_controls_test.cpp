@@ -104,7 +104,9 @@ TEST_F(OpeningWindow, ShippedSettingsFileStartsWithoutAnError) {
   ASSERT_FALSE(bytes.empty());
   // CRLF line ends only.
   for (size_t i = 0; i < bytes.size(); ++i)
-    if (bytes[i] == '\n') ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "byte " << i;
+    if (bytes[i] == '\n') {
+      ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "byte " << i;
+    }
   form_.reset();
   CloseComPort(nullptr);
   vcl::ResetTestHooks();
