@@ -56,11 +56,7 @@ class CellTable {
   // The cell, created empty when absent.
   CellData& At(int row, int col) {
     Row* r = FindRow(row);
-    if (!r) {
-      const auto at = std::lower_bound(rows_.begin(), rows_.end(), row,
-                                       [](const Row& x, int n) { return x.row < n; });
-      r = &*rows_.insert(at, Row{row, {}});
-    }
+    if (!r) r = &*rows_.insert(RowAt(row), Row{row, {}});
     auto it = CellAt(*r, col);
     if (it == r->cells.end() || it->col != col) {
       it = r->cells.insert(it, Cell{col, {}});
@@ -98,11 +94,15 @@ class CellTable {
     // Writers go down the rows: the last row used or the next one, mostly.
     for (size_t i = last_; i < rows_.size() && i <= last_ + 1; ++i)
       if (rows_[i].row == row) return &rows_[last_ = i];
-    const auto it = std::lower_bound(rows_.begin(), rows_.end(), row,
-                                     [](const Row& x, int n) { return x.row < n; });
+    const auto it = RowAt(row);
     if (it == rows_.end() || it->row != row) return nullptr;
     last_ = static_cast<size_t>(it - rows_.begin());
     return &*it;
+  }
+  // The first row at or after `row`.
+  std::vector<Row>::iterator RowAt(int row) {
+    return std::lower_bound(rows_.begin(), rows_.end(), row,
+                            [](const Row& x, int n) { return x.row < n; });
   }
   static std::vector<Cell>::iterator CellAt(Row& r, int col) {
     return std::lower_bound(r.cells.begin(), r.cells.end(), col,

@@ -10,6 +10,7 @@
 #include "app/mainform.h"
 #include "export/protocol_mn5.h"
 #include "link/launchers.h"
+#include "pages/mn5/mn5page.h"
 #include "vcl/stdctrls.h"
 
 namespace {
@@ -59,7 +60,8 @@ constexpr GroupRow GroupRows[] = {
 static_assert(std::size(GroupRows) == 20);
 
 // What differs between the two group pages: the list, its editor call, the
-// tab sheet of the title, and how a group-1 control's name becomes its twin.
+// tab sheet of the title and the group (a control's name on the page:
+// TMN5Page::EditorName).
 struct GroupPage {
   const char* list;
   const char* macke;
@@ -69,13 +71,6 @@ struct GroupPage {
 };
 constexpr GroupPage Group1{"MN5ListBox", "MN5ListBoxMacke", "TabSheet18", "MN5_Setting_Group", 1};
 constexpr GroupPage Group2{"MN5ListBox_2", "MN5ListBox_2Macke", "TabSheet19", "MN5_Setting_Group", 2};
-
-// Group 2: "_2" appended; the FR5_Box rows Fr5_1_* are Fr5_2_*.
-String Twin(const String& name, int group) {
-  if (group == 1) return name;
-  if (name.rfind("Fr5_1_", 0) == 0) return "Fr5_2_" + name.substr(6);
-  return name + "_2";
-}
 
 // The controls of one row, found once per page: the editor rebuilds for
 // every function, but its controls stay the same.
@@ -91,7 +86,7 @@ class GroupWriter {
   GroupWriter(ProtocolRun& run, const GroupPage& page) : run_(run), page_(page) {}
 
   const TControl& C(const String& group1Name) const {
-    return run_.Control(Twin(group1Name, page_.group).c_str());
+    return run_.Control(TMN5Page::EditorName(group1Name, page_.group).c_str());
   }
 
   void Put(bool value, const String& text) const {

@@ -2,6 +2,7 @@
 // owner-drawn function list, the editor panel MN5_Setting_Group with the
 // differential box FR5_Box, and the builder MN5ListBoxMacke with one body
 // per function kind.
+#include <algorithm>
 #include <string>
 
 #include "app/helpers.h"
@@ -223,9 +224,9 @@ const std::array<TCheckBox*, 17>& TMN5Page::EditorBoxes(const char* stem, int gr
 }
 
 CheckBoxes16 TMN5Page::EditorLeds(int group) const {
+  const auto& boxes = EditorBoxes("MN5_VD", group);
   CheckBoxes16 leds{};
-  for (int k = 1; k <= 16; ++k)
-    leds[static_cast<size_t>(k - 1)] = Ctl<TCheckBox>(EditorName("MN5_VD" + Num(k), group));
+  std::copy(boxes.begin() + 1, boxes.end(), leds.begin());
   return leds;
 }
 
