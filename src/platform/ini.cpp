@@ -1,15 +1,12 @@
 #include "platform/ini.h"
 
+#include "platform/readfile.h"
 #include "platform/replacefile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 namespace platform {
@@ -76,63 +73,19 @@ struct IniText {
   }
 };
 
-std::string OsName(const String& fileName) { return Cp1251ToUtf8(fileName); }
-
-IniText Load(const String& fileName) {
-  IniText t;
-  FILE* f = std::fopen(OsName(fileName).c_str(), "rb");
-  if (!f) return t;
-  std::string data;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-  std::fclose(f);
+// The file's bytes as lines without their line ends.
+void SplitLines(std::string_view data, IniText& t) {
   // A UTF-8 mark left by an editor would hide the first section.
-  if (data.compare(0, 3, "\xEF\xBB\xBF") == 0) data.erase(0, 3);
+  if (data.substr(0, 3) == "\xEF\xBB\xBF") data.remove_prefix(3);
   size_t pos = 0;
   while (pos < data.size()) {
     size_t nl = data.find('\n', pos);
-    size_t stop = nl == std::string::npos ? data.size() : nl;
-    std::string line = data.substr(pos, stop - pos);
+    size_t stop = nl == std::string_view::npos ? data.size() : nl;
+    std::string line(data.substr(pos, stop - pos));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     t.lines.push_back(std::move(line));
-    pos = nl == std::string::npos ? data.size() : nl + 1;
+    pos = nl == std::string_view::npos ? data.size() : nl + 1;
   }
-  return t;
-}
-
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t w = ::write(fd, data.data() + done, data.size() - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(w);
-  }
-  return true;
-}
-
-// The whole file anew: written beside the old one and renamed over it, so a
-// full disk leaves the old file intact. A name that is a symbolic link is
-// followed, so the link stays.
-void Save(const String& fileName, const IniText& t) {
-  std::string data;
-  for (const auto& line : t.lines) {
-    data += line;
-    data += "\r\n";
-  }
-  if (ReplaceFileContent(fileName, data)) return;
-  // The directory may refuse new files while the file itself is writable.
-  std::string target = OsName(fileName);
-  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd >= 0) {
-    bool ok = WriteAll(fd, data);
-    ok = (::close(fd) == 0) && ok;
-    if (ok) return;
-  }
-  throw EIniFileException("Unable to write to " + fileName);
 }
 
 String OneLine(const String& value) {
@@ -144,10 +97,58 @@ String OneLine(const String& value) {
 
 }  // namespace
 
+struct TIniFile::Parsed {
+  std::string folder;  // the current directory it was read in, for a relative name
+  IniText text;
+  // Why the file gave no lines; writes refuse anything but a missing file.
+  ReadFileStatus status = ReadFileStatus::Ok;
+};
+
 TIniFile::TIniFile(String fileName) : fileName_(std::move(fileName)) {}
 
+TIniFile::Parsed& TIniFile::Load() const {
+  // A relative name still follows the current directory.
+  std::string folder;
+  if (!fileName_.empty() && fileName_[0] != '/') {
+    char buf[PATH_MAX];
+    if (::getcwd(buf, sizeof buf)) folder = buf;
+  }
+  if (!parsed_ || parsed_->folder != folder) {
+    auto p = std::make_shared<Parsed>();
+    p->folder = std::move(folder);
+    std::string data;
+    p->status = ReadRegularFile(fileName_, data, MaxIniFileSize);
+    SplitLines(data, p->text);
+    parsed_ = std::move(p);
+  }
+  return *parsed_;
+}
+
+// The whole file anew, written beside the old one and renamed over it: on
+// any failure the old file stays as it was and is read again.
+void TIniFile::Save(Parsed& p) {
+  const auto refuse = [this](int err) {
+    parsed_.reset();
+    throw EIniFileException("Unable to write to " + fileName_, SystemErrorText(err));
+  };
+  if (p.status == ReadFileStatus::Unreadable) refuse(EACCES);
+  if (p.status == ReadFileStatus::TooLarge) refuse(EFBIG);
+  std::string data;
+  for (const auto& line : p.text.lines) {
+    data += line;
+    data += "\r\n";
+  }
+  if (data.size() > MaxIniFileSize) refuse(EFBIG);
+  String reason;
+  if (!ReplaceFileContent(fileName_, data, &reason)) {
+    parsed_.reset();
+    throw EIniFileException("Unable to write to " + fileName_, reason);
+  }
+  p.status = ReadFileStatus::Ok;
+}
+
 String TIniFile::ReadString(const String& section, const String& key, const String& def) const {
-  IniText t = Load(fileName_);
+  const IniText& t = Load().text;
   size_t b, e;
   if (!t.FindSection(section, b, e)) return def;
   size_t i = t.FindKey(b, e, key);
@@ -166,7 +167,8 @@ bool TIniFile::ReadBool(const String& section, const String& key, bool def) cons
 }
 
 void TIniFile::WriteString(const String& section, const String& key, const String& value) {
-  IniText t = Load(fileName_);
+  Parsed& p = Load();
+  IniText& t = p.text;
   const String line = Trim(key) + "=" + OneLine(value);
   size_t b, e;
   if (!t.FindSection(section, b, e)) {
@@ -185,7 +187,7 @@ void TIniFile::WriteString(const String& section, const String& key, const Strin
       t.lines.insert(t.lines.begin() + static_cast<std::ptrdiff_t>(at), line);
     }
   }
-  Save(fileName_, t);
+  Save(p);
 }
 
 void TIniFile::WriteInteger(const String& section, const String& key, int value) {
@@ -202,14 +204,14 @@ bool TIniFile::SectionExists(const String& section) const {
 }
 
 bool TIniFile::ValueExists(const String& section, const String& key) const {
-  IniText t = Load(fileName_);
+  const IniText& t = Load().text;
   size_t b, e;
   return t.FindSection(section, b, e) && t.FindKey(b, e, key) != std::string::npos;
 }
 
 std::vector<String> TIniFile::ReadSection(const String& section) const {
   std::vector<String> keys;
-  IniText t = Load(fileName_);
+  const IniText& t = Load().text;
   size_t b, e;
   if (!t.FindSection(section, b, e)) return keys;
   std::string_view k, v;
@@ -220,7 +222,7 @@ std::vector<String> TIniFile::ReadSection(const String& section) const {
 
 std::vector<String> TIniFile::ReadSections() const {
   std::vector<String> names;
-  IniText t = Load(fileName_);
+  const IniText& t = Load().text;
   std::string_view name;
   for (const auto& line : t.lines)
     if (IniText::HeaderName(line, name)) names.push_back(Trim(name));
@@ -228,7 +230,8 @@ std::vector<String> TIniFile::ReadSections() const {
 }
 
 void TIniFile::EraseSection(const String& section) {
-  IniText t = Load(fileName_);
+  Parsed& p = Load();
+  IniText& t = p.text;
   bool changed = false;
   size_t b, e;
   while (t.FindSection(section, b, e)) {
@@ -236,11 +239,12 @@ void TIniFile::EraseSection(const String& section) {
                   t.lines.begin() + static_cast<std::ptrdiff_t>(e));
     changed = true;
   }
-  if (changed) Save(fileName_, t);
+  if (changed) Save(p);
 }
 
 void TIniFile::DeleteKey(const String& section, const String& key) {
-  IniText t = Load(fileName_);
+  Parsed& p = Load();
+  IniText& t = p.text;
   size_t b, e;
   if (!t.FindSection(section, b, e)) return;
   bool changed = false;
@@ -250,7 +254,7 @@ void TIniFile::DeleteKey(const String& section, const String& key) {
     --e;
     changed = true;
   }
-  if (changed) Save(fileName_, t);
+  if (changed) Save(p);
 }
 
 // ---- one-pass read and whole-file write -----------------------------------

@@ -1,9 +1,12 @@
 #pragma once
 // INI file as the program uses it: sections and keys case-insensitive (1251
 // Cyrillic too), values trimmed, every write goes to disk at once, CRLF line
-// ends, bytes kept as stored (Windows-1251). A relative name is taken in the
-// current directory at the moment of each read or write.
+// ends, bytes kept as stored (Windows-1251). An object reads its file once
+// and keeps what it wrote since; a relative name is taken in the current
+// directory, and a change of that directory reads the file there.
+#include <cstddef>
 #include <exception>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -13,13 +16,21 @@
 
 namespace platform {
 
-// A write that could not reach the disk ("Unable to write to <file>"). Reads
-// never throw: a missing or unreadable file gives the defaults.
+// A write that could not reach the disk: Message "Unable to write to <file>",
+// Reason the system's text of the failure (1251; "" when none). Reads never
+// throw: a missing, unreadable or too large file gives the defaults; a file
+// that exists but cannot be read, or is too large, is never written over.
 struct EIniFileException : std::exception {
   String Message;
-  explicit EIniFileException(String m) : Message(std::move(m)) {}
+  String Reason;
+  explicit EIniFileException(String m, String reason = {})
+      : Message(std::move(m)), Reason(std::move(reason)) {}
   const char* what() const noexcept override { return Message.c_str(); }
 };
+
+// Larger settings files are refused as a whole (read as missing, never
+// written over).
+constexpr size_t MaxIniFileSize = 16u << 20;
 
 // Comments (';'), blank lines and lines without '=' are kept as they are. A
 // key written anew goes after the last line of its section; a new section is
@@ -44,7 +55,11 @@ class TIniFile {
   void DeleteKey(const String& section, const String& key);
 
  private:
+  struct Parsed;
+  Parsed& Load() const;
+  void Save(Parsed& p);
   String fileName_;
+  mutable std::shared_ptr<Parsed> parsed_;
 };
 
 // A whole INI text read in one pass, with the reading rules of TIniFile: the
@@ -56,6 +71,8 @@ class TIniContent {
   static TIniContent Parse(std::string_view bytes);
   // As TIniFile::SectionExists: a section counts only when it has a key.
   bool SectionExists(std::string_view section) const;
+  // Whether the file has the section's header line, keys or not.
+  bool HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
   // The value of the key; nullptr when the section or the key is missing.
   const String* Find(std::string_view section, std::string_view key) const;
   String ReadString(std::string_view section, std::string_view key, const String& def) const;

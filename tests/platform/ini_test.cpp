@@ -1,9 +1,12 @@
 #include "platform/ini.h"
+#include "platform/replacefile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "temp_dir.h"
 
@@ -264,4 +267,75 @@ TEST_F(IniTest, WholeFileWriteReadsBackThroughTheClass) {
   const std::string bytes = OnDisk();
   EXPECT_EQ(bytes.substr(0, 27), "[\xC0\xE4\xF0\xE5\xF1\xF1 \xEC\xEE\xE4\xE1\xE0\xF1]\r\n0=0\r\n1=7\r\n");
   EXPECT_EQ(bytes, IniFileText(sections));
+}
+
+TEST_F(IniTest, FileIsReadOncePerObjectAndAgainAfterItsOwnWrites) {
+  Given("[f1]\r\nNumber_bits=5\r\n");
+  EXPECT_EQ(ini_.ReadString("f1", "Number_bits", ""), "5");
+  // Another program replaces the file: this object keeps what it read.
+  WriteFileBytes("other.ini", "[f1]\r\nNumber_bits=7\r\nRegim_delay=1\r\n");
+  std::filesystem::rename("other.ini", "settings.ini");
+  EXPECT_EQ(ini_.ReadString("f1", "Number_bits", ""), "5");
+  EXPECT_EQ(TIniFile("settings.ini").ReadString("f1", "Number_bits", ""), "7");
+  // Its own write goes over what it read, and it reads what it wrote.
+  ini_.WriteString("f1", "Tel_name1", "Иван");
+  EXPECT_EQ(OnDisk(), "[f1]\r\nNumber_bits=5\r\nTel_name1=Иван\r\n");
+  EXPECT_EQ(ini_.ReadString("f1", "Tel_name1", ""), "Иван");
+}
+
+TEST_F(IniTest, LargeFileReadsQuicklyTooLargeFileIsRefusedWhole) {
+  // Many reads of a large file read it once.
+  std::string big;
+  const std::string filler = "; a comment line that only fills the file up\r\n";
+  while (big.size() < 12u << 20) big += filler;
+  Given(big + "[f1]\r\nNumber_bits=9\r\n");
+  const auto start = std::chrono::steady_clock::now();
+  TIniFile ini("settings.ini");
+  for (int n = 0; n < 30; ++n) EXPECT_EQ(ini.ReadString("f1", "Number_bits", ""), "9");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+  // 100 MB: refused at once, read as missing, never written over.
+  {
+    std::ofstream f("settings.ini", std::ios::binary | std::ios::trunc);
+    f << "[f1]\r\nNumber_bits=9\r\n";
+  }
+  std::filesystem::resize_file("settings.ini", 100u << 20);
+  const auto bigStart = std::chrono::steady_clock::now();
+  TIniFile huge("settings.ini");
+  EXPECT_EQ(huge.ReadString("f1", "Number_bits", "1"), "1");
+  EXPECT_LT(std::chrono::steady_clock::now() - bigStart, std::chrono::seconds(1));
+  try {
+    huge.WriteString("f1", "Number_bits", "2");
+    ADD_FAILURE() << "a write over a refused file";
+  } catch (const EIniFileException& e) {
+    EXPECT_EQ(e.Reason, SystemErrorText(EFBIG));
+  }
+  EXPECT_EQ(std::filesystem::file_size("settings.ini"), 100u << 20);
+}
+
+// Paths that are no regular file read as the defaults without blocking, and a
+// write leaves them as they are.
+TEST_F(IniTest, SpecialFilesGiveDefaultsAndAreNeverWritten) {
+  ASSERT_EQ(::mkfifo("fifo.ini", 0644), 0);
+  std::filesystem::create_directory("folder.ini");
+  WriteFileBytes("unreadable.ini", "[p]\r\nPort=3\r\n");
+  ::chmod("unreadable.ini", 0200);
+  const bool root = ::geteuid() == 0;
+  struct Case {
+    const char* name;
+    bool special;  // no regular file at all
+  } cases[] = {{"fifo.ini", true}, {"folder.ini", true}, {"/dev/null", true}, {"unreadable.ini", false}};
+  for (const Case& c : cases) {
+    if (!c.special && root) continue;  // root reads any file
+    SCOPED_TRACE(c.name);
+    TIniFile ini(c.name);
+    EXPECT_EQ(ini.ReadString("p", "Port", "def"), "def");
+    EXPECT_TRUE(ini.ReadSections().empty());
+    EXPECT_THROW(ini.WriteString("p", "Port", "4"), EIniFileException);
+  }
+  struct stat st{};
+  ASSERT_EQ(::stat("fifo.ini", &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(std::filesystem::is_empty("folder.ini"));
+  EXPECT_EQ(ReadFileBytes("unreadable.ini"), "[p]\r\nPort=3\r\n");
 }
