@@ -30,7 +30,8 @@ void LoadPortSettings(TComPortSettings& settings) {
                   platform::TryStrToInt(ini.ReadString("p", "BaudRate", "Def"), baud) &&
                   platform::TryStrToInt(ini.ReadString("p", "StopBits", "Def"), stop) &&
                   platform::TryStrToInt(ini.ReadString("p", "DataBits", "Def"), data);
-  if (!ok) {
+  // A port number outside 1-255 does not fit PortNumber: as unreadable.
+  if (!ok || port < 1 || port > 255) {
     ShowPortMessage("File Error");
     settings = DefaultPortSettings;
     return;

@@ -6,6 +6,7 @@
 #include "app/dialogs.h"
 #include "app/fileexists.h"
 #include "app/mainform.h"
+#include "app/modeltable.h"
 #include "app/savegate.h"
 #include "link/modbus.h"
 #include "pages/m5/m5page.h"
@@ -27,6 +28,39 @@ ustfile::UstImage CopyImage(const TMODBUS& device) {
   ustfile::UstImage image{};
   for (size_t r = 0; r < ImageWords(device); ++r) image[r] = device.RegImage[r];
   return image;
+}
+
+// Codes 0, 1 and 3 share the pages and the registers of the M5.
+int VariantFamily(int deviceType) { return deviceType == DevMN8 || deviceType == DevM5Alias ? DevM5 : deviceType; }
+
+String ModelText(const RegWord* regs) {
+  String name = ModelNameOf(regs);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+// The open terminal's model: its own name where it has one, else the model
+// table's name of its variant.
+String OpenModelText(const TMODBUS& device, int deviceType) {
+  const std::optional<int> own = IdentifyModel(ModelNameOf(device.RegImage));
+  if (own && VariantFamily(*own) == VariantFamily(deviceType)) return ModelText(device.RegImage);
+  for (const ModelNameRow& row : ModelNameTable)
+    if (VariantFamily(row.code) == VariantFamily(deviceType)) return platform::Trim(row.name);
+  return platform::IntToStr(deviceType);
+}
+
+// A file saved from a terminal of another variant (registers 0-5, by the
+// model table) loads only when the user agrees; files without those
+// registers load as they are.
+bool OtherModelAccepted(const ustfile::UstReadResult& read, const TMODBUS& device, int deviceType) {
+  if (!read.HasModel) return true;
+  RegWord model[ustfile::ModelRegisterCount];
+  for (int r = 0; r < ustfile::ModelRegisterCount; ++r) model[r] = read.Model[static_cast<size_t>(r)];
+  const std::optional<int> fileVariant = IdentifyModel(ModelNameOf(model));
+  if (!fileVariant || VariantFamily(*fileVariant) == VariantFamily(deviceType)) return true;
+  const String text = "Файл уставок сохранён с терминала " + ModelText(model) + ", открыт терминал " +
+                      OpenModelText(device, deviceType) + ". Загрузить уставки из файла?";
+  return Application->MessageBox(text, "", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 }  // namespace
@@ -74,11 +108,17 @@ void TSettingsFilePage::N5Click(TObject*) {
   // Read and convert the whole file first: a failure changes nothing.
   std::string bytes;
   ustfile::UstImage image = CopyImage(*device);
-  if (!platform::ReadFileContents(OpenDialog1->FileName(), bytes) ||
-      ustfile::ReadUstFile(bytes, Main.DeviceType, image).Error != ustfile::UstReadError::Ok) {
+  if (!platform::ReadFileContents(OpenDialog1->FileName(), bytes)) {
     ShowFileError();
     return;
   }
+  const ustfile::UstReadResult read = ustfile::ReadUstFile(bytes, Main.DeviceType, image);
+  if (read.Error != ustfile::UstReadError::Ok) {
+    ShowFileError();
+    return;
+  }
+  // The question runs an event loop: the terminal may have been closed meanwhile.
+  if (!OtherModelAccepted(read, *device, Main.DeviceType) || Main.Device != device || Main.ThreadBusy) return;
   for (size_t r = ustfile::FirstLoadedRegister; r < ImageWords(*device); ++r)
     device->RegImage[r] = image[r];
 

@@ -356,11 +356,17 @@ bool ReadLegacy(const platform::TIniContent& ini, int deviceType, UstImage& imag
   return true;
 }
 
-bool ReadCurrent(const platform::TIniContent& ini, UstImage& image, UstReadResult& result) {
-  if (!ini.SectionExists(UstSection)) {
-    result.Error = UstReadError::NoSection;
-    return false;
+// Keys 0 to 5, when every one of them is there and converts.
+void ReadModel(const platform::TIniContent& ini, UstReadResult& result) {
+  for (int r = 0; r < ModelRegisterCount; ++r) {
+    const String* text = ini.Find(UstSection, Decimal(static_cast<unsigned>(r)));
+    if (!text || !UstValueToWord(*text, result.Model[static_cast<size_t>(r)])) return;
   }
+  result.HasModel = true;
+}
+
+bool ReadCurrent(const platform::TIniContent& ini, UstImage& image, UstReadResult& result) {
+  ReadModel(ini, result);
   for (int r = FirstLoadedRegister; r < UstRegisterCount; ++r) {
     if (r == LinkReportRegister) continue;
     const String key = Decimal(static_cast<unsigned>(r));
@@ -408,8 +414,13 @@ std::string UstFileText(const UstImage& image) {
 
 UstReadResult ReadUstFile(std::string_view bytes, int deviceType, UstImage& image) {
   UstReadResult result;
+  // A cut file may end inside a key or a value that still converts.
+  if (!bytes.empty() && bytes.back() != '\n') {
+    result.Error = UstReadError::Cut;
+    return result;
+  }
   const platform::TIniContent ini = platform::TIniContent::Parse(bytes);
-  if (!ini.SectionExists(UstSection) && !ini.SectionExists(LegacySection)) {
+  if (!ini.HasSection(UstSection) && !ini.HasSection(LegacySection)) {
     result.Error = UstReadError::NoSection;
     return result;
   }

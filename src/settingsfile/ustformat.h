@@ -53,21 +53,30 @@ enum class UstForm { Current, Legacy };
 // Why a file cannot be used; Ok when it was read.
 enum class UstReadError {
   Ok,
-  NoSection,      // neither form's section holds a key
+  Cut,            // the last line has no line end: the file was cut short
+  NoSection,      // neither form's section is in the file
   BadValue,       // a value that does not convert, or out of range
   NoLegacyTable,  // a legacy file while a variant without a table is open
 };
+
+// Registers 0-5: the model name of the terminal a file was saved from.
+constexpr int ModelRegisterCount = 6;
 
 struct UstReadResult {
   UstReadError Error = UstReadError::Ok;
   UstForm Form = UstForm::Current;
   String BadKey;  // the key whose value failed
+  // A current-form file's keys 0 to 5 when all of them are there and convert
+  // (they are never loaded).
+  bool HasModel = false;
+  std::array<uint16_t, ModelRegisterCount> Model{};
 };
 
 // Reads the file's bytes into image for the variant. All or nothing: on any
-// error image is left as it was. Current form: keys 16 to 1615 but 18; a
-// missing key leaves its register. Legacy form: the variant's table; a
-// missing key leaves its register.
+// error image is left as it was. A file whose last line has no line end is
+// refused. Current form: keys 16 to 1615 but 18; a missing key leaves its
+// register, and a section without keys loads nothing. Legacy form: the
+// variant's table; a missing key leaves its register.
 UstReadResult ReadUstFile(std::string_view bytes, int deviceType, UstImage& image);
 
 // The path a save writes: the chosen name, with ".ust" appended unless it

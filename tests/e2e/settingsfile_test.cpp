@@ -319,6 +319,7 @@ TEST_F(SettingsFile, SaveThatCannotBeWrittenKeepsTheOldFile) {
 
 TEST_F(SettingsFile, UnusableFilesChangeNothing) {
   fs::create_directory("folder.ust");
+  ASSERT_EQ(::mkfifo("fifo.ust", 0644), 0);
   struct Case {
     const char* name;
     const char* node;
@@ -335,6 +336,10 @@ TEST_F(SettingsFile, UnusableFilesChangeNothing) {
       {"no known section", "M5 2 трансформатора", "[Уставки]\r\n17=3\r\n", "bad.ust"},
       {"legacy file, MN5 open", "MN5", "[Параметры]\r\nКоэффициент трансформации Ктт=200\r\n",
        "bad.ust"},
+      {"cut mid-value", "M5 2 трансформатора", "[Адресс модбас]\r\n17=3\r\n500=3", "bad.ust"},
+      {"cut mid-key", "M5 2 трансформатора", "[Адресс модбас]\r\n17=3\r\n50", "bad.ust"},
+      {"a FIFO", "M5 2 трансформатора", "", "fifo.ust"},
+      {"a device", "M5 2 трансформатора", "", "/dev/null"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -346,6 +351,62 @@ TEST_F(SettingsFile, UnusableFilesChangeNothing) {
     Load(c.load);
     EXPECT_EQ(Messages(), std::vector<String>{"File Error"});
     EXPECT_EQ(Image(), before);
+  }
+}
+
+// A file that names another variant in registers 0-5 is loaded only when the
+// user says "Да"; the default answer changes nothing.
+TEST_F(SettingsFile, FileOfAnotherVariantAsksFirst) {
+  const auto modelKeys = [](const char* name, int count = 6) {
+    std::string keys;
+    for (int r = 0; r < count; ++r)
+      keys += std::to_string(r) + "=" +
+              std::to_string(static_cast<uint8_t>(name[2 * r]) << 8 | static_cast<uint8_t>(name[2 * r + 1])) + "\r\n";
+    return keys;
+  };
+  struct Case {
+    const char* name;
+    const char* node;
+    std::string model;  // keys 0-5
+    int answer;         // 0: the default button
+    String question;    // "" when none is asked
+    bool loads;
+  } cases[] = {
+      {"M5 file into MN5, default", "MN5", modelKeys("VT23-M5     "), 0,
+       "Файл уставок сохранён с терминала VT23-M5, открыт терминал VT23-MN5. Загрузить уставки из файла?",
+       false},
+      {"M5 file into MN5, Да", "MN5", modelKeys("VT23-M5     "), IDYES,
+       "Файл уставок сохранён с терминала VT23-M5, открыт терминал VT23-MN5. Загрузить уставки из файла?",
+       true},
+      {"MN5 file into J3, Нет", "J3 100 В", modelKeys("VT23-MN5    "), IDNO,
+       "Файл уставок сохранён с терминала VT23-MN5, открыт терминал VT23-J3. Загрузить уставки из файла?",
+       false},
+      {"MN5 file into MN5", "MN5", modelKeys("VT23-MN5    "), 0, "", true},
+      {"M5 file into M5", "M5 3 трансформатора", modelKeys("VT23-M5     "), 0, "", true},
+      {"model unknown", "MN5", modelKeys("OTHER-DEVICE"), 0, "", true},
+      {"no model registers", "MN5", "", 0, "", true},
+      {"model registers in part", "MN5", modelKeys("VT23-M5     ", 5), 0, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode(c.node));
+    WriteBytes("other.ust", "[Адресс модбас]\r\n" + c.model + "300=4321\r\n");
+    vcl::ResetTestHooks();
+    Answer();
+    vcl::SetMessageBoxResponder([&c](const vcl::MessageBoxRecord&) { return c.answer; });
+    const UstImage before = Image();
+    Load("other.ust");
+    const auto boxes = vcl::MessageBoxes();
+    if (c.question.empty()) {
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].Text, c.question);
+      EXPECT_EQ(boxes[0].Flags & 0xF0F, MB_YESNO | MB_DEFBUTTON2);
+    }
+    UstImage expected = before;
+    if (c.loads) expected[300] = 4321;
+    EXPECT_EQ(Image(), expected);
   }
 }
 

@@ -2,8 +2,10 @@
 // variant (0 to 13), the rest is the file.
 //
 // Oracles: a failed read leaves the image as it was; a good one never
-// touches the identity block or the link report (18), and takes a legacy
-// file only for a variant with a table; the image read, written as a
+// touches the identity block or the link report (18), takes a legacy file
+// only for a variant with a table, and never takes a file whose last line has
+// no line end; a good file cut inside a line is refused and changes nothing;
+// the image read, written as a
 // current-form file and read again, comes back the same (checked on one
 // good read in 16).
 #include <algorithm>
@@ -41,6 +43,21 @@ void RunSettingsFile(const uint8_t* data, size_t size) {
     fuzz::Fail("settingsfile", "register 18 was loaded", data, size);
   if (result.Form == ustfile::UstForm::Legacy && ustfile::LegacyUstKeys(variant).empty())
     fuzz::Fail("settingsfile", "a legacy file read without a table", data, size);
+  if (!bytes.empty() && bytes.back() != '\n')
+    fuzz::Fail("settingsfile", "a file without a final line end was read", data, size);
+
+  // The same file cut at a point the input picks.
+  if (bytes.size() > 1) {
+    size_t at = 0;
+    for (size_t i = 0; i < size; ++i) at = at * 31 + data[i];
+    at = 1 + at % (bytes.size() - 1);
+    if (bytes[at - 1] != '\n') {
+      UstImage cut = start;
+      if (ustfile::ReadUstFile(bytes.substr(0, at), variant, cut).Error != ustfile::UstReadError::Cut ||
+          cut != start)
+        fuzz::Fail("settingsfile", "a file cut inside a line was read", data, size);
+    }
+  }
 
   // Writing and reading all 1616 keys costs more than the read itself: the
   // round trip is checked on one good read in 16.
@@ -65,8 +82,13 @@ Bytes Input(int variant, std::string_view file) {
 std::vector<Bytes> SettingsFileStartInputs() {
   std::string current = "[Адресс модбас]\r\n";
   for (int r = 0; r < 60; ++r) current += std::to_string(r * 27) + "=" + std::to_string(r * 1111) + "\r\n";
+  const std::string cutValue = current.substr(0, current.find("=1111") + 3);
+  const std::string cutKey = current.substr(0, current.find("\r\n54=") + 3);
   return {
       Input(0, current),
+      Input(0, cutValue),
+      Input(0, cutKey),
+      Input(0, current.substr(0, current.size() - 1)),
       Input(0, "[Адресс модбас]\r\n17=0x1F\r\n18=5\r\n500=-1\r\n501=$10\r\n"),
       Input(0, "[Параметры]\r\nКоэффициент трансформации Ктт=200\r\nKL3=1\r\n"
                "УРОВ 1-1 Т сраб.x 0.01=25\r\nЗМН 1-2 Работа=1\r\nМТЗ 1-1 Т ускор. =20\r\n"),

@@ -80,6 +80,10 @@ TEST_F(LoadSettings, KeysDefaultsAndParityKeywords) {
       {"missing key", "[p]\r\nPort=3\r\nBaudRate=9600\r\nStopBits=1\r\nParity=No\r\n", 0, {1, 19200, 8, 1, 1}, true},
       {"not a number", "[p]\r\nPort=3\r\nBaudRate=fast\r\nStopBits=1\r\nDataBits=8\r\n", 0, {1, 19200, 8, 1, 1}, true},
       {"empty port", "[p]\r\nPort=\r\nBaudRate=9600\r\nStopBits=1\r\nDataBits=8\r\n", 0, {1, 19200, 8, 1, 1}, true},
+      {"port 257", "[p]\r\nPort=257\r\nBaudRate=9600\r\nStopBits=1\r\nDataBits=8\r\nParity=No\r\n", 0, {1, 19200, 8, 1, 1}, true},
+      {"port 0", "[p]\r\nPort=0\r\nBaudRate=9600\r\nStopBits=1\r\nDataBits=8\r\nParity=No\r\n", 0, {1, 19200, 8, 1, 1}, true},
+      {"port -1", "[p]\r\nPort=-1\r\nBaudRate=9600\r\nStopBits=1\r\nDataBits=8\r\nParity=No\r\n", 0, {1, 19200, 8, 1, 1}, true},
+      {"port 255", "[p]\r\nPort=255\r\nBaudRate=9600\r\nStopBits=1\r\nDataBits=8\r\nParity=No\r\n", 2, {255, 9600, 8, 1, 0}, false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

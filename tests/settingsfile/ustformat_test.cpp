@@ -120,8 +120,7 @@ TEST(UstFormat, UnusableFilesChangeNothing) {
       {"4294967296", CurrentFile({{"17", "5"}, {"1615", "4294967296"}}), 0, UstReadError::BadValue},
       {"empty file", "", 0, UstReadError::NoSection},
       {"no known section", "[Другое]\r\n17=5\r\n", 0, UstReadError::NoSection},
-      {"section without keys", "[Адресс модбас]\r\n; nothing\r\n", 0, UstReadError::NoSection},
-      {"not an INI file", std::string("\x00\xFF\x89PNG\r\n", 7), 0, UstReadError::NoSection},
+      {"not an INI file", std::string("\x00\xFF\x89PNG\r\n", 8), 0, UstReadError::NoSection},
       {"form key not a number", "[Параметры]\r\nКоэффициент трансформации Ктт=abc\r\n", 0,
        UstReadError::BadValue},
       {"legacy value out of range", "[Параметры]\r\nКоэффициент трансформации Ктт=70000\r\n", 0,
@@ -130,14 +129,95 @@ TEST(UstFormat, UnusableFilesChangeNothing) {
        UstReadError::NoLegacyTable},
       {"legacy file, code 4", "[Параметры]\r\nКоэффициент трансформации Ктт=200\r\n", 4,
        UstReadError::NoLegacyTable},
-      {"current form with only the legacy section",
-       "[Параметры]\r\nКоэффициент трансформации Ктт=65535\r\nKL3=1\r\n", 0, UstReadError::NoSection},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     UstImage image = Pattern();
     EXPECT_EQ(ReadUstFile(c.bytes, c.variant, image).Error, c.error);
     EXPECT_EQ(image, Pattern());
+  }
+}
+
+// Sections that are there without a key to read: the current form, no
+// register changed.
+TEST(UstFormat, KnownSectionWithNothingToReadLoadsAsCurrent) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"current section without keys", "[Адресс модбас]\r\n; nothing\r\n"},
+      {"only the legacy section, ratio 65535",
+       "[Параметры]\r\nКоэффициент трансформации Ктт=65535\r\nKL3=1\r\n"},
+      {"only the legacy header", "[Параметры]\r\n"},
+      {"legacy header and empty current section", "[Параметры]\r\n[Адресс модбас]\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UstImage image = Pattern();
+    const UstReadResult result = ReadUstFile(c.bytes, 0, image);
+    EXPECT_EQ(result.Error, UstReadError::Ok);
+    EXPECT_EQ(result.Form, UstForm::Current);
+    EXPECT_EQ(image, Pattern());
+  }
+}
+
+// A file cut short is refused whole, wherever the cut falls inside a line; a
+// cut exactly at a line end leaves a shorter file that loads.
+TEST(UstFormat, CutFiles) {
+  const std::string current = CurrentFile({{"17", "5"}, {"500", "3503"}, {"501", "7"}});
+  const std::string legacy =
+      "[Параметры]\r\nКоэффициент трансформации Ктт=200\r\nKL3=1\r\nТ KL1=25\r\n";
+  const auto upTo = [](const std::string& s, const std::string& mark) { return s.substr(0, s.find(mark) + mark.size()); };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool loads;
+    std::vector<std::pair<uint16_t, uint16_t>> set;  // registers a good load sets
+  } cases[] = {
+      {"current, mid-value", upTo(current, "500=3"), false, {}},
+      {"current, mid-key", upTo(current, "\r\n50"), false, {}},
+      {"current, after the equals sign", upTo(current, "500="), false, {}},
+      {"current, no final line end", current.substr(0, current.size() - 2), false, {}},
+      {"current, between CR and LF", current.substr(0, current.size() - 1), false, {}},
+      {"current, in the section line", "[Адресс мод", false, {}},
+      {"current, at a line end", upTo(current, "3503\r\n"), true, {{17, 5}, {500, 3503}}},
+      {"legacy, mid-value", upTo(legacy, "Т KL1=2"), false, {}},
+      {"legacy, mid-key", upTo(legacy, "Т K"), false, {}},
+      {"legacy, at a line end", upTo(legacy, "KL3=1\r\n"), true, {{80, 200}, {83, 1}}},
+      {"LF line ends, at a line end", "[Адресс модбас]\n17=5\n", true, {{17, 5}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UstImage image = Pattern();
+    const UstReadResult result = ReadUstFile(c.bytes, 0, image);
+    UstImage expected = Pattern();
+    for (const auto& [reg, value] : c.set) expected[reg] = value;
+    EXPECT_EQ(result.Error, c.loads ? UstReadError::Ok : UstReadError::Cut);
+    EXPECT_EQ(image, expected);
+  }
+}
+
+// Keys 0 to 5 name the terminal a file comes from; they are reported, never
+// loaded, and only when all six are there.
+TEST(UstFormat, ModelRegistersOfTheFile) {
+  UstImage saved = Pattern();
+  const char name[] = "VT23-M5     ";
+  for (int r = 0; r < ModelRegisterCount; ++r)
+    saved[r] = static_cast<uint16_t>(static_cast<uint8_t>(name[2 * r]) << 8 | static_cast<uint8_t>(name[2 * r + 1]));
+  UstImage image{};
+  UstReadResult result = ReadUstFile(UstFileText(saved), 0, image);
+  ASSERT_EQ(result.Error, UstReadError::Ok);
+  EXPECT_TRUE(result.HasModel);
+  EXPECT_TRUE(std::equal(result.Model.begin(), result.Model.end(), saved.begin()));
+  EXPECT_EQ(image[0], 0);
+
+  const std::string withoutKey5 = CurrentFile({{"0", "1"}, {"1", "2"}, {"2", "3"}, {"3", "4"}, {"4", "5"}, {"17", "5"}});
+  const std::string badKey3 = CurrentFile({{"0", "1"}, {"1", "2"}, {"2", "3"}, {"3", "x"}, {"4", "5"}, {"5", "6"}});
+  for (const std::string& file : {withoutKey5, badKey3, Fixture("legacy_m5.ust")}) {
+    image = Pattern();
+    result = ReadUstFile(file, 0, image);
+    EXPECT_EQ(result.Error, UstReadError::Ok);
+    EXPECT_FALSE(result.HasModel);
   }
 }
 
