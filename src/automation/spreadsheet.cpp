@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -600,9 +601,13 @@ bool WriteXlsx(const std::string& file, const std::vector<const SheetData*>& she
       }
     });
   }
-  note(workbook_close(wb));
+  // A failed close is mostly the system refusing the file: its own reason.
+  errno = 0;
+  const lxw_error closed = workbook_close(wb);
+  const int closeErrno = errno;
+  note(closed);
   if (error != LXW_NO_ERROR) {
-    reason = lxw_strerror(error);
+    reason = error == closed && closeErrno != 0 ? platform::SystemErrorText(closeErrno) : String(lxw_strerror(error));
     return false;
   }
   return true;

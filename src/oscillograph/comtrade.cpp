@@ -289,6 +289,12 @@ bool FillFile(const std::string& path, const std::string& data, String& reason) 
     }
     done += static_cast<size_t>(w);
   }
+  // Flushed here, before the inner files of the set are renamed.
+  if (::fsync(fd) != 0) {
+    reason = platform::Utf8ToCp1251(std::strerror(errno));
+    ::close(fd);
+    return false;
+  }
   if (::close(fd) != 0) {
     reason = platform::Utf8ToCp1251(std::strerror(errno));
     return false;
@@ -500,7 +506,7 @@ bool BuildFileSet(const Source& src, FileSet& out) {
   return true;
 }
 
-bool WriteFileSet(const String& basePath, const FileSet& set) {
+bool WriteFileSet(const String& basePath, const FileSet& set, String* error) {
   // Each file goes to a temporary beside its target; the data file's is
   // renamed first, once the header's and the configuration's are complete,
   // and a failure anywhere removes every temporary.
@@ -510,7 +516,7 @@ bool WriteFileSet(const String& basePath, const FileSet& set) {
            ReplaceFileVia(basePath + ".cfg", [&](const std::string& cfg, String& why) {
              return FillFile(cfg, set.Cfg, why) && platform::ReplaceFileContent(basePath + ".dat", set.Dat, &why);
            }, &reason);
-  });
+  }, error);
 }
 
 }  // namespace comtrade

@@ -88,7 +88,8 @@ double SynthSample(const Samples& d, HeldPhases& state, uint32_t c, uint32_t p, 
 // Writes base + ".hdr", ".cfg", ".dat": each under a temporary name beside
 // its target, checked on every write and on close, renamed only when all
 // three are complete. False when anything failed; no file of the new set is
-// left then and an older set of the same name stays as it was.
-bool WriteFileSet(const String& basePath, const FileSet& set);
+// left then, an older set of the same name stays as it was, and *error holds
+// the system's reason.
+bool WriteFileSet(const String& basePath, const FileSet& set, String* error = nullptr);
 
 }  // namespace comtrade

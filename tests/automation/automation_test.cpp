@@ -9,8 +9,10 @@
 
 #include "automation/testing.h"
 #include "automation/variant.h"
+#include "platform/replacefile.h"
 #include "platform/text.h"
 #include "support/workbook_reader.h"
+#include "support/write_conditions.h"
 #include "vcl/testhooks.h"
 #include "vcl/types.h"
 
@@ -279,6 +281,44 @@ TEST_F(Automation, FailedWriteLeavesTheOldFileAndNoTemporary) {
   EXPECT_TRUE(automation::testing::SavedPaths().empty());
   // A save into a missing directory fails the same way.
   EXPECT_THROW(book.OleProcedure("SaveAs", Path("nowhere/x.xlsx")), EOleException);
+}
+
+// Under every condition of the disk: the old workbook stays byte for byte, no
+// temporary is left, and the error names the system's reason.
+TEST_F(Automation, OldWorkbookSurvivesEveryFailure) {
+  vcl::SetMessageBoxResponder([](const vcl::MessageBoxRecord&) { return IDYES; });
+  for (const test_support::WriteCondition c : test_support::kAllWriteConditions) {
+    const fs::path parent = dir_ / std::to_string(static_cast<int>(c));
+    fs::create_directories(parent);
+    test_support::WriteUnder under(c, parent);
+    SCOPED_TRACE(under.How());
+    under.Old("book.xlsx", "old bytes");
+    Variant app;
+    Variant book = NewBook(app);
+    app.OlePropertyGet("Cells", 1, 1).OlePropertySet("Value", "Уставки");
+    const String path = platform::Utf8ToCp1251((under.Folder() / "book.xlsx").string());
+    String error;
+    const bool ok = under.Run([&] {
+      try {
+        book.OleProcedure("SaveAs", path);
+        return true;
+      } catch (const EOleException& e) {
+        error = e.what();
+        return false;
+      }
+    });
+    EXPECT_EQ(ok, c == test_support::WriteCondition::Plain) << error;
+    if (ok) {
+      EXPECT_EQ(test_support::FileBytes(under.Folder() / "book.xlsx").substr(0, 2), "PK");
+    } else {
+      EXPECT_TRUE(under.OldFilesIntact());
+      EXPECT_NE(error.find(": "), String::npos) << error;
+      if (c == test_support::WriteCondition::SizeLimit)
+        EXPECT_NE(error.find(platform::SystemErrorText(EFBIG)), String::npos) << error;
+    }
+    EXPECT_TRUE(under.Others({"book.xlsx"}).empty());
+    book.OleProcedure("Close");
+  }
 }
 
 TEST_F(Automation, FailingMemberHookRaisesItsMessage) {

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "comtrade_reader.h"
+#include "support/write_conditions.h"
 
 namespace {
 
@@ -445,6 +446,35 @@ TEST_F(ComtradeFiles, FullDiskKeepsTheOlderSet) {
   EXPECT_EQ(Slurp(dir_ / "rec.hdr"), old.Hdr);
   EXPECT_EQ(Slurp(dir_ / "rec.cfg"), old.Cfg);
   EXPECT_EQ(Slurp(dir_ / "rec.dat"), old.Dat);
+}
+
+// Under every condition of the disk: a set is replaced whole or not at all,
+// and a failure leaves no temporary and says why.
+TEST_F(ComtradeFiles, OlderSetSurvivesEveryFailure) {
+  const comtrade::FileSet old = Set(1);
+  const comtrade::FileSet bigger = Set(3);
+  test_support::RefusedFolderAccess::MakeTraversable(dir_.string());
+  for (const test_support::WriteCondition c : test_support::kAllWriteConditions) {
+    const fs::path parent = dir_ / std::to_string(static_cast<int>(c));
+    fs::create_directories(parent);
+    test_support::WriteUnder under(c, parent);
+    SCOPED_TRACE(under.How());
+    under.Old("rec.hdr", old.Hdr);
+    under.Old("rec.cfg", old.Cfg);
+    under.Old("rec.dat", old.Dat);
+    String reason;
+    const bool ok = under.Run([&] { return comtrade::WriteFileSet((under.Folder() / "rec").string(), bigger, &reason); });
+    EXPECT_EQ(ok, c == test_support::WriteCondition::Plain) << reason;
+    if (ok) {
+      EXPECT_EQ(Slurp(under.Folder() / "rec.dat"), bigger.Dat);
+      EXPECT_EQ(Slurp(under.Folder() / "rec.cfg"), bigger.Cfg);
+      EXPECT_EQ(Slurp(under.Folder() / "rec.hdr"), bigger.Hdr);
+    } else {
+      EXPECT_TRUE(under.OldFilesIntact());
+      EXPECT_FALSE(reason.empty());
+    }
+    EXPECT_TRUE(under.Others({"rec.hdr", "rec.cfg", "rec.dat"}).empty());
+  }
 }
 
 // The reader itself refuses what the standard forbids.

@@ -52,13 +52,38 @@ TEST(WholeFile, ReadsRegularFilesOnly) {
   const std::string bytes("[a]\r\nk=\xC0\0z\r\n", 13);
   WriteFileBytes("f.ust", bytes);
   fs::create_directory("d.ust");
+  // Opening a FIFO without a writer would wait for one.
+  ASSERT_EQ(::mkfifo("fifo.ust", 0644), 0);
   std::string out = "stale";
   EXPECT_TRUE(ReadFileContents("f.ust", out));
   EXPECT_EQ(out, bytes);
-  for (const char* name : {"d.ust", "missing.ust"}) {
+  for (const char* name : {"d.ust", "missing.ust", "fifo.ust", "/dev/null", "/dev/zero"}) {
     SCOPED_TRACE(name);
     out = "stale";
     EXPECT_FALSE(ReadFileContents(name, out));
     EXPECT_TRUE(out.empty());
+  }
+}
+
+TEST(WholeFile, StatusOfEachKindOfPath) {
+  TempCurrentDir dir;
+  WriteFileBytes("f.ust", "0123456789");
+  ASSERT_EQ(::mkfifo("fifo.ust", 0644), 0);
+  fs::create_directory("d.ust");
+  struct Case {
+    const char* name;
+    size_t limit;
+    ReadFileStatus status;
+  } cases[] = {
+      {"f.ust", 10, ReadFileStatus::Ok},          {"f.ust", 9, ReadFileStatus::TooLarge},
+      {"missing.ust", 10, ReadFileStatus::Missing}, {"d.ust/x.ust", 10, ReadFileStatus::Missing},
+      {"fifo.ust", 10, ReadFileStatus::Unreadable}, {"d.ust", 10, ReadFileStatus::Unreadable},
+      {"/dev/null", 10, ReadFileStatus::Unreadable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.limit));
+    std::string out = "stale";
+    EXPECT_EQ(ReadRegularFile(c.name, out, c.limit), c.status);
+    EXPECT_EQ(out.empty(), c.status != ReadFileStatus::Ok);
   }
 }
