@@ -30,7 +30,7 @@ struct EIniFileException : std::exception {
 
 // Larger settings files are refused as a whole (read as missing, never
 // written over).
-constexpr size_t MaxIniFileSize = 16u << 20;
+constexpr size_t MaxIniFileSize = 1u << 20;
 
 // Comments (';'), blank lines and lines without '=' are kept as they are. A
 // key written anew goes after the last line of its section; a new section is

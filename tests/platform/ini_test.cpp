@@ -287,7 +287,7 @@ TEST_F(IniTest, LargeFileReadsQuicklyTooLargeFileIsRefusedWhole) {
   // Many reads of a large file read it once.
   std::string big;
   const std::string filler = "; a comment line that only fills the file up\r\n";
-  while (big.size() < 12u << 20) big += filler;
+  while (big.size() + filler.size() < MaxIniFileSize - 64) big += filler;
   Given(big + "[f1]\r\nNumber_bits=9\r\n");
   const auto start = std::chrono::steady_clock::now();
   TIniFile ini("settings.ini");
