@@ -6,6 +6,7 @@
 #include "app/emulated_image.h"
 #include "app/mainform.h"
 #include "app/modeltable.h"
+#include "link/comport.h"
 #include "link/modbus.h"
 
 namespace {
@@ -55,6 +56,14 @@ void TForm1::Emul_WorckClick(TObject*) {
     Emul_Worck->SetCaption("Откл. Эмуляция");
     EmulationMode = 1;
   }
+  // Nothing reaches the port in emulation. A command of the real line still
+  // running fails at once on the held port; its error, and the link-lost
+  // latch of the real terminal, are dropped in both directions, so that no
+  // message of a real exchange reaches an emulated page or the other way.
+  SerialTrafficOff = EmulationMode;
+  WaitForIdleThread(LinkHost, this);
+  ThreadError = 0;
+  if (Device) Device->LinkLost = 0;
   for (int n = 2; n <= 22; ++n)
     if (n != 12)
       if (auto* t = Find<TTabSheet>("TabSheet" + std::to_string(n))) t->SetTabVisible(false);

@@ -117,6 +117,8 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
 }
 
 TForm1::~TForm1() {
+  SetPortLossListener(nullptr);
+  SerialTrafficOff = 0;
   StopWorkerThread();
   // Pages first: their controls belong to this form.
   pages_.clear();
@@ -374,6 +376,10 @@ void TForm1::FormCreate(TObject*) {
   if (auto* l = FindControl<TControl>("Reestr_Load_L")) l->SetVisible(false);
   AutoUpdate = 0;
   EmulationMode = 0;
+  SerialTrafficOff = 0;
+  // A device lost in an exchange closes the port there; the button shows it
+  // at once, whatever page is active.
+  SetPortLossListener([this] { OnGui([this] { ShowPortClosed(); }); });
   N5->SetEnabled(false);
   N6->SetEnabled(false);
   Excel1->SetEnabled(false);
@@ -492,12 +498,15 @@ void TForm1::N8Click(TObject*) {
   if (Form7) Form7->ShowModal();
 }
 
+void TForm1::ShowPortClosed() {
+  if (ComPortOpen && ComHandle != platform::InvalidSerialHandle) return;  // reopened meanwhile
+  SetComGlyph(SpeedButton1, false);
+  AutoUpdate = 0;
+  Auto->SetCaption("Автообновление");
+}
+
 void TForm1::Timer1Timer(TObject*) {
-  if (!ComPortOpen || ComHandle == platform::InvalidSerialHandle) {
-    SetComGlyph(SpeedButton1, false);
-    AutoUpdate = 0;
-    Auto->SetCaption("Автообновление");
-  }
+  ShowPortClosed();
   if (AutoUpdate == 0 || ThreadBusy) {
     if (InputOutput) InputOutput();
     return;

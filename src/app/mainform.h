@@ -144,6 +144,8 @@ class TForm1 : public TForm {
   void N8Click(TObject* Sender);
   void Timer1Timer(TObject* Sender);
   void Timer2Timer(TObject* Sender);
+  // The closed port as the user sees it: the closed plug, auto-update off.
+  void ShowPortClosed();
 
   // Delay mode and phone book.
   void ZattrClick(TObject* Sender);
@@ -183,6 +185,9 @@ class TForm1 : public TForm {
   void Timer4Timer(TObject* Sender);
   void Timer7Timer(TObject* Sender);
   void Timer8Timer(TObject* Sender);
+  // The message of an error an earlier command left ("Терминал не
+  // отвечает", "Ошибка СОМ порта"), once; false when none was pending.
+  bool ReportPendingError();
   void PageControl1Change(TObject* Sender);
   void New_parolClick(TObject* Sender);
   void StartJournalJob(int command, TLabel* status, TStringGrid* grid, TControl* exportButton);

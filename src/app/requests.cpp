@@ -130,6 +130,14 @@ void TForm1::Timer7Timer(TObject*) {
   PaintBox4->SetVisible(false);
 }
 
+bool TForm1::ReportPendingError() {
+  const int error = ThreadError;
+  if (error == 0) return false;
+  Application->MessageBox(error == 1 ? "Терминал не отвечает" : "Ошибка СОМ порта", "", MB_OK);
+  ThreadError = 0;
+  return true;
+}
+
 void TForm1::Timer8Timer(TObject*) {
   Timer4->SetEnabled(false);
   if (AutoUpdate == 0) Auto->SetCaption("Автообновление");
@@ -138,11 +146,7 @@ void TForm1::Timer8Timer(TObject*) {
   PaintBox4->SetVisible(false);
   Timer8->SetEnabled(false);
 
-  const int error = ThreadError;
-  if (error != 0) {
-    Application->MessageBox(error == 1 ? "Терминал не отвечает" : "Ошибка СОМ порта", "", MB_OK);
-    ThreadError = 0;
-  }
+  ReportPendingError();
 
   const int page = PageControl1->ActivePageIndex();
   if (page == ConnectionPage) {

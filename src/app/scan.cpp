@@ -1,5 +1,7 @@
 // The scan button of the connection page: the terminal scan on the worker
 // thread, or the fixed tree of emulated terminals.
+#include <memory>
+
 #include "app/mainform.h"
 #include "link/comport.h"
 #include "link/modbus.h"
@@ -61,15 +63,19 @@ void TForm1::SearchDevClick(TObject*) {
   }
 
   if (!WaitForIdleThread(LinkHost, this)) return;
+  // The thread would finish the scan unrun for an earlier command's error,
+  // and the scan's completion reports nothing: the press reports it instead,
+  // as a page command's completion does, and the next press scans.
+  if (ReportPendingError()) return;
   ShowBusy(LinkHost, true);
-  TMODBUS* scan = new TMODBUS(1, 10, ComHandle.load(), DelayMode);
-  ResumeWorker(LinkHost, [&](Tread_Modbus& t) {
+  auto scan = std::make_unique<TMODBUS>(1, 10, ComHandle.load(), DelayMode);
+  const bool started = ResumeWorker(LinkHost, [&](Tread_Modbus& t) {
     FillBusyRequest(LinkHost, t, ScanDevicesCommand, Timer4);
-    t.Device = scan;  // the scan's own small image
+    t.Device = scan.release();  // the scan's own small image; the command deletes it
     t.TreeView = TreeView1;
     t.WriteCount = static_cast<uint32_t>(ScanCount);
     t.PortOpenFlag = &ComPortOpen;
     t.StatusLabel = Data_Input;
   });
-  ArmWatchdog(LinkHost, WatchdogMs);
+  if (started) ArmWatchdog(LinkHost, WatchdogMs);
 }

@@ -3,6 +3,7 @@
 // handle and open flag, and opening it.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "platform/serial.h"
 
@@ -23,6 +24,9 @@ struct TComPortSettings {
 extern TComPortSettings PortSettings;
 extern std::atomic<platform::SerialHandle> ComHandle;  // InvalidSerialHandle while closed
 extern std::atomic<uint8_t> ComPortOpen;               // 1 while open and configured
+// Emulation: while set, no exchange and no modem command writes to the port;
+// each fails at once as on a closed port, and no link-lost latch is set.
+extern std::atomic<uint8_t> SerialTrafficOff;
 
 // Reads section "p" of settings.ini in the current directory. A missing or
 // unreadable key shows "File Error" and gives the defaults (COM1, 19200 baud,
@@ -43,6 +47,9 @@ void CloseComPort(TSpeedButton* button);
 // been closed or reopened meanwhile. Any thread; the GUI thread's timer then
 // shows the closed glyph. True when it closed the port.
 bool ClosePortAfterLoss(platform::SerialHandle h);
+// Called after ClosePortAfterLoss has closed the port, on the thread that
+// found the loss; null for none. The main window shows the closed port.
+void SetPortLossListener(std::function<void()> listener);
 
 // The line a settings record asks for; false when StopBits or ParityCode has
 // no meaning. Parity codes: 0 none, 1 even, 2 odd.

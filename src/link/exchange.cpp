@@ -38,10 +38,10 @@ bool ReadInWindow(platform::SerialHandle h, uint8_t* buf, size_t ask, uint64_t w
 }
 
 // Opens an exchange on the program's current port (kept in `handle`): purges
-// both directions and writes the whole request. False: no port, or the write
-// failed.
+// both directions and writes the whole request. False: no port, emulation,
+// or the write failed.
 bool SendRequest(platform::SerialHandle& handle, const uint8_t* request, size_t length) {
-  handle = ComHandle.load();
+  handle = SerialTrafficOff ? platform::InvalidSerialHandle : ComHandle.load();
   if (handle == platform::InvalidSerialHandle) return false;
   platform::SerialPurge(handle, true, false);
   platform::SerialPurge(handle, false, true);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "link/activity.h"
+#include "link/comport.h"
 #include "link/modbus.h"
 #include "link/thread.h"
 #include "link/waitdialog.h"
@@ -34,7 +35,7 @@ void StartWrites(TLinkHost& host, TTimer* done, TLabel* status, TProgressBar* pr
   }
   ShowBusy(host, true);
   const uint32_t pairs = static_cast<uint32_t>(count);
-  ResumeWorker(host, [&](Tread_Modbus& t) {
+  const bool started = ResumeWorker(host, [&](Tread_Modbus& t) {
     FillBusyRequest(host, t, command, done);
     t.NextCommand = nextCommand;
     if (command == WriteRegListCommand)
@@ -44,7 +45,7 @@ void StartWrites(TLinkHost& host, TTimer* done, TLabel* status, TProgressBar* pr
     t.TakeWriteList(addresses, values, pairs);
   });
   count = 0;
-  ArmWatchdog(host, WatchdogMs);
+  if (started) ArmWatchdog(host, WatchdogMs);
 }
 
 }  // namespace
@@ -66,13 +67,17 @@ bool WaitForIdleThread(TLinkHost& host, TForm* owner, int tickLimit) {
   return !gaveUp && *host.ThreadBusy == 0;
 }
 
-void ResumeWorker(TLinkHost& host, const std::function<void(Tread_Modbus&)>& fill) {
-  if (!host.Thread) return;
+bool ResumeWorker(TLinkHost& host, const std::function<void(Tread_Modbus&)>& fill) {
+  if (!host.Thread || Emulating(host) || SerialTrafficOff) {
+    ShowBusy(host, false);
+    return false;
+  }
   // Busy from here on: no second launcher can find the thread idle before the
   // worker itself has set the word.
   if (host.ThreadBusy) *host.ThreadBusy = 1;
   fill(*host.Thread);
   host.Thread->Resume();
+  return true;
 }
 
 void FillCommonRequest(TLinkHost& host, Tread_Modbus& t, int command) {
@@ -124,10 +129,8 @@ void StartRequest(TLinkHost& host, TTimer* done, int command) {
   }
   if (!WaitForIdleThread(host, host.Window)) return;
   ShowBusy(host, !(host.QuietPoll && host.QuietPoll()));
-  ResumeWorker(host, [&](Tread_Modbus& t) {
-    FillBusyRequest(host, t, command, done);
-  });
-  ArmWatchdog(host, WatchdogMs);
+  if (ResumeWorker(host, [&](Tread_Modbus& t) { FillBusyRequest(host, t, command, done); }))
+    ArmWatchdog(host, WatchdogMs);
 }
 
 void StartJournalJob(TLinkHost& host, int command, TLabel* status, TStringGrid* grid,
@@ -135,14 +138,14 @@ void StartJournalJob(TLinkHost& host, int command, TLabel* status, TStringGrid* 
   if (Emulating(host)) return;
   if (!WaitForIdleThread(host, host.Window)) return;
   ShowBusy(host, true);
-  ResumeWorker(host, [&](Tread_Modbus& t) {
+  const bool started = ResumeWorker(host, [&](Tread_Modbus& t) {
     FillCommonRequest(host, t, command);
     t.DoneTimer = host.PageDone;
     t.ExportButton = exportButton;
     t.StatusLabel = status;
     t.Grid = grid;
   });
-  ArmWatchdog(host, WatchdogMs);
+  if (started) ArmWatchdog(host, WatchdogMs);
 }
 
 void StartWriteJob(TLinkHost& host, TTimer* done, TLabel* status, int& count, const uint16_t* values,

@@ -57,7 +57,9 @@ bool WaitForIdleThread(TLinkHost& host, TForm* owner, int tickLimit = 40);
 
 // The hand-over itself: marks the thread busy, lets fill() set the request
 // fields, resumes the thread. The caller has waited for it to be idle.
-void ResumeWorker(TLinkHost& host, const std::function<void(Tread_Modbus&)>& fill);
+// In emulation (or without a worker) nothing is handed over and nothing can
+// reach the port: false, with the busy indication hidden.
+bool ResumeWorker(TLinkHost& host, const std::function<void(Tread_Modbus&)>& fill);
 
 // The fields every hand-over sets in fill(): the terminal and its type, the
 // command and the shared flags.

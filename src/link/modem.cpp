@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "link/activity.h"
+#include "link/comport.h"
 #include "link/thread.h"
 #include "platform/systime.h"
 #include "vcl/stdctrls.h"
@@ -17,7 +18,7 @@ constexpr size_t ReplySize = 256;
 int Tread_Modbus::ModemCommand(const char* text, char* reply, int maxSilentReads, int length) {
   LinkActivityNote note;
   const platform::SerialHandle h = ModemHandle;
-  if (h == platform::InvalidSerialHandle) return 0;
+  if (h == platform::InvalidSerialHandle || SerialTrafficOff) return 0;
   platform::SerialPurge(h, true, false);
   platform::SerialPurge(h, false, true);
   size_t written = 0;

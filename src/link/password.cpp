@@ -101,11 +101,18 @@ void TForm6::Button1Click(TObject*) {
   if (!WaitForIdleThread(host_, this)) return;
   Label2->SetVisible(true);
   running_ = true;
-  ResumeWorker(host_, [this](Tread_Modbus& t) {
-    FillBusyRequest(host_, t, ReadDevPasswordCommand, Timer1);
-    t.PasswordResult = &DevPassword;
-  });
+  if (!ResumeWorker(host_, [this](Tread_Modbus& t) {
+        FillBusyRequest(host_, t, ReadDevPasswordCommand, Timer1);
+        t.PasswordResult = &DevPassword;
+      }))
+    return CloseUnasked();
   ArmWatchdog(host_, WatchdogMs);
+}
+
+void TForm6::CloseUnasked() {
+  running_ = false;
+  Label2->SetVisible(false);
+  Close();
 }
 
 void TForm6::Timer1Timer(TObject*) {
@@ -184,12 +191,19 @@ void TForm9::Button1Click(TObject*) {
   if (!WaitForIdleThread(host_, this)) return;
   Label5->SetVisible(true);
   running_ = true;
-  ResumeWorker(host_, [this](Tread_Modbus& t) {
-    FillBusyRequest(host_, t, ChangeDevPasswordCommand, Timer7);
-    t.PasswordResult = &PasswordChange;
-    t.NewPassword = NewPasswordDigits;
-  });
+  if (!ResumeWorker(host_, [this](Tread_Modbus& t) {
+        FillBusyRequest(host_, t, ChangeDevPasswordCommand, Timer7);
+        t.PasswordResult = &PasswordChange;
+        t.NewPassword = NewPasswordDigits;
+      }))
+    return CloseUnasked();
   ArmWatchdog(host_, WatchdogMs);
+}
+
+void TForm9::CloseUnasked() {
+  running_ = false;
+  Label5->SetVisible(false);
+  Close();
 }
 
 void TForm9::Button2Click(TObject*) { Close(); }

@@ -32,6 +32,9 @@ class TForm6 : public TForm {
   void Timer1Timer(TObject* Sender);
 
  private:
+  // No terminal to ask (emulation): the dialog closes without a word, and
+  // PasswordOk stays 0.
+  void CloseUnasked();
   TLinkHost& host_;
   std::atomic<int> DevPassword{0};
   bool running_ = false;  // command 24 holds pointers into this dialog
@@ -57,6 +60,8 @@ class TForm9 : public TForm {
 
  private:
   void ShowError(const char* text);
+  // No terminal to ask (emulation): the dialog closes without a word.
+  void CloseUnasked();
   TLinkHost& host_;
   std::atomic<int> PasswordChange{0};
   bool running_ = false;  // command 26 holds pointers into this dialog

@@ -2,9 +2,25 @@
 // core builds without the control layer.
 #include "link/comport.h"
 
+#include <mutex>
+
 TComPortSettings PortSettings;
 std::atomic<platform::SerialHandle> ComHandle{platform::InvalidSerialHandle};
 std::atomic<uint8_t> ComPortOpen{0};
+std::atomic<uint8_t> SerialTrafficOff{0};
+
+namespace {
+std::mutex ListenerMutex;
+std::function<void()>& Listener() {
+  static std::function<void()> listener;
+  return listener;
+}
+}  // namespace
+
+void SetPortLossListener(std::function<void()> listener) {
+  std::lock_guard<std::mutex> lock(ListenerMutex);
+  Listener() = std::move(listener);
+}
 
 bool ClosePortAfterLoss(platform::SerialHandle h) {
   if (h == platform::InvalidSerialHandle) return false;
@@ -13,6 +29,8 @@ bool ClosePortAfterLoss(platform::SerialHandle h) {
   if (!ComHandle.compare_exchange_strong(expected, platform::InvalidSerialHandle)) return false;
   ComPortOpen = 0;
   platform::SerialClose(h);
+  std::lock_guard<std::mutex> lock(ListenerMutex);
+  if (Listener()) Listener()();
   return true;
 }
 

@@ -82,8 +82,9 @@ void Tread_Modbus::ScanDevices() {
       });
     }
   }
-  if (portClosed) return;
+  // The busy caption goes with the scan, also when a closed port stopped it.
   if (StatusLabel) StatusLabel->SetVisible(false);
+  if (portClosed) return;
 
   std::array<std::vector<int>, ModelCount> byOrder;
   for (const Found& f : found)
