@@ -3,6 +3,7 @@
 // once, and the same path opens again when the device is back.
 #include "app/pagerequest.h"
 #include "link/comport.h"
+#include "link/password.h"
 #include "link/thread.h"
 #include "thread_fixture.h"
 #include "vcl/extctrls.h"
@@ -56,6 +57,74 @@ TEST_F(LostPort, AHangUpDuringAFullReadClosesThePortAndTheSamePathReopens) {
     auto lock = term_.Lock();
     EXPECT_EQ(form_->Device->RegImage[0], term_.Find(1)->regs[0]);
   }
+}
+
+// A device lost mid-scan, on the connection page where the once-a-second
+// look does not run: the button shows the closed port and the busy caption
+// goes as soon as the scan stops. The error it leaves is reported by the
+// next press of the scan button, once, and the press after that scans.
+TEST_F(LostPort, AScanStoppedByALostDeviceShowsTheClosedPortAndReportsOnTheNextPress) {
+  TForm1& f = *form_;
+  term_.AddVariant(1, "VT23-M5");
+  term_.AddVariant(2, "VT23-M5");
+  f.NumAdrT->SetText("3");
+  sim::FaultSpec hangUp;
+  hangUp.kind = sim::Fault::HangUp;
+  term_.InjectFault(hangUp);
+  ASSERT_EQ(f.PageControl1->ActivePageIndex(), 0);
+  f.SearchDev->Click();
+  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(vcl::RunUntil([&f] { return ShowsResource(f.SpeedButton1->Glyph(), "COM_CLOSE"); }, 5000));
+  EXPECT_FALSE(f.Timer1->Enabled());
+  EXPECT_FALSE(ComPortOpen);
+  EXPECT_FALSE(f.Data_Input->Visible());
+  EXPECT_FALSE(f.PaintBox4->Visible());
+  EXPECT_EQ(f.ThreadError, 2);
+  EXPECT_TRUE(Messages().empty());
+
+  term_.Replug();
+  f.SpeedButton1->Click();
+  ASSERT_TRUE(ComPortOpen);
+  term_.ClearLog();
+  f.SearchDev->Click();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Messages(), std::vector<String>{"Ошибка СОМ порта"});
+  EXPECT_EQ(f.ThreadError, 0);
+  EXPECT_FALSE(f.Data_Input->Visible());
+  EXPECT_TRUE(term_.Log().empty());
+
+  f.SearchDev->Click();
+  ASSERT_TRUE(vcl::RunUntil([&f] { return !f.ThreadBusy && !f.Data_Input->Visible(); }, 20000));
+  EXPECT_EQ(TreeLines(f.TreeView1), std::vector<std::string>{"VT23-M5: Address 1, Address 2"});
+  EXPECT_EQ(Messages().size(), 1u);
+}
+
+// An error a password change left (nothing answered it) is reported by the
+// scan button as by any other command, and the busy caption stays hidden.
+TEST_F(LostPort, AScanPressedWithAPendingErrorReportsIt) {
+  TForm1& f = *form_;
+  UseTerminal(9);  // no terminal there
+  answers_["Form9"] = [](TForm& dialog) {
+    auto& d = static_cast<TForm9&>(dialog);
+    d.Edit2->SetText("1234");
+    d.Edit1->SetText("1234");
+    d.Parol->SetText("1234");
+    d.Button1->Click();
+    vcl::RunUntil([&d] { return d.Label1->Visible(); }, 10000);
+    d.Button2->Click();
+    return mrNone;
+  };
+  f.New_parolClick(nullptr);
+  ASSERT_TRUE(Settle());
+  ASSERT_EQ(f.ThreadError, 1);
+  term_.ClearLog();
+  f.SearchDev->Click();
+  EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+  EXPECT_FALSE(f.Data_Input->Visible());
+  EXPECT_FALSE(f.ThreadBusy);
+  EXPECT_EQ(f.ThreadError, 0);
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(term_.Log().empty());
 }
 
 }  // namespace
