@@ -23,12 +23,15 @@ bool StartComboCaption(TLabel* label, const String& caption) {
   return !caption.empty();
 }
 
+// No item is shown for a value the list cannot show: a save then refuses
+// with "Ошибка данных!" until the user picks one, instead of writing the
+// first item's value that nobody chose.
 void ShowComboError(TLabel* label, const String& caption, TComboBox* combo) {
   if (label) {
     label->Font()->SetColor(clRed);
     label->SetCaption(caption + kInputError);
   }
-  Select(combo, 0);
+  Select(combo, -1);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 uint16_t FindComboIndexByCode(TComboBox* combo, uint16_t code);
 
 // Black caption; an empty caption leaves the combo as it is. Index 0xFFFF
-// turns the caption red with " ошибка ввода" and selects the first item.
+// turns the caption red with " ошибка ввода" and selects no item.
 void SetComboFromCode(TLabel* label, const String& caption, uint16_t index, TComboBox* combo);
 
 // As SetComboFromCode with the register's value as index, valid below count.

@@ -289,6 +289,11 @@ void TOscPage::SaveOscClick(TObject*) {
   uint16_t length = 0, before = 0;
   if (!ReadTenths(Oscillog_all_T, 3, 15, length)) return;
   if (!ReadTenths(Oscillog_Befor_T, 0.1, osc::BeforeSaveMax(type), before)) return;
+  const int repeat = OScPovtStart_B->ItemIndex();
+  if (type != 0 && repeat < 0) {  // a stored value the list cannot show, not yet replaced
+    Application->MessageBox("Ошибка данных!", "", MB_OK);
+    return;
+  }
 
   // The new block in local words; the image changes only through the queue
   // (emulation) or the read that follows the write.
@@ -308,10 +313,7 @@ void TOscPage::SaveOscClick(TObject*) {
     Main.QueueRegisterWrite(Main.WriteAddrList.data(), Main.WriteValueList.data(), value, reg,
                             Main.WriteCount);
   };
-  if (type != 0) {
-    const int repeat = OScPovtStart_B->ItemIndex();
-    queue(RepeatReg, static_cast<uint16_t>(repeat < 0 ? 0 : repeat));
-  }
+  if (type != 0) queue(RepeatReg, static_cast<uint16_t>(repeat));
   queue(LengthReg, length);
   queue(BeforeReg, before);
   for (const MaskRange& m : masks) queue(m.reg, mask[m.reg - FirstMaskReg]);

@@ -42,7 +42,7 @@ TEST_F(ComboHelpers, CodeNotFoundTurnsCaptionRed) {
   SetComboFromCode(label, "Блокировка", FindComboIndexByCode(combo, 9), combo);
   EXPECT_EQ(label->Caption(), "Блокировка ошибка ввода");
   EXPECT_EQ(label->Font()->Color(), clRed);
-  EXPECT_EQ(combo->ItemIndex(), 0);
+  EXPECT_EQ(combo->ItemIndex(), -1);  // nothing a save could take for chosen
 
   // The next fill starts black again.
   SetComboFromCode(label, "Блокировка", 1, combo);
@@ -57,7 +57,7 @@ TEST_F(ComboHelpers, RegisterValueAgainstCount) {
     uint16_t value;
     int index;
     bool error;
-  } cases[] = {{0, 0, false}, {2, 2, false}, {3, 0, true}, {0xFFFF, 0, true}};
+  } cases[] = {{0, 0, false}, {2, 2, false}, {3, -1, true}, {0xFFFF, -1, true}};
   std::vector<uint16_t> image(10, 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);

@@ -178,7 +178,7 @@ const FillCase kFills[] = {
      false},
     {"MeasureTypeOutOfList", "VT23-MN5", 0, {{84, 2}}, "MN5Type_dim_L",
      "Тип измерения напряжения ошибка ввода", true},
-    {"MeasureTypeShown", "VT23-MN5", 0, {{84, 2}}, "MN5Type_dim_B", "Линейн", false},
+    {"MeasureTypeShown", "VT23-MN5", 0, {{84, 2}}, "MN5Type_dim_B", "", false},  // no item
     {"MeasureTypeValid", "VT23-MN5", 0, {{84, 1}}, "MN5Type_dim_L", "Тип измерения напряжения",
      false},
     {"SyncNoInput", "VT23-MN5", 4, {{46, 1}}, "MN5Synchr_Time_L",

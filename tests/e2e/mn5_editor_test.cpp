@@ -191,7 +191,7 @@ TEST_F(Mn5Editor, MasksLedsAndListMarks) {
   auto* label = page_->Ctl<TLabel>("MN5_Behaviour");
   EXPECT_EQ(label->Caption(), "МТЗ 1-1 Характеристика ошибка ввода");
   EXPECT_EQ(label->Font()->Color(), clRed);
-  EXPECT_EQ(page_->Ctl<TComboBox>("MN5_Behaviour_B")->Text(), "Независимая");
+  EXPECT_EQ(page_->Ctl<TComboBox>("MN5_Behaviour_B")->ItemIndex(), -1);  // no curve nobody chose
   // The next build with a valid value paints it black again.
   Build(2, {{260, 7}});
   EXPECT_EQ(label->Font()->Color(), clBlack);
@@ -460,7 +460,7 @@ TEST_F(M7Editor, BreakerFailureTimeChoice) {
     String text;
     bool red;
   };
-  for (const Case& c : {Case{25, "0,25", false}, Case{50, "0,5", false}, Case{30, "0,25", true}}) {
+  for (const Case& c : {Case{25, "0,25", false}, Case{50, "0,5", false}, Case{30, "", true}, Case{0, "", true}}) {
     SCOPED_TRACE(c.value);
     BuildM7(7, {{424, c.value}});
     EXPECT_EQ(page_->Ctl<TComboBox>("M57_Pusk_UROV_B")->Text(), c.text);

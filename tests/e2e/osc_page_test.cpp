@@ -46,7 +46,7 @@ TEST_F(OscPage, MN5RedRepeatChoiceSavesZero) {
   EXPECT_EQ(p.Oscillog_Befor_L->Caption(), "Т зап. до старта. от 0,1 до1c ш. 0,1");
   EXPECT_EQ(p.OScPovtStart_L->Caption(), "Разр. повт. пуска ошибка ввода");
   EXPECT_EQ(p.OScPovtStart_L->Font()->Color(), clRed);
-  EXPECT_EQ(p.OScPovtStart_B->Text(), "ОТКЛ");
+  EXPECT_EQ(p.OScPovtStart_B->ItemIndex(), -1);
   EXPECT_TRUE(p.MN5OscEv_GROUP->Visible());
   EXPECT_TRUE(Checked("MN5MTZ_1_S_C"));
   EXPECT_TRUE(Checked("MN5ZMN_2_S_C"));
@@ -56,6 +56,11 @@ TEST_F(OscPage, MN5RedRepeatChoiceSavesZero) {
   EXPECT_TRUE(Checked("MN5DI16_C"));
   EXPECT_FALSE(Checked("MN5DI17_C"));
   EXPECT_TRUE(Checked("MN5DI18_C"));
+  // The stored 2 is no choice: the save asks for one before anything else.
+  p.SaveOsc->Click();
+  EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
+  EXPECT_EQ(SimReg(s, 1286), 2);
+  p.OScPovtStart_B->SetItemIndex(0);
   Save();
   EXPECT_EQ(SimReg(s, 1286), 0);
   EXPECT_EQ(SimReg(s, 1282), 0x0201);

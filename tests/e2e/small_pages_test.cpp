@@ -250,6 +250,7 @@ TEST_F(SmallPages, KpdnSavesSignedAndCutValues) {
   ShowPage(15);
   EXPECT_EQ(C<TLabel>("Time_trans_KPDN_L")->Caption(), "Перевод времени  ошибка ввода");
   term_.ClearLog();
+  C<TComboBox>("Time_trans_KPDN_B")->SetItemIndex(0);  // the stored 2 is no choice
   C<TComboBox>("Currreent_sensor_KPDN_B")->SetItemIndex(1);
   C<TButton>("Save_Conf_KPDN")->Click();
   Settle();
@@ -457,7 +458,8 @@ TEST_F(SmallPages, UXFillerAndNormalisedOptions) {
   EXPECT_FALSE(C<TCheckBox>("K1SigEndVice")->Checked());
   EXPECT_EQ(form_->Device->RegImage[129], 1);
   EXPECT_EQ(form_->Device->RegImage[130], 2);
-  // The save writes the list's item 0 and the normalised options.
+  // The save writes the item picked for the stored 2 and the normalised options.
+  C<TComboBox>("TypeNet_B")->SetItemIndex(0);
   C<TCheckBox>("K2SigEndVice")->SetChecked(false);
   C<TButton>("SSave_Conf")->Click();
   Settle();
@@ -471,7 +473,7 @@ TEST_F(SmallPages, UXSynchronisationCodeWithoutItem) {
   ShowPage(22);
   EXPECT_EQ(C<TLabel>("SSynchr_L")->Caption(), "Синхр. времени по ошибка ввода");
   EXPECT_EQ(C<TLabel>("SSynchr_L")->Font()->Color(), clRed);
-  EXPECT_EQ(C<TComboBox>("SSynchr_B")->Text(), "Нет");
+  EXPECT_EQ(C<TComboBox>("SSynchr_B")->ItemIndex(), -1);
 }
 
 TEST_F(SmallPages, UXClosedGateHidesTheSaveAndIgnoresEnter) {
@@ -536,6 +538,9 @@ TEST_F(SmallPages, M7ConfigShowsAndWritesBackOnlyItsBits) {
   EXPECT_EQ(C<TLabel>("DI4_INvers_L")->Font()->Color(), clRed);
   EXPECT_TRUE(C<TCheckBox>("M57DI3Invers")->Checked());
   EXPECT_TRUE(C<TCheckBox>("M57DI3KL12")->Checked());
+  // The user picks an item for the two stored values the lists cannot show.
+  C<TComboBox>("M57_RarrSinchTime_B")->SetItemIndex(0);
+  C<TComboBox>("DI4_INvers_B")->SetItemIndex(0);
   C<TButton>("M57_Conf_Writte")->Click();
   Settle();
   EXPECT_EQ(Messages(), std::vector<String>{});
@@ -644,6 +649,82 @@ TEST_F(SmallPages, M7BreakerFailureAndEarthFaultWords) {
     EXPECT_NE(reg, 266);
     EXPECT_NE(reg, 282);
   }
+}
+
+// A stored value a list cannot show: the list shows no item, and the save
+// refuses with "Ошибка данных!" (no password asked, nothing written) until
+// the user picks one; then the picked item is written.
+struct UnshownValueCase {
+  const char* name;
+  const char* model;
+  uint16_t reg, value;
+  int sheet;
+  int row;  // of M57ListBox, or -1
+  const char* list;
+  const char* save;
+  int pick;
+  uint16_t written;  // reg's value after the save with the picked item
+};
+
+const UnshownValueCase kUnshownValues[] = {
+    {"J7RatedCurrent", "VT23-J7", 85, 2, 13, -1, "J7_I2nom_B", "J7_Conf_save", 1, 1},
+    {"J7Compensation", "VT23-J7", 260, 4, 8, -1, "J7_Ikomp_1_B", "J7_Save_1", 2, 2},
+    {"KpdnTimeChange", "KPDN7L", 45, 2, 15, -1, "Time_trans_KPDN_B", "Save_Conf_KPDN", 1, 1},
+    {"UXNetType", "VT23-UX", 80, 2, 22, -1, "TypeNet_B", "SSave_Conf", 1, 1},
+    {"UXSynchronisationInput", "VT23-UX", 46, 2, 22, -1, "SSynchr_B", "SSave_Conf", 1, 3},
+    {"M7SynchronisationInput", "VT23-M7", 46, 3, 20, -1, "M57_RarrSinchTime_B", "M57_Conf_Writte", 2, 8},
+    {"M7InputFour", "VT23-M7", 100, 2, 20, -1, "DI4_INvers_B", "M57_Conf_Writte", 1, 1},
+    {"M7BreakerFailureTime", "VT23-M7", 424, 30, 21, 7, "M57_Pusk_UROV_B", "M57SaveSet", 1, 50},
+    {"M7BreakerFailureTimeZero", "VT23-M7", 424, 0, 21, 7, "M57_Pusk_UROV_B", "M57SaveSet", 0, 25},
+};
+
+class UnshownValues : public SmallPages, public ::testing::WithParamInterface<UnshownValueCase> {};
+
+TEST_P(UnshownValues, TheListShowsNoItemAndTheSaveWaitsForAChoice) {
+  const UnshownValueCase& c = GetParam();
+  Open(c.model, {{c.reg, c.value}});
+  ShowPage(c.sheet);
+  if (c.row >= 0) C<TListBox>("M57ListBox")->SelectItem(c.row);
+  TComboBox* list = C<TComboBox>(c.list);
+  EXPECT_EQ(list->ItemIndex(), -1);
+  EXPECT_EQ(list->Text(), "");
+  term_.ClearLog();
+  C<TButton>(c.save)->Click();
+  Settle();
+  EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
+  EXPECT_EQ(PasswordReads(term_), 0);
+  EXPECT_TRUE(SingleWrites(term_).empty());
+  EXPECT_EQ(SimReg(c.reg), c.value);
+
+  list->SetItemIndex(c.pick);
+  C<TButton>(c.save)->Click();
+  Settle();
+  EXPECT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(SimReg(c.reg), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnshownValues, ::testing::ValuesIn(kUnshownValues),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The breaker-failure save clears the boxes of the relays that take no part
+// in it only when it goes ahead: a refused password leaves them as they were.
+TEST_F(SmallPages, M7BreakerFailureKeepsTheRelayBoxesWhenThePasswordIsRefused) {
+  Open("VT23-M7", {{424, 25}, {425, 0x0F49}});
+  ShowPage(21);
+  C<TListBox>("M57ListBox")->SelectItem(7);
+  const char* const boxes[] = {"M57_OutputReleKL1", "M57_OutputReleKL3", "M57_OutputReleKL4",
+                               "M57_OutputReleKL6"};
+  for (const char* b : boxes) C<TCheckBox>(b)->SetChecked(true);
+  vcl::SetModalResponder([](TForm& f) -> TModalResult {
+    if (f.Name() != "Form6") return window_test::AnswerOk(f);
+    f.Find<TButton>("Button2")->Click();  // "Отмена"
+    return mrCancel;
+  });
+  term_.ClearLog();
+  C<TButton>("M57SaveSet")->Click();
+  Settle();
+  for (const char* b : boxes) EXPECT_TRUE(C<TCheckBox>(b)->Checked()) << b;
+  EXPECT_TRUE(SingleWrites(term_).empty());
 }
 
 TEST_F(SmallPages, M7ListRowsAreRedForEnabledFunctions) {

@@ -74,8 +74,10 @@ void ShowListValue(TLabel* label, const String& caption, TComboBox* list, unsign
   if (value < count) {
     list->SetItemIndex(static_cast<int>(value));
   } else {
+    // No item: the save refuses until the user picks one.
     label->Font()->SetColor(clRed);
     label->SetCaption(caption + " ошибка ввода");
+    list->SetItemIndex(-1);
   }
 }
 

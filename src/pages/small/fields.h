@@ -55,7 +55,7 @@ void WireEnter(TWinControl* control, std::function<void()> save);
 void FillList(TComboBox* list, std::initializer_list<const char*> items);
 
 // Black caption; value below count selects that item, otherwise the label
-// turns red with " ошибка ввода" and the list keeps its choice.
+// turns red with " ошибка ввода" and the list shows no item.
 void ShowListValue(TLabel* label, const String& caption, TComboBox* list, unsigned value,
                    unsigned count);
 

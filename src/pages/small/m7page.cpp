@@ -299,6 +299,8 @@ void TSmallPage::WriteM57Config() {
   const auto index = [this](const char* list) { return Main.Find<TComboBox>(list)->ItemIndex(); };
   for (const M7List& l : M7Lists)
     if ((linkShown || (l.reg != 88 && l.reg != 17)) && index(l.list) < 0) return DataError();
+  for (const M7List& l : M7ChannelLists)
+    if (index(l.list) < 0) return DataError();
 
   WritePairs pairs;
   if (linkShown) {

@@ -190,15 +190,18 @@ void TSmallPage::M57SaveSetClick(TObject*) {
       TComboBox* time = Main.Find<TComboBox>("M57_Pusk_UROV_B");
       if (time->ItemIndex() < 0) return DataError();
       pairs.push_back({424, static_cast<uint16_t>(TextToScaledInt(time->Text(), 100))});
-      // KL1, KL3, KL4 and KL6 take no part in the breaker-failure relays.
-      for (const char* name : {"M57_OutputReleKL1", "M57_OutputReleKL3", "M57_OutputReleKL4", "M57_OutputReleKL6"})
-        if (auto* box = Main.Find<TCheckBox>(name)) box->SetChecked(false);
-      pairs.push_back({425, M57OutputReleMask()});
       break;
     }
     case RowKind::None:
       break;
   }
   if (kind != RowKind::None && !PasswordAccepted(Main)) return;
+  if (kind == RowKind::BreakerFailure) {
+    // KL1, KL3, KL4 and KL6 take no part in the breaker-failure relays; their
+    // boxes are cleared only once the save goes ahead.
+    for (const char* name : {"M57_OutputReleKL1", "M57_OutputReleKL3", "M57_OutputReleKL4", "M57_OutputReleKL6"})
+      if (auto* box = Main.Find<TCheckBox>(name)) box->SetChecked(false);
+    pairs.push_back({425, M57OutputReleMask()});
+  }
   QueueAndWrite(Main, pairs, M7.M57Writte, PollMN5Group1Command);
 }

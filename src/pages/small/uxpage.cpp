@@ -161,6 +161,7 @@ void TSmallPage::SSave_ConfClick(TObject*) {
   lists.push_back({NetReg, index("TypeNet_B")});
   for (const auto& [reg, item] : lists)
     if (item < 0) return DataError();
+  if (index("SSynchr_B") < 0) return DataError();  // its code is written, from the item's text
   for (const auto& [reg, item] : lists) pairs.push_back({static_cast<uint16_t>(reg), static_cast<uint16_t>(item)});
   pairs.push_back({SynchrReg, ParseChannelCode(Main.Find<TComboBox>("SSynchr_B")->Text())});
   for (int i = 3; i <= InputCount; ++i) {
