@@ -129,6 +129,11 @@ TEST_F(EmulationLine, NoByteReachesTheLineFromAnyEmulatedTerminal) {
     f.TreeView1->DblClickNodeByUser(node);
     Settle();
     ASSERT_NO_FATAL_FAILURE(PressEverything(text));
+    if (text == "J7") {
+      f.PageControl1->SelectPageByUser(f.TabSheet13->PageIndex());
+      Settle();
+      window_test::SavePagePicture(&f, "emulation-j7-after-every-command");
+    }
     EXPECT_TRUE(term_.Log().empty()) << term_.Log().size() << " frames";
   }
   // The dialog opened and closed in silence every time.

@@ -81,6 +81,7 @@ TEST_F(LostPort, AScanStoppedByALostDeviceShowsTheClosedPortAndReportsOnTheNextP
   EXPECT_FALSE(f.PaintBox4->Visible());
   EXPECT_EQ(f.ThreadError, 2);
   EXPECT_TRUE(Messages().empty());
+  window_test::SavePagePicture(&f, "lost-port-scan-stopped");
 
   term_.Replug();
   f.SpeedButton1->Click();

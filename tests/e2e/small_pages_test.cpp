@@ -688,6 +688,7 @@ TEST_P(UnshownValues, TheListShowsNoItemAndTheSaveWaitsForAChoice) {
   TComboBox* list = C<TComboBox>(c.list);
   EXPECT_EQ(list->ItemIndex(), -1);
   EXPECT_EQ(list->Text(), "");
+  window_test::SavePagePicture(form_.get(), std::string("unshown-value-") + c.name);
   term_.ClearLog();
   C<TButton>(c.save)->Click();
   Settle();

@@ -49,6 +49,15 @@ inline bool ShowsResource(TBitmap* glyph, const char* name) {
   return true;
 }
 
+#ifdef RELAYTOOL_ARTIFACTS_DIR
+// The control as build/artifacts/pages/<name>.png, for a person to look at.
+inline void SavePagePicture(TControl* c, const std::string& name) {
+  const fs::path dir = fs::path(RELAYTOOL_ARTIFACTS_DIR) / "pages";
+  fs::create_directories(dir);
+  EXPECT_TRUE(vcl::GrabToPng(c, (dir / (name + ".png")).string())) << name;
+}
+#endif
+
 // Answers every modal form with OK, except the wait dialog: it runs its own
 // loop and closes once the worker thread is idle, as it does for the user.
 inline TModalResult AnswerOk(TForm& f) { return f.Name() == "Form11" ? mrNone : mrOk; }
