@@ -4,7 +4,6 @@
 #include <set>
 
 #include "link/comport.h"
-#include "link/password.h"
 #include "link/thread.h"
 #include "thread_fixture.h"
 #include "vcl/menus.h"
@@ -41,17 +40,9 @@ class EmulationLine : public ThreadWindow {
   // The password change as the user types it on the J7 of the report:
   // 1234 three times and Enter.
   void AnswerPasswordChange() {
-    answers_["Form9"] = [this](TForm& dialog) {
-      auto& d = static_cast<TForm9&>(dialog);
+    answers_["Form9"] = [this](TForm& d) {
       ++passwordChanges_;
-      d.Edit2->TypeByUser("1234");
-      d.Edit1->TypeByUser("1234");
-      d.Parol->TypeByUser("1234");
-      d.Button1->Click();
-      vcl::RunUntil([&d] { return d.Label1->Visible() || d.ModalResult() != mrNone; }, 10000);
-      changeLabel_ = d.Label1->Visible() ? d.Label1->Caption() : String();
-      if (d.ModalResult() == mrNone) d.Button2->Click();
-      return mrNone;
+      return TypePasswordChange(d, "1234", "1234", changeLabel_);
     };
   }
 

@@ -3,7 +3,6 @@
 // once, and the same path opens again when the device is back.
 #include "app/pagerequest.h"
 #include "link/comport.h"
-#include "link/password.h"
 #include "link/thread.h"
 #include "thread_fixture.h"
 #include "vcl/extctrls.h"
@@ -105,18 +104,11 @@ TEST_F(LostPort, AScanStoppedByALostDeviceShowsTheClosedPortAndReportsOnTheNextP
 TEST_F(LostPort, AScanPressedWithAPendingErrorReportsIt) {
   TForm1& f = *form_;
   UseTerminal(9);  // no terminal there
-  answers_["Form9"] = [](TForm& dialog) {
-    auto& d = static_cast<TForm9&>(dialog);
-    d.Edit2->SetText("1234");
-    d.Edit1->SetText("1234");
-    d.Parol->SetText("1234");
-    d.Button1->Click();
-    vcl::RunUntil([&d] { return d.Label1->Visible(); }, 10000);
-    d.Button2->Click();
-    return mrNone;
-  };
+  String label;
+  answers_["Form9"] = [&](TForm& d) { return TypePasswordChange(d, "1234", "1234", label); };
   f.New_parolClick(nullptr);
   ASSERT_TRUE(Settle());
+  ASSERT_EQ(label, "Ошибка пароля");
   ASSERT_EQ(f.ThreadError, 1);
   term_.ClearLog();
   f.SearchDev->Click();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "link/modbus.h"
+#include "link/password.h"
 #include "sim/sim.h"
 #include "support/main_window.h"
 #include "vcl/comctrls.h"
@@ -35,6 +36,22 @@ inline std::vector<uint8_t> Functions(const sim::Terminal& term) {
   for (const sim::Frame& fr : term.Log())
     if (fr.fromMaster && !fr.garbage && fr.bytes.size() > 1) f.push_back(fr.bytes[1]);
   return f;
+}
+
+// The password-change dialog as the user fills it: the new password twice,
+// the old one, "Ввод "; it waits for the answer and cancels a refusal.
+// label gets the error shown, "" when the dialog closed without one.
+inline TModalResult TypePasswordChange(TForm& dialog, const String& password, const String& old,
+                                       String& label) {
+  auto& d = static_cast<TForm9&>(dialog);
+  d.Edit2->TypeByUser(password);
+  d.Edit1->TypeByUser(password);
+  d.Parol->TypeByUser(old);
+  d.Button1->Click();
+  vcl::RunUntil([&d] { return d.Label1->Visible() || d.ModalResult() != mrNone; }, 10000);
+  label = d.Label1->Visible() ? d.Label1->Caption() : String();
+  if (d.ModalResult() == mrNone) d.Button2->Click();
+  return mrNone;
 }
 
 class ThreadWindow : public window_test::MainWindowTest {

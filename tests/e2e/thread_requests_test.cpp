@@ -472,17 +472,7 @@ TEST_F(Requests, APasswordCommandSkippedForAPendingErrorIsARefusal) {
   failFullRead();
   term_.ClearLog();
   label.clear();
-  answers_["Form9"] = [&](TForm& dialog) {
-    auto& d = static_cast<TForm9&>(dialog);
-    d.Edit2->SetText("5079");
-    d.Edit1->SetText("5079");
-    d.Parol->SetText("1234");
-    d.Button1->Click();
-    vcl::RunUntil([&d] { return d.Label1->Visible() || d.ModalResult() != mrNone; }, 5000);
-    label = d.Label1->Visible() ? d.Label1->Caption() : String();
-    if (d.ModalResult() == mrNone) d.Button2->Click();
-    return mrNone;
-  };
+  answers_["Form9"] = [&](TForm& d) { return TypePasswordChange(d, "5079", "1234", label); };
   form_->New_parolClick(nullptr);
   EXPECT_EQ(label, "Ошибка пароля");
   EXPECT_TRUE(Functions(term_).empty());
