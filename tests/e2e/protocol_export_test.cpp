@@ -150,7 +150,7 @@ TEST_F(ProtocolExport, KpdnCopiesMarksAndSignedValues) {
   ExpectRows(s, {10,
                  {"Конфигурация", "Перевод времени ", "Тип датчика тока ошибка ввода", "Уставки",
                   "Uмин. авар.  от  160 до 230 В ш. 1 В"},
-                 {"", "ОТКЛ", "0-50A", "", "190"}});
+                 {"", "ОТКЛ", "", "", "190"}});  // the list shows no item for 2
   EXPECT_EQ(s.Text(19, 3), "-1");
   EXPECT_EQ(s.Text(25, 2), U8("Задержка t по DI от 1 до 20 сек. ш. 1 сек."));
   EXPECT_TRUE(s.Text(26, 2).empty());

@@ -222,7 +222,7 @@ TEST_P(Mn5OscRows, FullFormAsThePageHoldsIt) {
   values[2] = values[21] = values[23] = values[36] = "Вкл";
   values[37] = "5";
   values[38] = "0,3";
-  values[39] = "ОТКЛ";
+  values[39] = "";  // 2 is no item: the page shows none
   for (int i = 0; i < 40; ++i) {
     EXPECT_EQ(s.Text(t + i, 2), U8(captions[i])) << "row " << t + i;
     EXPECT_EQ(s.Text(t + i, 3), U8(values[i])) << "row " << t + i;
