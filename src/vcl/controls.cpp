@@ -424,6 +424,12 @@ void TWinControl::SetTabStop(bool v) {
   });
 }
 
+void TWinControl::TakeWheelOnlyWithFocus() {
+  wheelNeedsFocus_ = true;
+  if (QWidget* w = Widget(); w && (w->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
+    w->setFocusPolicy(Qt::StrongFocus);
+}
+
 void TWinControl::Resized() {
   RealignChildren();
   TControl::Resized();
@@ -620,6 +626,13 @@ bool TWinControl::ViewEvent(QObject* watched, QEvent* e) {
       return false;
     case QEvent::FocusOut:
       vcl::Fire(OnExit, this);
+      return false;
+    case QEvent::Wheel:
+      if (wheelNeedsFocus_ && !Widget()->hasFocus()) {
+        // Ignored and eaten: Qt offers it to the parents, up to the scroll area.
+        e->ignore();
+        return true;
+      }
       return false;
     default:
       return TControl::ViewEvent(watched, e);

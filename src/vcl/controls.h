@@ -204,9 +204,14 @@ class TWinControl : public TControl {
   // The control's own reaction to a key that survived the handlers (as
   // PressKey, not for real Qt key events, which Qt handles itself).
   virtual void DefaultKeyAction(uint16_t vk, char ch, TShiftState shift);
+  // Controls whose value the wheel steps: the wheel reaches them only while
+  // they have the keyboard focus (else it scrolls what lies under them), and
+  // the wheel gives them no focus.
+  void TakeWheelOnlyWithFocus();
 
   int tabOrder_ = -1;
   bool tabStop_ = true;
+  bool wheelNeedsFocus_ = false;
 
  private:
   friend class TControl;

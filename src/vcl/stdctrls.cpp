@@ -574,6 +574,7 @@ TComboBox::TComboBox(TComponent* owner) : TWinControl(owner), items_(std::make_u
   width_ = 145;
   height_ = 21;
   AttachView(w);
+  TakeWheelOnlyWithFocus();
   SetStyle(csDropDown);
   items_->OnChangedInternal = [this](TStrings::ChangeKind kind, int index) {
     ItemsChanged(kind, index);

@@ -234,6 +234,8 @@ bool GrabToPng(TControl* c, const std::string& path) {
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace vcl {
 
@@ -265,6 +267,33 @@ void UserResizeWindow(TForm* f, int width, int height) {
   QCoreApplication::sendPostedEvents();
 }
 void UserDoubleClick(TControl* c, int x, int y) { SendMouse(c, x, y, true); }
+
+void UserWheel(TControl* c, int x, int y, int notches) {
+  if (!c || !c->Widget()) return;
+  QWidget* top = c->Widget();
+  QWidget* target = top->childAt(x, y);
+  if (!target) target = top;
+  const QPoint local = target->mapFrom(top, QPoint(x, y));
+  QWheelEvent e(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(), QPoint(0, 120 * notches),
+                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  // As from the window system (sendEvent would clear the mark): Qt passes
+  // only such wheel events on to the parents of a widget that does not take
+  // them.
+  QSpontaneKeyEvent::setSpontaneous(&e);
+  QCoreApplication::instance()->notify(target, &e);
+}
+
+bool UserTabFocus(TWinControl* c) {
+  if (!c || !c->Widget()) return false;
+  QWidget* w = c->Widget();
+  QWidget* window = w->window();
+  window->activateWindow();
+  RunUntil([window] { return window->isActiveWindow(); }, 10000);
+  w->setFocus(Qt::TabFocusReason);
+  return RunUntil([w] { return w->hasFocus(); }, 10000);
+}
+
+bool HasViewFocus(TWinControl* c) { return c && c->Widget() && c->Widget()->hasFocus(); }
 
 void UserKey(TWinControl* c, uint16_t vk, char ch) {
   if (!c || !c->Widget()) return;

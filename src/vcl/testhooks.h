@@ -82,6 +82,15 @@ void ProcessEventsFor(int ms);
 void UserClick(TControl* c, int x, int y);
 void UserDoubleClick(TControl* c, int x, int y);
 void UserKey(TWinControl* c, uint16_t vk, char ch = 0);
+// The mouse wheel turned by `notches` (positive: away from the user) with the
+// pointer at (x, y) of the control: one real wheel event to the child widget
+// there, which Qt passes on to the parents that do not take it.
+void UserWheel(TControl* c, int x, int y, int notches);
+// The keyboard focus to the control as the Tab key moves it (its window
+// made the active one first); true when the control's view then has it.
+bool UserTabFocus(TWinControl* c);
+// True when the control's view has the keyboard focus.
+bool HasViewFocus(TWinControl* c);
 // The window manager resizing a form's window to width x height (frame
 // included, as Width/Height).
 void UserResizeWindow(TForm* f, int width, int height);
