@@ -155,3 +155,11 @@ void CreateStartupDialogs(TComponent* owner) {
   if (!Form7) Form7 = new TForm7(owner);
   if (!Form8) Form8 = new TForm8(owner);
 }
+
+String SaveFailureText(const String& what, const String& reason) {
+  String text = "Не удалось сохранить " + what + ": " + reason;
+  if (!text.empty() && text.back() != '.') text += '.';
+  return text;
+}
+
+void ShowSaveFailure(const String& message) { Application->MessageBox(message, "", MB_OK | MB_ICONERROR); }

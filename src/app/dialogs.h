@@ -60,6 +60,11 @@ extern TForm8* Form8;
 // Creates Form7 and Form8 (hidden) unless they exist.
 void CreateStartupDialogs(TComponent* owner);
 
+// Why a save failed, shown before the user is asked again: "Не удалось
+// сохранить <what>: <reason>." with the error icon and the program's title.
+String SaveFailureText(const String& what, const String& reason);
+void ShowSaveFailure(const String& message);
+
 // Program name and version as the caption and the about box show them.
 extern const char* const ProgramCaption;  // "Orvel Config v"
 constexpr double ProgramVersion = 4.95;

@@ -96,7 +96,7 @@ String VersionWithSystemSeparator(double version) {
 int DecimalStrToInt(const String& text) {
   for (char c : text)
     if (c != ' ' && c != '+' && c != '-' && (c < '0' || c > '9'))
-      throw platform::EConvertError("'" + text + "' is not a valid integer value");
+      throw platform::EConvertError("'" + text + "' не является допустимым целым числом");
   return platform::StrToInt(text);
 }
 
@@ -344,6 +344,8 @@ void TForm1::FormCreate(TObject*) {
   }
 
   SetCaption(String(ProgramCaption) + VersionWithSystemSeparator(ProgramVersion));
+  // The program's title: the caption of message boxes that give none.
+  Application->SetTitle(Caption());
 
   for (int phase = 0; phase < 3; ++phase) {
     PhaseVectorSettings[phase * 4 + 0] = 1;

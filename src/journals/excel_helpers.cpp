@@ -1,5 +1,6 @@
 #include "journals/excel_helpers.h"
 
+#include "app/dialogs.h"
 #include "app/mainform.h"
 #include "automation/variant.h"
 #include "vcl/dialogs.h"
@@ -92,7 +93,8 @@ void SaveAndCloseExcelWorkbook(TForm1& f, const String& path) {
     try {
       f.ExcelBook.OleProcedure("SaveAs", target);
       break;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      ShowSaveFailure(e.what());
       ShowMessage("Не забудьте сохранить сделанные изменения !");
       // The stand-in's Close drops the workbook: one more chance to save it.
       if (!f.SaveDialog2->Execute()) break;

@@ -275,7 +275,7 @@ std::string HeaderLine(const Source& src) {
 bool FillFile(const std::string& path, const std::string& data, String& reason) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) {
-    reason = platform::Utf8ToCp1251(std::strerror(errno));
+    reason = platform::SystemErrorText(errno);
     return false;
   }
   size_t done = 0;
@@ -283,7 +283,7 @@ bool FillFile(const std::string& path, const std::string& data, String& reason) 
     const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
-      reason = platform::Utf8ToCp1251(std::strerror(w < 0 ? errno : ENOSPC));
+      reason = platform::SystemErrorText(w < 0 ? errno : ENOSPC);
       ::close(fd);
       return false;
     }
@@ -291,12 +291,12 @@ bool FillFile(const std::string& path, const std::string& data, String& reason) 
   }
   // Flushed here, before the inner files of the set are renamed.
   if (::fsync(fd) != 0) {
-    reason = platform::Utf8ToCp1251(std::strerror(errno));
+    reason = platform::SystemErrorText(errno);
     ::close(fd);
     return false;
   }
   if (::close(fd) != 0) {
-    reason = platform::Utf8ToCp1251(std::strerror(errno));
+    reason = platform::SystemErrorText(errno);
     return false;
   }
   return true;

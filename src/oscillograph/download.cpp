@@ -59,7 +59,12 @@ void WriteOscComtrade(Tread_Modbus& t) {
   if (!comtrade::BuildFileSet({t.DeviceType, t.OscHeaderPtr, regs.data(), comtrade::SamplesOf(*t.OscData)},
                               set))
     return;
-  if (comtrade::WriteFileSet(t.OscBasePath, set)) return;
+  String reason;
+  if (comtrade::WriteFileSet(t.OscBasePath, set, &reason)) return;
   // Shown before the command completes; the worker waits for the answer.
-  TThread::Synchronize([] { Application->MessageBox("File not save!", "", MB_OK); });
+  const String what = "файлы " + t.OscBasePath + ".hdr, .cfg, .dat";
+  TThread::Synchronize([&] {
+    ShowSaveFailure(SaveFailureText(what, reason));
+    Application->MessageBox("File not save!", "", MB_OK);
+  });
 }

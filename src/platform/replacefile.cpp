@@ -15,8 +15,6 @@
 
 namespace platform {
 
-String SystemErrorText(int err) { return Utf8ToCp1251(std::strerror(err)); }
-
 namespace {
 
 // Past a file size limit write() fails with EFBIG, but only once the signal
@@ -155,7 +153,7 @@ bool RewriteInPlace(const Target& t, std::string_view data, String& reason) {
 bool Replace(const String& fileName, const TempFileWriter& write, const std::string_view* inPlace,
              String* error) {
   auto fail = [&](String r) {
-    if (error) *error = r.empty() ? String("write failed") : std::move(r);
+    if (error) *error = r.empty() ? String("запись не удалась") : std::move(r);
     return false;
   };
   IgnoreFileSizeSignal();

@@ -6,12 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/errortext.h"
 #include "platform/text.h"
 
 namespace platform {
-
-// The system's text for an errno value, as 1251 text.
-String SystemErrorText(int err);
 
 // write() gets the temporary's name as the operating system sees it (UTF-8),
 // creates or truncates that file and fills it; it returns false, with a

@@ -326,14 +326,15 @@ bool TryStrToInt64(std::string_view s, long long& out) {
 
 int StrToInt(std::string_view s) {
   int v;
-  if (!TryStrToInt(s, v)) throw EConvertError("'" + String(s) + "' is not a valid integer value");
+  if (!TryStrToInt(s, v))
+    throw EConvertError("'" + String(s) + "' не является допустимым целым числом");
   return v;
 }
 
 double StrToFloat(std::string_view s) {
   double v;
   if (!TryStrToFloat(s, v))
-    throw EConvertError("'" + String(s) + "' is not a valid floating point value");
+    throw EConvertError("'" + String(s) + "' не является допустимым вещественным числом");
   return v;
 }
 

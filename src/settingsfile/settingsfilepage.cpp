@@ -93,8 +93,11 @@ void TSettingsFilePage::N6Click(TObject*) {
   String path;
   if (!ChooseSavePath(path)) return;
   // The whole file is replaced, so no section of an older file survives.
-  if (!platform::ReplaceFileContent(path, ustfile::UstFileText(CopyImage(*Main.Device))))
+  String reason;
+  if (!platform::ReplaceFileContent(path, ustfile::UstFileText(CopyImage(*Main.Device)), &reason)) {
+    ShowSaveFailure(SaveFailureText("файл " + path, reason));
     ShowFileError();
+  }
 }
 
 void TSettingsFilePage::N5Click(TObject*) {

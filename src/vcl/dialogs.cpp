@@ -1,13 +1,22 @@
 // Open/save dialogs and ShowMessage.
 #include "vcl/dialogs.h"
 
+#include <QAbstractFileIconProvider>
+#include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStringList>
+#include <QStyle>
+#include <QTranslator>
 
+#include "platform/errortext.h"
 #include "vcl/forms.h"
 #include "vcl/hooks_internal.h"
 #include "vcl/qtbridge.h"
+#include "vcl/qtdialogs.h"
 
 TOpenDialog::TOpenDialog(TComponent* owner) : TCommonDialog(owner) {}
 
@@ -15,7 +24,8 @@ TSaveDialog::TSaveDialog(TComponent* owner) : TOpenDialog(owner) {
   save_ = true;
 }
 
-// "Text (*.txt)|*.txt|All|*.*" -> Qt's "Text (*.txt) (*.txt);;All (*.*)".
+// "Text (*.txt)|*.txt|All|*.*" -> Qt's "Text (*.txt) (*.txt);;All (*.*)";
+// the dialog shows only the part before the masks, as the user gave it.
 static QStringList QtFilters(const String& filter) {
   QStringList parts = vcl::ToQ(filter).split(QLatin1Char('|'));
   QStringList out;
@@ -27,26 +37,102 @@ static QStringList QtFilters(const String& filter) {
   return out;
 }
 
+namespace {
+
+// Icons and type names from the directory entry alone: a file is never
+// opened to guess its type (a special file such as /proc/kmsg would block).
+class EntryOnlyIcons : public QAbstractFileIconProvider {
+ public:
+  QIcon icon(IconType type) const override {
+    QStyle* style = QApplication::style();
+    switch (type) {
+      case Computer: return style->standardIcon(QStyle::SP_ComputerIcon);
+      case Desktop: return style->standardIcon(QStyle::SP_DesktopIcon);
+      case Trashcan: return style->standardIcon(QStyle::SP_TrashIcon);
+      case Network: return style->standardIcon(QStyle::SP_DriveNetIcon);
+      case Drive: return style->standardIcon(QStyle::SP_DriveHDIcon);
+      case Folder: return style->standardIcon(QStyle::SP_DirIcon);
+      case File: break;
+    }
+    return style->standardIcon(QStyle::SP_FileIcon);
+  }
+  QIcon icon(const QFileInfo& info) const override {
+    if (info.isRoot()) return icon(Drive);
+    return icon(info.isDir() ? Folder : File);
+  }
+  QString type(const QFileInfo& info) const override {
+    if (info.isRoot()) return QCoreApplication::translate("QAbstractFileIconProvider", "Drive");
+    if (info.isDir())
+      return QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms");
+    const QString suffix = info.suffix();
+    return suffix.isEmpty() ? QCoreApplication::translate("QFileDialog", "File")
+                            : QCoreApplication::translate("QFileDialog", "%1 File").arg(suffix);
+  }
+};
+
+EntryOnlyIcons& TheIcons() {
+  static EntryOnlyIcons icons;
+  return icons;
+}
+
+}  // namespace
+
+namespace vcl {
+
+std::unique_ptr<QFileDialog> BuildFileDialog(const TOpenDialog& d) {
+  // Built on the root, whose entries are folders, so that Qt's own icon
+  // provider (which reads files) sees no file before it is replaced.
+  auto dialog = std::make_unique<QFileDialog>(nullptr, ToQ(d.Title()), QStringLiteral("/"));
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setIconProvider(&TheIcons());
+  dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons);
+  dialog->setOption(QFileDialog::HideNameFilterDetails);
+  dialog->setAcceptMode(d.IsSave() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog->setFileMode(d.IsSave() ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (d.IsSave() && !d.Options().Contains(ofOverwritePrompt))
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+  const QStringList filters = QtFilters(d.Filter());
+  dialog->setNameFilters(filters);
+  if (d.FilterIndex() >= 1 && d.FilterIndex() <= filters.size())
+    dialog->selectNameFilter(filters[d.FilterIndex() - 1]);
+  QString dir = ToQPath(d.InitialDir());
+  if (dir.isEmpty()) dir = QDir::currentPath();
+  if (d.FileName().empty()) {
+    dialog->setDirectory(dir);
+  } else {
+    const QFileInfo chosen(QDir(dir).filePath(ToQPath(d.FileName())));
+    dialog->setDirectory(chosen.absolutePath());
+    dialog->selectFile(chosen.fileName());
+  }
+  return dialog;
+}
+
+void LoadTranslations() {
+  static bool loaded = false;
+  if (loaded || !QCoreApplication::instance()) return;
+  loaded = true;
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  auto* qt = new QTranslator(QCoreApplication::instance());
+  if (qt->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+               QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(qt);
+  // The system's reasons for failures, as Qt words them (translated where
+  // its translation has the text).
+  platform::SetErrorTextSource([](int err) { return FromQ(qt_error_string(err)); });
+}
+
+}  // namespace vcl
+
 bool TOpenDialog::Execute() {
   if (vcl::TestMode()) return vcl::hooks::AnswerFileDialog(*this);
-  const QStringList filters = QtFilters(filter_);
-  QString selected = filterIndex_ >= 1 && filterIndex_ <= filters.size() ? filters[filterIndex_ - 1] : QString();
-  QString dir = vcl::ToQPath(initialDir_);
-  if (!fileName_.empty()) dir = QDir(dir).filePath(vcl::ToQPath(fileName_));
-  const QString title = vcl::ToQ(title_);
-  QString chosen;
-  if (save_) {
-    QFileDialog::Options o;
-    if (!options_.Contains(ofOverwritePrompt)) o |= QFileDialog::DontConfirmOverwrite;
-    chosen = QFileDialog::getSaveFileName(nullptr, title, dir, filters.join(QStringLiteral(";;")), &selected, o);
-  } else {
-    chosen = QFileDialog::getOpenFileName(nullptr, title, dir, filters.join(QStringLiteral(";;")), &selected);
-  }
+  std::unique_ptr<QFileDialog> dialog = vcl::BuildFileDialog(*this);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
+  QString chosen = dialog->selectedFiles().constFirst();
   if (chosen.isEmpty()) return false;
   if (!defaultExt_.empty() && QFileInfo(chosen).suffix().isEmpty()) {
     chosen += QLatin1Char('.') + vcl::ToQ(defaultExt_);
   }
-  filterIndex_ = int(filters.indexOf(selected)) + 1;
+  filterIndex_ = int(QtFilters(filter_).indexOf(dialog->selectedNameFilter())) + 1;
   fileName_ = vcl::FromQ(chosen);
   return true;
 }

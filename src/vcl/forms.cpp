@@ -24,6 +24,7 @@
 #include "vcl/hooks_internal.h"
 #include "vcl/menus.h"
 #include "vcl/qtbridge.h"
+#include "vcl/qtdialogs.h"
 #include "vcl/stdctrls.h"
 
 using vcl::ModelLock;
@@ -458,7 +459,11 @@ TApplication::~TApplication() {
 TForm* TApplication::MainForm() const { ModelLock l(ModelMutex()); return mainForm_; }
 void TApplication::SetMainForm(TForm* f) { ModelLock l(ModelMutex()); mainForm_ = f; }
 String TApplication::Title() const { ModelLock l(ModelMutex()); return title_; }
-void TApplication::SetTitle(const String& s) { ModelLock l(ModelMutex()); title_ = s; }
+void TApplication::SetTitle(const String& s) {
+  { ModelLock l(ModelMutex()); title_ = s; }
+  // What the window system shows for a window without a caption of its own.
+  OnGui([s] { QCoreApplication::setApplicationName(vcl::ToQ(s)); });
+}
 String TApplication::ExeName() const { return vcl::FromQ(QCoreApplication::applicationFilePath()); }
 
 int TApplication::Run() {
@@ -513,10 +518,14 @@ namespace vcl::hooks {
 int DefaultMessageBoxAnswer(unsigned flags) { return DefaultAnswer(flags); }
 }  // namespace vcl::hooks
 
-static int RealMessageBox(const String& text, const String& caption, unsigned flags) {
-  QMessageBox box;
-  box.setWindowTitle(vcl::ToQ(caption));
-  box.setText(vcl::ToQ(text));
+namespace vcl {
+
+BuiltMessageBox BuildMessageBox(const String& text, const String& caption, unsigned flags) {
+  BuiltMessageBox built;
+  built.Box = std::make_unique<QMessageBox>();
+  QMessageBox& box = *built.Box;
+  box.setWindowTitle(ToQ(caption.empty() && Application ? Application->Title() : caption));
+  box.setText(ToQ(text));
   switch (flags & 0xF0) {
     case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
@@ -524,38 +533,42 @@ static int RealMessageBox(const String& text, const String& caption, unsigned fl
     case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
     default: break;
   }
+  // Qt's standard buttons: worded by its translation, as the system's are.
   struct B {
     int id;
-    const char* text;
-    QMessageBox::ButtonRole role;
+    QMessageBox::StandardButton button;
   };
   static const std::vector<B> kSets[] = {
-      {{IDOK, "OK", QMessageBox::AcceptRole}},
-      {{IDOK, "OK", QMessageBox::AcceptRole}, {IDCANCEL, "Cancel", QMessageBox::RejectRole}},
-      {{IDABORT, "Abort", QMessageBox::RejectRole}, {IDRETRY, "Retry", QMessageBox::AcceptRole},
-       {IDIGNORE, "Ignore", QMessageBox::AcceptRole}},
-      {{IDYES, "Yes", QMessageBox::YesRole}, {IDNO, "No", QMessageBox::NoRole}, {IDCANCEL, "Cancel", QMessageBox::RejectRole}},
-      {{IDYES, "Yes", QMessageBox::YesRole}, {IDNO, "No", QMessageBox::NoRole}},
-      {{IDRETRY, "Retry", QMessageBox::AcceptRole}, {IDCANCEL, "Cancel", QMessageBox::RejectRole}},
+      {{IDOK, QMessageBox::Ok}},
+      {{IDOK, QMessageBox::Ok}, {IDCANCEL, QMessageBox::Cancel}},
+      {{IDABORT, QMessageBox::Abort}, {IDRETRY, QMessageBox::Retry}, {IDIGNORE, QMessageBox::Ignore}},
+      {{IDYES, QMessageBox::Yes}, {IDNO, QMessageBox::No}, {IDCANCEL, QMessageBox::Cancel}},
+      {{IDYES, QMessageBox::Yes}, {IDNO, QMessageBox::No}},
+      {{IDRETRY, QMessageBox::Retry}, {IDCANCEL, QMessageBox::Cancel}},
   };
   const unsigned type = flags & 0xF;
-  const std::vector<B>& set = kSets[type < 6 ? type : 0];
-  std::vector<std::pair<QAbstractButton*, int>> buttons;
   const int def = DefaultAnswer(flags);
-  for (const B& b : set) {
-    QPushButton* pb = box.addButton(QString::fromLatin1(b.text), b.role);
-    buttons.emplace_back(pb, b.id);
+  for (const B& b : kSets[type < 6 ? type : 0]) {
+    QPushButton* pb = box.addButton(b.button);
+    built.Answers.emplace_back(pb, b.id);
     if (b.id == def) box.setDefaultButton(pb);
   }
-  box.exec();
-  for (auto& [btn, id] : buttons) {
-    if (box.clickedButton() == btn) return id;
+  return built;
+}
+
+}  // namespace vcl
+
+static int RealMessageBox(const String& text, const String& caption, unsigned flags) {
+  vcl::BuiltMessageBox built = vcl::BuildMessageBox(text, caption, flags);
+  built.Box->exec();
+  for (auto& [btn, id] : built.Answers) {
+    if (built.Box->clickedButton() == btn) return id;
   }
   // Closed without a button: Cancel when there is one, else the default.
-  for (const B& b : set) {
-    if (b.id == IDCANCEL) return IDCANCEL;
+  for (auto& [btn, id] : built.Answers) {
+    if (id == IDCANCEL) return IDCANCEL;
   }
-  return def;
+  return DefaultAnswer(flags);
 }
 
 int TApplication::MessageBox(const String& text, const String& caption, unsigned flags) {
@@ -582,8 +595,10 @@ int TApplication::MessageBox(const String& text, const String& caption, unsigned
     }
     return st->answer;
   }
-  if (vcl::TestMode()) return vcl::hooks::AnswerMessageBox(text, caption, flags);
-  return RealMessageBox(text, caption, flags);
+  // Without a caption of its own a box shows the program's title.
+  const String shown = caption.empty() ? Title() : caption;
+  if (vcl::TestMode()) return vcl::hooks::AnswerMessageBox(text, shown, flags);
+  return RealMessageBox(text, shown, flags);
 }
 
 void TApplication::ShowException(const std::exception& e) {
@@ -620,6 +635,9 @@ void InitApplication(int& argc, char** argv) {
     }
     new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own dialogs everywhere: they read no file to show a folder.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    LoadTranslations();
     if (QStyle* s = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(s);
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setStretch(QFont::SemiCondensed);

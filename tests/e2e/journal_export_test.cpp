@@ -5,15 +5,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cerrno>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "app/convert.h"
 #include "automation/testing.h"
 #include "e2e/workbook_window.h"
 #include "link/modbus.h"
+#include "platform/errortext.h"
 #include "platform/systime.h"
+#include "support/refused_folder.h"
 #include "support/workbook_reader.h"
 #include "vcl/dialogs.h"
 
@@ -359,6 +363,8 @@ TEST_F(ExportWindow, Failures) {
     std::function<void()> check;
   };
   const fs::path existing = dir_ / "old.xlsx";
+  test_support::RefusedFolderAccess::MakeTraversable(dir_.string());
+  std::optional<test_support::RefusedFolderAccess> refused;
   Row rows[] = {
       {"dialog cancelled", [] {}, {}, {}, {}, [] { EXPECT_FALSE(automation::testing::InstanceRunning()); }},
       {"not installed", [] { automation::testing::SetInstalled(false); }, {Path("a")},
@@ -371,10 +377,12 @@ TEST_F(ExportWindow, Failures) {
            EXPECT_EQ(m.Flags & 0xF0, MB_ICONERROR);
          }
        }},
-      {"failing write of the save", [] { automation::testing::FailNextSaveWrite(); }, {Path("b")}, {other}, {},
+      {"failing write of the save", [] { automation::testing::FailNextSaveWrite(); }, {Path("b")},
+       {"Не удалось сохранить файл " + Path("b.xlsx") + ": нет места на диске.", other}, {},
        [] { EXPECT_FALSE(automation::testing::InstanceRunning()); }},
       {"failed save, saved on the second try", [] { automation::testing::FailNextSaveWrite(); },
-       {Path("c"), Path("d")}, {other}, {"d.xlsx"},
+       {Path("c"), Path("d")}, {"Не удалось сохранить файл " + Path("c.xlsx") + ": нет места на диске.", other},
+       {"d.xlsx"},
        [&] { EXPECT_EQ(automation::testing::SavedPaths(), std::vector<String>{Path("d.xlsx")}); }},
       {"refused replacement",
        [&] {
@@ -383,8 +391,22 @@ TEST_F(ExportWindow, Failures) {
            return m.Flags & MB_YESNO ? IDNO : IDOK;
          });
        },
-       {Path("old.xls")}, {"Файл " + Path("old.xlsx") + " уже существует. Заменить?", other}, {"old.xlsx"},
+       {Path("old.xls")},
+       {"Файл " + Path("old.xlsx") + " уже существует. Заменить?", "Файл " + Path("old.xlsx") + " не заменён.", other},
+       {"old.xlsx"},
        [&] { EXPECT_EQ(Bytes(existing), "old bytes"); }},
+      {"folder that refuses new files",
+       [&] {
+         fs::create_directory(dir_ / "ro");
+         refused.emplace((dir_ / "ro").string());
+       },
+       {Path("ro/x")},
+       {"Не удалось сохранить файл " + Path("ro/x.xlsx") + ": " + platform::SystemErrorText(EACCES) + ".", other},
+       {"ro"},
+       [&] {
+         refused.reset();
+         fs::remove_all(dir_ / "ro");
+       }},
       {"failing column width", [] { automation::testing::FailMember("ColumnWidth", "Нет доступа к столбцу"); },
        {Path("e")}, {"Нет доступа к столбцу."}, {},
        [] { EXPECT_FALSE(automation::testing::InstanceRunning()); }},

@@ -114,7 +114,7 @@ const CheckCase kChecks[] = {
     {"DifferentialTimeAbove", "VT23-FR5", 1, 1, {"MN5_Acceler_T", "1,01"}, kDataError},
     {"BreakerFailureBelow", "VT23-MN5", 1, 12, {"MN5_T_T", "0,24"}, kDataError},
     {"M57PhaseBreakGroup2", "VT23-M57", 2, 5, {"MN5_I_T", "0,4"}, kDataError},
-    {"Empty", "VT23-MN5", 1, 0, {"MN5_T_T", ""}, "'' is not a valid floating point value."},
+    {"Empty", "VT23-MN5", 1, 0, {"MN5_T_T", ""}, "'' не является допустимым вещественным числом."},
 };
 
 class Mn5GroupChecks : public Mn5GroupSave, public ::testing::WithParamInterface<CheckCase> {};

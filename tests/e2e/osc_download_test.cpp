@@ -2,6 +2,7 @@
 // the file dialog and "Заменить файл?" answered by the test hooks, the
 // COMTRADE set checked by the independent reader. Each variant's set is kept
 // in build/artifacts/comtrade for a person to open in a COMTRADE viewer.
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "app/dialogs.h"
 #include "comtrade_reader.h"
 #include "osc_fixture.h"
+#include "platform/errortext.h"
 
 namespace opening_test {
 namespace {
@@ -221,12 +223,15 @@ TEST_F(OscDownload, FailuresLeaveNoFile) {
     EXPECT_FALSE(fs::exists(dir_ / "fail.dat"));
     term_.ClearFaults();
   }
-  // A folder that does not exist: "File not save!" from the worker, no file.
+  // A folder that does not exist: why, then "File not save!" from the worker; no file.
   const size_t shown = Messages().size();
   Download(1, dir_ / "missing" / "rec.cfg");
   const std::vector<String> all = Messages();
+  const String base = (dir_ / "missing" / "rec").string();
   EXPECT_EQ(std::vector<String>(all.begin() + static_cast<long>(shown), all.end()),
-            std::vector<String>{"File not save!"});
+            (std::vector<String>{"Не удалось сохранить файлы " + base + ".hdr, .cfg, .dat: " +
+                                     platform::SystemErrorText(ENOENT) + ".",
+                                 "File not save!"}));
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
 

@@ -271,8 +271,10 @@ TEST_F(ProtocolExport, FailedSaveOffersTheDialogAgain) {
   OpenEmulated("UX");
   automation::testing::FailNextSaveWrite();
   const fs::path file = Export();
-  // The reminder, then the dialog again, which saves under the same name.
-  EXPECT_EQ(Messages(), std::vector<String>{"Не забудьте сохранить сделанные изменения !"});
+  // Why, the reminder, then the dialog again, which saves under the same name.
+  ASSERT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(Messages()[0], "Не удалось сохранить файл " + platform::Utf8ToCp1251(file.string()) + ": нет места на диске.");
+  EXPECT_EQ(Messages()[1], "Не забудьте сохранить сделанные изменения !");
   EXPECT_EQ(dialogs_, 2);
   EXPECT_TRUE(fs::exists(file));
   EXPECT_TRUE(Released());

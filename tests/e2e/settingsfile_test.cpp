@@ -3,12 +3,14 @@
 // that cannot be used, and the upload with its progress window.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "opening_fixture.h"
+#include "platform/errortext.h"
 #include "settingsfile/settingsfilepage.h"
 #include "settingsfile/ustformat.h"
 #include "support/refused_folder.h"
@@ -309,7 +311,13 @@ TEST_F(SettingsFile, SaveThatCannotBeWrittenKeepsTheOldFile) {
     Save("ro/a");
   }
   Save("folder");
-  EXPECT_EQ(Messages(), (std::vector<String>{"File Error", "File Error"}));
+  // Why, before the platform's own message.
+  EXPECT_EQ(Messages(), (std::vector<String>{
+                            "Не удалось сохранить файл ro/a.ust: " + platform::SystemErrorText(EACCES) + ".",
+                            "File Error",
+                            "Не удалось сохранить файл folder.ust: " + platform::SystemErrorText(EISDIR) + ".",
+                            "File Error",
+                        }));
   EXPECT_EQ(Shown("Form8"), 2u);
   EXPECT_EQ(ReadBytes("ro/a.ust"), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator("ro"), fs::directory_iterator()), 1);

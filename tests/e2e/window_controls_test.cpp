@@ -150,3 +150,22 @@ TEST_F(OpeningWindow, IdleWindowUsesAlmostNoCpu) {
 
 }  // namespace
 }  // namespace opening_test
+
+namespace opening_test {
+namespace {
+
+// A message box the code gives no caption shows the program's title, as the
+// main window does.
+TEST_F(OpeningWindow, MessageBoxWithoutACaptionShowsTheProgramsTitle) {
+  TForm1& f = *form_;
+  CloseComPort(nullptr);
+  f.SearchDev->Click();
+  const auto boxes = vcl::MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Text, "COM not open");
+  EXPECT_EQ(boxes[0].Caption, f.Caption());
+  EXPECT_EQ(boxes[0].Caption.rfind("Orvel Config v", 0), 0u);
+}
+
+}  // namespace
+}  // namespace opening_test

@@ -246,13 +246,13 @@ TEST(ThrowingForms, RaiseConvertErrorWithThePlatformMessage) {
     StrToInt("12a");
     FAIL();
   } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "'12a' is not a valid integer value");
+    EXPECT_STREQ(e.what(), "'12a' не является допустимым целым числом");
   }
   try {
     StrToFloat("1.5");
     FAIL();
   } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "'1.5' is not a valid floating point value");
+    EXPECT_STREQ(e.what(), "'1.5' не является допустимым вещественным числом");
   }
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+// The operating system's reason for a failure, worded for the user.
+#include "platform/text.h"
+
+namespace platform {
+
+// The system's text for an errno value, as 1251 text.
+String SystemErrorText(int err);
+
+// The user interface may word the reasons in its own language; without a
+// source the C library's text is used.
+using ErrorTextSource = String (*)(int err);
+void SetErrorTextSource(ErrorTextSource source);
+
+}  // namespace platform
