@@ -215,7 +215,7 @@ void TPageControl::InsertPage(TTabSheet* p) {
     if (!active_ && p->tabVisible_) active_ = p;
   }
   LayoutSheets();
-  OnGui([this] { ApplyPages(); });
+  ApplyTab(p, TabChange::Inserted);
 }
 
 // The page that the original selects when the active one leaves the tabs:
@@ -237,7 +237,7 @@ void TPageControl::RemovePage(TTabSheet* p) {
     if (active_ == p) active_ = NextActive(pages_, p, tabIndex);
     pages_.erase(std::remove(pages_.begin(), pages_.end(), p), pages_.end());
   }
-  OnGui([this] { ApplyPages(); });
+  ApplyTab(p, TabChange::Removed);
 }
 
 void TPageControl::TabVisibilityChanged(TTabSheet* p, bool visible) {
@@ -252,7 +252,7 @@ void TPageControl::TabVisibilityChanged(TTabSheet* p, bool visible) {
       if (!active_) active_ = p;
     }
   }
-  OnGui([this] { ApplyPages(); });
+  ApplyTab(p, TabChange::Visibility);
 }
 
 void TPageControl::MovePage(TTabSheet* p, int newIndex) {
@@ -284,6 +284,55 @@ void TPageControl::ApplyPages() {
       const int i = tw->addTab(p->Widget(), vcl::ToQ(p->Caption()));
       tw->setTabVisible(i, p->TabVisible());
     }
+  }
+  syncing_ = false;
+  ApplyActive();
+}
+
+// The view holds every sheet in page order, hidden tabs included. On the GUI
+// thread a change touches only its own tab; a call from another thread, or a
+// view out of step with the model, rebuilds the view from the model.
+void TPageControl::ApplyTab(TTabSheet* p, TabChange change) {
+  if (!vcl::IsGuiThread()) {
+    OnGui([this] { ApplyPages(); });
+    return;
+  }
+  auto* tw = static_cast<QTabWidget*>(Widget());
+  QWidget* page = p->Widget();
+  if (!tw || !page) return;
+  const int at = tw->indexOf(page);
+  int pageIndex = -1;
+  bool inStep;
+  {
+    ModelLock l(ModelMutex());
+    auto it = std::find(pages_.begin(), pages_.end(), p);
+    if (it != pages_.end()) pageIndex = int(it - pages_.begin());
+    const int expected = int(pages_.size()) + (change == TabChange::Removed ? 1 : 0) -
+                         (change == TabChange::Inserted ? 1 : 0);
+    inStep = tw->count() == expected;
+  }
+  if (!inStep || (change == TabChange::Inserted) != (at < 0) ||
+      (change == TabChange::Visibility && at != pageIndex)) {
+    ApplyPages();
+    return;
+  }
+  syncing_ = true;
+  {
+    QSignalBlocker b(tw);
+    switch (change) {
+      case TabChange::Inserted:
+        tw->insertTab(pageIndex, page, vcl::ToQ(p->Caption()));
+        tw->setTabVisible(pageIndex, p->TabVisible());
+        break;
+      case TabChange::Removed:
+        tw->removeTab(at);
+        break;
+      case TabChange::Visibility:
+        tw->setTabVisible(at, p->TabVisible());
+        break;
+    }
+    // Removing the current tab brings up the next page even when its tab is hidden.
+    if (QWidget* shown = tw->currentWidget(); shown && !tw->isTabVisible(tw->indexOf(shown))) shown->hide();
   }
   syncing_ = false;
   ApplyActive();

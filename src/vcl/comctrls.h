@@ -67,6 +67,8 @@ class TPageControl : public TWinControl {
   void RemovePage(TTabSheet* p);
   void TabVisibilityChanged(TTabSheet* p, bool visible);
   void MovePage(TTabSheet* p, int newIndex);
+  enum class TabChange { Inserted, Removed, Visibility };
+  void ApplyTab(TTabSheet* p, TabChange change);
   void ApplyPages();
   void ApplyActive();
   void LayoutSheets();

@@ -6,6 +6,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,72 @@ TEST(PageControl, HidingTheActiveTabSelectsTheOneAtItsPlace) {
     EXPECT_EQ(p.pc->ActivePageIndex(), c.expected);
     EXPECT_TRUE(p.log.empty());
   }
+}
+
+// After any mix of changes the view shows the visible tabs in page order, the
+// active page as the current tab and no other page's contents.
+TEST(PageControl, ViewFollowsEachChange) {
+  struct Step {
+    const char* what;
+    std::function<void(Pages&)> act;
+  };
+  const auto hide = [](size_t i) { return [i](Pages& p) { p.sheets[i]->SetTabVisible(false); }; };
+  const auto show = [](size_t i) { return [i](Pages& p) { p.sheets[i]->SetTabVisible(true); }; };
+  const auto activate = [](int i) { return [i](Pages& p) { p.pc->SetActivePageIndex(i); }; };
+  const Step steps[] = {
+      {"activate 3", activate(3)},
+      {"hide 3 (active)", hide(3)},
+      {"hide 0", hide(0)},
+      {"show 3", show(3)},
+      {"activate 3 again", activate(3)},
+      {"move 3 to the front", [](Pages& p) { p.sheets[3]->SetPageIndex(0); }},
+      {"delete 1", [](Pages& p) {
+         delete p.sheets[1];
+         p.sheets.erase(p.sheets.begin() + 1);
+       }},
+      {"add a hidden one", [](Pages& p) {
+         auto* s = new TTabSheet(&p.form);
+         s->SetCaption("Новая");
+         s->SetTabVisible(false);
+         s->SetPageControl(p.pc);
+         p.sheets.push_back(s);
+       }},
+      {"show the new one", [](Pages& p) { p.sheets.back()->SetTabVisible(true); }},
+      {"hide all", [](Pages& p) {
+         for (TTabSheet* s : p.sheets) s->SetTabVisible(false);
+       }},
+      {"show 0", show(0)},
+      {"move 0 to another control", [](Pages& p) {
+         auto* other = new TPageControl(&p.form);
+         other->SetParent(&p.form);
+         p.sheets[0]->SetPageControl(other);
+         p.sheets.erase(p.sheets.begin());
+       }},
+      {"show 1", show(1)},
+  };
+  Pages p(5);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act(p);
+    String expected;
+    for (int i = 0; i < p.pc->PageCount(); ++i) {
+      TTabSheet* s = p.pc->Pages(i);
+      if (!s->TabVisible()) continue;
+      if (!expected.empty()) expected += "|";
+      expected += s->Caption();
+    }
+    EXPECT_EQ(vcl::ViewText(p.pc), expected);
+    auto* tw = static_cast<QTabWidget*>(p.pc->Widget());
+    TTabSheet* active = p.pc->ActivePage();
+    if (active) {
+      EXPECT_EQ(tw->currentWidget(), active->Widget());
+    }
+    for (int i = 0; i < p.pc->PageCount(); ++i) {
+      TTabSheet* s = p.pc->Pages(i);
+      EXPECT_EQ(s->Widget()->isVisible(), s == active) << s->Caption();
+    }
+  }
+  EXPECT_TRUE(p.log.empty());
 }
 
 TEST(PageControl, ChangeEventsOnlyOnTheUsersChoice) {
