@@ -1,12 +1,17 @@
 // Journal reads through the journal commands from the simulated terminal,
 // which paces each reply at the line's wire time (11 bits per byte): a full
-// fault journal (MN5 and FR5 layouts), a full switching journal and a full
-// event journal. Prints the elapsed time against the wire time: a ratio near
-// 1 means decoding, formatting and grid writes add no idle time on the line.
+// fault journal (MN5 and FR5 layouts), a short one of 12 records (where the
+// count exchange weighs most), a full switching journal and a full event
+// journal. Each case runs several times (--runs N, at least 5); prints the
+// minimum, median and maximum elapsed time against the wire time: a median
+// ratio near 1 means decoding, formatting and grid writes add no idle time on
+// the line. Goals (median): at most 1.1 at 19200 baud, 1.2 at 115200.
 // Then the event-text decoding alone, per record.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -44,10 +49,15 @@ sim::Record Fault(uint8_t length, int n) {
   return r;
 }
 
+double GoalFor(uint32_t baud) { return baud <= 19200 ? 1.1 : 1.2; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int runs = 5;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(5, std::atoi(argv[i + 1]));
   vcl::InitApplication(argc, argv);
   sim::Terminal term;
   sim::Slave& slave = term.AddVariant(1, "VT23-MN5");
@@ -65,6 +75,12 @@ int main(int argc, char** argv) {
        [](sim::Slave& s) {
          s.faults.clear();
          for (int n = 0; n < 100; ++n) s.faults.push_back(Fault(68, n));
+       },
+       ReadFaultJournal},
+      {"faults MN5 12", "VT23-MN5", 8, 34, 12, 8 + 74,
+       [](sim::Slave& s) {
+         s.faults.clear();
+         for (int n = 0; n < 12; ++n) s.faults.push_back(Fault(68, n));
        },
        ReadFaultJournal},
       {"faults FR5", "VT23-FR5", 10, 30, 100, 8 + 77,  // the terminal sends Mode past its L + 6
@@ -90,8 +106,10 @@ int main(int argc, char** argv) {
        ReadEventJournal},
   };
 
-  int failures = 0;
-  std::printf("%-14s %-8s %12s %12s %7s\n", "journal", "baud", "elapsed s", "wire s", "ratio");
+  int failures = 0, missedGoals = 0;
+  std::printf("%d runs per case; ratio = median / wire time\n", runs);
+  std::printf("%-14s %-7s %9s %9s %9s %9s %7s %5s\n", "journal", "baud", "min s", "median s", "max s", "wire s",
+              "ratio", "goal");
   for (const Journal& j : journals) {
     {
       auto lock = term.Lock();
@@ -100,23 +118,33 @@ int main(int argc, char** argv) {
     }
     for (uint32_t baud : {19200u, 115200u}) {
       term.SetWireBaud(baud);
-      TMODBUS m(1, FullImageRegs, ComHandle, 0);
-      TStringGrid grid(nullptr);
-      grid.SetColCount(j.columns);
-      Tread_Modbus t(true);
-      std::atomic<int> error{0};
-      std::atomic<uint8_t> autoUpdate{1};
-      t.Device = &m;
-      t.DeviceType = j.deviceType;
-      t.Grid = &grid;
-      t.ErrorCode = &error;
-      t.AutoUpdateFlag = &autoUpdate;
-      const auto t0 = std::chrono::steady_clock::now();
-      j.read(t);
-      const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      if (error != 0 || grid.RowCount() != j.records + 1) ++failures;
+      std::vector<double> elapsed;
+      for (int run = 0; run < runs; ++run) {
+        TMODBUS m(1, FullImageRegs, ComHandle, 0);
+        TStringGrid grid(nullptr);
+        grid.SetColCount(j.columns);
+        Tread_Modbus t(true);
+        std::atomic<int> error{0};
+        std::atomic<uint8_t> autoUpdate{1};
+        t.Device = &m;
+        t.DeviceType = j.deviceType;
+        t.Grid = &grid;
+        t.ErrorCode = &error;
+        t.AutoUpdateFlag = &autoUpdate;
+        const auto t0 = std::chrono::steady_clock::now();
+        j.read(t);
+        elapsed.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        if (error != 0 || grid.RowCount() != j.records + 1) ++failures;
+      }
+      std::sort(elapsed.begin(), elapsed.end());
+      const double median = elapsed.size() % 2 ? elapsed[elapsed.size() / 2]
+                                               : (elapsed[elapsed.size() / 2 - 1] + elapsed[elapsed.size() / 2]) / 2;
       const double wire = WireSeconds(j, baud);
-      std::printf("%-14s %-8u %12.4f %12.4f %7.3f\n", j.name, baud, elapsed, wire, elapsed / wire);
+      const double ratio = median / wire;
+      const bool met = ratio <= GoalFor(baud);
+      if (!met) ++missedGoals;
+      std::printf("%-14s %-7u %9.4f %9.4f %9.4f %9.4f %7.3f %5s\n", j.name, baud, elapsed.front(), median,
+                  elapsed.back(), wire, ratio, met ? "met" : "MISS");
     }
   }
   CloseComPort(nullptr);
@@ -146,5 +174,6 @@ int main(int argc, char** argv) {
   const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
   std::printf("event texts: %zu records, %.3f us per record (%zu bytes of text)\n", records, us / records, bytes);
   if (failures) std::printf("%d reads failed\n", failures);
+  if (missedGoals) std::printf("%d cases above their goal\n", missedGoals);
   return failures ? 1 : 0;
 }

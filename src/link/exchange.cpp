@@ -118,9 +118,11 @@ void TMODBUS::LatchIfSilent(uint16_t received) {
 int TMODBUS::NothingReceived() const { return OnlyForeignBytes ? ModbusBadCheck : ModbusNoAnswer; }
 
 // One request/reply exchange, for the three primitives:
-//  Known   the reply is complete once `expected` bytes are in (an exception
-//          reply once 5 are); ReadSize::Missing asks each read for just the
-//          bytes still missing, ReadSize::Room for all the room left.
+//  Missing the reply is complete once `expected` bytes are in (an exception
+//          reply once 5 are); each read asks for just the bytes still missing.
+//  Room    as Missing, but a reply of `expected` bytes whose CRC does not
+//          match there is read on, asking for all the room left, so that a
+//          longer reply shows as longer.
 //  Record  the length comes from the record length byte 3 of the reply: the
 //          first reads ask for the bytes up to it, the next for exactly the
 //          rest, so a complete reply ends the exchange with its last byte.
@@ -136,7 +138,7 @@ int TMODBUS::NothingReceived() const { return OnlyForeignBytes ? ModbusBadCheck 
 // same window; an exchange that got nothing else reports nothing received,
 // with OnlyForeignBytes set and no latch.
 void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception how, uint16_t expected,
-                       uint16_t& received) {
+                       uint16_t& received, RecordLengthRule recordLength) {
   LinkActivityNote activity;  // the watchdog's sign of progress
   received = 0;
   OnlyForeignBytes = false;
@@ -163,7 +165,7 @@ void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception
     // Past a record's length without a matching CRC: one byte more, waiting
     // for it no longer than the read interval.
     const bool recordTail = how == Reception::Record && targetKnown && got >= target;
-    if ((how == Reception::Missing || how == Reception::Open) && target > got)
+    if (how != Reception::Record && target > got)
       ask = std::min<size_t>(room, target - got);
     else if (how == Reception::Record)
       ask = std::min<size_t>(room, !targetKnown ? (got < RecordHeadLength ? RecordHeadLength - got : 1)
@@ -191,7 +193,7 @@ void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception
       target = targetKnown ? std::min(target, ExceptionReplyLength) : ExceptionReplyLength;
       targetKnown = true;
     } else if (!targetKnown && got >= 4) {
-      target = ExpectedRecordLength(Reply[3], longHead);
+      target = recordLength(Reply[3], longHead);
       targetKnown = true;
     }
 
@@ -207,6 +209,7 @@ void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception
     // A reply split before its length byte: keep reading until byte 3 is in.
     const bool wantMore = !targetKnown               ? got > 0
                           : how == Reception::Record ? !RecordReplyComplete(got, target)
+                          : how == Reception::Room   ? got < target || (got == target && !RecordReplyComplete(got, target))
                                                      : got < target;
     if (n > 0 && got > 0 && wantMore) continue;  // got 0: a full buffer, no reply
     const bool waitInDelayMode =
@@ -247,8 +250,8 @@ void TMODBUS::TransactWhole(const uint8_t* request, uint16_t& received, uint16_t
   Exchange(request, requestLength, Reception::Room, expected, received);
 }
 
-// Record length as the layouts need it: L + 6, or the end of the layout's last
-// field plus the CRC where that lies further.
+// Record length when nothing more is known of the layout: L + 6, or the end
+// of the 14-byte record's last field plus the CRC where that lies further.
 uint16_t ExpectedRecordLength(uint8_t recordLength, bool longHead) {
   struct LongerRecord {
     uint8_t length;
@@ -263,8 +266,8 @@ uint16_t ExpectedRecordLength(uint8_t recordLength, bool longHead) {
   return static_cast<uint16_t>(recordLength + 6);
 }
 
-void TMODBUS::TransactVar(const uint8_t* request, uint16_t& received) {
-  Exchange(request, 8, Reception::Record, 0, received);
+void TMODBUS::TransactVar(const uint8_t* request, uint16_t& received, RecordLengthRule length) {
+  Exchange(request, 8, Reception::Record, 0, received, length);
 }
 
 void TMODBUS::TransactAny(const uint8_t* request, uint16_t& received, uint16_t requestLength) {

@@ -270,13 +270,14 @@ void DecodeLayout(const uint8_t* b, uint16_t received, const Layout& l, JournalR
   }
 }
 
-// A record reply carries the number of the record asked for in bytes 4-5:
-// Word2 of a short-head request (0, n), Word1 of a long-head one (n, 1). A
-// reply for another record (a late one landing in this request's window) is
-// never decoded into this row.
-bool RecordNumberMatches(const uint8_t* reply, uint16_t received, uint16_t word1, uint16_t word2) {
-  const uint16_t asked = word1 == 0 ? word2 : word1;
-  return received >= 6 && WordAt(reply, 4) == asked;
+// Reply bytes a fault record of length byte L needs (CRC included): what the
+// layout that L selects reads, or L + 6 where the operation has no layout.
+// Length 14 of the general and M57 operations: the head the request asks.
+template <int Flavour>
+uint16_t FaultReplyBytes(uint8_t length, bool longHead) {
+  const Layout* layout = Flavour != FR5 && length == 14 ? (longHead ? &Head14Long : &Head14Short)
+                                                          : SelectFaultLayout(Flavour, length, 0);
+  return layout ? static_cast<uint16_t>(BytesNeeded(*layout)) : ExpectedRecordLength(length, longHead);
 }
 
 }  // namespace
@@ -284,7 +285,8 @@ bool RecordNumberMatches(const uint8_t* reply, uint16_t received, uint16_t word1
 // Sends one 8-byte record or count request. Returns 1 with the reply in
 // Reply, or -1 (latch set or nothing received), -3 (no function byte),
 // -2 (exception).
-int TMODBUS::RunRecordRequest(uint8_t function, uint16_t word1, uint16_t word2, uint16_t& received) {
+int TMODBUS::RunRecordRequest(uint8_t function, uint16_t word1, uint16_t word2, uint16_t& received,
+                              RecordLengthRule recordBytes) {
   received = 0;
   if (LinkLost) return ModbusNoAnswer;
   uint8_t req[8];
@@ -295,12 +297,12 @@ int TMODBUS::RunRecordRequest(uint8_t function, uint16_t word1, uint16_t word2, 
       if (countRequest)
         TransactWhole(req, received, 8, 8);
       else
-        TransactVar(req, received);
+        TransactVar(req, received, recordBytes);
       break;
     case 0x17:
       // The count reply is 8 bytes: expecting the 36 of a record would make
-      // delay mode wait 30 silent reads after it. A record reply ends with
-      // its 36th byte.
+      // delay mode wait 30 silent reads after it, and reading it as a record
+      // would wait out a read interval. A record reply ends with its 36th byte.
       if (countRequest)
         TransactWhole(req, received, 8, 8);
       else
@@ -326,16 +328,17 @@ int TMODBUS::RecordCountReply(uint16_t received, uint16_t& count) {
 
 int TMODBUS::FaultRecord(uint16_t word1, uint16_t word2, JournalRecord& rec, int flavour) {
   uint16_t received = 0;
-  if (int r = RunRecordRequest(0x20, word1, word2, received); r != ModbusOk) return r;
+  static constexpr RecordLengthRule ReplyBytes[] = {FaultReplyBytes<General>, FaultReplyBytes<FR5>,
+                                                   FaultReplyBytes<M57>};
+  if (int r = RunRecordRequest(0x20, word1, word2, received, ReplyBytes[flavour]); r != ModbusOk) return r;
   if (word1 == 0 && word2 == 0) return RecordCountReply(received, rec.Count);
   if (received < 4) return ModbusBadLength;  // no length byte
-  // Shorter than the record the terminal announces, whatever its CRC.
-  if (received < Reply[3] + 6u) return ModbusBadLength;
+  // Shorter than the layout that L selects reads, plus its CRC, whatever the
+  // CRC says; a length without a layout needs the L + 6 bytes it announces.
   const Layout* layout = SelectFaultLayout(flavour, Reply[3], received);
-  if (layout && received < BytesNeeded(*layout)) return ModbusBadLength;
+  if (received < (layout ? BytesNeeded(*layout) : Reply[3] + 6u)) return ModbusBadLength;
   // The CRC is always the last two bytes received.
   if (!CrcMatches(Reply, static_cast<uint16_t>(received - 2))) return ModbusBadCheck;
-  if (!RecordNumberMatches(Reply, received, word1, word2)) return ModbusBadLength;
   if (layout)
     DecodeLayout(Reply, received, *layout, rec);
   else
@@ -364,7 +367,6 @@ int TMODBUS::ReadOltcRecord(uint16_t word1, uint16_t word2, JournalRecord& rec) 
   const unsigned crcAt = Reply[3] + 4u;
   if (crcAt + 2 > received) return ModbusBadLength;
   if (!CrcMatches(Reply, static_cast<uint16_t>(crcAt))) return ModbusBadCheck;
-  if (!RecordNumberMatches(Reply, received, word1, word2)) return ModbusBadLength;
   const Layout* layout = FindLayout(OltcLayouts, Reply[3]);
   if (layout && received < BytesNeeded(*layout)) return ModbusBadLength;
   if (layout)
@@ -388,7 +390,6 @@ int TMODBUS::ReadEventRecord(uint16_t word1, uint16_t word2, EventRecord& rec) {
   const unsigned crcAt = t + 13;
   if (crcAt + 2 > received) return ModbusBadLength;
   if (!CrcMatches(Reply, static_cast<uint16_t>(crcAt))) return ModbusBadCheck;
-  if (!RecordNumberMatches(Reply, received, word1, word2)) return ModbusBadLength;
   ClearKeepingCount(rec);
   DecodeTime(Reply, t, rec);
   rec.Code = WordAt(Reply, t + 7);

@@ -17,12 +17,21 @@ enum ModbusResult : int {
   ModbusNoAnswer = -1,   // nothing received, port closed, or link-lost latch set
   ModbusException = -2,  // exception reply (function code with the high bit)
   ModbusBadLength = -3,  // reply too short, a length in it points past what arrived, a
-                         // record or period for another number, a password digit above 9
+                         // password digit above 9
   ModbusBadCheck = -4,   // CRC or echo mismatch, or only another slave's or function's frame
 };
 
 // Register count of an opened terminal's image (addresses 0 to 1615).
 constexpr uint16_t FullImageRegs = 1616;
+
+// Bytes a record reply with length byte L must hold (CRC included) before it
+// can be complete; longHead: the request asked the long head.
+using RecordLengthRule = uint16_t (*)(uint8_t recordLength, bool longHead);
+
+// Length of a record reply as TransactVar waits for it by default: L + 6, but
+// 21 bytes for the 14-byte record with the long head (its Outputs word ends
+// at byte 18).
+uint16_t ExpectedRecordLength(uint8_t recordLength, bool longHead);
 
 class TMODBUS {
  public:
@@ -46,15 +55,16 @@ class TMODBUS {
   // Transact asks each read for exactly the bytes still missing of expected,
   // so a good reply ends the exchange the moment its last byte arrives.
   void Transact(const uint8_t* request, uint16_t& received, uint16_t requestLength, uint16_t expected);
-  // As Transact, but every read asks for all the room left in Reply, so bytes
-  // beyond expected that come with the reply are kept (replies whose length
-  // must equal expected). Costs one read-interval gap after the reply.
+  // For replies whose length must equal expected: as Transact, and ends
+  // there when what arrived is complete with a matching CRC (an exception
+  // reply at 5 bytes); otherwise the next read asks for all the room left,
+  // so bytes beyond expected that come with the reply are kept.
   void TransactWhole(const uint8_t* request, uint16_t& received, uint16_t requestLength, uint16_t expected);
   // 8-byte record request; the expected length comes from the record length
-  // byte 3 of the reply (see ExpectedRecordLength). Ends with the last byte of
-  // a reply whose CRC matches there; a longer reply is read on while its
-  // bytes keep coming.
-  void TransactVar(const uint8_t* request, uint16_t& received);
+  // byte 3 of the reply through `length`. Ends with the last byte of a reply
+  // whose CRC matches there; a longer reply is read on while its bytes keep
+  // coming.
+  void TransactVar(const uint8_t* request, uint16_t& received, RecordLengthRule length = ExpectedRecordLength);
   // No expected length: reads until a read returns nothing, or until what
   // arrived is a complete, valid 8-byte reply (5-byte exception reply).
   void TransactAny(const uint8_t* request, uint16_t& received, uint16_t requestLength);
@@ -114,17 +124,14 @@ class TMODBUS {
  private:
   enum class Reception { Missing, Room, Record, Open };
   void Exchange(const uint8_t* request, uint16_t requestLength, Reception how, uint16_t expected,
-                uint16_t& received);
+                uint16_t& received, RecordLengthRule recordLength = ExpectedRecordLength);
   bool QuickReplyComplete(uint16_t got) const;
   bool RecordReplyComplete(uint16_t got, uint16_t target) const;
   void LatchIfSilent(uint16_t received);
-  int RunRecordRequest(uint8_t function, uint16_t word1, uint16_t word2, uint16_t& received);
+  int RunRecordRequest(uint8_t function, uint16_t word1, uint16_t word2, uint16_t& received,
+                       RecordLengthRule recordBytes = ExpectedRecordLength);
   int RecordCountReply(uint16_t received, uint16_t& count);
   int FaultRecord(uint16_t word1, uint16_t word2, JournalRecord& rec, int flavour);
   int OscReply(uint16_t word1, uint16_t word2, int length, uint16_t& received);
   int OscPeriod(int n, int p, TComtrade_dat_MODBUS* data, int length, int layout, const OscHeader* header);
 };
-
-// Length of a record reply as TransactVar waits for it: L + 6, but 21 bytes
-// for the 14-byte record with the long head (its Outputs word ends at byte 18).
-uint16_t ExpectedRecordLength(uint8_t recordLength, bool longHead);

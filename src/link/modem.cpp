@@ -67,11 +67,9 @@ void Tread_Modbus::ModemHangUp() {
 
 void Tread_Modbus::ModemDial() {
   char reply[ReplySize];
-  // A hang-up that finds no call to end raises the error; the dial's own
-  // outcome decides it, so that word goes back to what it was.
-  const int errorBefore = ErrorCode ? ErrorCode->load() : 0;
+  // A failed hang-up keeps its link fault: the dial goes on, and the next
+  // command reports the fault.
   ModemHangUp();
-  if (ErrorCode) *ErrorCode = errorBefore;
   SetStatus("Настройка модема", true);
   const auto failed = [this] {
     LinkFault();

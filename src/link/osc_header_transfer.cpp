@@ -115,12 +115,7 @@ int TMODBUS::OscReply(uint16_t word1, uint16_t word2, int length, uint16_t& rece
   if (received < 2) return ModbusBadLength;
   if (Reply[1] == 0x94) return ModbusException;
   if (received != length) return ModbusBadLength;
-  if (!CrcMatches(Reply, static_cast<uint16_t>(length - 2))) return ModbusBadCheck;
-  // The reply carries the numbers asked for: the oscillogram in bytes 2-3,
-  // a period reply also the period in bytes 4-5.
-  if (WordAt(Reply, 2) != word1 || (word2 != 0 && (length < 6 || WordAt(Reply, 4) != word2)))
-    return ModbusBadLength;
-  return ModbusOk;
+  return CrcMatches(Reply, static_cast<uint16_t>(length - 2)) ? ModbusOk : ModbusBadCheck;
 }
 
 int TMODBUS::ReadOscCount(uint16_t& count) {

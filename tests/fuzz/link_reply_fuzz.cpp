@@ -9,8 +9,10 @@
 //
 // Oracles: a failed operation changes no image, record, header or sample;
 // the result and everything written are the same whatever the receive
-// buffer held before (two fillings); and the same bytes received in pieces
-// give the same as in one read.
+// buffer held before (two fillings); the same bytes received in pieces
+// give the same as in one read; and a journal or oscillogram reply that
+// decoded decodes the same with the bytes its layout leaves unread changed
+// (CRC put right).
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -95,9 +97,21 @@ struct Context {
   uint16_t count = 0;
 };
 
+// Which long-head byte 6 a fault or switching reply leaves unread: the
+// layout that its length byte selects decides the head.
+enum class Head6 { Never, Fault, FaultFR5, FaultM57, Switching };
+
+// Reply bytes of an operation that no layout reads.
+struct Unread {
+  uint8_t function = 0;  // 0: the operation has none
+  std::vector<uint8_t> at{};
+  Head6 head6 = Head6::Never;
+};
+
 struct Operation {
   const char* model;  // the simulated terminal whose replies start the mutations
   int (*run)(TMODBUS& m, Context& c);
+  Unread unread{};
 };
 
 const uint16_t Words4[] = {0x0102, 0xFFFF, 0x0000, 0x8000};
@@ -112,30 +126,38 @@ const Operation Operations[] = {
     {"VT23-M5", [](TMODBUS& m, Context&) { return m.SetDevPassword(0x0102, 0x0304); }},
     {"VT23-M5", [](TMODBUS& m, Context&) { return m.WriteIdentityReg(6, 0x4142); }},
     {"VT23-M5", [](TMODBUS& m, Context&) { return m.EraseJournal(2); }},
-    {"VT23-M5", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(0, 0, c.rec); }},
-    {"VT23-M5", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(0, 2, c.rec); }},
-    {"VT23-MN5", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(2, 1, c.rec); }},
-    {"VT23-J3", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(1, 1, c.rec); }},
-    {"VT23-J7", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(1, 1, c.rec); }},
-    {"KPDN7L", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(1, 1, c.rec); }},
-    {"VT23-M7", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(1, 1, c.rec); }},
-    {"VT23-FR5", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord_FR5(1, 1, c.rec); }},
-    {"VT23-M57", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord_M57(1, 1, c.rec); }},
-    {"VT23-UX", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord_M57(1, 1, c.rec); }},
-    {"VT23-J7", [](TMODBUS& m, Context& c) { return m.ReadOltcRecord(0, 0, c.rec); }},
-    {"VT23-J7", [](TMODBUS& m, Context& c) { return m.ReadOltcRecord(1, 1, c.rec); }},
-    {"VT23-M5", [](TMODBUS& m, Context& c) { return m.ReadEventRecord(0, 0, c.ev); }},
-    {"VT23-M5", [](TMODBUS& m, Context& c) { return m.ReadEventRecord(0, 1, c.ev); }},
-    {"VT23-MN5", [](TMODBUS& m, Context& c) { return m.ReadEventRecord(1, 1, c.ev); }},
-    {"VT23-M5", [](TMODBUS& m, Context& c) { return m.ReadOscCount(c.count); }},
-    {"VT23-M5", [](TMODBUS& m, Context& c) { return m.ReadOscHeader_M5(1, &c.header, 24); }},
-    {"VT23-MN5", [](TMODBUS& m, Context& c) { return m.ReadOscHeader_M5(1, &c.header, 28); }},
-    {"VT23-FR5", [](TMODBUS& m, Context& c) { return m.ReadOscHeader_FR5(1, &c.header, 28); }},
-    {"VT23-M57", [](TMODBUS& m, Context& c) { return m.ReadOscHeader_FR5(2, &c.header, 26); }},
-    {"VT23-M5", [](TMODBUS& m, Context& c) { return m.ReadOscPeriod_M5(1, 2, c.data.get(), 34); }},
-    {"VT23-M57", [](TMODBUS& m, Context& c) { return m.ReadOscPeriod_M57(1, 1, c.data.get(), 34); }},
-    {"VT23-MN5", [](TMODBUS& m, Context& c) { return m.ReadOscPeriod_MN5(1, 3, c.data.get(), 58, &c.header); }},
-    {"VT23-FR5", [](TMODBUS& m, Context& c) { return m.ReadOscPeriod_FR5(2, 1, c.data.get(), 68, nullptr); }},
+    {"VT23-M5", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(0, 0, c.rec); }, {0x20, {2, 3}}},
+    {"VT23-M5", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(0, 2, c.rec); }, {0x20, {2, 4, 5}, Head6::Fault}},
+    {"VT23-MN5", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(2, 1, c.rec); }, {0x20, {2, 4, 5}, Head6::Fault}},
+    {"VT23-J3", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(1, 1, c.rec); }, {0x20, {2, 4, 5}, Head6::Fault}},
+    {"VT23-J7", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(1, 1, c.rec); }, {0x20, {2, 4, 5}, Head6::Fault}},
+    {"KPDN7L", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(1, 1, c.rec); }, {0x20, {2, 4, 5}, Head6::Fault}},
+    {"VT23-M7", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(1, 1, c.rec); }, {0x20, {2, 4, 5}, Head6::Fault}},
+    {"VT23-FR5", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord_FR5(1, 1, c.rec); },
+     {0x20, {2, 4, 5}, Head6::FaultFR5}},
+    {"VT23-M57", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord_M57(1, 1, c.rec); },
+     {0x20, {2, 4, 5}, Head6::FaultM57}},
+    {"VT23-UX", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord_M57(1, 1, c.rec); },
+     {0x20, {2, 4, 5}, Head6::FaultM57}},
+    {"VT23-J7", [](TMODBUS& m, Context& c) { return m.ReadOltcRecord(0, 0, c.rec); }, {0x17, {2, 3}}},
+    {"VT23-J7", [](TMODBUS& m, Context& c) { return m.ReadOltcRecord(1, 1, c.rec); },
+     {0x17, {2, 4, 5}, Head6::Switching}},
+    {"VT23-M5", [](TMODBUS& m, Context& c) { return m.ReadEventRecord(0, 0, c.ev); }, {0x18, {2, 3}}},
+    {"VT23-M5", [](TMODBUS& m, Context& c) { return m.ReadEventRecord(0, 1, c.ev); }, {0x18, {2, 3, 4, 5}}},
+    {"VT23-MN5", [](TMODBUS& m, Context& c) { return m.ReadEventRecord(1, 1, c.ev); }, {0x18, {2, 3, 4, 5, 6}}},
+    {"VT23-M5", [](TMODBUS& m, Context& c) { return m.ReadOscCount(c.count); }, {0x14, {2, 3}}},
+    {"VT23-M5", [](TMODBUS& m, Context& c) { return m.ReadOscHeader_M5(1, &c.header, 24); }, {0x14, {2, 3}}},
+    {"VT23-MN5", [](TMODBUS& m, Context& c) { return m.ReadOscHeader_M5(1, &c.header, 28); }, {0x14, {2, 3, 25}}},
+    {"VT23-FR5", [](TMODBUS& m, Context& c) { return m.ReadOscHeader_FR5(1, &c.header, 28); }, {0x14, {2, 3}}},
+    {"VT23-M57", [](TMODBUS& m, Context& c) { return m.ReadOscHeader_FR5(2, &c.header, 26); }, {0x14, {2, 3, 23}}},
+    {"VT23-M5", [](TMODBUS& m, Context& c) { return m.ReadOscPeriod_M5(1, 2, c.data.get(), 34); },
+     {0x14, {2, 3, 4, 5, 28, 29, 30, 31}}},
+    {"VT23-M57", [](TMODBUS& m, Context& c) { return m.ReadOscPeriod_M57(1, 1, c.data.get(), 34); },
+     {0x14, {2, 3, 4, 5, 31}}},
+    {"VT23-MN5", [](TMODBUS& m, Context& c) { return m.ReadOscPeriod_MN5(1, 3, c.data.get(), 58, &c.header); },
+     {0x14, {2, 3, 4, 5}}},
+    {"VT23-FR5", [](TMODBUS& m, Context& c) { return m.ReadOscPeriod_FR5(2, 1, c.data.get(), 68, nullptr); },
+     {0x14, {2, 3, 4, 5}}},
 };
 constexpr size_t OperationCount = std::size(Operations);
 
@@ -264,6 +286,58 @@ std::vector<Bytes> Split(const Bytes& reply, size_t k) {
   return pieces;
 }
 
+// Byte 6 is unread when the layout that the length byte 3 selects has the
+// long head (length 14 of the general and M57 operations: by the byte count).
+bool Byte6Unread(Head6 rule, const Bytes& reply) {
+  if (reply.size() < 8) return false;
+  const uint8_t length = reply[3];
+  switch (rule) {
+    case Head6::Never: return false;
+    case Head6::FaultFR5: return length == 14 || length == 70;
+    case Head6::Switching: return length == 30;
+    case Head6::Fault:
+      if (length == 19 || length == 30 || length == 38 || length == 68) return true;
+      [[fallthrough]];
+    case Head6::FaultM57:
+      return length == 16 || (length == 38 && rule == Head6::FaultM57) || (length == 14 && reply.size() == 21);
+  }
+  return false;
+}
+
+// Ends of the frames inside the reply: every k with the CRC of bytes
+// 0 .. k - 3 in bytes k - 2, k - 1.
+std::vector<size_t> CrcEnds(const Bytes& b) {
+  std::vector<size_t> ends;
+  for (size_t k = 3; k <= b.size(); ++k) {
+    const uint16_t crc = ModbusCRC16(static_cast<uint16_t>(k - 2), b.data());
+    if (b[k - 2] == static_cast<uint8_t>(crc) && b[k - 1] == static_cast<uint8_t>(crc >> 8)) ends.push_back(k);
+  }
+  return ends;
+}
+
+// A decoded journal or oscillogram reply with the bytes no layout reads
+// changed, and its CRC put right, decodes the same. Skipped where the
+// change would move where a frame may end (a CRC that matches at another
+// length), which the reception rightly looks at.
+void CheckUnread(const Operation& op, const Bytes& reply, const Outcome& whole, bool delayMode, const uint8_t* data,
+                 size_t size) {
+  const Unread& u = op.unread;
+  if (u.function == 0 || whole.result != 1 || reply.size() < 8 || reply[0] != 1 || reply[1] != u.function) return;
+  const std::vector<size_t> ends = CrcEnds(reply);
+  if (ends.size() != 1) return;
+  std::vector<uint8_t> at = u.at;
+  if (Byte6Unread(u.head6, Bytes(reply.begin(), reply.begin() + static_cast<long>(ends[0])))) at.push_back(6);
+  if (ends[0] < *std::max_element(at.begin(), at.end()) + 3u) return;
+  Bytes changed = reply;
+  for (uint8_t i : at) changed[i] = static_cast<uint8_t>(changed[i] ^ (0x5A + 17 * i + data[1]) ^ 0x01);
+  const uint16_t crc = ModbusCRC16(static_cast<uint16_t>(ends[0] - 2), changed.data());
+  changed[ends[0] - 2] = static_cast<uint8_t>(crc);
+  changed[ends[0] - 1] = static_cast<uint8_t>(crc >> 8);
+  if (CrcEnds(changed) != ends) return;
+  const Outcome again = RunOnce(op, {changed}, 0x00, delayMode, false, data, size);
+  if (!(again == whole)) fuzz::Fail("link_reply", "a byte no layout reads changed the decoded reply", data, size);
+}
+
 void ClockOn() {
   static bool done = false;
   if (!done) platform::SetClockForTesting(FakeTick, FakeSleep);
@@ -284,19 +358,24 @@ void RunLinkReply(const uint8_t* data, size_t size) {
   const Outcome filled = RunOnce(op, {reply}, 0xA5, delayMode, hangUp, data, size);
   if (!(whole == filled))
     fuzz::Fail("link_reply", "the outcome depends on bytes left in the receive buffer", data, size);
+  if (!hangUp) CheckUnread(op, reply, whole, delayMode, data, size);
   if (k == 0) return;
   const Outcome split = RunOnce(op, Split(reply, k), 0x5A, delayMode, hangUp, data, size);
   if (whole.consumedAll && split.consumedAll && !(whole == split))
     fuzz::Fail("link_reply", "the same bytes in pieces give another outcome", data, size);
 }
 
-// The simulated terminals' correct replies to each operation.
+// The simulated terminals' correct replies to each operation, as the
+// terminal fills the bytes nobody reads and as one that repeats the request
+// there.
 std::vector<Bytes> LinkReplyStartInputs() {
   ClockOn();
   std::vector<Bytes> inputs;
-  for (size_t i = 0; i < OperationCount; ++i) {
+  for (size_t run = 0; run < 2 * OperationCount; ++run) {
+    const size_t i = run % OperationCount;
     sim::Slave slave(1);
     sim::FillVariant(slave, Operations[i].model);
+    slave.echoNumbers = run >= OperationCount;
     ScriptSeam seam;
     Bytes reply;
     seam.answer = [&](const Bytes& request) {

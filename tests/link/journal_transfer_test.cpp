@@ -85,8 +85,8 @@ void ExpectStamp(const JournalRecord& r) {
   EXPECT_EQ(r.DayOfWeek, 0);
 }
 
-// The table asks record 3, as (0, 3) or (3, 1); the reply carries the number
-// in bytes 4-5.
+// The table asks record 3, as (0, 3) or (3, 1); the frames carry the number
+// in bytes 4-5 as a terminal that repeats it would.
 constexpr uint16_t AskedRecord = 3;
 
 Bytes Record(size_t total, uint8_t function, uint8_t length, const std::function<void(FrameBuilder&)>& fill,
@@ -339,12 +339,13 @@ const RecordCase RecordCases[] = {
      ExpectUntouched},
     {"FR5HasNoLayout68", FaultFR5(3, 1), Record(74, 0x20, 68, [](FrameBuilder& f) { Stamp(f, 7).Word(19, 150); }), 1,
      ExpectEmpty},
-    // Never decoded into the wrong row: another record's reply, another
-    // slave's, another function's, or one shorter than it announces.
-    {"RecordForAnotherNumber", Fault(3, 1), Head14(21, true, 1), -3, ExpectUntouched},
-    {"ShortHeadForAnotherNumber", Fault(0, 3), Head14(20, false, 4), -3, ExpectUntouched},
-    {"OltcForAnotherNumber", Oltc(3, 1), Record(36, 0x17, 30, [](FrameBuilder& f) { Stamp(f, 7); }, 2), -3,
-     ExpectUntouched},
+    // Bytes 4-5 are not examined: a number other than the one asked changes nothing.
+    {"NumberBytesOfLongHeadNotExamined", Fault(3, 1), Head14(21, true, 1), 1, ExpectStamp},
+    {"NumberBytesOfShortHeadNotExamined", Fault(0, 3), Head14(20, false, 4), 1, ExpectStamp},
+    {"OltcNumberBytesNotExamined", Oltc(3, 1), Record(36, 0x17, 30, [](FrameBuilder& f) { Stamp(f, 7); }, 2), 1,
+     ExpectStamp},
+    // Never decoded: another slave's reply, another function's, or one
+    // shorter than it announces.
     {"FromAnotherSlave", Fault(3, 1), FromSlave(2, Head14(21, true)), -4, ExpectUntouched},
     {"SwitchingRecordAsFaultRecord", Fault(3, 1), Record(36, 0x17, 30, [](FrameBuilder& f) { Stamp(f, 7); }), -4,
      ExpectUntouched},
@@ -424,8 +425,8 @@ TEST_F(EventRecords, ResultCodes) {
       {"long head cut short", 1, 1, cutLong, -3, 3},
       {"bad crc", 1, 1, badCrc, -4, 3},
       {"exception", 1, 1, WithCrc(Hex("01 98 01")), -2, 3},
-      {"record 2 answered for record 1", 1, 1, EventReply(true, 2), -3, 3},
-      {"short head: record 5 for 1", 0, 1, EventReply(false, 5), -3, 3},
+      {"bytes 4-5 not examined: 2 for record 1", 1, 1, EventReply(true, 2), 1, 3},
+      {"short head: 5 for record 1", 0, 1, EventReply(false, 5), 1, 3},
       {"silence", 1, 1, {}, -1, 3},  // latches: last
   };
   for (const Row& r : rows) {
@@ -468,8 +469,8 @@ TEST_F(EventRecords, CountRepliesEndTheExchangeInDelayMode) {
   }
 }
 
-// A record reply ends the exchange with its last byte rather than after a
-// read interval, in delay mode too; a reply whose CRC matches at no length
+// A record or count reply ends the exchange with its last byte rather than
+// after a read interval, in delay mode too; a reply whose CRC matches at no length
 // waits one read interval, not delay mode's silent reads.
 TEST_F(EventRecords, RecordRepliesEndWithTheirLastByte) {
   using Clock = std::chrono::steady_clock;
@@ -505,6 +506,9 @@ TEST_F(EventRecords, RecordRepliesEndWithTheirLastByte) {
       {"switching, 36 bytes", Oltc(3, 1), Record(36, 0x17, 30, [](FrameBuilder& f) { Stamp(f, 7).Byte(33, 2); }), 1, 2,
        40},
       {"exception", Fault(3, 1), WithCrc(Hex("01 A0 02")), -2, 9, 40},
+      // Count replies are complete at 8 bytes: no read interval after them.
+      {"fault count", Fault(0, 0), Count8, 1, 9, 40},
+      {"switching count", Oltc(0, 0), WithCrc(Hex("01 17 00 00 00 05")), 1, 9, 40},
       {"MN5 with a bad CRC", Fault(3, 1), mn5BadCrc, -4, 9, 250},
   };
   for (int delayMode : {0, 1}) {

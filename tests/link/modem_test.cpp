@@ -32,7 +32,8 @@ class Modem : public ::testing::Test {
     owner_.reset();
     port_.reset();
   }
-  bool Run(int command, const String& phone) {
+  // clearError: as the modem starter does before each modem command.
+  bool Run(int command, const String& phone, bool clearError = true) {
     Tread_Modbus& t = *thread_;
     t.Command = command;
     t.DoneTimer = done_;
@@ -43,7 +44,7 @@ class Modem : public ::testing::Test {
     t.ErrorCode = &error_;
     t.AutoUpdateFlag = &autoUpdate_;
     busy_ = 1;
-    error_ = 0;  // the modem starter clears it before each command
+    if (clearError) error_ = 0;
     t.Resume();
     return vcl::RunUntil([this] { return busy_ == 0; }, 60000);
   }
@@ -73,8 +74,10 @@ struct DialCase {
   bool callUp;
 };
 
+// With echo on, the hang-up before the dial gets "ATH\r\r\nOK\r\n", not the
+// bare OK: that failed hang-up's link fault stays although the call is up.
 const DialCase DialCases[] = {
-    {"EchoOn", true, "\r\nCONNECT 9600/RLP\r\n", "Связь с номером 5551234", 0, true},
+    {"EchoOn", true, "\r\nCONNECT 9600/RLP\r\n", "Связь с номером 5551234", 1, true},
     {"EchoOff", false, "\r\nCONNECT 9600/RLP\r\n", "Связь с номером 5551234", 0, true},
     {"OtherSpeed", false, "\r\nCONNECT 14400\r\n", "Нет связи с 5551234", 1, true},
     {"NoCarrier", false, "\r\nNO CARRIER\r\n", "Нет связи с 5551234", 1, false},
@@ -116,6 +119,26 @@ TEST_F(Modem, HangUpEndsTheCallAndHidesTheStatus) {
   ASSERT_TRUE(Run(ModemHangUpCommand, "77"));
   EXPECT_FALSE(status_->Visible());
   EXPECT_EQ(error_, 0);
+}
+
+// A hang-up answered ERROR before a dial that connects: the dial shows the
+// call, the link fault stays, and the next command (a scan) ends without
+// sending anything and reports it.
+TEST_F(Modem, FailedHangUpBeforeTheDialKeepsItsLinkFault) {
+  sim::ModemConfig modem{false, "\r\nCONNECT 9600/RLP\r\n"};
+  modem.hangUpReply = "\r\nERROR\r\n";
+  term_.SetModem(modem);
+  ASSERT_TRUE(Run(ModemDialCommand, "5551234"));
+  EXPECT_EQ(status_->Caption(), "Связь с номером 5551234");
+  EXPECT_TRUE(term_.ModemCallUp());
+  EXPECT_EQ(error_, 1);
+  EXPECT_EQ(autoUpdate_, 0);
+  const size_t requests = term_.RequestCount();
+  done_->SetEnabled(false);
+  ASSERT_TRUE(Run(ScanDevicesCommand, "5551234", false));
+  EXPECT_EQ(error_, 1);
+  EXPECT_TRUE(done_->Enabled());
+  EXPECT_EQ(term_.RequestCount(), requests);
 }
 
 TEST_F(Modem, NoModemOnThePortIsASetUpError) {

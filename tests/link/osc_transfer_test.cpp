@@ -157,7 +157,6 @@ TEST_F(OscLink, HeaderResultCodesLeaveTheRecord) {
       {"29-byte frame for 28", HeaderFrame(29, {6, 8, 10}, 12, 14, 24), -4},
       {"bad crc", badCrc, -4},
       {"exception", WithCrc(Hex("01 94 02")), -2},
-      {"header of oscillogram 2 for 1", HeaderFrame(28, {6, 8, 10}, 12, 14, 24, 2), -3},
       {"another slave's header", [] { Bytes b = HeaderFrame(28, {6, 8, 10}, 12, 14, 24); b[0] = 2;
                                       b.resize(26); return WithCrc(b); }(), -4},
       {"silence", {}, -1},  // latches: last
@@ -340,9 +339,6 @@ TEST_F(OscLink, FailedPeriodWritesNothing) {
       {"57 bytes", short57, -3},
       {"bad crc", [] { Bytes b = PeriodFrame(58, 5000, {{3, 4}}); b[9] ^= 1; return b; }(), -4},
       {"exception", WithCrc(Hex("01 94 03")), -2},
-      {"period 2 for period 1", PeriodFrame(58, 5000, {{3, 4}}, {}, 1, 2), -3},
-      {"oscillogram 2 for 1", PeriodFrame(58, 5000, {{3, 4}}, {}, 2, 1), -3},
-      {"a header frame", HeaderFrame(58, {}, 12, 14, -1), -3},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

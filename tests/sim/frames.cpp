@@ -31,17 +31,17 @@ void PutStamp(Bytes& b, size_t at, const Stamp& t) {
   std::copy(std::begin(v), std::end(v), b.begin() + static_cast<long>(at));
 }
 
-// Full reply length (CRC included) per fault/switching layout. Layouts that
-// end short of L + 6 bytes are padded to it, so the length the terminal
-// announces is never more than it sends. 36 is sent with the short head.
+// Full reply length (CRC included) per fault/switching layout: the layout's
+// last field, then the CRC. 36 is sent with the short head; 38 as the
+// voltage layout has it (the current layout ends two bytes sooner).
 struct FaultLayoutSize {
   uint8_t length;
   size_t head;
   size_t replyBytes;
 };
 constexpr FaultLayoutSize kFaultLayouts[] = {
-    {14, kLongHead, 21}, {16, kLongHead, 22}, {19, kLongHead, 25}, {30, kLongHead, 36},
-    {36, kShortHead, 42}, {38, kLongHead, 44}, {68, kLongHead, 74}, {70, kLongHead, 77},
+    {14, kLongHead, 21}, {16, kLongHead, 21}, {19, kLongHead, 25}, {30, kLongHead, 36},
+    {36, kShortHead, 41}, {38, kLongHead, 44}, {68, kLongHead, 74}, {70, kLongHead, 77},
 };
 
 // Offsets inside an oscillogram header reply (-1: not in the layout).
@@ -58,6 +58,13 @@ constexpr OscHeaderOffsets kOscHeaders[] = {
     {OscLayout::FR5, 28, 4, -1, 6, 8, 10, 12, 14, 16, 22, 24, -1},
 };
 constexpr size_t kOscPeriodLength[] = {34, 58, 34, 68};
+// Unused bytes per layout (reply offsets), in the order of OscLayout.
+constexpr uint8_t kM5PeriodUnused[] = {28, 29, 30, 31};
+constexpr uint8_t kM57PeriodUnused[] = {31};
+constexpr uint8_t kMN5HeaderUnused[] = {25};
+constexpr uint8_t kM57HeaderUnused[] = {23};
+constexpr std::span<const uint8_t> kOscHeaderUnused[] = {{}, kMN5HeaderUnused, kM57HeaderUnused, {}};
+constexpr std::span<const uint8_t> kOscPeriodUnused[] = {kM5PeriodUnused, {}, kM57PeriodUnused, {}};
 constexpr size_t kOscPairs[] = {4, 9, 4, 12};  // the digital bytes follow them
 
 const OscHeaderOffsets& HeaderOffsets(OscLayout l) {
@@ -124,6 +131,10 @@ Record MakeEventRecord(const Stamp& t, uint16_t code, uint16_t value, uint16_t s
   r.SetWord(9, value);
   r.SetWord(11, source);
   return r;
+}
+
+std::span<const uint8_t> OscUnusedBytes(OscLayout l, bool header) {
+  return (header ? kOscHeaderUnused : kOscPeriodUnused)[static_cast<size_t>(l)];
 }
 
 size_t OscHeaderLength(OscLayout l) { return HeaderOffsets(l).length; }

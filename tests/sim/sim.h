@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -89,11 +90,16 @@ struct Phasor {
 };
 
 // header: reply bytes 4 .. Length-3; period: reply bytes 6 .. Length-3
-// (frequency word first). The slave adds the rest of the frame.
+// (frequency word first). The slave adds the rest of the frame. With the
+// layout known, the slave also fills the layout's unused bytes (Slave::unexamined).
 struct Oscillogram {
   Bytes header;
   std::vector<Bytes> periods;
+  std::optional<OscLayout> layout;
 };
+// Reply offsets inside a header or a period of layout l that the layout
+// leaves unused (beyond bytes 2-3 of a header and 2-5 of a period).
+std::span<const uint8_t> OscUnusedBytes(OscLayout l, bool header);
 // Fields the layout has are written, the others ignored.
 Bytes MakeOscHeader(OscLayout l, const OscHeaderFields& f);
 // Frequency in 0.01 Hz, phasor pairs from reply byte 8, and the digital
@@ -123,6 +129,14 @@ class Slave {
   std::vector<Record> oltc;         // 0x17, tap-changer switching journal
   std::vector<Oscillogram> oscillograms;  // 0x14, oscillogram n at index n-1
   std::map<uint8_t, CustomFunction> functions;  // tried before the built-in ones
+  // Journal and oscillogram reply bytes the master does not examine: bytes
+  // 2-3 of a count reply, byte 2 and the head's bytes 4-5 (short) or 4-6
+  // (long) of a record reply, bytes 2-3 of an event reply too, bytes 2-3 of
+  // a header, 2-5 of a period, and a layout's unused bytes. Each holds
+  // `unexamined`; with echoNumbers they repeat the request instead (the
+  // record, oscillogram and period numbers, zeros elsewhere).
+  uint8_t unexamined = 0;
+  bool echoNumbers = false;
 
   // Text two characters per register, high byte first, blank-padded to
   // `chars`; bytes are taken as they are (1251 on the program's side).
@@ -164,8 +178,8 @@ enum class Fault {
                    // window however slow either side is
   HangUp,          // the first `splitAt` bytes (0 = half) of the reply, then the pty's master
                    // closes: the device is gone until Replug()
-  OtherNumber,     // a record, header or period reply for the next number (0x14, 0x17, 0x18,
-                   // 0x20: the number it carries + 1, fresh CRC); else normal
+  OtherNumber,     // a record, header or period reply whose number bytes (never examined)
+                   // are bumped by 1 (0x14, 0x17, 0x18, 0x20; fresh CRC); else normal
 };
 
 struct FaultSpec {
@@ -193,6 +207,7 @@ struct FaultSpec {
 struct ModemConfig {
   bool echo = true;
   std::string dialReply = "\r\nCONNECT 9600/RLP\r\n";
+  std::string hangUpReply = "\r\nOK\r\n";  // the result of "ATH"
 };
 
 // --------------------------------------------------------------- terminal

@@ -45,6 +45,9 @@ std::optional<Bytes> Slave::Answer(const Bytes& q) {
   const unsigned w1 = static_cast<unsigned>(q[2] << 8 | q[3]);
   const unsigned w2 = static_cast<unsigned>(q[4] << 8 | q[5]);
   const Bytes echo(q.begin(), q.begin() + 6);
+  // A byte the master does not examine: `unexamined`, or what an echoing
+  // terminal puts there.
+  auto pad = [this](uint8_t echoed) { return echoNumbers ? echoed : unexamined; };
 
   switch (fn) {
     case 0x03: {
@@ -92,31 +95,35 @@ std::optional<Bytes> Slave::Answer(const Bytes& q) {
       }
       return echo;
     case 0x14: {
-      if (w1 == 0 && w2 == 0) return Bytes{address, fn, 0, 0, Hi(oscillograms.size()), Lo(oscillograms.size())};
+      if (w1 == 0 && w2 == 0)
+        return Bytes{address, fn, pad(0), pad(0), Hi(oscillograms.size()), Lo(oscillograms.size())};
       if (w1 < 1 || w1 > oscillograms.size()) return exception(kIllegalAddress);
       const Oscillogram& o = oscillograms[w1 - 1];
-      if (w2 == 0) {
-        Bytes r{address, fn, Hi(w1), Lo(w1)};
-        r.insert(r.end(), o.header.begin(), o.header.end());
-        return r;
-      }
-      if (w2 > o.periods.size()) return exception(kIllegalAddress);
-      Bytes r{address, fn, Hi(w1), Lo(w1), Hi(w2), Lo(w2)};
-      r.insert(r.end(), o.periods[w2 - 1].begin(), o.periods[w2 - 1].end());
+      const bool header = w2 == 0;
+      if (!header && w2 > o.periods.size()) return exception(kIllegalAddress);
+      Bytes r{address, fn, pad(Hi(w1)), pad(Lo(w1))};
+      if (!header) r.insert(r.end(), {pad(Hi(w2)), pad(Lo(w2))});
+      const Bytes& body = header ? o.header : o.periods[w2 - 1];
+      r.insert(r.end(), body.begin(), body.end());
+      if (o.layout && !echoNumbers)
+        for (uint8_t at : OscUnusedBytes(*o.layout, header))
+          if (at < r.size()) r[at] = unexamined;
       return r;
     }
     case 0x17:
     case 0x18:
     case 0x20: {
       const std::vector<Record>& journal = fn == 0x20 ? faults : fn == 0x18 ? events : oltc;
-      if (w1 == 0 && w2 == 0) return Bytes{address, fn, 0, 0, Hi(journal.size()), Lo(journal.size())};
+      if (w1 == 0 && w2 == 0) return Bytes{address, fn, pad(0), pad(0), Hi(journal.size()), Lo(journal.size())};
       // (0, n) asks record n with the short head, (n, k) with the long head.
       const bool longHead = w1 != 0;
       const unsigned n = longHead ? w1 : w2;
       if (n < 1 || n > journal.size()) return exception(kIllegalAddress);
       const Record& rec = journal[n - 1];
-      Bytes r{address, fn, 0, rec.length, Hi(n), Lo(n)};
-      if (longHead) r.push_back(0);
+      // An event reply has no length byte.
+      const uint8_t byte3 = fn == 0x18 ? pad(rec.length) : rec.length;
+      Bytes r{address, fn, pad(0), byte3, pad(Hi(n)), pad(Lo(n))};
+      if (longHead) r.push_back(pad(0));
       r.insert(r.end(), rec.body.begin(), rec.body.end());
       return r;
     }

@@ -149,6 +149,7 @@ struct VariantCase {
   size_t faultReply;  // bytes with CRC, in the head the variant's reader asks
   bool shortHead;
   size_t oscHeader, oscPeriod;  // 0 = no oscillograms
+  uint8_t fill;                 // what it puts in the bytes nobody reads
 };
 
 class SimVariant : public testing::TestWithParam<VariantCase> {};
@@ -164,32 +165,35 @@ TEST_P(SimVariant, IdentityJournalsAndOscillograms) {
   const Bytes q = c.shortHead ? Bytes{5, 0x20, 0, 0, 0, 1} : Bytes{5, 0x20, 0, 1, 0, 1};
   const Bytes r = sim::WithCrc(s.Answer(q).value());
   EXPECT_EQ(r[3], c.faultLength);
-  EXPECT_EQ(r.size(), c.faultReply);
-  // The master waits for L + 6 bytes: the terminal never sends fewer.
-  EXPECT_GE(r.size(), size_t{c.faultLength} + 6);
+  EXPECT_EQ(r.size(), c.faultReply);  // the layout's last field, then the CRC
   EXPECT_EQ(r[c.shortHead ? 6 : 7], 24);  // year byte
+  // The record number is not repeated: bytes 2, 4-5 (and 6) hold the fill.
+  for (size_t at : {size_t{2}, size_t{4}, size_t{5}, size_t{c.shortHead ? 5u : 6u}}) EXPECT_EQ(r[at], c.fill) << at;
+  EXPECT_EQ(s.Answer({5, 0x20, 0, 0, 0, 0}).value(), (Bytes{5, 0x20, c.fill, c.fill, 0, 3}));
 
   ASSERT_EQ(s.oscillograms.empty(), c.oscHeader == 0);
   if (c.oscHeader) {
     EXPECT_EQ(sim::WithCrc(s.Answer({5, 0x14, 0, 1, 0, 0}).value()).size(), c.oscHeader);
-    EXPECT_EQ(sim::WithCrc(s.Answer({5, 0x14, 0, 1, 0, 3}).value()).size(), c.oscPeriod);
+    const Bytes period = s.Answer({5, 0x14, 0, 1, 0, 3}).value();
+    EXPECT_EQ(period.size() + 2, c.oscPeriod);
+    EXPECT_EQ(Bytes(period.begin() + 2, period.begin() + 6), Bytes(4, c.fill));
     EXPECT_EQ(s.Answer({5, 0x14, 0, 1, 0, 4}).value(), (Bytes{5, 0x94, 2}));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     All, SimVariant,
-    testing::Values(VariantCase{"VT23-M5", "VT23-M5     ", 36, 42, true, 24, 34},
-                    VariantCase{"VT23-J3", "VT23-J3     ", 38, 44, false, 0, 0},
-                    VariantCase{"VT23-J7", "VT23-J7     ", 30, 36, false, 0, 0},
-                    VariantCase{"KPDN7L", "KPDN7L      ", 19, 25, false, 0, 0},
-                    VariantCase{"VT23-MN5", "VT23-MN5    ", 68, 74, false, 28, 58},
-                    VariantCase{"VT23-M7", "VT23-M7     ", 16, 22, false, 0, 0},
-                    VariantCase{"VT23-FR5", "VT23-FR5    ", 70, 77, false, 28, 68},
-                    VariantCase{"VT23-M57", "VT23-M57    ", 38, 44, false, 26, 34},
-                    VariantCase{"VT23-UX", "VT23-UX     ", 16, 22, false, 0, 0},
-                    VariantCase{"VT21", "VT21        ", 14, 21, false, 0, 0},
-                    VariantCase{"VT22-X", "VT22-X      ", 14, 21, false, 0, 0}),
+    testing::Values(VariantCase{"VT23-M5", "VT23-M5     ", 36, 41, true, 24, 34, 0x00},
+                    VariantCase{"VT23-J3", "VT23-J3     ", 38, 44, false, 0, 0, 0x00},
+                    VariantCase{"VT23-J7", "VT23-J7     ", 30, 36, false, 0, 0, 0xA5},
+                    VariantCase{"KPDN7L", "KPDN7L      ", 19, 25, false, 0, 0, 0x00},
+                    VariantCase{"VT23-MN5", "VT23-MN5    ", 68, 74, false, 28, 58, 0xA5},
+                    VariantCase{"VT23-M7", "VT23-M7     ", 16, 21, false, 0, 0, 0x00},
+                    VariantCase{"VT23-FR5", "VT23-FR5    ", 70, 77, false, 28, 68, 0xA5},
+                    VariantCase{"VT23-M57", "VT23-M57    ", 38, 42, false, 26, 34, 0xA5},
+                    VariantCase{"VT23-UX", "VT23-UX     ", 16, 21, false, 0, 0, 0x00},
+                    VariantCase{"VT21", "VT21        ", 14, 21, false, 0, 0, 0xA5},
+                    VariantCase{"VT22-X", "VT22-X      ", 14, 21, false, 0, 0, 0x00}),
     [](const testing::TestParamInfo<VariantCase>& i) {
       std::string n = i.param.model;
       for (char& ch : n)

@@ -485,6 +485,7 @@ void Terminal::HandleModemLine(const std::string& line) {
       modem_->echo = cmd == "ATE1";
     } else if (cmd == "ATH" || cmd == "ATH0") {
       callUp_ = dataMode_ = false;
+      result = modem_->hangUpReply;
     } else if (cmd == "ATO" && callUp_) {
       dataMode_ = true;
     } else if (cmd.rfind("ATD", 0) == 0) {

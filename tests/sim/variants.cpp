@@ -31,13 +31,14 @@ struct Variant {
   Code code;
   uint8_t faultLength;    // record layout of the fault journal
   char specDigit;         // first character of the specification text
+  uint8_t unexamined;     // what the terminal puts in reply bytes nobody reads
 };
 
 constexpr Variant kVariants[] = {
-    {"VT23-M5", M5, 36, '3'},   {"VT23-J3", J3, 38, '2'},     {"VT23-J7", J7, 30, '0'},
-    {"KPDN7L", KPDN7L, 19, '0'}, {"VT23-MN5", MN5, 68, '3'},  {"VT23-M7", M7, 16, '0'},
-    {"VT23-FR5", FR5, 70, '0'},  {"VT23-M57", M57, 38, '0'},  {"VT23-UX", UX, 16, '0'},
-    {"VT22", VT22, 14, '0'},     {"VT21", VT21, 14, '0'},
+    {"VT23-M5", M5, 36, '3', 0x00},    {"VT23-J3", J3, 38, '2', 0x00},     {"VT23-J7", J7, 30, '0', 0xA5},
+    {"KPDN7L", KPDN7L, 19, '0', 0x00}, {"VT23-MN5", MN5, 68, '3', 0xA5},  {"VT23-M7", M7, 16, '0', 0x00},
+    {"VT23-FR5", FR5, 70, '0', 0xA5},  {"VT23-M57", M57, 38, '0', 0xA5},  {"VT23-UX", UX, 16, '0', 0x00},
+    {"VT22", VT22, 14, '0', 0x00},     {"VT21", VT21, 14, '0', 0xA5},
 };
 
 std::string_view TrimRight(std::string_view s) {
@@ -99,9 +100,11 @@ Record FaultFor(const Variant& v, int n) {
       if (v.code == J3)
         PutWords(r, kLongHead, {{19, 10000}, {21, 10000}, {23, 10000}, {25, 100}, {27, 50}, {29, 5774},
                                 {31, 5774}, {33, 5774}, {35, 800}, {37, 50}, {39, 60}});
-      else
+      else {
         PutWords(r, kLongHead, {{19, 500}, {21, 510}, {23, 505}, {25, 120}, {27, 30}, {29, 40}, {31, 10},
                                 {33, 100}, {35, 50}, {37, 52}});
+        r.body.resize(40 - kLongHead);  // the current layout ends with Mode at byte 39
+      }
       break;
     case 30:
       PutWords(r, kLongHead, {{17, 10000}, {19, 500}, {21, 10000}, {23, 500}, {25, 60}, {27, 40}, {29, 60},
@@ -152,6 +155,7 @@ Oscillogram OscFor(Code c, int n) {
   h.milliseconds = 250;
   h.triggerCode = static_cast<uint16_t>(n);
   Oscillogram o;
+  o.layout = l;
   o.header = MakeOscHeader(l, h);
   for (int p = 1; p <= h.periodCount; ++p) {
     const int16_t a = static_cast<int16_t>(100 * p);
@@ -183,6 +187,8 @@ void FillVariant(Slave& s, std::string_view modelName) {
   im.Put(13, {static_cast<int>(serial >> 16), static_cast<int>(serial & 0xFFFF), 0x0205});
   im.Put(16, {s.address});
   if (v->code == VT21 || v->code == VT22) FillRelay(im);
+  s.unexamined = v->unexamined;
+  s.echoNumbers = false;
 
   s.faults.clear();
   s.events.clear();
