@@ -45,8 +45,10 @@ struct Stamp {
 };
 
 // One journal record (fault, event or tap-changer switching record).
-// The reply is: address, function, 0, length, the head's unexamined bytes
-// (two for the short head, three for the long head), body, CRC. Word1 = 0 in
+// The reply is: address, function, one unexamined byte, length (for events
+// another unexamined byte), the head's unexamined bytes (two for the short
+// head, three for the long head), body, CRC; Slave::unexamined says what
+// the unexamined bytes hold. Word1 = 0 in
 // the request selects the short head, anything else the long head, so
 // body[i] lands at reply byte kShortHead + i or kLongHead + i.
 struct Record {
@@ -90,12 +92,10 @@ struct Phasor {
 };
 
 // header: reply bytes 4 .. Length-3; period: reply bytes 6 .. Length-3
-// (frequency word first). The slave adds the rest of the frame. With the
-// layout known, the slave also fills the layout's unused bytes (Slave::unexamined).
+// (frequency word first). The slave adds the rest of the frame.
 struct Oscillogram {
   Bytes header;
   std::vector<Bytes> periods;
-  std::optional<OscLayout> layout;
 };
 // Reply offsets inside a header or a period of layout l that the layout
 // leaves unused (beyond bytes 2-3 of a header and 2-5 of a period).
@@ -137,6 +137,8 @@ class Slave {
   // record, oscillogram and period numbers, zeros elsewhere).
   uint8_t unexamined = 0;
   bool echoNumbers = false;
+  // The oscillogram layout, when known: its unused bytes get `unexamined` too.
+  std::optional<OscLayout> oscLayout;
 
   // Text two characters per register, high byte first, blank-padded to
   // `chars`; bytes are taken as they are (1251 on the program's side).

@@ -105,8 +105,8 @@ std::optional<Bytes> Slave::Answer(const Bytes& q) {
       if (!header) r.insert(r.end(), {pad(Hi(w2)), pad(Lo(w2))});
       const Bytes& body = header ? o.header : o.periods[w2 - 1];
       r.insert(r.end(), body.begin(), body.end());
-      if (o.layout && !echoNumbers)
-        for (uint8_t at : OscUnusedBytes(*o.layout, header))
+      if (oscLayout && !echoNumbers)
+        for (uint8_t at : OscUnusedBytes(*oscLayout, header))
           if (at < r.size()) r[at] = unexamined;
       return r;
     }

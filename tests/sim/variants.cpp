@@ -155,7 +155,6 @@ Oscillogram OscFor(Code c, int n) {
   h.milliseconds = 250;
   h.triggerCode = static_cast<uint16_t>(n);
   Oscillogram o;
-  o.layout = l;
   o.header = MakeOscHeader(l, h);
   for (int p = 1; p <= h.periodCount; ++p) {
     const int16_t a = static_cast<int16_t>(100 * p);
@@ -208,8 +207,11 @@ void FillVariant(Slave& s, std::string_view modelName) {
       s.oltc.push_back(r);
     }
   }
-  if (v->code == M5 || v->code == MN5 || v->code == FR5 || v->code == M57)
+  s.oscLayout.reset();
+  if (v->code == M5 || v->code == MN5 || v->code == FR5 || v->code == M57) {
+    s.oscLayout = OscLayoutOf(v->code);
     for (int n = 1; n <= 2; ++n) s.oscillograms.push_back(OscFor(v->code, n));
+  }
 }
 
 }  // namespace sim
