@@ -207,10 +207,11 @@ void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception
       break;
     }
     // A reply split before its length byte: keep reading until byte 3 is in.
+    // Room: a reply of the expected length that is not valid there may go on.
+    const bool roomGoesOn = how == Reception::Room && got == target && !RecordReplyComplete(got, target);
     const bool wantMore = !targetKnown               ? got > 0
                           : how == Reception::Record ? !RecordReplyComplete(got, target)
-                          : how == Reception::Room   ? got < target || (got == target && !RecordReplyComplete(got, target))
-                                                     : got < target;
+                                                     : got < target || roomGoesOn;
     if (n > 0 && got > 0 && wantMore) continue;  // got 0: a full buffer, no reply
     const bool waitInDelayMode =
         how == Reception::Record ? got > 0 && (!targetKnown || got < target) : got < target;

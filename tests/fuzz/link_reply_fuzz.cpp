@@ -22,6 +22,7 @@
 #include "fuzz.h"
 #include "link/comport.h"
 #include "link/crc.h"
+#include "link/decoded_state.h"
 #include "link/modbus.h"
 #include "platform/systime.h"
 #include "sim/sim.h"
@@ -89,13 +90,7 @@ class ScriptSeam : public platform::SerialSeam {
 
 // ---------------------------------------------------------------- operations
 
-struct Context {
-  JournalRecord rec;
-  EventRecord ev;
-  OscHeader header;
-  std::unique_ptr<TComtrade_dat_MODBUS> data = std::make_unique<TComtrade_dat_MODBUS>(12, 66, 4);
-  uint16_t count = 0;
-};
+using Context = decoded::Decoded;
 
 // Which long-head byte 6 a fault or switching reply leaves unread: the
 // layout that its length byte selects decides the head.
@@ -115,6 +110,7 @@ struct Operation {
 };
 
 const uint16_t Words4[] = {0x0102, 0xFFFF, 0x0000, 0x8000};
+const Unread FaultRecordUnread{0x20, {2, 4, 5}, Head6::Fault};
 
 const Operation Operations[] = {
     {"VT23-M5", [](TMODBUS& m, Context&) { return m.ReadHoldingRegs(0, 9); }},
@@ -127,12 +123,12 @@ const Operation Operations[] = {
     {"VT23-M5", [](TMODBUS& m, Context&) { return m.WriteIdentityReg(6, 0x4142); }},
     {"VT23-M5", [](TMODBUS& m, Context&) { return m.EraseJournal(2); }},
     {"VT23-M5", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(0, 0, c.rec); }, {0x20, {2, 3}}},
-    {"VT23-M5", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(0, 2, c.rec); }, {0x20, {2, 4, 5}, Head6::Fault}},
-    {"VT23-MN5", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(2, 1, c.rec); }, {0x20, {2, 4, 5}, Head6::Fault}},
-    {"VT23-J3", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(1, 1, c.rec); }, {0x20, {2, 4, 5}, Head6::Fault}},
-    {"VT23-J7", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(1, 1, c.rec); }, {0x20, {2, 4, 5}, Head6::Fault}},
-    {"KPDN7L", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(1, 1, c.rec); }, {0x20, {2, 4, 5}, Head6::Fault}},
-    {"VT23-M7", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(1, 1, c.rec); }, {0x20, {2, 4, 5}, Head6::Fault}},
+    {"VT23-M5", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(0, 2, c.rec); }, FaultRecordUnread},
+    {"VT23-MN5", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(2, 1, c.rec); }, FaultRecordUnread},
+    {"VT23-J3", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(1, 1, c.rec); }, FaultRecordUnread},
+    {"VT23-J7", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(1, 1, c.rec); }, FaultRecordUnread},
+    {"KPDN7L", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(1, 1, c.rec); }, FaultRecordUnread},
+    {"VT23-M7", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord(1, 1, c.rec); }, FaultRecordUnread},
     {"VT23-FR5", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord_FR5(1, 1, c.rec); },
      {0x20, {2, 4, 5}, Head6::FaultFR5}},
     {"VT23-M57", [](TMODBUS& m, Context& c) { return m.ReadFaultRecord_M57(1, 1, c.rec); },
@@ -163,12 +159,6 @@ constexpr size_t OperationCount = std::size(Operations);
 
 // ------------------------------------------------------------------- state
 
-template <class T>
-void Put(Bytes& out, const T& v) {
-  const auto* p = reinterpret_cast<const uint8_t*>(&v);
-  out.insert(out.end(), p, p + sizeof v);
-}
-
 // The images, records, header, samples and count an operation may write,
 // field by field (no padding bytes).
 Bytes State(const TMODBUS& m, const Context& c) {
@@ -178,35 +168,7 @@ Bytes State(const TMODBUS& m, const Context& c) {
     std::memcpy(&s[4 * i], words, sizeof words);
   }
   s.reserve(s.size() + 8192);
-  const JournalRecord& r = c.rec;
-  for (uint16_t v : {r.Count, r.Year, r.Month, r.DayOfWeek, r.Day, r.Hour, r.Minute, r.Second, r.Extra, r.Inputs,
-                     r.Outputs, r.Mode, r.Aux})
-    Put(s, v);
-  Put(s, r.Cause);
-  Put(s, r.Status);
-  Put(s, r.Aux32);
-  for (double v : r.Values) Put(s, v);
-  for (uint16_t v : r.Coef) Put(s, v);
-  const EventRecord& e = c.ev;
-  for (uint16_t v : {e.Count, e.Year, e.Month, e.DayOfWeek, e.Day, e.Hour, e.Minute, e.Second, e.Extra, e.Code,
-                     e.Source, e.Value})
-    Put(s, v);
-  const OscHeader& h = c.header;
-  for (uint16_t v : {h.Year, h.Month, h.DayOfWeek, h.Day, h.Hour, h.Minute, h.Second, h.Milliseconds}) Put(s, v);
-  for (uint32_t v : {h.ScaleI, h.ScaleI0, h.ScaleU, h.ScaleIHigh, h.ScaleILow, h.PeriodCount, h.PreTriggerMs,
-                     h.TriggerCode})
-    Put(s, v);
-  Put(s, h.Options);
-  const TComtrade_dat_MODBUS& d = *c.data;
-  for (uint32_t p = 0; p < d.PeriodCount; ++p) {
-    Put(s, d.Frequency[p]);
-    for (uint32_t a = 0; a < d.AnalogCount; ++a) {
-      Put(s, d.Magnitude[a][p]);
-      Put(s, d.Phase[a][p]);
-    }
-    for (uint32_t k = 0; k < d.DigitalCount; ++k) Put(s, d.Digital[k][p]);
-  }
-  Put(s, c.count);
+  decoded::Append(s, c);
   return s;
 }
 
