@@ -90,6 +90,10 @@ TEST(MessageBoxView, WithoutACaptionTheProgramsTitleShows) {
   Application->MessageBox("COM not open", "", MB_OK);
   ASSERT_EQ(vcl::MessageBoxes().size(), 1u);
   EXPECT_EQ(vcl::MessageBoxes()[0].Caption, "Orvel Config v4,95");
+  vcl::BuiltMessageBox reason = vcl::BuildMessageBox(
+      "Не удалось сохранить файл /proc/protocol.xlsx: " + platform::SystemErrorText(EACCES) + ".", "",
+      MB_OK | MB_ICONERROR);
+  KeepPicture(*reason.Box, "dialog-save-failure-reason.png", QSize(360, 100));
   Application->SetTitle(old);
 }
 
