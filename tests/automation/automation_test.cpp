@@ -313,8 +313,9 @@ TEST_F(Automation, OldWorkbookSurvivesEveryFailure) {
     } else {
       EXPECT_TRUE(under.OldFilesIntact());
       EXPECT_NE(error.find(": "), String::npos) << error;
-      if (c == test_support::WriteCondition::SizeLimit)
+      if (c == test_support::WriteCondition::SizeLimit) {
         EXPECT_NE(error.find(platform::SystemErrorText(EFBIG)), String::npos) << error;
+      }
     }
     EXPECT_TRUE(under.Others({"book.xlsx"}).empty());
     book.OleProcedure("Close");
