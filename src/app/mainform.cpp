@@ -139,10 +139,10 @@ void TForm1::CreateControls() {
   SetPosition(poDesigned);
   SetLeft(100);
   SetTop(1);
+  CreateMenu();
+  // The client area lies under the menu bar.
   SetClientWidth(1029);
   SetClientHeight(562);
-
-  CreateMenu();
 
   // The save dialog of every spreadsheet export: only the filter is set.
   SaveDialog2 = new TSaveDialog(this);
@@ -313,8 +313,8 @@ void TForm1::CreateJournalGrids() {
   for (int c = 0; c < 4; ++c) ReestrSb->SetColWidths(c, eventWidths[c]);
   Oscillog = grid(TabSheet7, "Oscillog", 2, 1);
   Oscillog->SetBounds(0, 40, 400, 460);
-  Oscillog->SetColWidths(0, 90);
-  Oscillog->SetColWidths(1, 279);
+  Oscillog->SetColWidths(0, 122);
+  Oscillog->SetColWidths(1, 247);
   // 14 in the form; opening a J7 terminal writes 15 headers and sets 15.
   Reestr_RPN = grid(TabSheet14, "Reestr_RPN", 14, 1);
 }

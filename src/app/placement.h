@@ -35,3 +35,10 @@ inline TLabel* PlaceLabel(TComponent* owner, TWinControl* parent, const String& 
   l->SetCaption(caption);
   return l;
 }
+
+// Width of a check box captioned prefix + n ("DI3", "KL12", "VD16") in a row
+// of such boxes: the 13-pixel box, the gap and the caption, one or two digits.
+inline int NumberedBoxWidth(const char* prefix, int n) {
+  const int letters = prefix[0] == 'V' ? 20 : prefix[0] == 'K' ? 19 : 17;  // with one digit
+  return 17 + letters + (n >= 10 ? 6 : 0);
+}

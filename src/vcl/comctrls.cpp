@@ -1,6 +1,7 @@
 // Page control and tab sheets, tree view, progress bar.
 #include "vcl/comctrls.h"
 
+#include <QPalette>
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -754,6 +755,10 @@ void TTreeView::ApplyColor() {
 TProgressBar::TProgressBar(TComponent* owner) : TWinControl(owner) {
   auto* w = new QProgressBar();
   w->setTextVisible(false);
+  // A trough in the face colour: an empty bar does not look like an edit.
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+  w->setPalette(pal);
   width_ = 150;
   height_ = 16;
   AttachView(w);

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
@@ -621,6 +622,31 @@ void TApplication::ShowException(const std::exception& e) {
 
 namespace vcl {
 
+namespace {
+
+// Check boxes and radio buttons as compact as the layouts were drawn for: a
+// 13-pixel box and a small gap before the caption.
+class CompactStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int pixelMetric(PixelMetric m, const QStyleOption* o, const QWidget* w) const override {
+    switch (m) {
+      case PM_IndicatorWidth:
+      case PM_IndicatorHeight:
+      case PM_ExclusiveIndicatorWidth:
+      case PM_ExclusiveIndicatorHeight:
+        return 13;
+      case PM_CheckBoxLabelSpacing:
+      case PM_RadioButtonLabelSpacing:
+        return 4;
+      default:
+        return QProxyStyle::pixelMetric(m, o, w);
+    }
+  }
+};
+
+}  // namespace
+
 void InitApplication(int& argc, char** argv) {
   if (!QApplication::instance()) {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -638,11 +664,8 @@ void InitApplication(int& argc, char** argv) {
     // Qt's own dialogs everywhere: they read no file to show a folder.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     LoadTranslations();
-    if (QStyle* s = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(s);
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setStretch(QFont::SemiCondensed);
-    f.setPixelSize(11);
-    QApplication::setFont(f);
+    if (QStyle* s = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(new CompactStyle(s));
+    QApplication::setFont(TFont().ToQFont());
     Dispatcher();
   }
   if (!Application) Application = new TApplication();

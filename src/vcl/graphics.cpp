@@ -2,6 +2,7 @@
 #include "vcl/graphics.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -20,6 +21,23 @@ void TGraphicsObject::Changed() {
 }
 
 // ---- TFont -----------------------------------------------------------------
+
+namespace vcl {
+
+// PT Sans, drawn for Cyrillic and about as wide as the Windows faces the
+// layouts were made for; a condensed DejaVu Sans where it is not installed.
+const QString& SansFamily() {
+  static const QString family = [] {
+    const QString dir = QStringLiteral("/usr/share/fonts/truetype/paratype/");
+    for (const char* file : {"PTS55F.ttf", "PTS56F.ttf", "PTS75F.ttf", "PTS76F.ttf"})
+      QFontDatabase::addApplicationFont(dir + QLatin1String(file));
+    const QString pt = QStringLiteral("PT Sans");
+    return QFontDatabase::families().contains(pt) ? pt : QStringLiteral("DejaVu Sans");
+  }();
+  return family;
+}
+
+}  // namespace vcl
 
 TFont::TFont() = default;
 
@@ -73,10 +91,10 @@ QFont TFont::ToQFont() const {
     size = size_;
     style = style_;
   }
-  // Every family maps to a DejaVu face: the texts are Cyrillic and the
-  // Windows faces are not there.
+  // Every family maps to a face with Cyrillic glyphs: the Windows faces are
+  // not there.
   const String upper = platform::UpperCase1251(name);
-  QString family = QStringLiteral("DejaVu Sans");
+  QString family = vcl::SansFamily();
   if (upper.find("COURIER") != String::npos || upper.find("MONO") != String::npos ||
       upper.find("FIXEDSYS") != String::npos || upper.find("TERMINAL") != String::npos) {
     family = QStringLiteral("DejaVu Sans Mono");
@@ -84,8 +102,7 @@ QFont TFont::ToQFont() const {
     if (upper.find("SANS") == String::npos) family = QStringLiteral("DejaVu Serif");
   }
   QFont f(family);
-  // The layouts were made for narrow Windows faces: the condensed face keeps
-  // captions inside their controls.
+  // The layouts were made for narrow Windows faces.
   if (family == QLatin1String("DejaVu Sans")) f.setStretch(QFont::SemiCondensed);
   f.setPixelSize(std::max(1, int(std::lround(size * 96.0 / 72.0))));
   f.setBold(style.Contains(fsBold));

@@ -32,6 +32,10 @@ inline unsigned ToQRgb(TColor c) {
          unsigned(GetBValue(rgb));
 }
 
+// The face of the sans captions. The first call (on the GUI thread, once the
+// application exists) registers it.
+const QString& SansFamily();
+
 // The object queued GUI calls are delivered to.
 QObject* Dispatcher();
 

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QFrame>
 #include <QEventLoop>
 #include <QImage>
 #include <QPixmap>
@@ -14,6 +16,8 @@
 #include "vcl/controls.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
+#include "vcl/comctrls.h"
+#include "vcl/grids.h"
 #include "vcl/hooks_internal.h"
 #include "vcl/qtbridge.h"
 
@@ -221,6 +225,7 @@ bool GrabToPng(TControl* c, const std::string& path) {
 // ---- Real input and view inspection ---------------------------------------
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -231,6 +236,11 @@ bool GrabToPng(TControl* c, const std::string& path) {
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -365,6 +375,106 @@ String ViewText(TControl* c) {
     return out;
   }
   return String();
+}
+
+namespace {
+
+// As a label measures its caption for its own width.
+int TextWidth(const QFont& font, const QString& text) {
+  const QFontMetrics fm(font);
+  return text.isEmpty() ? 0 : std::max(fm.horizontalAdvance(text), fm.boundingRect(QRect(0, 0, 100000, 100000), 0, text).width());
+}
+
+}  // namespace
+
+TabBarPlaces TabBarPlacesOf(TPageControl* pc, int pageIndex) {
+  TabBarPlaces places;
+  auto* tw = pc ? qobject_cast<QTabWidget*>(pc->Widget()) : nullptr;
+  if (!tw || pageIndex < 0 || pageIndex >= pc->PageCount()) return places;
+  QTabBar* bar = tw->tabBar();
+  const auto rect = [tw](const QWidget* w, QRect r) {
+    const QPoint p = w->mapTo(tw, r.topLeft());
+    return TRect{p.x(), p.y(), p.x() + r.width(), p.y() + r.height()};
+  };
+  places.Bar = rect(bar, bar->rect());
+  const int i = tw->indexOf(pc->Pages(pageIndex)->Widget());
+  if (i >= 0 && bar->isTabVisible(i)) places.Tab = rect(bar, bar->tabRect(i));
+  const QList<QToolButton*> arrows = bar->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+  for (QToolButton* b : arrows) {
+    if (!b->isVisible()) continue;
+    const bool left = b->arrowType() == Qt::LeftArrow;
+    (left ? places.LeftArrow : places.RightArrow) = rect(b, b->rect());
+    (left ? places.LeftEnabled : places.RightEnabled) = b->isEnabled();
+  }
+  return places;
+}
+
+std::vector<CaptionCut> CaptionsCut(TControl* c) {
+  std::vector<CaptionCut> cuts;
+  if (!c || !c->Widget()) return cuts;
+  c->SyncViewInternal();
+  QWidget* w = c->Widget();
+  const auto check = [&](const QString& text, int needed, int room) {
+    if (!text.isEmpty() && needed > room) cuts.push_back({FromQ(text), needed, room});
+  };
+  if (auto* x = qobject_cast<QLabel*>(w)) {
+    const QRect r = x->contentsRect();
+    if (x->wordWrap()) {
+      const QRect need = QFontMetrics(x->font()).boundingRect(QRect(0, 0, r.width(), 100000), Qt::TextWordWrap, x->text());
+      check(x->text(), need.height(), r.height());
+    } else {
+      check(x->text(), TextWidth(x->font(), x->text()), r.width());
+    }
+  } else if (auto* x = qobject_cast<QCheckBox*>(w)) {
+    QStyleOptionButton opt;
+    opt.initFrom(x);
+    opt.text = x->text();
+    const QRect r = x->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, x);
+    check(x->text(), TextWidth(x->font(), x->text()), r.width());
+  } else if (auto* x = qobject_cast<QPushButton*>(w)) {
+    QStyleOptionButton opt;
+    opt.initFrom(x);
+    opt.text = x->text();
+    const QRect r = x->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, x);
+    check(x->text(), TextWidth(x->font(), x->text()), r.width());
+  } else if (auto* x = qobject_cast<QToolButton*>(w)) {
+    if (x->toolButtonStyle() != Qt::ToolButtonIconOnly) check(x->text(), TextWidth(x->font(), x->text()), x->width() - 4);
+  } else if (auto* x = qobject_cast<QGroupBox*>(w)) {
+    QStyleOptionGroupBox opt;
+    opt.initFrom(x);
+    opt.text = x->title();
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect label = x->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, x);
+    check(x->title(), TextWidth(x->font(), x->title()), x->width() - 2 * std::max(0, label.left()));
+  } else if (auto* g = dynamic_cast<TStringGrid*>(c)) {
+    const QFont font = g->Font()->ToQFont();
+    for (int row = 0; row < g->FixedRows(); ++row)
+      for (int col = 0; col < g->ColCount(); ++col) {
+        const QString text = ToQ(g->Cells(col, row));
+        check(text, 2 + TextWidth(font, text), g->ColWidths(col));
+      }
+  }
+  return cuts;
+}
+
+TRect ChildArea(TWinControl* c) {
+  TRect r{0, 0, c ? c->ClientWidth() : 0, c ? c->ClientHeight() : 0};
+  QWidget* w = c ? c->Widget() : nullptr;
+  if (auto* x = qobject_cast<QGroupBox*>(w)) {
+    // Inside the frame line; the title row stays free to children too.
+    QStyleOptionGroupBox opt;
+    opt.initFrom(x);
+    opt.text = x->title();
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect frame = x->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxFrame, x);
+    r = TRect{frame.left() + 1, 0, frame.right(), frame.bottom()};
+  } else if (qobject_cast<QAbstractScrollArea*>(w)) {
+    // Children scroll with the content, from its top-left corner.
+  } else if (auto* x = qobject_cast<QFrame*>(w)) {
+    const QRect in = x->contentsRect();
+    r = TRect{in.left(), in.top(), in.right() + 1, in.bottom() + 1};
+  }
+  return r;
 }
 
 }  // namespace vcl

@@ -14,6 +14,7 @@ class TControl;
 class TWinControl;
 class TBitmap;
 class TOpenDialog;
+class TPageControl;
 
 namespace vcl {
 
@@ -100,6 +101,28 @@ void UserResizeWindow(TForm* f, int width, int height);
 // grid's "rows x cols" then its rows, cells separated by '|'; a tree's node
 // texts indented by level; a tab control's visible tab captions.
 String ViewText(TControl* c);
+
+// Where the tab bar shows the tab of a page and its scroll arrows, in the
+// page control's coordinates (an empty rectangle for what is not shown).
+struct TabBarPlaces {
+  TRect Bar;
+  TRect Tab;
+  TRect LeftArrow, RightArrow;
+  bool LeftEnabled = false, RightEnabled = false;
+};
+TabBarPlaces TabBarPlacesOf(TPageControl* pc, int pageIndex);
+
+// A caption wider than the room its control gives it, in the control's own
+// font: a label's or button's text area, a check box's width less the
+// indicator and the gap, a group box's title space, a grid's fixed cells.
+struct CaptionCut {
+  String Text;
+  int Needed = 0;
+  int Room = 0;
+};
+std::vector<CaptionCut> CaptionsCut(TControl* c);
+// The part of the control's client area that its border leaves to children.
+TRect ChildArea(TWinControl* c);
 
 // Renders the control (with its children) as it would show.
 std::unique_ptr<TBitmap> Grab(TControl* c);

@@ -32,6 +32,25 @@ inline std::set<int> VisibleTabs(const TForm1& f) {
   return shown;
 }
 
+// The emulated nodes and the short names their files get.
+struct NodeFile {
+  const char* node;
+  const char* file;
+};
+inline constexpr NodeFile kNodeFiles[] = {
+    {"M5 2 трансформатора", "M5-2T"}, {"M5 3 трансформатора", "M5-3T"}, {"MN8", "MN8"},
+    {"M7 v1", "M7v1"},               {"UX", "UX"},                     {"MN5", "MN5"},
+    {"M7", "M7"},                    {"M57", "M57"},                   {"FR5", "FR5"},
+    {"7L", "KPDN7L"},                {"J3 100 В", "J3-100V"},          {"J3 200 В", "J3-200V"},
+    {"J7", "J7"},
+};
+
+inline const char* FileNameOf(const String& node) {
+  for (const NodeFile& nf : kNodeFiles)
+    if (node == nf.node) return nf.file;
+  return nullptr;
+}
+
 inline std::vector<String> MemoLines(TForm1& f) { return f.Memo2->Lines()->ToVector(); }
 
 // Register and value of every 0x06 request since the log was cleared.

@@ -11,25 +11,6 @@
 namespace opening_test {
 namespace {
 
-// File names of the emulated nodes.
-struct NodeFile {
-  const char* node;
-  const char* file;
-};
-constexpr NodeFile kNodeFiles[] = {
-    {"M5 2 трансформатора", "M5-2T"}, {"M5 3 трансформатора", "M5-3T"}, {"MN8", "MN8"},
-    {"M7 v1", "M7v1"},               {"UX", "UX"},                     {"MN5", "MN5"},
-    {"M7", "M7"},                    {"M57", "M57"},                   {"FR5", "FR5"},
-    {"7L", "KPDN7L"},                {"J3 100 В", "J3-100V"},          {"J3 200 В", "J3-200V"},
-    {"J7", "J7"},
-};
-
-const char* FileNameOf(const String& node) {
-  for (const NodeFile& nf : kNodeFiles)
-    if (node == nf.node) return nf.file;
-  return nullptr;
-}
-
 TEST_F(OpeningWindow, ScreenshotOfEveryTabOfEveryEmulatedVariant) {
   const fs::path dir = fs::path(RELAYTOOL_ARTIFACTS_DIR) / "pages";
   fs::create_directories(dir);

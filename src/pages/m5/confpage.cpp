@@ -129,9 +129,10 @@ void TM5Page::CreateConfigPage() {
 
   // Middle column: input times, then the inversions (SetupConfigPages puts
   // Invers_input under Time_Inputs) and, for J3, the relay modes.
-  constexpr int middle = 432, middleWidth = 316;
+  // valueLeft keeps the spin buttons inside the group's border.
+  constexpr int middle = 432, middleWidth = 316, valueLeft = 226;
   Time_Inputs = Group(f, ScrollBox2, "Time_Inputs", "Время срабатывания входов", middle, 8, middleWidth);
-  Rows t = InGroup(f, Time_Inputs, 234, 70);
+  Rows t = InGroup(f, Time_Inputs, valueLeft, 70);
   for (int n = 7; n <= 13; ++n) {
     const char* tail = n % 2 ? " сек" : "сек";
     t.EditRow(InputTimeL[n - 7], Num("M5_DI", n, "_T"),
@@ -142,7 +143,7 @@ void TM5Page::CreateConfigPage() {
 
   Invers_input = Group(f, ScrollBox2, "Invers_input", "Инверсии дискретных входов", middle,
                        Time_Inputs->Top() + Time_Inputs->Height() + 10, middleWidth);
-  Rows inv = InGroup(f, Invers_input, 234, 70);
+  Rows inv = InGroup(f, Invers_input, valueLeft, 70);
   ListRows(inv, 1, {"Invers_input", "_L"}, {"Инверсия входа ", ""}, {"Invers_input", "_B"},
            InversInputL, InversInputB);
 

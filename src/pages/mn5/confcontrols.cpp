@@ -132,8 +132,8 @@ void TMN5Page::CreateInputGroup(int g, int top) {
   in.TimeL = MakeLabel(b, stem + "_Time_L", "", 8, 20);
   in.TimeT = Make<TEdit>(b, stem + "_Time_T", 240, 16, 60, 21);
   in.TimeG = Make<TCSpinButton>(b, stem + "_Time_G", 300, 16, 16, 21);
-  MakeLabel(b, stem + "MTZ_L", "Пуск по l", 330, 20);
-  in.MTZ = Make<TComboBox>(b, stem + "MTZ_B", 370, 16, 80, 21);
+  MakeLabel(b, stem + "MTZ_L", "Пуск по l", 324, 20);
+  in.MTZ = Make<TComboBox>(b, stem + "MTZ_B", 374, 16, 80, 21);
   in.MTZ->SetStyle(csDropDownList);
   if (g <= 11) {
     MakeLabel(b, "Rez_Rab_DI" + n + "_L", "Назначение", 470, 20);

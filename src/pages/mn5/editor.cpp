@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/placement.h"
 #include "app/helpers.h"
 #include "app/mainform.h"
 #include "link/modbus.h"
@@ -128,7 +129,8 @@ void TMN5Page::CreateGroupEditor(int group) {
   };
   list->OnKeyDown = enter;
 
-  TGroupBox* p = Make<TGroupBox>(sheet, N("MN5_Setting_Group"), 135, 4, 560, 760);
+  // As high as the tab sheet leaves it: the last row (the LEDs) stays inside.
+  TGroupBox* p = Make<TGroupBox>(sheet, N("MN5_Setting_Group"), 135, 4, 560, 505);
   (group == 1 ? MN5_Setting_Group : MN5_Setting_Group_2) = p;
   const auto combo = [&](const char* label, const char* name, int top) {
     MakeLabel(p, N(label), "", 8, top + 4);
@@ -142,11 +144,13 @@ void TMN5Page::CreateGroupEditor(int group) {
   };
   const auto boxes = [&](const char* row, const String& stem, int top,
                          const std::vector<int>& numbers, const char* prefix) {
-    auto* g = Make<TGroupBox>(p, N(row), 8, top, 540, 40);
-    int j = 0;
+    auto* g = Make<TGroupBox>(p, N(row), 8, top, 540, 38);
+    int left = 6;
     for (int k : numbers) {
-      auto* c = Make<TCheckBox>(g, N(stem + Num(k)), 6 + 38 * j++, 16, 37, 17);
+      const int width = NumberedBoxWidth(prefix, k);
+      auto* c = Make<TCheckBox>(g, N(stem + Num(k)), left, 16, width, 17);
       c->SetCaption(prefix + Num(k));
+      left += width;
     }
     return g;
   };
@@ -154,7 +158,7 @@ void TMN5Page::CreateGroupEditor(int group) {
   int top = 18;
   const auto next = [&top](int h = 24) { return (top += h) - h; };
   combo("MN5_Worck", "MN5_Worck_B", next());
-  boxes("MN5Blok_DI", "MN5Blok_DI", next(44), {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+  boxes("MN5Blok_DI", "MN5Blok_DI", next(40), {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
         "DI");
   edit("MN5_I", "MN5_I_T", "MN5_I_G", next());
   edit("MN5_T", "MN5_T_T", "MN5_T_T_G", next());
@@ -163,9 +167,9 @@ void TMN5Page::CreateGroupEditor(int group) {
   edit("MN5_Acceler", "MN5_Acceler_T", "MN5_Acceler_T_G", next());
   combo("MN5_Start_APV", "MN5_Start_APV_B", next());
   combo("MN5_Blok", "MN5_Blok_B", next());
-  boxes("MN5_OutputRele", "MN5_OutputReleKL", next(44), relays, "KL");
-  boxes("MN5_LZSOutputRele", "MN5_LZSOutputReleKL", next(44), relays, "KL");
-  boxes("MN5_UROVRele", "MN5_UROVReleKL", next(44), relays, "KL");
+  boxes("MN5_OutputRele", "MN5_OutputReleKL", next(40), relays, "KL");
+  boxes("MN5_LZSOutputRele", "MN5_LZSOutputReleKL", next(40), relays, "KL");
+  boxes("MN5_UROVRele", "MN5_UROVReleKL", next(40), relays, "KL");
   for (int k : kRowRelays) {
     Ctl<TControl>(N("MN5_LZSOutputReleKL" + Num(k)))->SetVisible(k == 3 || k == 6);
     Ctl<TControl>(N("MN5_UROVReleKL" + Num(k)))->SetVisible(k == 4 || k == 7);
@@ -174,11 +178,14 @@ void TMN5Page::CreateGroupEditor(int group) {
   edit("MN5_UGL_max", "MN5_UGL_max_T", "MN5_UGL_max_T_G", next());
   edit("MN5_With_max", "MN5_With_max_T", "MN5_With_max_T_G", next());
   combo("MN5_Dirrect", "MN5_Dirrect_B", next());
-  auto* vd = boxes("MN5_VD", "MN5_VD", next(44), {}, "VD");
-  for (int k = 1; k <= 16; ++k) {
-    auto* c = Make<TCheckBox>(vd, N("MN5_VD" + Num(k)), 6 + 33 * (k - 1), 16, 33, 17);
+  auto* vd = boxes("MN5_VD", "MN5_VD", next(40), {}, "VD");
+  // The boxes never shown (VD1, VD2, VD8) take no room in the row.
+  for (int k = 1, left = 6; k <= 16; ++k) {
+    const bool shown = k != 1 && k != 2 && k != 8;
+    auto* c = Make<TCheckBox>(vd, N("MN5_VD" + Num(k)), left, 16, NumberedBoxWidth("VD", k), 17);
+    if (shown) left += c->Width();
     c->SetCaption("VD" + Num(k));
-    c->SetVisible(k != 1 && k != 2 && k != 8);
+    c->SetVisible(shown);
     c->OnMouseDown = [this, group](TObject* s, TMouseButton, TShiftState, int, int) {
       ExclusiveCheckVD(s, EditorLeds(group));
     };

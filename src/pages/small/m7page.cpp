@@ -204,7 +204,7 @@ void TSmallPage::CreateM7ConfigPage() {
                                                   BlockWidth - 8, 42);
     for (int k = 0; k < 7; ++k)
       PlaceCaptioned<TCheckBox>(&f, relays, di + "KL" + Num(BlockRelays[k]), "KL" + Num(BlockRelays[k]),
-                                4 + 46 * (k % 4), 14 + 13 * (k / 4), 46, 13);
+                                4 + 45 * (k % 4), 14 + 13 * (k / 4), 45, 13);
   }
 
   M7.M57_Conf_Writte = PlaceCaptioned<TButton>(&f, box, "M57_Conf_Writte", "Сохранить", WordsLeft, 204, 120, 25);

@@ -1,0 +1,171 @@
+// Every visible control of every tab of every emulated terminal, at the
+// window's design size: each caption fits its control in the control's font,
+// no two visible controls of one parent overlap, and none reaches past its
+// parent's border. The lists that choose what a page shows (the function
+// editors, the configuration sections) are clicked through item by item.
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "app/modeltable.h"
+#include "opening_fixture.h"
+#include "platform/text.h"
+#include "vcl/extctrls.h"
+#include "vcl/testhooks.h"
+
+namespace opening_test {
+namespace {
+
+// Controls of one parent that the layouts place over each other.
+struct Overlap {
+  const char* a;
+  const char* b;
+};
+constexpr Overlap kPlacedOver[] = {
+    // The time and group box starts on the measurement frame's right edge.
+    {"GroupBox1", "GroupBox3"},
+};
+
+// Parents that the layouts narrow or lower to cut off controls they hold
+// ("*": any child).
+struct Clip {
+  const char* child;
+  const char* parent;
+};
+constexpr Clip kCutOffByParent[] = {
+    // The measurement frames: their width decides which columns show.
+    {"*", "GroupBox1"},
+    {"*", "Current"},
+    {"*", "Voltage"},
+    // 41 pixels high, the relay section shows the relay row only.
+    {"ZOCNEn_L", "MN5Conf_OutputRele"},
+    {"ZOCNEn_B", "MN5Conf_OutputRele"},
+};
+
+bool PlacedOver(const String& a, const String& b, const String& parent) {
+  for (const Overlap& o : kPlacedOver)
+    if ((a == o.a && b == o.b) || (a == o.b && b == o.a)) return true;
+  // The stage editors: an edit 129 wide at x 344, its spin button at x 472.
+  if (parent == "MTZ" || parent == "MTZ_2") {
+    const auto base = [](String s) { return s.size() > 2 && s.compare(s.size() - 2, 2, "_1") == 0 ? s.substr(0, s.size() - 2) : s; };
+    return base(b) == base(a) + "_G" || base(a) == base(b) + "_G";
+  }
+  return false;
+}
+
+bool CutOffByParent(const String& child, const String& parent) {
+  for (const Clip& c : kCutOffByParent)
+    if (parent == c.parent && (child == c.child || String(c.child) == "*")) return true;
+  return false;
+}
+
+std::string U(const String& s) { return platform::Cp1251ToUtf8(s); }
+
+bool Intersect(const TRect& a, const TRect& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+// Findings under parent, one line each, "where" naming the page shown.
+void Inspect(TWinControl* parent, std::set<std::string>& out) {
+  std::vector<TControl*> shown;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (!c->Visible()) continue;
+    if (auto* sheet = dynamic_cast<TTabSheet*>(c); sheet && sheet != sheet->PageControl()->ActivePage()) continue;
+    shown.push_back(c);
+  }
+  const bool scrolls = dynamic_cast<TScrollBox*>(parent) != nullptr;
+  const bool tabs = dynamic_cast<TPageControl*>(parent) != nullptr;
+  const TRect area = vcl::ChildArea(parent);
+  for (TControl* c : shown) {
+    for (const vcl::CaptionCut& cut : vcl::CaptionsCut(c))
+      out.insert(U(c->Name()) + " \"" + U(cut.Text) + "\" needs " + std::to_string(cut.Needed) + " px, has " +
+                 std::to_string(cut.Room));
+    const TRect r = c->BoundsRect();
+    if (!tabs && r.Width() > 0 && r.Height() > 0 && !CutOffByParent(c->Name(), parent->Name()) &&
+        (r.Left < area.Left || r.Top < area.Top || (!scrolls && (r.Right > area.Right || r.Bottom > area.Bottom))))
+      out.insert(U(c->Name()) + " (" + std::to_string(r.Left) + "," + std::to_string(r.Top) + ")-(" +
+                 std::to_string(r.Right) + "," + std::to_string(r.Bottom) + ") outside " + U(parent->Name()) +
+                 " (" + std::to_string(area.Left) + "," + std::to_string(area.Top) + ")-(" +
+                 std::to_string(area.Right) + "," + std::to_string(area.Bottom) + ")");
+  }
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      TControl* a = shown[i];
+      TControl* b = shown[j];
+      if (tabs || !Intersect(a->BoundsRect(), b->BoundsRect()) || PlacedOver(a->Name(), b->Name(), parent->Name())) continue;
+      out.insert(U(a->Name()) + " overlaps " + U(b->Name()) + " on " + U(parent->Name()));
+    }
+  for (TControl* c : shown)
+    if (auto* w = dynamic_cast<TWinControl*>(c)) Inspect(w, out);
+}
+
+// The visible lists of the page whose click changes what it shows.
+std::vector<TListBox*> ChoosingLists(TWinControl* parent) {
+  std::vector<TListBox*> lists;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (!c->Visible()) continue;
+    if (auto* l = dynamic_cast<TListBox*>(c); l && l->OnClick && l->Count() > 0) lists.push_back(l);
+    if (auto* w = dynamic_cast<TWinControl*>(c)) {
+      const auto inner = ChoosingLists(w);
+      lists.insert(lists.end(), inner.begin(), inner.end());
+    }
+  }
+  return lists;
+}
+
+TEST_F(OpeningWindow, EveryCaptionFitsAndNoControlRunsIntoAnother) {
+  TForm1& f = *form_;
+  f.Show();
+  f.Emul_Worck->Click();
+  f.SearchDev->Click();
+  std::vector<String> nodes;
+  for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
+    if (FindEmulatedNode(n->Text())) nodes.push_back(n->Text());
+  ASSERT_GE(nodes.size(), 10u);
+  // Finding -> the pages it was seen on.
+  std::map<std::string, std::set<std::string>> findings;
+  const auto inspect = [&](const std::string& where) {
+    std::set<std::string> out;
+    Inspect(&f, out);
+    for (const std::string& s : out) findings[s].insert(where);
+  };
+  for (const String& text : nodes) {
+    SCOPED_TRACE(text);
+    ASSERT_NE(FileNameOf(text), nullptr) << "add the node to kNodeFiles";
+    f.PageControl1->SelectPageByUser(0);
+    f.SearchDev->Click();
+    TTreeNode* node = nullptr;
+    for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
+      if (n->Text() == text) node = n;
+    ASSERT_NE(node, nullptr);
+    f.TreeView1->DblClickNodeByUser(node);
+    Settle();
+    for (int i = 0; i < MainPageCount; ++i) {
+      if (!f.Sheet(i)->TabVisible()) continue;
+      ASSERT_TRUE(f.PageControl1->SelectPageByUser(i));
+      Settle();
+      const std::string where = std::string(FileNameOf(text)) + " tab " + std::to_string(i);
+      inspect(where);
+      for (TListBox* list : ChoosingLists(f.Sheet(i)))
+        for (int item = 0; item < list->Count(); ++item) {
+          list->SelectItem(item);
+          Settle();
+          vcl::ProcessEventsFor(1);
+          inspect(where + " " + U(list->Name()) + " " + std::to_string(item));
+        }
+    }
+  }
+  std::ostringstream report;
+  for (const auto& [finding, where] : findings) {
+    report << finding << "   [" << *where.begin();
+    if (where.size() > 1) report << " and " << where.size() - 1 << " more";
+    report << "]\n";
+  }
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << report.str();
+  EXPECT_EQ(Messages(), std::vector<String>{});
+}
+
+}  // namespace
+}  // namespace opening_test

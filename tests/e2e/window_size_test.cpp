@@ -1,0 +1,132 @@
+// The main window at other sizes than its design: the page control fills the
+// client area under the top panel, the scroll boxes aligned to their tab
+// sheet follow it, and the mouse reaches every visible tab.
+#include <sstream>
+
+#include "opening_fixture.h"
+#include "vcl/extctrls.h"
+#include "vcl/forms.h"
+#include "vcl/graphics.h"
+#include "vcl/testhooks.h"
+
+namespace opening_test {
+namespace {
+
+struct ClientSize {
+  int width, height;
+};
+
+// The design size first: there nothing may move.
+constexpr ClientSize kSizes[] = {{1029, 562}, {1400, 800}, {1128, 562}, {1029, 700}, {800, 450}, {1029, 562}};
+
+void ResizeClient(TForm1& f, int width, int height) {
+  vcl::UserResizeWindow(&f, width + f.Width() - f.ClientWidth(), height + f.Height() - f.ClientHeight());
+  vcl::ProcessEventsFor(1);
+}
+
+bool Contains(const TRect& outer, const TRect& inner) {
+  return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+         inner.Bottom <= outer.Bottom;
+}
+
+std::string Text(const TRect& r) {
+  std::ostringstream s;
+  s << '(' << r.Left << ',' << r.Top << ")-(" << r.Right << ',' << r.Bottom << ')';
+  return s.str();
+}
+
+// As the user: the tab bar's arrows until the page's tab shows whole, then
+// the tab. False when an arrow the user needs is greyed or missing.
+bool ClickTabWithTheMouse(TPageControl* pc, int page) {
+  for (int step = 0; step < 2 * pc->PageCount(); ++step) {
+    const vcl::TabBarPlaces p = vcl::TabBarPlacesOf(pc, page);
+    if (p.Tab.Width() <= 0) return false;
+    // The arrows stand over the bar's right end.
+    TRect shown = p.Bar;
+    for (const TRect& arrow : {p.LeftArrow, p.RightArrow})
+      if (arrow.Width() > 0) shown.Right = std::min(shown.Right, arrow.Left);
+    if (Contains(shown, p.Tab)) {
+      vcl::UserClick(pc, (p.Tab.Left + p.Tab.Right) / 2, (p.Tab.Top + p.Tab.Bottom) / 2);
+      vcl::ProcessEventsFor(1);
+      return pc->ActivePageIndex() == page;
+    }
+    const bool left = p.Tab.Left < shown.Left;
+    const TRect arrow = left ? p.LeftArrow : p.RightArrow;
+    if (arrow.Width() <= 0 || !(left ? p.LeftEnabled : p.RightEnabled)) {
+      ADD_FAILURE() << "tab " << Text(p.Tab) << " outside the bar " << Text(shown) << ", its arrow "
+                    << Text(arrow) << (arrow.Width() > 0 ? " greyed" : " missing");
+      return false;
+    }
+    vcl::UserClick(pc, (arrow.Left + arrow.Right) / 2, (arrow.Top + arrow.Bottom) / 2);
+    vcl::ProcessEventsFor(1);
+  }
+  return false;
+}
+
+// The sheet's size as it shows, from a grab of its view.
+std::pair<int, int> ShownSize(TTabSheet* sheet) {
+  auto shot = vcl::Grab(sheet);
+  return {shot->Width(), shot->Height()};
+}
+
+TEST_F(OpeningWindow, PagesFollowTheWindowAtEverySize) {
+  TForm1& f = *form_;
+  f.Show();
+  ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("MN5"));
+  auto* measure = f.Find<TScrollBox>("MeasureScroll");
+  auto* conf = f.Find<TScrollBox>("ScrollBox3");
+  ASSERT_NE(measure, nullptr);
+  ASSERT_NE(conf, nullptr);
+  for (const ClientSize& size : kSizes) {
+    SCOPED_TRACE(Text(TRect{0, 0, size.width, size.height}));
+    ResizeClient(f, size.width, size.height);
+    ASSERT_EQ(f.ClientWidth(), size.width);
+    ASSERT_EQ(f.ClientHeight(), size.height);
+    EXPECT_EQ(f.Panel1->Width(), size.width);
+    const TRect pages = f.PageControl1->BoundsRect();
+    EXPECT_EQ(Text(pages), Text(TRect{0, 25, size.width, size.height}));
+    if (size.width == 1029 && size.height == 562) {
+      EXPECT_EQ(f.TabSheet2->Width(), 1021);
+      EXPECT_EQ(f.TabSheet2->Height(), 509);
+    }
+    for (TTabSheet* sheet : {f.TabSheet2, f.TabSheet17}) {
+      SCOPED_TRACE(sheet->Name());
+      ASSERT_TRUE(f.PageControl1->SelectPageByUser(sheet->PageIndex()));
+      vcl::ProcessEventsFor(1);
+      // The sheet takes the page control less its tabs and border.
+      EXPECT_EQ(sheet->Width(), size.width - 8);
+      EXPECT_EQ(sheet->Height(), size.height - 25 - 28);
+      // The view's frame is a little thinner than the sheet's border.
+      const auto [w, h] = ShownSize(sheet);
+      EXPECT_GE(w, sheet->Width());
+      EXPECT_LE(w, sheet->Width() + 4);
+      EXPECT_EQ(h, sheet->Height());
+      TScrollBox* box = sheet == f.TabSheet2 ? measure : conf;
+      EXPECT_EQ(Text(box->BoundsRect()), Text(TRect{0, 0, sheet->ClientWidth(), sheet->ClientHeight()}));
+    }
+  }
+}
+
+TEST_F(OpeningWindow, TheMouseReachesEveryVisibleTabAtEveryWidth) {
+  TForm1& f = *form_;
+  f.Show();
+  for (const char* node : {"J7", "FR5"}) {
+    SCOPED_TRACE(node);
+    ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode(node));
+    for (int width : {1029, 1128, 900, 700, 1400}) {
+      SCOPED_TRACE(width);
+      ResizeClient(f, width, 562);
+      // Right to left and back, from whichever tab was selected.
+      std::vector<int> order;
+      for (int i = MainPageCount - 1; i >= 0; --i)
+        if (f.Sheet(i)->TabVisible()) order.push_back(i);
+      for (int i = 0; i < MainPageCount; ++i)
+        if (f.Sheet(i)->TabVisible()) order.push_back(i);
+      for (int page : order) EXPECT_TRUE(ClickTabWithTheMouse(f.PageControl1, page)) << "page " << page;
+    }
+    ResizeClient(f, 1029, 562);
+  }
+}
+
+}  // namespace
+}  // namespace opening_test
