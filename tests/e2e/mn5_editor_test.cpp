@@ -1,6 +1,8 @@
 // The group-1 function editor of the MN5 family on simulated terminals: rows,
 // captions and values per variant and function, option lists, masks and the
 // red rows of the function list.
+#include <cmath>
+
 #include "opening_fixture.h"
 
 #include "link/modbus.h"
@@ -316,10 +318,18 @@ TEST_P(Mn5Diagram, CircleZoneAndHatching) {
     for (int x = from.x; x < from.x + n; ++x) red += canvas->Pixels(x, from.y) == clRed;
     return red;
   };
-  // The circle, outside it black.
-  bool magenta = false;
-  for (int x = 24; x <= 30; ++x) magenta = magenta || canvas->Pixels(x, 100) == 0xFF00FF;
-  EXPECT_TRUE(magenta);
+  // The circle shows between the texts (at most three of its eighths under
+  // one), outside it black.
+  int eighths = 0;
+  for (int k = 0; k < 8; ++k) {
+    const double t = (22.5 + 45 * k) * std::acos(-1.0) / 180;
+    const int cx = 120 + static_cast<int>(95 * std::cos(t)), cy = 120 - static_cast<int>(95 * std::sin(t));
+    bool magenta = false;
+    for (int y = cy - 2; y <= cy + 2; ++y)
+      for (int x = cx - 2; x <= cx + 2; ++x) magenta = magenta || canvas->Pixels(x, y) == 0xFF00FF;
+    eighths += magenta;
+  }
+  EXPECT_GE(eighths, 5);
   EXPECT_EQ(canvas->Pixels(3, 250), clBlack);
   if (c.hatched.x >= 0) {
     EXPECT_GT(redIn(c.hatched, 40), 2);
@@ -333,6 +343,36 @@ TEST_P(Mn5Diagram, CircleZoneAndHatching) {
   const fs::path dir = fs::path(RELAYTOOL_ARTIFACTS_DIR) / "pages";
   fs::create_directories(dir);
   bmp.SaveToFile((dir / ("direction_" + std::string(c.label) + ".png")).string());
+}
+
+// The diagram's texts stand clear of each other at every angle and zone width
+// (a zone end near an axis once covered the axis mark).
+TEST(DirectionDiagramTexts, NoTextCoversAnother) {
+  TBitmap bmp;
+  bmp.SetSize(297, 260);
+  TCanvas* c = bmp.Canvas();
+  const auto intersect = [](const TRect& a, const TRect& b) {
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+  };
+  for (int width : {10, 30, 120, 180})
+    for (int angle = -180; angle <= 180; angle += 5) {
+      SCOPED_TRACE(std::to_string(angle) + "/" + std::to_string(width));
+      int e = angle + width / 2, s = angle - width / 2;
+      if (e > 360) e -= 360;
+      if (s < 0) s += 360;
+      const double rad = std::acos(-1.0) / 180;
+      const DiagramTexts t = PlaceDiagramTexts(c, e, s, std::to_string(angle), (angle + width * 0.5) * rad,
+                                               (angle - width * 0.5) * rad, angle * rad);
+      ASSERT_EQ(t.axes.size(), 4u);
+      ASSERT_EQ(t.angles.size(), 3u);
+      std::vector<TRect> boxes;
+      for (const DiagramAxisText& a : t.axes)
+        boxes.push_back(TRect{std::min(a.box.Left, a.mark.x), std::min(a.box.Top, a.mark.y),
+                              std::max(a.box.Right, a.mark.x + 4), a.box.Bottom});
+      for (const DiagramAngleText& a : t.angles) boxes.push_back(a.box);
+      for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) EXPECT_FALSE(intersect(boxes[i], boxes[j])) << i << " and " << j;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Mn5Diagram, ::testing::ValuesIn(kDiagrams),

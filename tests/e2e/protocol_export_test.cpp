@@ -112,6 +112,26 @@ TEST_F(ProtocolExport, UXCopiesItsPage) {
   EXPECT_TRUE(Released());
 }
 
+// Until the first fill the labels hold their captions of the form, so a
+// protocol taken then has no empty rows.
+TEST_F(ProtocolExport, UXLabelsHoldTheirCaptionsBeforeTheFirstFill) {
+  std::vector<std::pair<String, String>> expected;
+  for (int i = 1; i <= 14; ++i)
+    expected.emplace_back("SinputD" + std::to_string(i) + "Inv_L",
+                          (i == 2 ? "Вход D" : "Вход DI") + std::to_string(i) + " инверсия");
+  for (int i = 3; i <= 14; ++i) expected.emplace_back("SinputD" + std::to_string(i) + "_L", "Вход DI" + std::to_string(i));
+  for (const auto& [name, caption] : {std::pair{"TypeNet_L", "Тип сети"}, {"SSynchr_L", "Синхронизация сети"},
+                                      {"SI1Srab_L", "Ток сраб. I1"}, {"SI2Srab_L", "Ток сраб. I2"},
+                                      {"STI1Srab_L", "Т сраб. I1"}, {"STI2Srab_L", "Т сраб. I2"},
+                                      {"STKL1dejstv_L", "Тдейств. KL1"}, {"STKL2dejstv_L", "Тдейств. KL2"}})
+    expected.emplace_back(name, caption);
+  for (const auto& [name, caption] : expected) {
+    auto* label = form_->Find<TLabel>(name);
+    ASSERT_NE(label, nullptr) << name;
+    EXPECT_EQ(label->Caption(), caption) << name;
+  }
+}
+
 TEST_F(ProtocolExport, J7CopiesThreePagesAsTheyStand) {
   OpenEmulated("J7");
   // Typed and not saved: the protocol shows it as typed.

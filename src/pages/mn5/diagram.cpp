@@ -92,23 +92,12 @@ void TMN5Page::DrawVect_diagr(TBitmap* bmp, TEdit* angleEdit, TEdit* widthEdit) 
   }
   // The axis labels come after the fill: a label over the fill's start
   // point would take the hatching instead of the circle's inside.
+  const DiagramTexts texts = PlaceDiagramTexts(c, e, s, angleText, end, start, sensitivity);
   c->Brush()->SetStyle(bsSolid);
   c->Brush()->SetColor(clWhite);
-  struct Axis {
-    int t;
-    int dx, dy;      // text offset from the anchor
-    int mx, my;      // degree mark offset, plus the text width
-    const char* text;
-  };
-  static constexpr Axis kAxes[] = {{0, 10, 0, 11, -5, "0"},
-                                   {90, 0, -10, 1, -15, "90"},
-                                   {180, -10, 0, -9, -5, "180"},
-                                   {270, 0, 10, 1, 5, "270"}};
-  TCanvas* measure = c;
-  for (const Axis& ax : kAxes) {
-    const TPoint p = At(Radians(ax.t), kRadius + 10, kRadius);
-    c->TextOut(p.x + ax.dx, p.y + ax.dy, ax.text);
-    c->TextOut(p.x + ax.mx + measure->TextWidth(ax.text), p.y + ax.my, "o");
+  for (const DiagramAxisText& ax : texts.axes) {
+    c->TextOut(ax.box.Left, ax.box.Top, ax.text);
+    c->TextOut(ax.mark.x, ax.mark.y, "o");
   }
 
   c->Pen()->SetWidth(2);
@@ -120,6 +109,40 @@ void TMN5Page::DrawVect_diagr(TBitmap* bmp, TEdit* angleEdit, TEdit* widthEdit) 
 
   c->Brush()->SetStyle(bsSolid);
   c->Brush()->SetColor(clWhite);
+  for (const DiagramAngleText& l : texts.angles) {
+    const int x = l.at.x, y = l.at.y;
+    DrawPhi(c, x, y);
+    c->Font()->SetName("MS Sans Serif");
+    c->Font()->SetSize(9);
+    c->TextOut(x + 10, y + l.subDy, l.sub);
+    c->TextOut(x + l.valueDx, y + 2, " = " + l.value);
+    c->TextOut(x + l.valueDx + c->TextWidth(" = ") + c->TextWidth(l.value), y - 3, "o");
+  }
+}
+
+DiagramTexts PlaceDiagramTexts(TCanvas* c, int e, int s, const String& angleText, double end, double start,
+                               double sensitivity) {
+  DiagramTexts out;
+  struct Axis {
+    int t;
+    int dx, dy;  // text offset from the anchor
+    int mx, my;  // degree mark offset, plus the text width
+    const char* text;
+  };
+  static constexpr Axis kAxes[] = {{0, 10, 0, 11, -5, "0"},
+                                   {90, 0, -10, 1, -15, "90"},
+                                   {180, -10, 0, -9, -5, "180"},
+                                   {270, 0, 10, 1, 5, "270"}};
+  std::vector<TRect> taken;
+  for (const Axis& ax : kAxes) {
+    const TPoint p = At(Radians(ax.t), kRadius + 10, kRadius);
+    const int w = c->TextWidth(ax.text), h = c->TextHeight(ax.text);
+    const TPoint mark{p.x + ax.mx + w, p.y + ax.my};
+    const TRect box{p.x + ax.dx, p.y + ax.dy, p.x + ax.dx + w, p.y + ax.dy + h};
+    out.axes.push_back({ax.text, box, mark});
+    taken.push_back(TRect{std::min(box.Left, mark.x), std::min(box.Top, mark.y),
+                          std::max(box.Right, mark.x + c->TextWidth("o")), std::max(box.Bottom, mark.y + h)});
+  }
   struct Label {
     double t;
     const char* sub;
@@ -130,16 +153,34 @@ void TMN5Page::DrawVect_diagr(TBitmap* bmp, TEdit* angleEdit, TEdit* widthEdit) 
   const Label labels[] = {{end, "к.з.", 6, platform::IntToStr(e), 25},
                           {start, "н.з.", 4, platform::IntToStr(s), 25},
                           {sensitivity, "м.ч.", 4, angleText, 28}};
+  const TFontStyles style = c->Font()->Style();
+  const String name = c->Font()->Name();
+  const int size = c->Font()->Size();
+  c->Font()->SetName("MS Sans Serif");
+  c->Font()->SetSize(9);
+  const auto overlaps = [&taken](const TRect& r) {
+    for (const TRect& t : taken)
+      if (r.Left < t.Right && t.Left < r.Right && r.Top < t.Bottom && t.Top < r.Bottom) return true;
+    return false;
+  };
   for (const Label& l : labels) {
     const TPoint p = At(l.t, kRadius + 10, kRadius + 10);
-    DrawPhi(c, p.x, p.y);
-    c->Font()->SetName("MS Sans Serif");
-    c->Font()->SetSize(9);
-    c->TextOut(p.x + 10, p.y + l.subDy, l.sub);
-    c->TextOut(p.x + l.valueDx, p.y + 2, " = " + l.value);
-    c->TextOut(p.x + l.valueDx + measure->TextWidth(" = ") + measure->TextWidth(l.value), p.y - 3,
-               "o");
+    const int width = l.valueDx + c->TextWidth(" = ") + c->TextWidth(l.value) + c->TextWidth("o");
+    // A label over another text moves up or down to the nearest clear place,
+    // toward the centre first.
+    const int toward = p.y < kCentre ? 4 : -4;
+    TRect box{p.x, p.y - 3, p.x + width, p.y + 21};
+    for (int i = 1; i <= 60 && overlaps(box); ++i) {
+      const int dy = (i % 2 ? toward : -toward) * ((i + 1) / 2);
+      box = TRect{p.x, p.y - 3 + dy, p.x + width, p.y + 21 + dy};
+    }
+    taken.push_back(box);
+    out.angles.push_back({l.sub, l.subDy, l.value, l.valueDx, TPoint{box.Left, box.Top + 3}, box});
   }
+  c->Font()->SetName(name);
+  c->Font()->SetSize(size);
+  c->Font()->SetStyle(style);
+  return out;
 }
 
 // Drawn only while the group's page is in front: an export or a read behind

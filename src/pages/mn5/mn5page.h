@@ -22,6 +22,32 @@ class TButton;
 class TBitmap;
 class TSpeedButton;
 
+class TCanvas;
+
+// The texts of the direction diagram and where they stand.
+struct DiagramAxisText {
+  const char* text;
+  TRect box;
+  TPoint mark;  // its degree mark
+};
+struct DiagramAngleText {
+  const char* sub;
+  int subDy;
+  String value;
+  int valueDx;
+  TPoint at;  // the phi's anchor
+  TRect box;  // all the label covers
+};
+struct DiagramTexts {
+  std::vector<DiagramAxisText> axes;
+  std::vector<DiagramAngleText> angles;
+};
+// In c's font: the four axis marks, then the labels of the zone's ends (e, s
+// degrees) and of the maximum sensitivity (angleText) at their angles in
+// radians, each moved off the texts placed before it.
+DiagramTexts PlaceDiagramTexts(TCanvas* c, int e, int s, const String& angleText, double end, double start,
+                               double sensitivity);
+
 class TMN5Page : public TMainPage {
  public:
   explicit TMN5Page(TForm1& main);

@@ -1,5 +1,7 @@
 // UX terminal: configuration and settings on one page (TabSheet22, every
 // control on ScrollBox12).
+#include <utility>
+
 #include "app/helpers.h"
 #include "app/mainform.h"
 #include "app/placement.h"
@@ -17,6 +19,7 @@ namespace {
 // shown.
 struct UXEdit {
   const char* base;  // "<base>_L", "_T", "_G"
+  const char* initial;  // the caption until the first fill
   const char* head;
   double min, max;
   const char* tail;
@@ -25,12 +28,12 @@ struct UXEdit {
   int scale;
 };
 constexpr UXEdit UXEdits[] = {
-    {"SI1Srab", "Iсраб. I1 ", 5, 25, "*(10)мА ш. ", 1, 256, 10},
-    {"SI2Srab", "Iсраб. I2 ", 5, 25, "*(10)мА ш. ", 1, 257, 10},
-    {"STI1Srab", "Tсраб. I1 ", 0, 20, "сек. ш. ", 0.02, 258, 100},
-    {"STI2Srab", "Tсраб. I2 ", 0, 20, "сек. ш. ", 0.02, 259, 100},
-    {"STKL1dejstv", "T KL1 ", 0.1, 99.9, "сек. ш. ", 0.1, 260, 10},
-    {"STKL2dejstv", "T KL2 ", 0.1, 99.9, "сек. ш. ", 0.1, 261, 10},
+    {"SI1Srab", "Ток сраб. I1", "Iсраб. I1 ", 5, 25, "*(10)мА ш. ", 1, 256, 10},
+    {"SI2Srab", "Ток сраб. I2", "Iсраб. I2 ", 5, 25, "*(10)мА ш. ", 1, 257, 10},
+    {"STI1Srab", "Т сраб. I1", "Tсраб. I1 ", 0, 20, "сек. ш. ", 0.02, 258, 100},
+    {"STI2Srab", "Т сраб. I2", "Tсраб. I2 ", 0, 20, "сек. ш. ", 0.02, 259, 100},
+    {"STKL1dejstv", "Тдейств. KL1", "T KL1 ", 0.1, 99.9, "сек. ш. ", 0.1, 260, 10},
+    {"STKL2dejstv", "Тдейств. KL2", "T KL2 ", 0.1, 99.9, "сек. ш. ", 0.1, 261, 10},
 };
 // Check order, which is also the queue order of the six registers.
 constexpr int UXSaveOrder[] = {256, 258, 260, 257, 259, 261};
@@ -62,21 +65,25 @@ void TSmallPage::CreateUXPage() {
   int n = 0;
   for (const UXEdit& e : UXEdits) {
     const EditRow r = PlaceEditRow(f, box, e.base, 16, 8 + RowHeight * n++);
+    r.L->SetCaption(e.initial);
     WireSteps(r, [&e] { return StepLimits{e.min, e.max, e.step}; });
     WireEnter(r.T, save);
   }
   for (int i = 1; i <= InputCount; ++i) {
     const ListRow r = PlaceListRow(f, box, "SinputD" + Num(i) + "Inv", 200 + 180 * ((i - 1) / 7),
                                    8 + RowHeight * ((i - 1) % 7));
+    r.L->SetCaption((i == 2 ? "Вход D" : "Вход DI") + Num(i) + " инверсия");
     WireEnter(r.B, save);
   }
   for (int i = 3; i <= InputCount; ++i) {
     const ListRow r =
         PlaceListRow(f, box, "SinputD" + Num(i), 560 + 180 * ((i - 3) / 6), 8 + RowHeight * ((i - 3) % 6));
+    r.L->SetCaption("Вход DI" + Num(i));
     WireEnter(r.B, save);
   }
-  for (const char* base : {"TypeNet", "SSynchr"}) {
+  for (const auto& [base, initial] : {std::pair{"TypeNet", "Тип сети"}, std::pair{"SSynchr", "Синхронизация сети"}}) {
     const ListRow r = PlaceListRow(f, box, base, 16, 8 + RowHeight * n++);
+    r.L->SetCaption(initial);
     WireEnter(r.B, save);
   }
   for (int k = 0; k < 2; ++k) {
