@@ -146,6 +146,9 @@ TEST_F(PhasorWindow, FR5PhasorsAndCharacteristics) {
   EXPECT_EQ(Caption("FR5_DTDiagr"), "ДТ1");
   EXPECT_EQ(Caption("FR5_DoDiagr"), "ДO1");
   EXPECT_EQ(dt->Canvas()->Pixels(5, 5), RGB(255, 255, 255));
+  // Around the characteristic nothing of the phasor picture is left.
+  for (TPaintBox* box : {dt, page_->FR5_DoDiagrPic})
+    EXPECT_EQ(box->Canvas()->Pixels(box->Width() - 5, box->Height() - 5), ColorToRGB(clBtnFace)) << box->Name();
   EXPECT_FALSE(form_->Find<TControl>("FR5ScrollBarI")->Visible());
   KeepPictures("FR5_characteristics");
 }

@@ -486,9 +486,18 @@ void TMeasurePage::DrawVectorDiagrams() {
                FR5ScrollBarBDat, FR5ScrollBarI0Dat, FR5ScrollBarB0Dat, FR5ScrollBarIDat_L,
                FR5ScrollBarI0Dat_L})
         c->SetVisible(false);
+      // The characteristics are smaller than the boxes: nothing of the
+      // phasor pictures stays around them.
+      const auto clearBox = [](TPaintBox* box) {
+        box->Canvas()->Brush()->SetStyle(bsSolid);
+        box->Canvas()->Brush()->SetColor(clBtnFace);
+        box->Canvas()->FillRect(TRect{0, 0, box->Width(), box->Height()});
+      };
       FR5_DTDiagrDraw(bitmap);
+      clearBox(FR5_DTDiagrPic);
       copyTo(FR5_DTDiagrPic);
       FR5_DoDiagrDraw(bitmap);
+      clearBox(FR5_DoDiagrPic);
       copyTo(FR5_DoDiagrPic);
     }
     return;
