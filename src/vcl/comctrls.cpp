@@ -280,10 +280,10 @@ void TPageControl::ApplyPages() {
       pages = pages_;
     }
     while (tw->count() > 0) tw->removeTab(0);
+    // Only the visible tabs: a hidden tab at the end of the bar leaves its
+    // scroll arrows greyed with later tabs out of view.
     for (TTabSheet* p : pages) {
-      if (!p->Widget()) continue;
-      const int i = tw->addTab(p->Widget(), vcl::ToQ(p->Caption()));
-      tw->setTabVisible(i, p->TabVisible());
+      if (p->Widget() && p->TabVisible()) tw->addTab(p->Widget(), vcl::ToQ(p->Caption()));
     }
   }
   syncing_ = false;

@@ -28,6 +28,7 @@ constexpr Place kPlaces[] = {
     {"m7-functions", "M7", 14, "M57ListBox", 0, 1029, 562},
     {"fr5-oscillograph", "FR5", 19, nullptr, 0, 1029, 562},
     {"j7-tabs-1128", "J7", 1, nullptr, 0, 1128, 562},
+    {"fr5-tabs-450-last-selected", "FR5", 19, nullptr, 0, 450, 562},
 };
 
 TEST_F(OpeningWindow, ScreenshotsOfThePlacesWithCaptions) {

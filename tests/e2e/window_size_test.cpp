@@ -37,7 +37,7 @@ std::string Text(const TRect& r) {
 
 // As the user: the tab bar's arrows until the page's tab shows whole, then
 // the tab. False when an arrow the user needs is greyed or missing.
-bool ClickTabWithTheMouse(TPageControl* pc, int page) {
+bool ClickTabWithTheMouse(TPageControl* pc, int page, int& arrowClicks) {
   for (int step = 0; step < 2 * pc->PageCount(); ++step) {
     const vcl::TabBarPlaces p = vcl::TabBarPlacesOf(pc, page);
     if (p.Tab.Width() <= 0) return false;
@@ -59,6 +59,7 @@ bool ClickTabWithTheMouse(TPageControl* pc, int page) {
     }
     vcl::UserClick(pc, (arrow.Left + arrow.Right) / 2, (arrow.Top + arrow.Bottom) / 2);
     vcl::ProcessEventsFor(1);
+    ++arrowClicks;
   }
   return false;
 }
@@ -113,8 +114,9 @@ TEST_F(OpeningWindow, TheMouseReachesEveryVisibleTabAtEveryWidth) {
   for (const char* node : {"J7", "FR5"}) {
     SCOPED_TRACE(node);
     ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode(node));
-    for (int width : {1029, 1128, 900, 700, 1400}) {
+    for (int width : {1029, 1128, 900, 700, 450, 1400}) {
       SCOPED_TRACE(width);
+      int arrowClicks = 0;
       ResizeClient(f, width, 562);
       // Right to left and back, from whichever tab was selected.
       std::vector<int> order;
@@ -122,7 +124,11 @@ TEST_F(OpeningWindow, TheMouseReachesEveryVisibleTabAtEveryWidth) {
         if (f.Sheet(i)->TabVisible()) order.push_back(i);
       for (int i = 0; i < MainPageCount; ++i)
         if (f.Sheet(i)->TabVisible()) order.push_back(i);
-      for (int page : order) EXPECT_TRUE(ClickTabWithTheMouse(f.PageControl1, page)) << "page " << page;
+      for (int page : order) EXPECT_TRUE(ClickTabWithTheMouse(f.PageControl1, page, arrowClicks)) << "page " << page;
+      // Too narrow for all tabs: the arrows were needed.
+      if (width == 450) {
+        EXPECT_GT(arrowClicks, 0);
+      }
     }
     ResizeClient(f, 1029, 562);
   }
