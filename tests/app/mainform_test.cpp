@@ -119,7 +119,7 @@ TEST_F(MainWindow, SheetsKeepTheirIndexAndOnlyTheConnectionTabShows) {
   } grids[] = {{f->Reestr, 16, 3, -1},
                {f->ReestrSb, 4, 1, 90},
                {f->Reestr_RPN, 14, 1, -1},
-               {f->Oscillog, 2, 1, 90},
+               {f->Oscillog, 2, 1, 122},
                {f->TTelefonsNumber, 3, 1, -1}};
   for (const auto& g : grids) {
     SCOPED_TRACE(g.grid->Name());

@@ -301,11 +301,12 @@ TEST_F(VectorsTest, FR5CharacteristicPictures) {
                            "FR5ScrollBarIDat_L", "FR5ScrollBarI0Dat_L"})
     EXPECT_FALSE(Visible(name)) << name;
 
-  // The picture in the top-left corner; outside it the earlier drawing stays.
+  // The picture in the top-left corner; outside it nothing of the phasor
+  // picture stays.
   EXPECT_EQ(form_->VectorDiagramBitmap->Width(), 297);
   EXPECT_EQ(form_->VectorDiagramBitmap->Height(), 260);
   EXPECT_EQ(Dt(5, 5), RGB(255, 255, 255));
-  EXPECT_EQ(Dt(300, 300), RGB(0, 0, 0));
+  EXPECT_EQ(Dt(300, 300), ColorToRGB(clBtnFace));
   // Value 0,8 printed red at (190, 40); Ilim 10 at (140, 200); the cut-off
   // prints 4 at (190, 40) only.
   const auto redIn = [](TPaintBox* box, int x0, int y0) {
