@@ -379,6 +379,15 @@ String ViewText(TControl* c) {
 
 namespace {
 
+// A part of a group box as the style lays it out.
+QRect GroupBoxPart(QGroupBox* box, QStyle::SubControl part) {
+  QStyleOptionGroupBox opt;
+  opt.initFrom(box);
+  opt.text = box->title();
+  opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  return box->style()->subControlRect(QStyle::CC_GroupBox, &opt, part, box);
+}
+
 // As a label measures its caption for its own width.
 int TextWidth(const QFont& font, const QString& text) {
   const QFontMetrics fm(font);
@@ -440,11 +449,7 @@ std::vector<CaptionCut> CaptionsCut(TControl* c) {
   } else if (auto* x = qobject_cast<QToolButton*>(w)) {
     if (x->toolButtonStyle() != Qt::ToolButtonIconOnly) check(x->text(), TextWidth(x->font(), x->text()), x->width() - 4);
   } else if (auto* x = qobject_cast<QGroupBox*>(w)) {
-    QStyleOptionGroupBox opt;
-    opt.initFrom(x);
-    opt.text = x->title();
-    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    const QRect label = x->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, x);
+    const QRect label = GroupBoxPart(x, QStyle::SC_GroupBoxLabel);
     check(x->title(), TextWidth(x->font(), x->title()), x->width() - 2 * std::max(0, label.left()));
   } else if (auto* g = dynamic_cast<TStringGrid*>(c)) {
     const QFont font = g->Font()->ToQFont();
@@ -462,11 +467,7 @@ TRect ChildArea(TWinControl* c) {
   QWidget* w = c ? c->Widget() : nullptr;
   if (auto* x = qobject_cast<QGroupBox*>(w)) {
     // Inside the frame line; the title row stays free to children too.
-    QStyleOptionGroupBox opt;
-    opt.initFrom(x);
-    opt.text = x->title();
-    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    const QRect frame = x->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxFrame, x);
+    const QRect frame = GroupBoxPart(x, QStyle::SC_GroupBoxFrame);
     r = TRect{frame.left() + 1, 0, frame.right(), frame.bottom()};
   } else if (qobject_cast<QAbstractScrollArea*>(w)) {
     // Children scroll with the content, from its top-left corner.

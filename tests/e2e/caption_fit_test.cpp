@@ -118,11 +118,7 @@ std::vector<TListBox*> ChoosingLists(TWinControl* parent) {
 TEST_F(OpeningWindow, EveryCaptionFitsAndNoControlRunsIntoAnother) {
   TForm1& f = *form_;
   f.Show();
-  f.Emul_Worck->Click();
-  f.SearchDev->Click();
-  std::vector<String> nodes;
-  for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
-    if (FindEmulatedNode(n->Text())) nodes.push_back(n->Text());
+  const std::vector<String> nodes = ListEmulatedNodes();
   ASSERT_GE(nodes.size(), 10u);
   // Finding -> the pages it was seen on.
   std::map<std::string, std::set<std::string>> findings;
@@ -134,14 +130,7 @@ TEST_F(OpeningWindow, EveryCaptionFitsAndNoControlRunsIntoAnother) {
   for (const String& text : nodes) {
     SCOPED_TRACE(text);
     ASSERT_NE(FileNameOf(text), nullptr) << "add the node to kNodeFiles";
-    f.PageControl1->SelectPageByUser(0);
-    f.SearchDev->Click();
-    TTreeNode* node = nullptr;
-    for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
-      if (n->Text() == text) node = n;
-    ASSERT_NE(node, nullptr);
-    f.TreeView1->DblClickNodeByUser(node);
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(OpenListedNode(text));
     for (int i = 0; i < MainPageCount; ++i) {
       if (!f.Sheet(i)->TabVisible()) continue;
       ASSERT_TRUE(f.PageControl1->SelectPageByUser(i));

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/modeltable.h"
 #include "link/modbus.h"
 #include "sim/sim.h"
 #include "support/main_window.h"
@@ -128,6 +129,30 @@ class OpeningWindow : public window_test::MainWindowTest {
     Settle();
     ASSERT_EQ(f.EmulationMode, 1);
     ASSERT_NE(f.Device, nullptr);
+  }
+
+  // Emulation on and the scan run: the texts of the emulated nodes.
+  std::vector<String> ListEmulatedNodes() {
+    TForm1& f = *form_;
+    if (!f.EmulationMode) f.Emul_Worck->Click();
+    f.SearchDev->Click();
+    std::vector<String> nodes;
+    for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
+      if (FindEmulatedNode(n->Text())) nodes.push_back(n->Text());
+    return nodes;
+  }
+  // From the connection page, as the user: the scan, then a double click on
+  // the node of that text. Call through ASSERT_NO_FATAL_FAILURE.
+  void OpenListedNode(const String& text) {
+    TForm1& f = *form_;
+    f.PageControl1->SelectPageByUser(0);
+    f.SearchDev->Click();
+    TTreeNode* node = nullptr;
+    for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
+      if (n->Text() == text) node = n;
+    ASSERT_NE(node, nullptr) << text;
+    f.TreeView1->DblClickNodeByUser(node);
+    Settle();
   }
 
   // Until the completion timers and the worker thread are done.

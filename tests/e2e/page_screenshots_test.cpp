@@ -17,24 +17,13 @@ TEST_F(OpeningWindow, ScreenshotOfEveryTabOfEveryEmulatedVariant) {
   TForm1& f = *form_;
   f.Show();
   const int width = f.ClientWidth(), height = f.ClientHeight();
-  f.Emul_Worck->Click();
-  f.SearchDev->Click();
-  std::vector<String> nodes;
-  for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
-    if (FindEmulatedNode(n->Text())) nodes.push_back(n->Text());
+  const std::vector<String> nodes = ListEmulatedNodes();
   ASSERT_GE(nodes.size(), 10u);
   for (const String& text : nodes) {
     SCOPED_TRACE(text);
     const char* file = FileNameOf(text);
     ASSERT_NE(file, nullptr) << "add the node to kNodeFiles";
-    f.PageControl1->SelectPageByUser(0);
-    f.SearchDev->Click();
-    TTreeNode* node = nullptr;
-    for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
-      if (n->Text() == text) node = n;
-    ASSERT_NE(node, nullptr);
-    f.TreeView1->DblClickNodeByUser(node);
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(OpenListedNode(text));
     int shots = 0;
     for (int i = 0; i < MainPageCount; ++i) {
       if (!f.Sheet(i)->TabVisible()) continue;
