@@ -290,10 +290,11 @@ void TPageControl::ApplyPages() {
   ApplyActive();
 }
 
-// The view holds every sheet in page order, hidden tabs included. On the GUI
-// thread a change touches only its own tab; a call from another thread, or a
-// view out of step with the model, rebuilds the view from the model.
-void TPageControl::ApplyTab(TTabSheet* p, TabChange change) {
+// The view holds the visible sheets in page order: a hidden tab at the end of
+// the bar leaves its scroll arrows greyed with later tabs out of view. On the
+// GUI thread a change touches only its own tab; a call from another thread, or
+// a view out of step with the model, rebuilds the view from the model.
+void TPageControl::ApplyTab(TTabSheet* p, [[maybe_unused]] TabChange change) {
   if (!vcl::IsGuiThread()) {
     OnGui([this] { ApplyPages(); });
     return;
@@ -302,38 +303,25 @@ void TPageControl::ApplyTab(TTabSheet* p, TabChange change) {
   QWidget* page = p->Widget();
   if (!tw || !page) return;
   const int at = tw->indexOf(page);
-  int pageIndex = -1;
-  bool inStep;
+  int viewIndex = -1, visible = 0;
   {
     ModelLock l(ModelMutex());
-    auto it = std::find(pages_.begin(), pages_.end(), p);
-    if (it != pages_.end()) pageIndex = int(it - pages_.begin());
-    const int expected = int(pages_.size()) + (change == TabChange::Removed ? 1 : 0) -
-                         (change == TabChange::Inserted ? 1 : 0);
-    inStep = tw->count() == expected;
+    for (TTabSheet* q : pages_) {
+      if (q == p && q->tabVisible_) viewIndex = visible;
+      if (q->tabVisible_) ++visible;
+    }
   }
-  if (!inStep || (change == TabChange::Inserted) != (at < 0) ||
-      (change == TabChange::Visibility && at != pageIndex)) {
+  const bool wanted = viewIndex >= 0;
+  const int others = visible - (wanted ? 1 : 0);
+  if (tw->count() != others + (at >= 0 ? 1 : 0) || (wanted && at >= 0 && at != viewIndex)) {
     ApplyPages();
     return;
   }
   syncing_ = true;
   {
     QSignalBlocker b(tw);
-    switch (change) {
-      case TabChange::Inserted:
-        tw->insertTab(pageIndex, page, vcl::ToQ(p->Caption()));
-        tw->setTabVisible(pageIndex, p->TabVisible());
-        break;
-      case TabChange::Removed:
-        tw->removeTab(at);
-        break;
-      case TabChange::Visibility:
-        tw->setTabVisible(at, p->TabVisible());
-        break;
-    }
-    // Removing the current tab brings up the next page even when its tab is hidden.
-    if (QWidget* shown = tw->currentWidget(); shown && !tw->isTabVisible(tw->indexOf(shown))) shown->hide();
+    if (wanted && at < 0) tw->insertTab(viewIndex, page, vcl::ToQ(p->Caption()));
+    if (!wanted && at >= 0) tw->removeTab(at);
   }
   syncing_ = false;
   ApplyActive();
