@@ -18,7 +18,7 @@ struct Place {
 };
 
 constexpr Place kPlaces[] = {
-    {"mn5-direction-diagram", "MN5", 11, "MN5ListBox", 6, 1029, 562},
+    {"mn5-direction-diagram", "MN5", 11, "MN5ListBox", 0, 1029, 562},
     {"fr5-editor-leds", "FR5", 11, "MN5ListBox", 10, 1029, 562},
     {"fr5-editor-relays", "FR5", 11, "MN5ListBox", 2, 1029, 562},
     {"fr5-measurement-whole", "FR5", 1, nullptr, 0, 1700, 1000},
