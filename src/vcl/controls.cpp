@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QWidget>
 #include <algorithm>
 
@@ -23,7 +24,16 @@ class ViewFilter : public QObject {
   explicit ViewFilter(TControl* c) : c_(c) {}
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (c_->ViewDead()) return false;
-    if (e->type() == QEvent::Show && watched == c_->widget_) c_->SyncViewInternal();
+    if (watched == c_->widget_) {
+      switch (e->type()) {
+        case QEvent::Show: c_->SyncViewInternal(); break;
+        // What the widget inherits changed: it keeps its own font and colour.
+        case QEvent::ParentChange:
+        case QEvent::FontChange:
+        case QEvent::PaletteChange: c_->ShowFont(); break;
+        default: break;
+      }
+    }
     return c_->ViewEvent(watched, e);
   }
 
@@ -46,6 +56,15 @@ static TMouseButton ButtonFromQt(Qt::MouseButton b) {
   if (b == Qt::RightButton) return mbRight;
   if (b == Qt::MiddleButton) return mbMiddle;
   return mbLeft;
+}
+
+QWidget* vcl::ViewNursery() {
+  static QPointer<QWidget> nursery;
+  if (!nursery) {
+    nursery = new QWidget();
+    nursery->setFont(TFont().ToQFont());
+  }
+  return nursery;
 }
 
 // ---- TControl --------------------------------------------------------------
@@ -303,15 +322,27 @@ void TControl::ApplyEnabled() {
 
 void TControl::ApplyColor() {}
 
-void TControl::ApplyFont() {
-  if (!widget_) return;
-  widget_->setFont(font_->ToQFont());
-  QPalette pal = widget_->palette();
+void TControl::ApplyFont() { ShowFont(); }
+
+// A widget inside a window sets the font and text colour only where they
+// differ from what it inherits from its parent: every change of either walks
+// the widget's children, and a combo box builds its popup list for a font.
+// Until it has a parent a child's widget is not shown and keeps what it has.
+void TControl::ShowFont() {
+  if (!widget_ || (!widget_->parentWidget() && !dynamic_cast<TForm*>(this))) return;
+  const QFont f = font_->ToQFont();
+  if (widget_->font() != f) widget_->setFont(f);
+  static constexpr QPalette::ColorGroup kGroups[] = {QPalette::Active, QPalette::Inactive};
+  static constexpr QPalette::ColorRole kRoles[] = {QPalette::WindowText, QPalette::Text, QPalette::ButtonText};
   const QColor c = vcl::ToQColor(font_->Color());
+  QPalette pal = widget_->palette();
+  bool same = true;
+  for (const QPalette::ColorGroup group : kGroups)
+    for (const QPalette::ColorRole role : kRoles) same = same && pal.color(group, role) == c;
+  if (same) return;
   // Active and inactive only: a disabled control keeps the desktop's grey.
-  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-      pal.setColor(group, role, c);
+  for (const QPalette::ColorGroup group : kGroups)
+    for (const QPalette::ColorRole role : kRoles) pal.setColor(group, role, c);
   widget_->setPalette(pal);
 }
 

@@ -119,6 +119,8 @@ class TControl : public TComponent {
   virtual void ApplyColor();
   virtual void ApplyFont();
   virtual void ApplyCaption();
+  // The font and text colour on the widget, where it does not inherit them.
+  void ShowFont();
   // True when the widget is not on screen: a step that only changes what it
   // displays is then left for the moment it is shown (ApplyDeferred). Pages
   // refilled behind others (an export rebuilds an editor for every function)

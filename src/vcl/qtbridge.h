@@ -8,6 +8,7 @@
 #include "vcl/types.h"
 
 class TControl;
+class QWidget;
 
 namespace vcl {
 
@@ -38,6 +39,11 @@ const QString& SansFamily();
 
 // The object queued GUI calls are delivered to.
 QObject* Dispatcher();
+
+// A hidden parent for views made before their control has a parent: it holds
+// the default font, so a view moved into a window of that font gets no font
+// change (which makes a combo box build its popup list). GUI thread.
+QWidget* ViewNursery();
 
 // A file name (1251) as the OS wants it.
 inline QString ToQPath(const String& s) { return ToQ(s); }

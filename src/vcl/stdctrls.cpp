@@ -569,13 +569,13 @@ void TCheckBox::ApplyColor() {
 // ---- TComboBox -------------------------------------------------------------
 
 TComboBox::TComboBox(TComponent* owner) : TWinControl(owner), items_(std::make_unique<TStrings>()) {
-  auto* w = new QComboBox();
+  auto* w = new QComboBox(vcl::ViewNursery());
   color_ = clWindow;
   width_ = 145;
   height_ = 21;
   AttachView(w);
   TakeWheelOnlyWithFocus();
-  SetStyle(csDropDown);
+  ApplyStyle();
   items_->OnChangedInternal = [this](TStrings::ChangeKind kind, int index) {
     ItemsChanged(kind, index);
   };
@@ -680,30 +680,38 @@ void TComboBox::SetText(const String& s) {
 TComboBoxStyle TComboBox::Style() const { ModelLock l(ModelMutex()); return style_; }
 void TComboBox::SetStyle(TComboBoxStyle s) {
   { ModelLock l(ModelMutex()); style_ = s; }
-  OnGui([this] {
-    auto* w = static_cast<QComboBox*>(Widget());
-    if (!w) return;
-    const bool editable = Style() == csDropDown || Style() == csSimple;
-    if (w->isEditable() != editable) {
-      QSignalBlocker b(w);
-      w->setEditable(editable);
-      if (editable) {
-        w->setInsertPolicy(QComboBox::NoInsert);
-        QLineEdit* le = w->lineEdit();
-        WatchView(le);
-        QObject::connect(le, &QLineEdit::textEdited, w, [this](const QString& t) {
-          if (ViewDead()) return;
-          {
-            ModelLock l(ModelMutex());
-            editText_ = vcl::FromQ(t);
-            itemIndex_ = -1;
-          }
-          vcl::Fire(OnChange, this);
-        });
-      }
+  OnGui([this] { ApplyStyle(); });
+}
+
+// Most lists become drop-down lists right after they are made: the line edit
+// (and its completer) is made only when the shown box needs one.
+void TComboBox::ApplyStyle() {
+  if (!DeferView()) ShowStyle();
+}
+
+void TComboBox::ShowStyle() {
+  auto* w = static_cast<QComboBox*>(Widget());
+  if (!w) return;
+  const bool editable = Style() == csDropDown || Style() == csSimple;
+  if (w->isEditable() != editable) {
+    QSignalBlocker b(w);
+    w->setEditable(editable);
+    if (editable) {
+      w->setInsertPolicy(QComboBox::NoInsert);
+      QLineEdit* le = w->lineEdit();
+      WatchView(le);
+      QObject::connect(le, &QLineEdit::textEdited, w, [this](const QString& t) {
+        if (ViewDead()) return;
+        {
+          ModelLock l(ModelMutex());
+          editText_ = vcl::FromQ(t);
+          itemIndex_ = -1;
+        }
+        vcl::Fire(OnChange, this);
+      });
     }
-    ApplyIndex();
-  });
+  }
+  ShowIndex();
 }
 int TComboBox::DropDownCount() const { ModelLock l(ModelMutex()); return dropDownCount_; }
 void TComboBox::SetDropDownCount(int n) {

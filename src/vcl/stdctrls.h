@@ -195,11 +195,16 @@ class TComboBox : public TWinControl {
 
  protected:
   void ApplyColor() override;
-  void ApplyDeferred() override { ShowItems(); }
+  void ApplyDeferred() override {
+    ShowStyle();
+    ShowItems();
+  }
   // After the view's items were rebuilt (icons of a colour box).
   virtual void DecorateItems() {}
 
  private:
+  void ApplyStyle();
+  void ShowStyle();
   void ApplyItems();
   void ApplyIndex();
   void ShowItems();

@@ -307,6 +307,7 @@ bool HasViewFocus(TWinControl* c) { return c && c->Widget() && c->Widget()->hasF
 
 void UserKey(TWinControl* c, uint16_t vk, char ch) {
   if (!c || !c->Widget()) return;
+  c->SyncViewInternal();  // a drop-down made while hidden gets its line edit
   QWidget* target = c->Widget()->focusProxy() ? c->Widget()->focusProxy() : c->Widget();
   if (auto* combo = qobject_cast<QComboBox*>(c->Widget()); combo && combo->lineEdit()) target = combo->lineEdit();
   int key = 0;
