@@ -71,10 +71,9 @@ void PlainFault(const std::string& path, const std::vector<std::vector<String>>&
   std::vector<std::vector<String>> cells(300, std::vector<String>(40));
   const char* labels[][3] = {{"0", "1", "Журнал аварий"},  {"3", "1", "Спецификация"},
                              {"4", "1", "Серийный номер"}, {"5", "1", "Дата скачивания"},
-                             {"1", "1", "Назв ст./подст."}, {"2", "1", "Назв прис."}};
+                             {"1", "1", "Назв ст./подст."}, {"2", "1", "Назв прис."},
+                             {"4", "2", "0"},               {"5", "2", "05/03/2024  09.07.02"}};
   for (auto& l : labels) cells[std::stoi(l[0])][std::stoi(l[1])] = l[2];
-  cells[4][2] = "0";
-  cells[5][2] = "05/03/2024  09.07.02";
   for (size_t r = 0; r < grid.size(); ++r)
     for (size_t c = 0; c < grid[r].size(); ++c) cells[7 + r][c] = grid[r][c];
   for (int r = 0; r < 300; ++r)

@@ -75,7 +75,7 @@ void Tread_Modbus::ScanDevices() {
       found.push_back({name, static_cast<int>(a)});
     }
     if (tree) {
-      const String progress = " " + platform::IntToStr(static_cast<int>(a)) + " ";
+      const String progress = String(" ").append(platform::IntToStr(static_cast<int>(a))).append(" ");
       Synchronize([tree, progress] {
         tree->Items()->Clear();
         tree->Items()->Add(nullptr, progress);

@@ -172,7 +172,7 @@ void TIniFile::WriteString(const String& section, const String& key, const Strin
   const String line = Trim(key) + "=" + OneLine(value);
   size_t b, e;
   if (!t.FindSection(section, b, e)) {
-    t.lines.push_back("[" + Trim(section) + "]");
+    t.lines.push_back(String("[").append(Trim(section)).append("]"));
     t.lines.push_back(line);
   } else {
     size_t i = t.FindKey(b, e, key);
@@ -314,7 +314,9 @@ String TIniContent::ReadString(std::string_view section, std::string_view key,
 std::string IniFileText(const std::vector<TIniSectionText>& sections) {
   std::string data;
   for (const TIniSectionText& s : sections) {
-    data += "[" + Trim(s.Name) + "]\r\n";
+    data += '[';
+    data += Trim(s.Name);
+    data += "]\r\n";
     for (const auto& [key, value] : s.Keys) {
       data += Trim(key);
       data += '=';

@@ -59,7 +59,7 @@ constexpr StageRow kStageRows[10] = {
     {"ZNZ2", "ЗНЗ2"}, {"OBR1", "ОБР1"}, {"OBR2", "ОБР2"}, {"ZMN1", "ЗМН1"}, {"ZMN2", "ЗМН2"},
 };
 
-String Two(int n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
+String Two(int n) { return n < 10 ? String("0").append(std::to_string(n)) : std::to_string(n); }
 
 }  // namespace
 
@@ -187,7 +187,7 @@ void TMeasurePage::CreateControls() {
     KL_L[n] = label(parent, "K" + num + "_L", "KL" + num, x, y + 4);
     M5K[n] = button(parent, "M5K" + num, x + 32, y);
     // Relay 16's name label is K17_N.
-    KL_N[n] = label(parent, "K" + std::to_string(n == 16 ? 17 : n) + "_N", kRelayFormText[n],
+    KL_N[n] = label(parent, String("K").append(std::to_string(n == 16 ? 17 : n)).append("_N"), kRelayFormText[n],
                     x + 64, y + 4);
   };
   for (int n = 1; n <= 8; ++n) relayRow(GroupBox2, n, 8, 48 + 24 * (n - 1));
