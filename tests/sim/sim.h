@@ -219,6 +219,9 @@ struct Frame {
   bool fromMaster = true;
   bool garbage = false;  // bytes from the master that formed no request
   Bytes bytes;
+  // From the terminal: when the write of its last byte returned (the bytes
+  // are on the line); unset until then.
+  std::optional<std::chrono::steady_clock::time_point> written;
 };
 
 // The pty pair and the serving thread.
@@ -268,6 +271,10 @@ class Terminal {
   void ClearLog();
   size_t RequestCount() const;  // well-formed requests received (any address)
   bool WaitForRequests(size_t n, std::chrono::milliseconds timeout) const;
+  // Writes of the terminal (replies, modem answers; each part of a split
+  // reply counts) that have gone out since it started.
+  size_t WritesDone() const;
+  bool WaitForWrites(size_t n, std::chrono::milliseconds timeout) const;
 
  private:
   void Serve();
@@ -281,7 +288,8 @@ class Terminal {
   void Send(const Bytes& bytes, size_t splitAt = 0, std::chrono::microseconds gap = {},
             std::chrono::microseconds delay = {}, bool everyByte = false);
   bool Sleep(std::chrono::microseconds d);  // false when stopping
-  void Note(bool fromMaster, bool garbage, const Bytes& b);
+  size_t Note(bool fromMaster, bool garbage, const Bytes& b);  // the frame's log index
+  void NoteWritten(size_t logIndex);
 
   void OpenPty();    // master_, keep_, path_
   void HangUpNow();  // serving thread: closes the master
@@ -305,6 +313,7 @@ class Terminal {
   bool dataMode_ = false;  // modem: bytes go to the slaves
   std::vector<Frame> log_;
   size_t requests_ = 0;
+  size_t writes_ = 0;
 
   // serving thread only
   Bytes rx_;

@@ -241,10 +241,28 @@ bool Terminal::WaitForRequests(size_t n, std::chrono::milliseconds timeout) cons
   return cv_.wait_for(lock, timeout, [&] { return requests_ >= n; });
 }
 
-void Terminal::Note(bool fromMaster, bool garbage, const Bytes& b) {
-  if (b.empty()) return;
+size_t Terminal::WritesDone() const {
   auto lock = Lock();
-  log_.push_back(Frame{Clock::now(), fromMaster, garbage, b});
+  return writes_;
+}
+
+bool Terminal::WaitForWrites(size_t n, std::chrono::milliseconds timeout) const {
+  auto lock = Lock();
+  return cv_.wait_for(lock, timeout, [&] { return writes_ >= n; });
+}
+
+size_t Terminal::Note(bool fromMaster, bool garbage, const Bytes& b) {
+  auto lock = Lock();
+  if (!b.empty()) log_.push_back(Frame{Clock::now(), fromMaster, garbage, b, std::nullopt});
+  return log_.size() - 1;
+}
+
+void Terminal::NoteWritten(size_t logIndex) {
+  auto lock = Lock();
+  // A ClearLog() meanwhile took the frame away; the count goes on.
+  if (logIndex < log_.size()) log_[logIndex].written = Clock::now();
+  ++writes_;
+  cv_.notify_all();
 }
 
 bool Terminal::Sleep(std::chrono::microseconds d) {
@@ -416,7 +434,8 @@ void Terminal::Send(const Bytes& bytes, size_t splitAt, std::chrono::microsecond
                     std::chrono::microseconds delay, bool everyByte) {
   if (!Sleep(delay)) return;
   auto writeAll = [&](const uint8_t* p, size_t n) {
-    Note(false, false, Bytes(p, p + n));
+    if (n == 0) return;
+    const size_t logIndex = Note(false, false, Bytes(p, p + n));
     // One write(); only a full pty buffer (nobody reading) makes us go on.
     const auto until = Clock::now() + 200ms;
     while (n > 0 && Clock::now() < until) {
@@ -430,6 +449,7 @@ void Terminal::Send(const Bytes& bytes, size_t splitAt, std::chrono::microsecond
         return;
       }
     }
+    if (n == 0) NoteWritten(logIndex);
   };
   if (everyByte) {
     for (size_t i = 0; i < bytes.size(); ++i) {

@@ -280,6 +280,38 @@ TEST(SimTerminal, PacesRepliesAtWireTime) {
   EXPECT_GE(Ms(chunks[0].t - line.Sent()), 150);
 }
 
+// Each write of the terminal is counted and stamped once it has returned:
+// after the reply's delay, never before the frame was logged.
+TEST(SimTerminal, WritesAreStampedWhenTheyHaveGoneOut) {
+  sim::Terminal term;
+  term.AddSlave(1);
+  term.InjectFault({.kind = sim::Fault::Slow, .delayMs = 60});
+  term.InjectFault({.kind = sim::Fault::SplitGap, .delayMs = 40});
+  Line line(term.DevicePath());
+  const Bytes read = sim::WithCrc({1, 0x03, 0, 0, 0, 1});
+  EXPECT_EQ(line.Exchange(read).size(), 7u);
+  EXPECT_TRUE(term.WaitForWrites(1, 10s));
+  EXPECT_EQ(line.Exchange(read).size(), 7u);
+  ASSERT_TRUE(term.WaitForWrites(3, 10s));
+  EXPECT_EQ(term.WritesDone(), 3u);
+
+  std::vector<sim::Frame> replies, requests;
+  for (const sim::Frame& f : term.Log()) (f.fromMaster ? requests : replies).push_back(f);
+  ASSERT_EQ(requests.size(), 2u);
+  ASSERT_EQ(replies.size(), 3u);
+  for (const sim::Frame& f : requests) EXPECT_FALSE(f.written.has_value());
+  for (const sim::Frame& f : replies) {
+    ASSERT_TRUE(f.written.has_value());
+    EXPECT_GE(*f.written, f.t);
+  }
+  EXPECT_GE(Ms(*replies[0].written - requests[0].t), 60);
+  EXPECT_GE(Ms(*replies[2].written - *replies[1].written), 40);
+
+  term.ClearLog();  // a write under way when the log is cleared still counts
+  EXPECT_EQ(line.Exchange(read).size(), 7u);
+  EXPECT_TRUE(term.WaitForWrites(4, 10s));
+}
+
 TEST(SimTerminal, ModemDialogue) {
   sim::Terminal term;
   term.AddSlave(1);
