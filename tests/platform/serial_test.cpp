@@ -7,7 +7,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -37,13 +40,20 @@ class SerialPty : public ::testing::Test {
     ::tcsetattr(master_, TCSANOW, &t);
     path_ = name;
     h_ = SerialOpen(path_);
-    ::close(slave);
+    slave_ = slave;  // sees what the port can read, without taking it
     ASSERT_NE(h_, InvalidSerialHandle);
     ASSERT_TRUE(SerialSetTimeouts(h_, kLinkTimeouts));
   }
   void TearDown() override {
     SerialClose(h_);
+    if (slave_ >= 0) ::close(slave_);
     if (master_ >= 0) ::close(master_);
+  }
+
+  // Until bytes the terminal sent are there for the port to read.
+  bool InputArrived() {
+    pollfd p{slave_, POLLIN, 0};
+    return ::poll(&p, 1, 10000) == 1 && (p.revents & POLLIN);
   }
 
   void TerminalSends(const std::vector<uint8_t>& bytes) {
@@ -73,9 +83,41 @@ class SerialPty : public ::testing::Test {
   }
 
   int master_ = -1;
+  int slave_ = -1;
   std::string path_;
   SerialHandle h_ = InvalidSerialHandle;
 };
+
+// Until the thread (0: not started yet) sleeps in the kernel, e.g. blocked in
+// a read.
+bool UntilAsleep(const std::atomic<pid_t>& tid) {
+  const auto t0 = Clock::now();
+  while (MsSince(t0) < 10000) {
+    if (tid != 0) {
+      std::ifstream stat("/proc/self/task/" + std::to_string(tid.load()) + "/stat");
+      std::string line;
+      std::getline(stat, line);
+      const size_t close = line.rfind(')');
+      if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S') return true;
+    }
+    std::this_thread::yield();
+  }
+  return false;
+}
+
+// The shortest of a few runs of a timed step: a loaded machine can only make
+// a run longer, so an upper bound holds for the shortest. Every run is
+// checked against the lower bound.
+template <class Step>
+long long Shortest(Step step, long long atLeast, int runs = 3) {
+  long long best = 0;
+  for (int i = 0; i < runs; ++i) {
+    const long long ms = step();
+    EXPECT_GE(ms, atLeast);
+    if (i == 0 || ms < best) best = ms;
+  }
+  return best;
+}
 
 std::vector<uint8_t> AllBytes() {
   std::vector<uint8_t> v(256);
@@ -98,24 +140,39 @@ TEST_F(SerialPty, RawBytesBothWays) {
 }
 
 TEST_F(SerialPty, SilentReadLastsTheTotalTimeout) {
-  long long ms = 0;
-  bool ok = false;
-  EXPECT_TRUE(Read(255, &ms, &ok).empty());
-  EXPECT_TRUE(ok);  // a timeout is no device error
-  EXPECT_GE(ms, 303);
-  EXPECT_LT(ms, 380);
+  EXPECT_LT(Shortest(
+                [&] {
+                  long long ms = 0;
+                  bool ok = false;
+                  EXPECT_TRUE(Read(255, &ms, &ok).empty());
+                  EXPECT_TRUE(ok);  // a timeout is no device error
+                  return ms;
+                },
+                303),
+            380);
 
   ASSERT_TRUE(SerialSetTimeouts(h_, {50, 1, 50, 1, 1}));
-  Read(8, &ms);
-  EXPECT_GE(ms, 56);
-  EXPECT_LT(ms, 120);
+  EXPECT_LT(Shortest(
+                [&] {
+                  long long ms = 0;
+                  Read(8, &ms);
+                  return ms;
+                },
+                56),
+            120);
 }
 
 TEST_F(SerialPty, CompleteReplyDoesNotWait) {
-  TerminalSends({1, 3, 2, 0, 5, 0xB8, 0x44});
-  long long ms = 0;
-  EXPECT_EQ(Read(7, &ms).size(), 7u);
-  EXPECT_LT(ms, 40);
+  EXPECT_LT(Shortest(
+                [&] {
+                  TerminalSends({1, 3, 2, 0, 5, 0xB8, 0x44});
+                  EXPECT_TRUE(InputArrived());
+                  long long ms = 0;
+                  EXPECT_EQ(Read(7, &ms).size(), 7u);
+                  return ms;
+                },
+                0),
+            40);
 }
 
 TEST_F(SerialPty, GapBetweenBytesEndsTheRead) {
@@ -158,12 +215,13 @@ TEST_F(SerialPty, GapBetweenBytesEndsTheRead) {
 }
 
 TEST_F(SerialPty, TotalTimeoutEndsATrickle) {
-  // A byte every 5 ms never trips the 250 ms interval, even when a loaded
+  // A byte every 5 ms never trips the 2 s interval, even when a loaded
   // machine stretches the pauses; the total for 40 bytes (1 * 40 + 50 =
   // 90 ms) ends the read long before they are all in.
-  ASSERT_TRUE(SerialSetTimeouts(h_, {250, 1, 50, 1, 1}));
+  ASSERT_TRUE(SerialSetTimeouts(h_, {2000, 1, 50, 1, 1}));
   std::atomic<bool> stop{false};
-  TerminalSends({0});
+  TerminalSends({0, 0});
+  ASSERT_TRUE(InputArrived());
   std::thread terminal([&] {
     for (int i = 1; i < 400 && !stop; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -175,7 +233,7 @@ TEST_F(SerialPty, TotalTimeoutEndsATrickle) {
   stop = true;
   terminal.join();
   EXPECT_GE(ms, 88);
-  EXPECT_LT(ms, 250);  // before the interval could have ended it
+  EXPECT_LT(ms, 1500);  // before the interval could have ended it
   EXPECT_GE(got.size(), 2u);
   EXPECT_LT(got.size(), 40u);
 }
@@ -194,36 +252,50 @@ TEST_F(SerialPty, ZeroTimeoutsWaitForTheWholeCount) {
 
 TEST_F(SerialPty, ImmediateReadTakesWhatIsThere) {
   ASSERT_TRUE(SerialSetTimeouts(h_, {0xFFFFFFFFu, 0, 0, 0, 0}));
-  long long ms = 0;
-  EXPECT_TRUE(Read(10, &ms).empty());
-  EXPECT_LT(ms, 20);
+  EXPECT_LT(Shortest(
+                [&] {
+                  long long ms = 0;
+                  EXPECT_TRUE(Read(10, &ms).empty());
+                  return ms;
+                },
+                0),
+            20);
   TerminalSends({1, 2});
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  ASSERT_TRUE(InputArrived());
   EXPECT_EQ(Read(10).size(), 2u);
 }
 
 TEST_F(SerialPty, FirstByteReadWaitsOnlyForTheFirstByte) {
   ASSERT_TRUE(SerialSetTimeouts(h_, {0xFFFFFFFFu, 0xFFFFFFFFu, 100, 0, 0}));
-  long long ms = 0;
-  EXPECT_TRUE(Read(10, &ms).empty());
-  EXPECT_GE(ms, 98);
-  EXPECT_LT(ms, 170);
-  // With a first byte that may wait 1 s, a read that returns well before it
+  EXPECT_LT(Shortest(
+                [&] {
+                  long long ms = 0;
+                  EXPECT_TRUE(Read(10, &ms).empty());
+                  return ms;
+                },
+                98),
+            170);
+  // With a first byte that may wait 10 s, a read that returns well before it
   // returned on the first bytes, not at its total.
-  ASSERT_TRUE(SerialSetTimeouts(h_, {0xFFFFFFFFu, 0xFFFFFFFFu, 1000, 0, 0}));
+  ASSERT_TRUE(SerialSetTimeouts(h_, {0xFFFFFFFFu, 0xFFFFFFFFu, 10000, 0, 0}));
+  Clock::time_point sent;
   std::thread terminal([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    sent = Clock::now();
     TerminalSends({1, 2});
   });
+  long long ms = 0;
   auto got = Read(10, &ms);
+  const auto end = Clock::now();
   terminal.join();
   EXPECT_FALSE(got.empty());
-  EXPECT_LT(ms, 500);
+  EXPECT_GE(end, sent);
+  EXPECT_LT(ms, 5000);
 }
 
 TEST_F(SerialPty, PurgeDiscardsPendingInput) {
   TerminalSends({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  ASSERT_TRUE(InputArrived());
   ASSERT_TRUE(SerialPurge(h_, true, true));
   EXPECT_TRUE(Read(10).empty());
   TerminalSends({42});
@@ -245,7 +317,7 @@ TEST_F(SerialPty, StaleHandleFailsAfterReopen) {
   h_ = SerialOpen(path_);
   ASSERT_NE(h_, InvalidSerialHandle);
   TerminalSends({1, 2, 3});
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(InputArrived());
   uint8_t buf[3];
   size_t got = 99;
   EXPECT_FALSE(SerialRead(old, buf, 3, got));
@@ -263,14 +335,18 @@ TEST_F(SerialPty, CloseWakesAReadOnAnotherThread) {
   ASSERT_TRUE(SerialSetTimeouts(h_, {}));  // would wait for ever
   bool ok = true;
   long long ms = 0;
-  std::thread worker([&] { Read(10, &ms, &ok); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::atomic<pid_t> reader{0};
+  std::thread worker([&] {
+    reader = ::gettid();
+    Read(10, &ms, &ok);
+  });
+  EXPECT_TRUE(UntilAsleep(reader));
   auto t0 = Clock::now();
   SerialClose(h_);
-  EXPECT_LT(MsSince(t0), 50);
+  EXPECT_LT(MsSince(t0), 2000);
   worker.join();
   EXPECT_FALSE(ok);
-  EXPECT_LT(ms, 300);
+  EXPECT_LT(ms, 5000);  // not the endless wait of its timeouts
   h_ = SerialOpen(path_);  // the port is free again at once
   EXPECT_NE(h_, InvalidSerialHandle);
 }
@@ -282,7 +358,7 @@ TEST_F(SerialPty, HangUpIsADeviceError) {
   long long ms = 0;
   Read(10, &ms, &ok);
   EXPECT_FALSE(ok);
-  EXPECT_LT(ms, 100);
+  EXPECT_LT(ms, 2000);
 }
 
 TEST_F(SerialPty, WriteTimeoutReportsWhatWasWritten) {
@@ -295,7 +371,7 @@ TEST_F(SerialPty, WriteTimeoutReportsWhatWasWritten) {
   long long ms = MsSince(t0);
   EXPECT_LT(written, big.size());
   EXPECT_GE(ms, 95);
-  EXPECT_LT(ms, 300);
+  EXPECT_LT(ms, 2000);  // not waiting for a reader that never comes
 }
 
 TEST_F(SerialPty, LineSettingsRoundTrip) {

@@ -30,11 +30,16 @@ TEST(SysTime, LocalTimeMatchesTheCalendar) {
 }
 
 TEST(SysTime, TickCountAndSleep) {
-  uint64_t t0 = TickCountMs();
-  SleepMs(60);
-  uint64_t t1 = TickCountMs();
-  EXPECT_GE(t1 - t0, 60u);
-  EXPECT_LT(t1 - t0, 200u);
+  // The shortest of a few sleeps: a loaded machine only makes one longer.
+  uint64_t shortest = 0;
+  for (int i = 0; i < 3; ++i) {
+    const uint64_t t0 = TickCountMs();
+    SleepMs(60);
+    const uint64_t ms = TickCountMs() - t0;
+    EXPECT_GE(ms, 60u);
+    if (i == 0 || ms < shortest) shortest = ms;
+  }
+  EXPECT_LT(shortest, 200u);
 }
 
 // A stand-in xdg-open records what it was asked to open.

@@ -191,12 +191,13 @@ TEST(Timer, EnablingAnEnabledTimerDoesNotRestartIt) {
   t->OnTimer = [&](TObject*) {
     if (++ticks == 1) firstTick = std::chrono::steady_clock::now();
   };
-  const auto start = std::chrono::steady_clock::now();
   t->SetEnabled(true);
   vcl::ProcessEventsFor(300);
-  t->SetEnabled(true);  // a restart would move the first tick to 900 ms
+  // A restart would hold the first tick until 600 ms after this call.
+  const auto again = std::chrono::steady_clock::now();
+  t->SetEnabled(true);
   ASSERT_TRUE(vcl::RunUntil([&] { return ticks > 0; }, 20000));
-  EXPECT_LT(firstTick - start, std::chrono::milliseconds(850));
+  EXPECT_LT(firstTick - again, std::chrono::milliseconds(600));
   t->SetEnabled(false);
   const int seen = ticks;
   vcl::ProcessEventsFor(700);

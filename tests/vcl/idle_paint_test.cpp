@@ -25,14 +25,13 @@ TEST(IdlePaint, PaintBoxDrawingInOnPaintDoesNotRepaintForever) {
     box->Canvas()->TextOut(2, 2, "ВКЛ");
   };
   form.Show();
+  EXPECT_TRUE(vcl::RunUntil([&] { return paints >= 1; }, 20000));
   vcl::ProcessEventsFor(200);
-  EXPECT_GE(paints, 1);
   EXPECT_LE(paints, 4);
   // A draw from outside a paint event is still shown.
   const int before = paints;
   box->Canvas()->FillRect(TRect{0, 0, 5, 5});
-  vcl::ProcessEventsFor(50);
-  EXPECT_GT(paints, before);
+  EXPECT_TRUE(vcl::RunUntil([&] { return paints > before; }, 20000));
   auto shot = vcl::Grab(box);
   EXPECT_EQ(shot->Canvas()->Pixels(20, 30), clRed);
 }
