@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/mainform.h"
+#include "link/activity.h"
 #include "link/comport.h"
 #include "vcl/extctrls.h"
 #include "vcl/graphics.h"
@@ -88,14 +89,21 @@ class MainWindowTest : public ::testing::Test {
     form_.reset(new TForm1(nullptr));
     return form_.get();
   }
-  // Until the worker thread and the completion timers are done, then events
-  // for `quietMs` more.
+  // Until the worker thread and the completion timers are done and stay so
+  // for `quietMs` of events with no exchange on the link: a step that a
+  // completion or a slow event loop starts late is waited for too.
   bool WaitUntilIdle(int timeoutMs, int quietMs) {
     TForm1* f = form_.get();
-    const bool ok = vcl::RunUntil(
-        [f] { return !f->ThreadBusy && !f->Timer7->Enabled() && !f->Timer8->Enabled(); }, timeoutMs);
-    vcl::ProcessEventsFor(quietMs);
-    return ok;
+    const auto idle = [f] { return !f->ThreadBusy && !f->Timer7->Enabled() && !f->Timer8->Enabled(); };
+    const uint64_t end = LinkClockMs() + static_cast<uint64_t>(timeoutMs);
+    for (;;) {
+      const uint64_t now = LinkClockMs();
+      if (!vcl::RunUntil(idle, now < end ? static_cast<int>(end - now) : 0)) return false;
+      const uint64_t activity = LastLinkActivityMs();
+      vcl::ProcessEventsFor(quietMs);
+      if (idle() && LastLinkActivityMs() == activity) return true;
+      if (LinkClockMs() >= end) return false;
+    }
   }
 
   fs::path old_, dir_;
