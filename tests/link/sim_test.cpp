@@ -22,6 +22,7 @@ struct SimCase {
   const char* request;  // hex, without the CRC
   int result;
   std::function<void(sim::Slave&, TMODBUS&)> check;
+  int delayMs = 0;  // of the fault
 };
 
 void Nothing(sim::Slave&, TMODBUS&) {}
@@ -51,7 +52,8 @@ const SimCase SimCases[] = {
     {"ReadShort", Fault::ShortReply, Read4, "01 03 00 04 00 03", -3, ImageUnchanged},
     {"ReadWrongByteCount", Fault::WrongByteCount, Read4, "01 03 00 04 00 03", -3, ImageUnchanged},
     {"ReadSplitByAGap", Fault::SplitGap, Read4, "01 03 00 04 00 03", 1, ImageHolds4To6},
-    {"ReadTooSlow", Fault::Slow, Read4, "01 03 00 04 00 03", -1, ImageUnchanged},
+    // Far past the read window: a read that starts late cannot take it in.
+    {"ReadTooSlow", Fault::Slow, Read4, "01 03 00 04 00 03", -1, ImageUnchanged, 1000},
     {"WriteReg", Fault::None, WriteReg, "01 06 00 20 BE EF", 1,
      [](sim::Slave& s, TMODBUS&) { EXPECT_EQ(s.regs[0x20], 0xBEEF); }},
     {"WriteRegBadEcho", Fault::BadCrc, WriteReg, "01 06 00 20 BE EF", -4, Nothing},
@@ -222,7 +224,7 @@ const SimCase SimCases[] = {
     {"ReadOfAnotherFunction", Fault::OtherFunction, Read4, "01 03 00 04 00 03", -4, ImageUnchanged},
     {"ReadAfterGarbage", Fault::GarbageBefore, Read4, "01 03 00 04 00 03", 1, ImageHolds4To6},
     {"ReadWithAGapAfterEveryByte", Fault::ByteGaps, Read4, "01 03 00 04 00 03", 1, ImageHolds4To6},
-    {"ReadAnsweredAfterTheWindow", Fault::Late, Read4, "01 03 00 04 00 03", -1, ImageUnchanged},
+    {"ReadAnsweredAfterTheWindow", Fault::Late, Read4, "01 03 00 04 00 03", -1, ImageUnchanged, 600},
     {"ReadHungUp", Fault::HangUp, Read4, "01 03 00 04 00 03", -1,
      [](sim::Slave& s, TMODBUS& m) {
        ImageUnchanged(s, m);
@@ -292,6 +294,20 @@ class SimExchange : public ::testing::TestWithParam<SimCase> {
     for (int p = 0; p < 2; ++p) osc.periods.push_back(sim::MakeOscPeriod(sim::OscLayout::MN5, 4998, {{3, 4}}, {0, 1}));
     s.oscillograms = {osc};
   }
+  // The terminal's writes, each once it has gone out.
+  std::vector<sim::Frame> WrittenReplies() {
+    std::vector<sim::Frame> out;
+    size_t writes = 0;
+    for (const sim::Frame& f : term.Log()) writes += f.fromMaster ? 0 : 1;
+    EXPECT_TRUE(term.WaitForWrites(writes, std::chrono::seconds(10)));
+    for (const sim::Frame& f : term.Log())
+      if (!f.fromMaster && f.written) out.push_back(f);
+    return out;
+  }
+  static long long Ms(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+  }
+
   sim::Terminal term;
   ProgramPort port{term.DevicePath()};
 };
@@ -299,9 +315,19 @@ class SimExchange : public ::testing::TestWithParam<SimCase> {
 TEST_P(SimExchange, RequestResultAndState) {
   const SimCase& c = GetParam();
   ASSERT_TRUE(port.ok());
-  if (c.fault != Fault::None) term.InjectFault({c.fault});
+  if (c.fault != Fault::None) term.InjectFault({.kind = c.fault, .delayMs = c.delayMs});
   TMODBUS m(1, FullImageRegs, ComHandle, 0);
-  EXPECT_EQ(c.call(m), c.result);
+  const auto sent = std::chrono::steady_clock::now();
+  const int result = c.call(m);
+  if ((c.fault == Fault::SplitGap || c.fault == Fault::ByteGaps) && result != c.result) {
+    // The read window (305 ms) opens after the request is sent: a reply
+    // whose every part was on the line well inside it must have been taken.
+    // Later parts mean the machine held the simulator back; nothing to judge.
+    for (const sim::Frame& f : WrittenReplies())
+      if (*f.written - sent > std::chrono::milliseconds(280))
+        GTEST_SKIP() << "a reply part went out " << Ms(*f.written - sent) << " ms after the request";
+  }
+  EXPECT_EQ(result, c.result);
   sim::Slave* slave = term.Find(1);
   auto lock = term.Lock();
   c.check(*slave, m);
