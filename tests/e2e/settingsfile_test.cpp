@@ -368,8 +368,10 @@ TEST_F(SettingsFile, FileOfAnotherVariantAsksFirst) {
   const auto modelKeys = [](const char* name, int count = 6) {
     std::string keys;
     for (int r = 0; r < count; ++r)
-      keys += std::to_string(r) + "=" +
-              std::to_string(static_cast<uint8_t>(name[2 * r]) << 8 | static_cast<uint8_t>(name[2 * r + 1])) + "\r\n";
+      keys.append(std::to_string(r))
+          .append("=")
+          .append(std::to_string(static_cast<uint8_t>(name[2 * r]) << 8 | static_cast<uint8_t>(name[2 * r + 1])))
+          .append("\r\n");
     return keys;
   };
   struct Case {
