@@ -10,6 +10,10 @@
 #include "vcl/forms.h"
 #include "vcl/testhooks.h"
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 class ResetHooks : public testing::EmptyTestEventListener {
@@ -27,12 +31,25 @@ void PrepareEnvironment() {
   }
 }
 
+// Qt keeps what it sets up at start (platform plugin, fonts, style) for the
+// life of the process: LeakSanitizer ignores those allocations, and checks
+// everything after, handlers that Qt's event loop runs included.
+void StartQt(int& argc, char** argv) {
+#ifdef __SANITIZE_ADDRESS__
+  __lsan_disable();
+#endif
+  vcl::InitApplication(argc, argv);
+#ifdef __SANITIZE_ADDRESS__
+  __lsan_enable();
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   PrepareEnvironment();
   testing::InitGoogleTest(&argc, argv);
-  vcl::InitApplication(argc, argv);
+  StartQt(argc, argv);
   vcl::EnableTestMode();
   testing::UnitTest::GetInstance()->listeners().Append(new ResetHooks);
   const int rc = RUN_ALL_TESTS();
