@@ -26,6 +26,20 @@ long long MsSince(Clock::time_point t0) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
 }
 
+// The shortest of a few runs of a timed step: a loaded machine can only make
+// a run longer, so an upper bound holds for the shortest. Every run is
+// checked against the lower bound.
+template <class Step>
+long long Shortest(Step step, long long atLeast, int runs = 3) {
+  long long best = 0;
+  for (int i = 0; i < runs; ++i) {
+    const long long ms = step();
+    EXPECT_GE(ms, atLeast);
+    if (i == 0 || ms < best) best = ms;
+  }
+  return best;
+}
+
 // A pseudo-terminal: the test plays the terminal on the master side, the
 // port layer opens the slave side by its path.
 class SerialPty : public ::testing::Test {
@@ -82,6 +96,20 @@ class SerialPty : public ::testing::Test {
     return buf;
   }
 
+  // The shortest of a few reads of n bytes on a silent line, each of them at
+  // least atLeast ms long, empty and no device error.
+  long long ShortestSilentRead(size_t n, long long atLeast) {
+    return Shortest(
+        [&] {
+          long long ms = 0;
+          bool ok = false;
+          EXPECT_TRUE(Read(n, &ms, &ok).empty());
+          EXPECT_TRUE(ok);  // a timeout is no device error
+          return ms;
+        },
+        atLeast);
+  }
+
   int master_ = -1;
   int slave_ = -1;
   std::string path_;
@@ -105,20 +133,6 @@ bool UntilAsleep(const std::atomic<pid_t>& tid) {
   return false;
 }
 
-// The shortest of a few runs of a timed step: a loaded machine can only make
-// a run longer, so an upper bound holds for the shortest. Every run is
-// checked against the lower bound.
-template <class Step>
-long long Shortest(Step step, long long atLeast, int runs = 3) {
-  long long best = 0;
-  for (int i = 0; i < runs; ++i) {
-    const long long ms = step();
-    EXPECT_GE(ms, atLeast);
-    if (i == 0 || ms < best) best = ms;
-  }
-  return best;
-}
-
 std::vector<uint8_t> AllBytes() {
   std::vector<uint8_t> v(256);
   for (int i = 0; i < 256; ++i) v[i] = static_cast<uint8_t>(i);
@@ -140,26 +154,9 @@ TEST_F(SerialPty, RawBytesBothWays) {
 }
 
 TEST_F(SerialPty, SilentReadLastsTheTotalTimeout) {
-  EXPECT_LT(Shortest(
-                [&] {
-                  long long ms = 0;
-                  bool ok = false;
-                  EXPECT_TRUE(Read(255, &ms, &ok).empty());
-                  EXPECT_TRUE(ok);  // a timeout is no device error
-                  return ms;
-                },
-                303),
-            380);
-
+  EXPECT_LT(ShortestSilentRead(255, 303), 380);
   ASSERT_TRUE(SerialSetTimeouts(h_, {50, 1, 50, 1, 1}));
-  EXPECT_LT(Shortest(
-                [&] {
-                  long long ms = 0;
-                  Read(8, &ms);
-                  return ms;
-                },
-                56),
-            120);
+  EXPECT_LT(ShortestSilentRead(8, 56), 120);
 }
 
 TEST_F(SerialPty, CompleteReplyDoesNotWait) {
@@ -252,14 +249,7 @@ TEST_F(SerialPty, ZeroTimeoutsWaitForTheWholeCount) {
 
 TEST_F(SerialPty, ImmediateReadTakesWhatIsThere) {
   ASSERT_TRUE(SerialSetTimeouts(h_, {0xFFFFFFFFu, 0, 0, 0, 0}));
-  EXPECT_LT(Shortest(
-                [&] {
-                  long long ms = 0;
-                  EXPECT_TRUE(Read(10, &ms).empty());
-                  return ms;
-                },
-                0),
-            20);
+  EXPECT_LT(ShortestSilentRead(10, 0), 20);
   TerminalSends({1, 2});
   ASSERT_TRUE(InputArrived());
   EXPECT_EQ(Read(10).size(), 2u);
@@ -267,14 +257,7 @@ TEST_F(SerialPty, ImmediateReadTakesWhatIsThere) {
 
 TEST_F(SerialPty, FirstByteReadWaitsOnlyForTheFirstByte) {
   ASSERT_TRUE(SerialSetTimeouts(h_, {0xFFFFFFFFu, 0xFFFFFFFFu, 100, 0, 0}));
-  EXPECT_LT(Shortest(
-                [&] {
-                  long long ms = 0;
-                  EXPECT_TRUE(Read(10, &ms).empty());
-                  return ms;
-                },
-                98),
-            170);
+  EXPECT_LT(ShortestSilentRead(10, 98), 170);
   // With a first byte that may wait 10 s, a read that returns well before it
   // returned on the first bytes, not at its total.
   ASSERT_TRUE(SerialSetTimeouts(h_, {0xFFFFFFFFu, 0xFFFFFFFFu, 10000, 0, 0}));
