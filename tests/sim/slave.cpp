@@ -102,7 +102,10 @@ std::optional<Bytes> Slave::Answer(const Bytes& q) {
       const bool header = w2 == 0;
       if (!header && w2 > o.periods.size()) return exception(kIllegalAddress);
       Bytes r{address, fn, pad(Hi(w1)), pad(Lo(w1))};
-      if (!header) r.insert(r.end(), {pad(Hi(w2)), pad(Lo(w2))});
+      if (!header) {
+        r.push_back(pad(Hi(w2)));
+        r.push_back(pad(Lo(w2)));
+      }
       const Bytes& body = header ? o.header : o.periods[w2 - 1];
       r.insert(r.end(), body.begin(), body.end());
       if (oscLayout && !echoNumbers)
