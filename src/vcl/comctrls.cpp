@@ -732,10 +732,7 @@ void TTreeView::RebuildView() {
 }
 
 void TTreeView::ApplyColor() {
-  if (!Widget()) return;
-  QPalette pal = Widget()->palette();
-  pal.setColor(QPalette::Base, vcl::ToQColor(Color()));
-  Widget()->setPalette(pal);
+  vcl::ShowColorRole(Widget(), QPalette::Base, Color());
 }
 
 // ---- TProgressBar ----------------------------------------------------------

@@ -19,18 +19,27 @@ using vcl::ModelLock;
 using vcl::ModelMutex;
 
 // Routes the view's Qt events to its control.
+// A child of the view: it goes with the view, whoever deletes it, and tells
+// the control so.
 class ViewFilter : public QObject {
  public:
-  explicit ViewFilter(TControl* c) : c_(c) {}
+  ViewFilter(TControl* c, QWidget* view) : QObject(view), c_(c) {}
+  ~ViewFilter() override {
+    c_->widget_ = nullptr;
+    c_->filter_ = nullptr;
+  }
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (c_->ViewDead()) return false;
     if (watched == c_->widget_) {
       switch (e->type()) {
         case QEvent::Show: c_->SyncViewInternal(); break;
         // What the widget inherits changed: it keeps its own font and colour.
+        case QEvent::FontChange: c_->ShowFont(); break;
         case QEvent::ParentChange:
-        case QEvent::FontChange:
-        case QEvent::PaletteChange: c_->ShowFont(); break;
+        case QEvent::PaletteChange:
+          c_->ShowFont();
+          c_->ApplyColor();
+          break;
         default: break;
       }
     }
@@ -56,6 +65,18 @@ static TMouseButton ButtonFromQt(Qt::MouseButton b) {
   if (b == Qt::RightButton) return mbRight;
   if (b == Qt::MiddleButton) return mbMiddle;
   return mbLeft;
+}
+
+void vcl::ShowColorRole(QWidget* w, int role, TColor c) {
+  if (!w || !w->parentWidget()) return;
+  const auto r = QPalette::ColorRole(role);
+  const QColor q = vcl::ToQColor(c);
+  QPalette pal = w->palette();
+  if (pal.color(QPalette::Active, r) == q && pal.color(QPalette::Inactive, r) == q &&
+      pal.color(QPalette::Disabled, r) == q)
+    return;
+  pal.setColor(r, q);
+  w->setPalette(pal);
 }
 
 QWidget* vcl::ViewNursery() {
@@ -86,22 +107,14 @@ void TControl::BeginDestroy() {
     parent_ = nullptr;
   }
   if (p) p->RemoveChild(this);
-  if (filter_) {
-    delete filter_;
-    filter_ = nullptr;
-  }
-  if (widget_) {
-    QWidget* w = widget_;
-    widget_ = nullptr;
-    delete w;
-  }
+  // The filter goes with the view and clears both pointers.
+  delete widget_;
 }
 
 void TControl::AttachView(QWidget* w) {
   widget_ = w;
-  filter_ = new ViewFilter(this);
+  filter_ = new ViewFilter(this, w);
   w->installEventFilter(filter_);
-  QObject::connect(w, &QObject::destroyed, filter_, [this] { widget_ = nullptr; });
   w->hide();
   ApplyFont();
   ApplyColor();

@@ -21,9 +21,7 @@ using vcl::ModelMutex;
 
 static void FillBackground(QWidget* w, TColor c) {
   w->setAutoFillBackground(true);
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Window, vcl::ToQColor(c));
-  w->setPalette(pal);
+  vcl::ShowColorRole(w, QPalette::Window, c);
 }
 
 // ---- TPanel ----------------------------------------------------------------

@@ -625,10 +625,15 @@ namespace vcl {
 namespace {
 
 // Check boxes and radio buttons as compact as the layouts were drawn for: a
-// 13-pixel box and a small gap before the caption.
+// 13-pixel box and a small gap before the caption. Dialog buttons carry
+// their text only.
 class CompactStyle : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint h, const QStyleOption* o, const QWidget* w, QStyleHintReturn* r) const override {
+    if (h == SH_DialogButtonBox_ButtonsHaveIcons) return 0;
+    return QProxyStyle::styleHint(h, o, w, r);
+  }
   int pixelMetric(PixelMetric m, const QStyleOption* o, const QWidget* w) const override {
     switch (m) {
       case PM_IndicatorWidth:

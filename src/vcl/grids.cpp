@@ -433,10 +433,7 @@ void TStringGrid::DrawCellInternal(int col, int row, const TRect& r, TGridDrawSt
 }
 
 void TStringGrid::ApplyColor() {
-  if (!Widget()) return;
-  QPalette pal = Widget()->palette();
-  pal.setColor(QPalette::Base, vcl::ToQColor(Color()));
-  Widget()->setPalette(pal);
+  vcl::ShowColorRole(Widget(), QPalette::Base, Color());
 }
 
 void TStringGrid::ApplyFont() { TControl::ApplyFont(); }

@@ -45,6 +45,12 @@ QObject* Dispatcher();
 // change (which makes a combo box build its popup list). GUI thread.
 QWidget* ViewNursery();
 
+// Gives the widget colour c for role unless it already shows it (inherited
+// or its own): an own palette costs memory per widget. A widget without a
+// parent keeps what it has; its control applies the colour again when the
+// parent or the inherited palette changes. GUI thread.
+void ShowColorRole(QWidget* w, int role, TColor c);
+
 // A file name (1251) as the OS wants it.
 inline QString ToQPath(const String& s) { return ToQ(s); }
 

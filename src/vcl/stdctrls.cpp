@@ -29,11 +29,7 @@ using vcl::ModelMutex;
 
 namespace {
 
-void SetRole(QWidget* w, QPalette::ColorRole role, TColor c) {
-  QPalette pal = w->palette();
-  pal.setColor(role, vcl::ToQColor(c));
-  w->setPalette(pal);
-}
+void SetRole(QWidget* w, QPalette::ColorRole role, TColor c) { vcl::ShowColorRole(w, role, c); }
 
 // Keeps a selected index in step with its list, as the original's list
 // controls do: clearing drops the selection, deleting the selected item drops

@@ -76,6 +76,44 @@ TEST(Colors, RedPanelShowsRedPixels) {
   EXPECT_EQ(shot->Canvas()->Pixels(20, 20), clRed);
 }
 
+// A control whose colour equals what it inherits keeps it when the parent's
+// colour changes later, whenever its own colour was set.
+TEST(Colors, OwnColourStaysWhenTheParentChangesItsColour) {
+  struct Case {
+    const char* name;
+    TColor own;
+    bool setBeforeParent;
+  };
+  const Case cases[] = {
+      {"same as the parent, set before placing", clBtnFace, true},
+      {"same as the parent, set after placing", clBtnFace, false},
+      {"own colour, set before placing", clYellow, true},
+      {"own colour, set after placing", clYellow, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TForm form(nullptr);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(0, 0, 120, 80);
+    panel->SetBevelOuter(bvNone);
+    panel->SetColor(clBtnFace);
+    auto* box = new TPanel(&form);
+    box->SetBevelOuter(bvNone);
+    if (c.setBeforeParent) box->SetColor(c.own);
+    box->SetParent(panel);
+    box->SetBounds(10, 10, 100, 60);
+    if (!c.setBeforeParent) box->SetColor(c.own);
+    form.Show();
+    vcl::ProcessEventsFor(10);
+    EXPECT_EQ(vcl::Grab(box)->Canvas()->Pixels(50, 40), ColorToRGB(c.own));
+    panel->SetColor(clRed);
+    vcl::ProcessEventsFor(10);
+    EXPECT_EQ(vcl::Grab(panel)->Canvas()->Pixels(5, 5), clRed);
+    EXPECT_EQ(vcl::Grab(box)->Canvas()->Pixels(50, 40), ColorToRGB(c.own));
+  }
+}
+
 TEST(Names, FindComponentSearchesOwnedComponentsDeeply) {
   TForm form(nullptr);
   auto* owner2 = new TPanel(&form);
