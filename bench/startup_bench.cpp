@@ -342,7 +342,7 @@ int main(int argc, char** argv) {
   fs::create_directories(dir);
   fs::current_path(dir);
   // No port to open; the rest of start-up as on a user's machine.
-  std::ofstream("settings.ini", std::ios::binary) << "[p]\r\nPort=99\r\n[f1]\r\nNumber_bits=5\r\nRegim_delay=0\r\n";
+  std::ofstream("settings.ini", std::ios::binary) << "[p]\r\nPort=99\r\nBaudRate=19200\r\nStopBits=0\r\nDataBits=8\r\nParity=No\r\n[f1]\r\nNumber_bits=5\r\nRegim_delay=0\r\n";
 
   if (display && std::getenv("DISPLAY")) {
     OnDisplay(self.c_str(), runs);

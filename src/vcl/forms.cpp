@@ -9,10 +9,13 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFont>
+#include <QIconEngine>
 #include <QImage>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProxyStyle>
+#include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
@@ -624,6 +627,33 @@ namespace vcl {
 
 namespace {
 
+// A style icon read only when it is first drawn: reading one makes Qt load
+// every image format plugin. The menu bar asks for its overflow button's icon
+// when it is made, and that button is seldom shown.
+class DeferredStyleIcon : public QIconEngine {
+ public:
+  DeferredStyleIcon(QStyle* style, QStyle::StandardPixmap which) : style_(style), which_(which) {}
+  void paint(QPainter* p, const QRect& r, QIcon::Mode mode, QIcon::State state) override {
+    Icon().paint(p, r, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().pixmap(size, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().actualSize(size, mode, state);
+  }
+  QIconEngine* clone() const override { return new DeferredStyleIcon(*this); }
+
+ private:
+  QIcon& Icon() {
+    if (icon_.isNull() && style_) icon_ = style_->standardIcon(which_);
+    return icon_;
+  }
+  QPointer<QStyle> style_;
+  QStyle::StandardPixmap which_;
+  QIcon icon_;
+};
+
 // Check boxes and radio buttons as compact as the layouts were drawn for: a
 // 13-pixel box and a small gap before the caption. Dialog buttons carry
 // their text only.
@@ -633,6 +663,11 @@ class CompactStyle : public QProxyStyle {
   int styleHint(StyleHint h, const QStyleOption* o, const QWidget* w, QStyleHintReturn* r) const override {
     if (h == SH_DialogButtonBox_ButtonsHaveIcons) return 0;
     return QProxyStyle::styleHint(h, o, w, r);
+  }
+  QIcon standardIcon(StandardPixmap which, const QStyleOption* o, const QWidget* w) const override {
+    if (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton)
+      return QIcon(new DeferredStyleIcon(baseStyle(), which));
+    return QProxyStyle::standardIcon(which, o, w);
   }
   int pixelMetric(PixelMetric m, const QStyleOption* o, const QWidget* w) const override {
     switch (m) {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractFileIconProvider>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QSize>
 #include <QWidget>
 #include <cerrno>
@@ -80,6 +82,26 @@ TEST(MessageBoxView, ButtonsAreWordedInRussianAndAnswerAsTheirIds) {
     EXPECT_EQ(built.Box->windowTitle(), vcl::ToQ("Ошибка"));
     if (c.flags == MB_YESNOCANCEL) KeepPicture(*built.Box, "dialog-message-box-yes-no-cancel.png", QSize(360, 120));
   }
+}
+
+// The menu bar's overflow icon is read when first drawn, and is the style's own.
+TEST(MessageBoxView, StyleIconsReadLaterAreTheStylesOwn) {
+  auto* proxy = qobject_cast<QProxyStyle*>(QApplication::style());
+  ASSERT_NE(proxy, nullptr);
+  for (const QStyle::StandardPixmap which :
+       {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+    SCOPED_TRACE(int(which));
+    const QIcon ours = proxy->standardIcon(which);
+    const QIcon base = proxy->baseStyle()->standardIcon(which);
+    ASSERT_FALSE(ours.isNull());
+    for (const int size : {16, 32}) {
+      EXPECT_EQ(ours.actualSize(QSize(size, size)), base.actualSize(QSize(size, size)));
+      EXPECT_EQ(ours.pixmap(size).toImage(), base.pixmap(size).toImage());
+    }
+  }
+  // Dialog buttons carry their text only.
+  vcl::BuiltMessageBox built = vcl::BuildMessageBox("Заменить?", "", MB_YESNO);
+  for (const auto& answer : built.Answers) EXPECT_TRUE(answer.first->icon().isNull());
 }
 
 TEST(MessageBoxView, WithoutACaptionTheProgramsTitleShows) {
