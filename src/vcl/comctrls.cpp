@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "vcl/qtbridge.h"
+#include "vcl/viewof.h"
 
 using vcl::ModelLock;
 using vcl::ModelMutex;
@@ -17,7 +18,7 @@ using vcl::ModelMutex;
 // ---- TTabSheet -------------------------------------------------------------
 
 TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) {
-  auto* w = new QWidget();
+  auto* w = new vcl::ViewOf<QWidget>(this);
   w->setAutoFillBackground(true);
   AttachView(w);
 }

@@ -14,13 +14,14 @@
 #include "vcl/forms.h"
 #include "vcl/qtbridge.h"
 #include "vcl/stdctrls.h"
+#include "vcl/viewof.h"
 
 using vcl::ModelLock;
 using vcl::ModelMutex;
 
-// Routes the view's Qt events to its control.
-// A child of the view: it goes with the view, whoever deletes it, and tells
-// the control so.
+// Routes Qt events of a view that does not route its own, and of inner
+// parts of a view, to the control. A child of the view: it goes with the
+// view, whoever deletes it, and tells the control so.
 class ViewFilter : public QObject {
  public:
   ViewFilter(TControl* c, QWidget* view) : QObject(view), c_(c) {}
@@ -28,27 +29,33 @@ class ViewFilter : public QObject {
     c_->widget_ = nullptr;
     c_->filter_ = nullptr;
   }
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    if (c_->ViewDead()) return false;
-    if (watched == c_->widget_) {
-      switch (e->type()) {
-        case QEvent::Show: c_->SyncViewInternal(); break;
-        // What the widget inherits changed: it keeps its own font and colour.
-        case QEvent::FontChange: c_->ShowFont(); break;
-        case QEvent::ParentChange:
-        case QEvent::PaletteChange:
-          c_->ShowFont();
-          c_->ApplyColor();
-          break;
-        default: break;
-      }
-    }
-    return c_->ViewEvent(watched, e);
-  }
+  bool eventFilter(QObject* watched, QEvent* e) override { return c_->RouteViewEvent(watched, e); }
 
  private:
   TControl* c_;
 };
+
+vcl::RoutedView::~RoutedView() { control_->widget_ = nullptr; }
+
+bool vcl::RoutedView::Route(QObject* self, QEvent* e) { return control_->RouteViewEvent(self, e); }
+
+bool TControl::RouteViewEvent(QObject* watched, QEvent* e) {
+  if (ViewDead()) return false;
+  if (watched == widget_) {
+    switch (e->type()) {
+      case QEvent::Show: SyncViewInternal(); break;
+      // What the widget inherits changed: it keeps its own font and colour.
+      case QEvent::FontChange: ShowFont(); break;
+      case QEvent::ParentChange:
+      case QEvent::PaletteChange:
+        ShowFont();
+        ApplyColor();
+        break;
+      default: break;
+    }
+  }
+  return ViewEvent(watched, e);
+}
 
 static TShiftState ShiftFromQt(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton) {
   TShiftState s;
@@ -107,14 +114,13 @@ void TControl::BeginDestroy() {
     parent_ = nullptr;
   }
   if (p) p->RemoveChild(this);
-  // The filter goes with the view and clears both pointers.
+  // The view clears the pointer as it goes (and so does its filter).
   delete widget_;
 }
 
 void TControl::AttachView(QWidget* w) {
   widget_ = w;
-  filter_ = new ViewFilter(this, w);
-  w->installEventFilter(filter_);
+  if (!dynamic_cast<vcl::RoutedView*>(w)) WatchView(w);
   w->hide();
   ApplyFont();
   ApplyColor();
@@ -136,7 +142,9 @@ void TControl::SyncViewInternal() {
 }
 
 void TControl::WatchView(QObject* o) {
-  if (filter_ && o) o->installEventFilter(filter_);
+  if (!widget_ || !o) return;
+  if (!filter_) filter_ = new ViewFilter(this, widget_);
+  o->installEventFilter(filter_);
 }
 
 TWinControl* TControl::Parent() const {

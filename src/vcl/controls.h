@@ -18,6 +18,9 @@
 class QWidget;
 class QObject;
 class QEvent;
+namespace vcl {
+class RoutedView;
+}
 class TWinControl;
 class TForm;
 
@@ -154,6 +157,9 @@ class TControl : public TComponent {
  private:
   friend class TWinControl;
   friend class ViewFilter;
+  friend class vcl::RoutedView;
+  // Hands a Qt event of the view (or of an inner part) to the control.
+  bool RouteViewEvent(QObject* watched, QEvent* e);
   QWidget* widget_ = nullptr;
   QObject* filter_ = nullptr;
   bool viewStale_ = false;  // display steps left while hidden (GUI thread)

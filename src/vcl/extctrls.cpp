@@ -15,6 +15,7 @@
 
 #include "vcl/forms.h"
 #include "vcl/qtbridge.h"
+#include "vcl/viewof.h"
 
 using vcl::ModelLock;
 using vcl::ModelMutex;
@@ -76,7 +77,7 @@ class PanelView : public QFrame {
 };
 
 TPanel::TPanel(TComponent* owner) : TWinControl(owner) {
-  auto* w = new PanelView(this);
+  auto* w = new vcl::ViewOf<PanelView>(this, this);
   width_ = 185;
   height_ = 41;
   AttachView(w);
@@ -128,7 +129,7 @@ TPaintBox::TPaintBox(TComponent* owner)
       canvas_(std::make_unique<TCanvas>(buffer_.get())) {
   width_ = 105;
   height_ = 105;
-  auto* w = new PaintBoxView(this);
+  auto* w = new vcl::ViewOf<PaintBoxView>(this, this);
   AttachView(w);
   canvas_->OnDrawnInternal = [this] {
     if (!vcl::IsGuiThread() || !Widget()) return;
@@ -214,7 +215,7 @@ class ImageView : public QWidget {
 TImage::TImage(TComponent* owner) : TGraphicControl(owner), picture_(std::make_unique<TPicture>()) {
   width_ = 105;
   height_ = 105;
-  AttachView(new ImageView(this));
+  AttachView(new vcl::ViewOf<ImageView>(this, this));
   picture_->OnChangedInternal = [this] { OnGui([this] { PictureChanged(); }); };
 }
 
@@ -488,7 +489,7 @@ void TScrollBox::ApplyColor() {
 // ---- TSpeedButton ----------------------------------------------------------
 
 TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner), glyph_(std::make_unique<TBitmap>()) {
-  auto* w = new QToolButton();
+  auto* w = new vcl::ViewOf<QToolButton>(this);
   w->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   width_ = 23;
   height_ = 22;
@@ -619,7 +620,7 @@ void TSpeedButton::ApplyEnabled() { TGraphicControl::ApplyEnabled(); }
 // ---- TCSpinButton ----------------------------------------------------------
 
 TCSpinButton::TCSpinButton(TComponent* owner) : TWinControl(owner) {
-  auto* w = new QWidget();
+  auto* w = new vcl::ViewOf<QWidget>(this);
   auto* up = new QToolButton(w);
   auto* down = new QToolButton(w);
   up->setArrowType(Qt::UpArrow);

@@ -23,6 +23,7 @@
 
 #include "vcl/forms.h"
 #include "vcl/qtbridge.h"
+#include "vcl/viewof.h"
 
 using vcl::ModelLock;
 using vcl::ModelMutex;
@@ -50,7 +51,7 @@ int AdjustIndex(int index, TStrings::ChangeKind kind, int at) {
 // ---- TLabel ----------------------------------------------------------------
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
-  auto* w = new QLabel();
+  auto* w = new vcl::ViewOf<QLabel>(this);
   w->setTextFormat(Qt::PlainText);
   w->setAutoFillBackground(false);
   width_ = 32;
@@ -204,7 +205,7 @@ void TLabel::FitToText() {
 // ---- TEdit -----------------------------------------------------------------
 
 TEdit::TEdit(TComponent* owner) : TWinControl(owner) {
-  auto* w = new QLineEdit();
+  auto* w = new vcl::ViewOf<QLineEdit>(this);
   color_ = clWindow;
   width_ = 121;
   height_ = 21;
@@ -435,7 +436,7 @@ void TMemo::ApplyColor() {
 // ---- TButton ---------------------------------------------------------------
 
 TButton::TButton(TComponent* owner) : TWinControl(owner) {
-  auto* w = new QPushButton();
+  auto* w = new vcl::ViewOf<QPushButton>(this);
   w->setAutoDefault(false);
   width_ = 75;
   height_ = 25;
@@ -475,7 +476,7 @@ void TButton::ApplyCaption() {
 // ---- TCheckBox -------------------------------------------------------------
 
 TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
-  auto* w = new QCheckBox();
+  auto* w = new vcl::ViewOf<QCheckBox>(this);
   width_ = 97;
   height_ = 17;
   AttachView(w);
@@ -565,7 +566,7 @@ void TCheckBox::ApplyColor() {
 // ---- TComboBox -------------------------------------------------------------
 
 TComboBox::TComboBox(TComponent* owner) : TWinControl(owner), items_(std::make_unique<TStrings>()) {
-  auto* w = new QComboBox(vcl::ViewNursery());
+  auto* w = new vcl::ViewOf<QComboBox>(this, vcl::ViewNursery());
   color_ = clWindow;
   width_ = 145;
   height_ = 21;
@@ -961,7 +962,7 @@ void TListBox::ApplyFont() {
 // ---- TGroupBox -------------------------------------------------------------
 
 TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) {
-  auto* w = new QGroupBox();
+  auto* w = new vcl::ViewOf<QGroupBox>(this);
   width_ = 185;
   height_ = 105;
   AttachView(w);
@@ -982,7 +983,7 @@ void TGroupBox::ApplyColor() {
 // ---- TScrollBar ------------------------------------------------------------
 
 TScrollBar::TScrollBar(TComponent* owner) : TWinControl(owner) {
-  auto* w = new QScrollBar(Qt::Horizontal);
+  auto* w = new vcl::ViewOf<QScrollBar>(this, Qt::Horizontal);
   width_ = 121;
   height_ = 17;
   AttachView(w);
