@@ -251,11 +251,6 @@ class TCSpinButton : public TWinControl {
   TNotifyEvent OnUpClick;
   TNotifyEvent OnDownClick;
 
- protected:
-  void ApplyGeometry() override;
-
  private:
   TWinControl* focusControl_ = nullptr;
-  QWidget* up_ = nullptr;
-  QWidget* down_ = nullptr;
 };

@@ -2,6 +2,9 @@
 // text), the user's actions fire them; exceptions stop at the handler.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -246,6 +249,66 @@ TEST(SpinButton, ArrowsFireTheirEvents) {
   vcl::UserClick(s, 10, 25);
   vcl::UserClick(s, 10, 4);
   EXPECT_EQ(log, (std::vector<std::string>{"up", "down", "up"}));
+}
+
+// Gestures on a 20x30 spin button: press at a point, move, release.
+TEST(SpinButton, PressMoveReleaseAndHold) {
+  enum Step { Press, Move, Release, Hold };
+  struct Action {
+    Step step;
+    int y;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Action> actions;
+    std::vector<std::string> expected;  // empty with atLeast: only that arrow, that often
+    const char* heldArrow = nullptr;
+    bool enabled = true;
+  };
+  const Case cases[] = {
+      {"click up", {{Press, 4}, {Release, 4}}, {"up"}},
+      {"click down", {{Press, 25}, {Release, 25}}, {"down"}},
+      {"released over the other arrow", {{Press, 4}, {Move, 25}, {Release, 25}}, {}},
+      {"moved off and back", {{Press, 25}, {Move, 4}, {Move, 26}, {Release, 26}}, {"down"}},
+      {"held down repeats", {{Press, 25}, {Hold, 25}, {Release, 25}}, {}, "down"},
+      {"disabled", {{Press, 4}, {Release, 4}}, {}, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TForm form(nullptr);
+    auto* s = new TCSpinButton(&form);
+    s->SetParent(&form);
+    s->SetBounds(0, 0, 20, 30);
+    s->SetEnabled(c.enabled);
+    form.Show();
+    std::vector<std::string> log;
+    s->OnUpClick = [&](TObject*) { log.push_back("up"); };
+    s->OnDownClick = [&](TObject*) { log.push_back("down"); };
+    QWidget* w = s->Widget();
+    auto send = [&](QEvent::Type t, int y) {
+      const QPointF at(10, y);
+      QMouseEvent e(t, at, w->mapToGlobal(at), t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                    t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &e);
+    };
+    for (const Action& a : c.actions) {
+      switch (a.step) {
+        case Press: send(QEvent::MouseButtonPress, a.y); break;
+        case Move: send(QEvent::MouseMove, a.y); break;
+        case Release: send(QEvent::MouseButtonRelease, a.y); break;
+        case Hold: EXPECT_TRUE(vcl::RunUntil([&] { return log.size() >= 3; }, 10000)); break;
+      }
+    }
+    if (c.heldArrow) {
+      const size_t held = log.size();
+      EXPECT_GE(held, 4u);  // three repeats and the release
+      for (const std::string& e : log) EXPECT_EQ(e, c.heldArrow);
+      vcl::ProcessEventsFor(150);
+      EXPECT_EQ(log.size(), held) << "repeats after the release";
+    } else {
+      EXPECT_EQ(log, c.expected);
+    }
+  }
 }
 
 TEST(Menu, ItemsClickWhenEnabled) {
