@@ -475,19 +475,40 @@ void TButton::ApplyCaption() {
 
 // ---- TCheckBox -------------------------------------------------------------
 
+namespace {
+
+// Tells its control of a click by the user (mouse or keyboard), where the box
+// changes its state: no signal connection per box.
+class CheckView : public QCheckBox {
+ public:
+  explicit CheckView(TCheckBox* c) : c_(c) {}
+
+ protected:
+  void nextCheckState() override {
+    QCheckBox::nextCheckState();
+    c_->UserClickedInternal(isChecked());
+  }
+
+ private:
+  TCheckBox* c_;
+};
+
+}  // namespace
+
 TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
-  auto* w = new vcl::ViewOf<QCheckBox>(this);
+  auto* w = new vcl::ViewOf<CheckView>(this, this);
   width_ = 97;
   height_ = 17;
   AttachView(w);
-  QObject::connect(w, &QCheckBox::clicked, w, [this](bool checked) {
-    if (ViewDead()) return;
-    {
-      ModelLock l(ModelMutex());
-      checked_ = checked;
-    }
-    vcl::Fire(OnClick, this);
-  });
+}
+
+void TCheckBox::UserClickedInternal(bool checked) {
+  if (ViewDead()) return;
+  {
+    ModelLock l(ModelMutex());
+    checked_ = checked;
+  }
+  vcl::Fire(OnClick, this);
 }
 
 bool TCheckBox::Checked() const { ModelLock l(ModelMutex()); return checked_; }

@@ -149,6 +149,8 @@ class TCheckBox : public TWinControl {
   void ToggleByUser();
   // Click() toggles too, as a user's click does.
   void Click() override { ToggleByUser(); }
+  // vcl internal: the view changed its state on a user's click.
+  void UserClickedInternal(bool checked);
 
  protected:
   void ApplyCaption() override;
