@@ -10,6 +10,7 @@
 #include <QPolygon>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include "vcl/qtbridge.h"
 
@@ -28,10 +29,13 @@ namespace vcl {
 // layouts were made for; a condensed DejaVu Sans where it is not installed.
 const QString& SansFamily() {
   static const QString family = [] {
+    const QString pt = QStringLiteral("PT Sans");
+    // The system's font list has it where fontconfig is used; the plain font
+    // folder of the offscreen platform does not.
+    if (QFontDatabase::families().contains(pt)) return pt;
     const QString dir = QStringLiteral("/usr/share/fonts/truetype/paratype/");
     for (const char* file : {"PTS55F.ttf", "PTS56F.ttf", "PTS75F.ttf", "PTS76F.ttf"})
       QFontDatabase::addApplicationFont(dir + QLatin1String(file));
-    const QString pt = QStringLiteral("PT Sans");
     return QFontDatabase::families().contains(pt) ? pt : QStringLiteral("DejaVu Sans");
   }();
   return family;
@@ -81,18 +85,9 @@ void TFont::Assign(const TFont* other) {
   Changed();
 }
 
-QFont TFont::ToQFont() const {
-  String name;
-  int size;
-  TFontStyles style;
-  {
-    ModelLock l(ModelMutex());
-    name = name_;
-    size = size_;
-    style = style_;
-  }
-  // Every family maps to a face with Cyrillic glyphs: the Windows faces are
-  // not there.
+// Every family maps to a face with Cyrillic glyphs: the Windows faces are
+// not there.
+static QFont MakeQFont(const String& name, int size, TFontStyles style) {
   const String upper = platform::UpperCase1251(name);
   QString family = vcl::SansFamily();
   if (upper.find("COURIER") != String::npos || upper.find("MONO") != String::npos ||
@@ -112,6 +107,30 @@ QFont TFont::ToQFont() const {
   f.setStyleStrategy(QFont::NoAntialias);
   return f;
 }
+
+QFont TFont::ToQFont() const {
+  String name;
+  int size;
+  TFontStyles style;
+  {
+    ModelLock l(ModelMutex());
+    name = name_;
+    size = size_;
+    style = style_;
+  }
+  // Most controls share a few fonts: on the GUI thread each is made once and
+  // shared (a shared font fills its caches as it is used: one thread only).
+  if (!vcl::IsGuiThread()) return MakeQFont(name, size, style);
+  static std::map<std::tuple<String, int, unsigned>, QFont> cache;
+  unsigned bits = 0;
+  for (const TFontStyle st : {fsBold, fsItalic, fsUnderline, fsStrikeOut}) bits = bits << 1 | unsigned(style.Contains(st));
+  auto key = std::make_tuple(std::move(name), size, bits);
+  if (const auto it = cache.find(key); it != cache.end()) return it->second;
+  QFont f = MakeQFont(std::get<0>(key), size, style);
+  if (cache.size() >= 256) cache.clear();
+  return cache.emplace(std::move(key), f).first->second;
+}
+
 
 // ---- TPen / TBrush ---------------------------------------------------------
 
