@@ -10,7 +10,6 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -19,9 +18,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 
 #include "vcl/forms.h"
+#include "vcl/labelview.h"
 #include "vcl/qtbridge.h"
 #include "vcl/viewof.h"
 
@@ -50,9 +52,37 @@ int AdjustIndex(int index, TStrings::ChangeKind kind, int at) {
 
 // ---- TLabel ----------------------------------------------------------------
 
+void vcl::LabelView::setText(const QString& t) {
+  if (t == text_) return;
+  text_ = t;
+  update();
+}
+
+void vcl::LabelView::setAlignment(Qt::Alignment a) {
+  if (a == align_) return;
+  align_ = a;
+  update();
+}
+
+void vcl::LabelView::setWordWrap(bool on) {
+  if (on == wordWrap_) return;
+  wordWrap_ = on;
+  update();
+}
+
+void vcl::LabelView::paintEvent(QPaintEvent*) {
+  if (text_.isEmpty()) return;
+  QPainter painter(this);
+  QStyleOption opt;
+  opt.initFrom(this);
+  int flags = int(align_) | Qt::TextExpandTabs;
+  if (wordWrap_) flags |= Qt::TextWordWrap;
+  flags |= text_.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+  style()->drawItemText(&painter, contentsRect(), flags, opt.palette, isEnabled(), text_, foregroundRole());
+}
+
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
-  auto* w = new vcl::ViewOf<QLabel>(this);
-  w->setTextFormat(Qt::PlainText);
+  auto* w = new vcl::ViewOf<vcl::LabelView>(this);
   w->setAutoFillBackground(false);
   width_ = 32;
   height_ = 13;
@@ -84,7 +114,7 @@ bool TLabel::WordWrap() const { ModelLock l(ModelMutex()); return wordWrap_; }
 void TLabel::SetWordWrap(bool v) {
   { ModelLock l(ModelMutex()); wordWrap_ = v; }
   OnGui([this] {
-    if (auto* w = static_cast<QLabel*>(Widget())) w->setWordWrap(WordWrap());
+    if (auto* w = static_cast<vcl::LabelView*>(Widget())) w->setWordWrap(WordWrap());
     FitToText();
   });
 }
@@ -95,7 +125,7 @@ void TLabel::SetColor(TColor c) {
 }
 
 void TLabel::ApplyAlignment() {
-  auto* w = static_cast<QLabel*>(Widget());
+  auto* w = static_cast<vcl::LabelView*>(Widget());
   if (!w) return;
   Qt::Alignment a = Qt::AlignLeft;
   if (Alignment() == taCenter) a = Qt::AlignHCenter;
@@ -127,7 +157,7 @@ String TLabel::ShownCaption() const {
 }
 
 void TLabel::ShowCaption() {
-  if (auto* w = static_cast<QLabel*>(Widget())) w->setText(vcl::ToQ(ShownCaption()));
+  if (auto* w = static_cast<vcl::LabelView*>(Widget())) w->setText(vcl::ToQ(ShownCaption()));
 }
 
 void TLabel::ApplyCaption() {
@@ -188,7 +218,7 @@ QSize MeasuredText(const TFont& font, int wrapWidth, const String& text) {
 }  // namespace
 
 void TLabel::FitToText() {
-  auto* w = static_cast<QLabel*>(Widget());
+  auto* w = static_cast<vcl::LabelView*>(Widget());
   if (!w || !AutoSize()) return;
   const bool wrap = WordWrap();
   const QSize size = MeasuredText(*Font(), wrap ? std::max(1, Width()) : 0, ShownCaption());

@@ -19,6 +19,7 @@
 #include "vcl/comctrls.h"
 #include "vcl/grids.h"
 #include "vcl/hooks_internal.h"
+#include "vcl/labelview.h"
 #include "vcl/qtbridge.h"
 
 namespace vcl {
@@ -231,7 +232,6 @@ bool GrabToPng(TControl* c, const std::string& path) {
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -337,7 +337,7 @@ String ViewText(TControl* c) {
   if (!c || !c->Widget()) return String();
   c->SyncViewInternal();
   QWidget* w = c->Widget();
-  if (auto* x = qobject_cast<QLabel*>(w)) return FromQ(x->text());
+  if (auto* x = dynamic_cast<LabelView*>(w)) return FromQ(x->text());
   if (auto* x = qobject_cast<QLineEdit*>(w)) return FromQ(x->text());
   if (auto* x = qobject_cast<QCheckBox*>(w)) return FromQ((x->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + x->text());
   if (auto* x = qobject_cast<QAbstractButton*>(w)) return FromQ(x->text());
@@ -427,7 +427,7 @@ std::vector<CaptionCut> CaptionsCut(TControl* c) {
   const auto check = [&](const QString& text, int needed, int room) {
     if (!text.isEmpty() && needed > room) cuts.push_back({FromQ(text), needed, room});
   };
-  if (auto* x = qobject_cast<QLabel*>(w)) {
+  if (auto* x = dynamic_cast<LabelView*>(w)) {
     const QRect r = x->contentsRect();
     if (x->wordWrap()) {
       const QRect need = QFontMetrics(x->font()).boundingRect(QRect(0, 0, r.width(), 100000), Qt::TextWordWrap, x->text());
