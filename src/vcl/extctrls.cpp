@@ -15,6 +15,7 @@
 #include <QStyleOptionToolButton>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "vcl/forms.h"
 #include "vcl/qtbridge.h"
@@ -139,6 +140,7 @@ TPaintBox::TPaintBox(TComponent* owner)
     if (static_cast<PaintBoxView*>(Widget())->painting) return;
     Widget()->update();
   };
+  canvas_->OnPrepareInternal = [this] { MakeBuffer(); };
   Resized();
 }
 
@@ -146,21 +148,61 @@ TPaintBox::~TPaintBox() { BeginDestroy(); }
 
 void TPaintBox::Resized() {
   const int w = std::max(1, Width()), h = std::max(1, Height());
-  if (buffer_->width() != w || buffer_->height() != h) {
-    QImage next(w, h, QImage::Format_ARGB32);
-    const TWinControl* p = Parent();
-    next.fill(vcl::ToQRgb(p ? p->Color() : clBtnFace));
-    if (!buffer_->isNull()) {
-      QPainter painter(&next);
-      painter.drawImage(0, 0, *buffer_);
+  {
+    ModelLock l(ModelMutex());
+    if (made_.load(std::memory_order_relaxed)) {
+      if (buffer_->width() != w || buffer_->height() != h) {
+        QImage next(w, h, QImage::Format_ARGB32);
+        const TWinControl* p = Parent();
+        next.fill(vcl::ToQRgb(p ? p->Color() : clBtnFace));
+        QPainter painter(&next);
+        painter.drawImage(0, 0, *buffer_);
+        painter.end();
+        *buffer_ = std::move(next);
+      }
+    } else if (fills_.empty() || fills_.back().w != w || fills_.back().h != h) {
+      for (Fill& f : fills_) {
+        f.w = std::min(f.w, w);
+        f.h = std::min(f.h, h);
+      }
+      const TWinControl* p = Parent();
+      fills_.push_back({w, h, vcl::ToQRgb(p ? p->Color() : clBtnFace)});
+      // An older fill inside a newer one of its colour changes nothing.
+      for (size_t i = fills_.size() - 1; i-- > 0;) {
+        if (fills_[i].rgb == fills_[i + 1].rgb) fills_.erase(fills_.begin() + std::ptrdiff_t(i));
+      }
     }
-    *buffer_ = std::move(next);
   }
   TGraphicControl::Resized();
 }
 
+void TPaintBox::MakeBuffer() {
+  if (made_.load(std::memory_order_acquire)) return;
+  ModelLock l(ModelMutex());
+  if (made_.load(std::memory_order_relaxed)) return;
+  if (fills_.empty()) return;  // not constructed yet
+  // The newest fill covers the whole buffer; each older one is inside it.
+  QImage img(fills_.back().w, fills_.back().h, QImage::Format_ARGB32);
+  img.fill(fills_.back().rgb);
+  for (auto f = fills_.rbegin() + 1; f != fills_.rend(); ++f) {
+    for (int y = 0; y < f->h; ++y) {
+      auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+      std::fill(line, line + f->w, QRgb(f->rgb));
+    }
+  }
+  *buffer_ = std::move(img);
+  fills_ = {};
+  made_.store(true, std::memory_order_release);
+}
+
+QImage* TPaintBox::BackBufferInternal() {
+  MakeBuffer();
+  return buffer_.get();
+}
+
 void TPaintBox::PrepareBufferInternal() {
   Resized();
+  MakeBuffer();
   const TWinControl* p = Parent();
   buffer_->fill(vcl::ToQRgb(p ? p->Color() : clBtnFace));
   canvas_->SetTarget(buffer_.get());

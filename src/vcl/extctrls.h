@@ -1,6 +1,9 @@
 #pragma once
 // Panel, paint box, image, timer, splitter, colour box, scroll box, speed
 // button and spin button.
+#include <atomic>
+#include <vector>
+
 #include "vcl/controls.h"
 #include "vcl/stdctrls.h"
 
@@ -33,6 +36,8 @@ class TPanel : public TWinControl {
 
 // OnPaint draws on Canvas, a back buffer the size of the box that is then
 // shown; outside OnPaint drawings on Canvas stay until the next OnPaint.
+// The buffer is made when it is first needed (drawing, OnPaint, a paint
+// event).
 class TPaintBox : public TGraphicControl {
  public:
   explicit TPaintBox(TComponent* owner);
@@ -44,14 +49,25 @@ class TPaintBox : public TGraphicControl {
   TNotifyEvent OnPaint;
 
   // vcl internal.
-  QImage* BackBufferInternal() { return buffer_.get(); }
+  QImage* BackBufferInternal();
   void PrepareBufferInternal();
+  bool HasBufferInternal() const { return made_.load(std::memory_order_acquire); }
 
  protected:
   void Resized() override;
   bool ClickOnMouseUp() const override { return true; }
 
  private:
+  void MakeBuffer();
+  // Until the buffer is made: the fills it would hold, oldest first. Each
+  // resize filled its new area with the parent's colour of the time and kept
+  // the old pixels, so an older fill is clipped to every later size.
+  struct Fill {
+    int w, h;
+    unsigned rgb;
+  };
+  std::vector<Fill> fills_;
+  std::atomic<bool> made_{false};
   std::unique_ptr<QImage> buffer_;
   std::unique_ptr<TCanvas> canvas_;
 };

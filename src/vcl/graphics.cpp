@@ -162,8 +162,9 @@ void TBrush::SetStyle(TBrushStyle s) { { ModelLock l(ModelMutex()); style_ = s; 
 class CanvasPainter {
  public:
   explicit CanvasPainter(TCanvas* c) : c_(c) {
-    if (!c->target_ || c->target_->isNull()) return;
-    p_.begin(c->target_);
+    QImage* target = c->Ready();
+    if (!target || target->isNull()) return;
+    p_.begin(target);
     p_.setRenderHint(QPainter::Antialiasing, false);
     p_.setRenderHint(QPainter::TextAntialiasing, false);
     p_.setPen(MakePen());
@@ -222,6 +223,11 @@ TCanvas::TCanvas(QImage* target) : target_(target) {}
 TCanvas::~TCanvas() = default;
 
 void TCanvas::SetTarget(QImage* target) { target_ = target; }
+
+QImage* TCanvas::Ready() const {
+  if (OnPrepareInternal) OnPrepareInternal();
+  return target_;
+}
 
 void TCanvas::Drawn() {
   if (OnDrawnInternal) OnDrawnInternal();
@@ -399,16 +405,18 @@ void TCanvas::StretchDraw(const TRect& r, const TBitmap* bmp) {
 }
 
 void TCanvas::CopyRect(const TRect& dest, TCanvas* src, const TRect& source) {
-  if (!src || !src->target_) return;
-  const QImage part = src->target_->copy(QRect(source.Left, source.Top, source.Width(), source.Height()));
+  const QImage* from = src ? src->Ready() : nullptr;
+  if (!from) return;
+  const QImage part = from->copy(QRect(source.Left, source.Top, source.Width(), source.Height()));
   CanvasPainter cp(this);
   if (!cp.Ok()) return;
   cp.P().drawImage(QRect(dest.Left, dest.Top, dest.Width(), dest.Height()), part);
 }
 
 void TCanvas::FloodFill(int x, int y, TColor c, TFillStyle style) {
-  if (!target_ || !target_->valid(x, y)) return;
-  QImage& img = *target_;
+  QImage* target = Ready();
+  if (!target || !target->valid(x, y)) return;
+  QImage& img = *target;
   if (img.format() != QImage::Format_ARGB32 && img.format() != QImage::Format_RGB32) {
     img = img.convertToFormat(QImage::Format_ARGB32);
   }
@@ -462,53 +470,140 @@ void TCanvas::FloodFill(int x, int y, TColor c, TFillStyle style) {
 }
 
 TColor TCanvas::Pixels(int x, int y) const {
-  if (!target_ || !target_->valid(x, y)) return clNone;
-  return vcl::FromQRgb(target_->pixel(x, y));
+  const QImage* target = Ready();
+  if (!target || !target->valid(x, y)) return clNone;
+  return vcl::FromQRgb(target->pixel(x, y));
 }
 
 void TCanvas::SetPixels(int x, int y, TColor c) {
-  if (!target_ || !target_->valid(x, y)) return;
-  target_->setPixel(x, y, vcl::ToQRgb(c));
+  QImage* target = Ready();
+  if (!target || !target->valid(x, y)) return;
+  target->setPixel(x, y, vcl::ToQRgb(c));
   Drawn();
 }
 
 TRect TCanvas::ClipRect() const {
-  if (!target_) return TRect{};
-  return TRect{0, 0, target_->width(), target_->height()};
+  const QImage* target = Ready();
+  if (!target) return TRect{};
+  return TRect{0, 0, target->width(), target->height()};
 }
 
 // ---- TBitmap ---------------------------------------------------------------
 
 TBitmap::TBitmap() : image_(std::make_unique<QImage>()), canvas_(std::make_unique<TCanvas>(image_.get())) {
   canvas_->OnDrawnInternal = [this] { Changed(); };
+  canvas_->OnPrepareInternal = [this] { MakePixels(); };
 }
 TBitmap::~TBitmap() = default;
 
 void TBitmap::Changed() {
+  // A kept maker runs when its result is first asked for: the change was
+  // told when it was loaded.
+  if (making_) return;
   if (OnChangedInternal) OnChangedInternal();
 }
 
-int TBitmap::Width() const { return image_->width(); }
-int TBitmap::Height() const { return image_->height(); }
+void TBitmap::UpdatePending() const {
+  pending_.store(maker_ || sizeOnly_ || making_, std::memory_order_release);
+}
+
+void TBitmap::RunMaker() const {
+  if (!pending_.load(std::memory_order_acquire)) return;
+  ModelLock l(ModelMutex());
+  if (!maker_) return;
+  const std::function<void(TBitmap&)> make = std::move(maker_);
+  maker_ = nullptr;
+  // Other threads wait on the lock until the picture is whole.
+  making_ = true;
+  UpdatePending();
+  struct Done {
+    const TBitmap* b;
+    ~Done() {
+      b->making_ = false;
+      b->UpdatePending();
+    }
+  } done{this};
+  make(*const_cast<TBitmap*>(this));
+}
+
+void TBitmap::MakePixels() const {
+  if (!pending_.load(std::memory_order_acquire)) return;
+  ModelLock l(ModelMutex());
+  RunMaker();
+  if (!sizeOnly_) return;
+  QImage pixels(pendingW_, pendingH_, QImage::Format_ARGB32);
+  pixels.fill(0xFFFFFFFF);
+  *image_ = std::move(pixels);
+  sizeOnly_ = false;
+  UpdatePending();
+}
+
+TPoint TBitmap::Size() const {
+  if (pending_.load(std::memory_order_acquire)) {
+    ModelLock l(ModelMutex());
+    RunMaker();
+    if (sizeOnly_) return {pendingW_, pendingH_};
+    return {image_->width(), image_->height()};
+  }
+  return {image_->width(), image_->height()};
+}
+
+int TBitmap::Width() const { return Size().x; }
+int TBitmap::Height() const { return Size().y; }
 void TBitmap::SetWidth(int w) { SetSize(w, Height()); }
 void TBitmap::SetHeight(int h) { SetSize(Width(), h); }
-bool TBitmap::Empty() const { return image_->isNull() || image_->width() == 0 || image_->height() == 0; }
+bool TBitmap::Empty() const {
+  const TPoint s = Size();
+  return s.x == 0 || s.y == 0;
+}
+
+TCanvas* TBitmap::Canvas() {
+  // The maker leaves the pen, brush and font as a caller would find them.
+  RunMaker();
+  return canvas_.get();
+}
+
+QImage& TBitmap::Image() {
+  MakePixels();
+  return *image_;
+}
+
+const QImage& TBitmap::Image() const {
+  MakePixels();
+  return *image_;
+}
+
+bool TBitmap::HasPixelsInternal() const {
+  ModelLock l(ModelMutex());
+  return !image_->isNull();
+}
 
 void TBitmap::SetSize(int w, int h) {
   w = std::max(0, w);
   h = std::max(0, h);
-  if (w == Width() && h == Height()) return;
-  if (w == 0 || h == 0) {
-    *image_ = QImage();
-  } else {
-    QImage next(w, h, QImage::Format_ARGB32);
-    next.fill(0xFFFFFFFF);
-    if (!image_->isNull()) {
+  {
+    ModelLock l(ModelMutex());
+    RunMaker();
+    const TPoint now = Size();
+    if (w == now.x && h == now.y) return;
+    if (w == 0 || h == 0) {
+      *image_ = QImage();
+      sizeOnly_ = false;
+    } else if (image_->isNull()) {
+      // All white whatever the old size: only the size is kept.
+      sizeOnly_ = true;
+      pendingW_ = w;
+      pendingH_ = h;
+    } else {
+      QImage next(w, h, QImage::Format_ARGB32);
+      next.fill(0xFFFFFFFF);
       QPainter p(&next);
       p.setCompositionMode(QPainter::CompositionMode_Source);
       p.drawImage(0, 0, *image_);
+      p.end();
+      *image_ = std::move(next);
     }
-    *image_ = std::move(next);
+    UpdatePending();
   }
   Changed();
 }
@@ -518,7 +613,13 @@ void TBitmap::LoadFromFile(const String& fileName) {
   if (!img.load(vcl::ToQPath(fileName))) {
     throw Exception("Cannot load image " + fileName);
   }
-  *image_ = img.convertToFormat(QImage::Format_ARGB32);
+  {
+    ModelLock l(ModelMutex());
+    RunMaker();
+    *image_ = img.convertToFormat(QImage::Format_ARGB32);
+    sizeOnly_ = false;
+    UpdatePending();
+  }
   Changed();
 }
 
@@ -531,7 +632,7 @@ void TBitmap::SaveToFile(const String& fileName) const {
                            (upper.size() > 5 && upper.compare(upper.size() - 5, 5, ".JPEG") == 0))) {
     fmt = "JPG";
   }
-  if (!image_->save(path, fmt)) {
+  if (!Image().save(path, fmt)) {
     throw Exception("Cannot write image " + fileName);
   }
 }
@@ -553,31 +654,56 @@ void TBitmap::LoadFromResourceName(const String& name) {
     auto it = Resources().find(platform::UpperCase1251(name));
     if (it == Resources().end()) throw Exception("Resource " + name + " not found");
     make = it->second;
+    RunMaker();  // an earlier one first: this one starts from what it left
+    maker_ = std::move(make);
+    UpdatePending();
   }
-  make(*this);
   Changed();
 }
 
 void TBitmap::Assign(const TBitmap* other) {
   if (!other || other == this) return;
-  *image_ = *other->image_;
-  transparent_ = other->transparent_;
-  transparentColor_ = other->transparentColor_;
+  {
+    ModelLock l(ModelMutex());
+    RunMaker();
+    other->RunMaker();
+    if (other->sizeOnly_) {
+      *image_ = QImage();
+      sizeOnly_ = true;
+      pendingW_ = other->pendingW_;
+      pendingH_ = other->pendingH_;
+    } else {
+      *image_ = *other->image_;
+      sizeOnly_ = false;
+    }
+    transparent_ = other->transparent_;
+    transparentColor_ = other->transparentColor_;
+    UpdatePending();
+  }
   Changed();
 }
 
+bool TBitmap::Transparent() const {
+  RunMaker();
+  return transparent_;
+}
+
 void TBitmap::SetTransparent(bool t) {
+  RunMaker();
   transparent_ = t;
   Changed();
 }
 
 TColor TBitmap::TransparentColor() const {
+  RunMaker();
   if (transparentColor_ != clDefault) return transparentColor_;
   if (Empty()) return clNone;
-  return vcl::FromQRgb(image_->pixel(0, image_->height() - 1));
+  const QImage& img = Image();
+  return vcl::FromQRgb(img.pixel(0, img.height() - 1));
 }
 
 void TBitmap::SetTransparentColor(TColor c) {
+  RunMaker();
   transparentColor_ = c;
   Changed();
 }

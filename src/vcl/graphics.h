@@ -2,6 +2,7 @@
 // Fonts, pens, brushes, the canvas and bitmaps. Every canvas draws on an
 // image (a bitmap, or the back buffer of a paint box or owner-drawn list), so
 // Pixels reads back what was drawn and FloodFill works everywhere.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -133,12 +134,16 @@ class TCanvas : public TObject {
 
   // vcl internal.
   void SetTarget(QImage* target);
-  QImage* Target() const { return target_; }
+  QImage* Target() const { return Ready(); }
   std::function<void()> OnDrawnInternal;  // after each drawing operation
+  // Before each use of the target: the owner makes its pixels at first need.
+  std::function<void()> OnPrepareInternal;
 
  private:
   friend class CanvasPainter;
   void Drawn();
+  // The target, prepared by its owner; every use of target_ goes through it.
+  QImage* Ready() const;
 
   QImage* target_ = nullptr;
   TPen pen_;
@@ -156,36 +161,55 @@ class TBitmap : public TObject {
   int Height() const;
   void SetWidth(int w);
   void SetHeight(int h);
+  // A size without pixels is kept as a size: the white pixels are made at
+  // first need.
   void SetSize(int w, int h);
   bool Empty() const;
-  TCanvas* Canvas() { return canvas_.get(); }
+  TCanvas* Canvas();
 
   // Any format Qt reads (BMP, PNG, JPEG). File names are 1251. Throw
   // Exception on failure.
   void LoadFromFile(const String& fileName);
   void SaveToFile(const String& fileName) const;  // format from the extension; PNG default
   // A bitmap registered with vcl::RegisterBitmapResource; throws if unknown.
+  // Its maker runs at the first use of the bitmap.
   void LoadFromResourceName(const String& name);
   void Assign(const TBitmap* other);
 
   // Transparent: Draw skips pixels of TransparentColor (the bottom-left
   // pixel unless set).
-  bool Transparent() const { return transparent_; }
+  bool Transparent() const;
   void SetTransparent(bool t);
   TColor TransparentColor() const;
   void SetTransparentColor(TColor c);
 
   // vcl internal.
-  QImage& Image() { return *image_; }
-  const QImage& Image() const { return *image_; }
+  QImage& Image();
+  const QImage& Image() const;
+  // Whether memory for the pixels is held (tests).
+  bool HasPixelsInternal() const;
   std::function<void()> OnChangedInternal;
 
  private:
   void Changed();
+  // Runs a maker kept by LoadFromResourceName; then makes pixels for a size
+  // kept by SetSize. Both are safe from any thread.
+  void RunMaker() const;
+  void MakePixels() const;
+  void UpdatePending() const;
+  TPoint Size() const;
+
   std::unique_ptr<QImage> image_;
   std::unique_ptr<TCanvas> canvas_;
   bool transparent_ = false;
   TColor transparentColor_ = clDefault;
+  // What is not made yet: a maker and a size without pixels. pending_ says
+  // whether either is there or a maker runs; all change under the model lock.
+  mutable std::function<void(TBitmap&)> maker_;
+  mutable bool sizeOnly_ = false;
+  mutable int pendingW_ = 0, pendingH_ = 0;
+  mutable bool making_ = false;  // a kept maker runs
+  mutable std::atomic<bool> pending_{false};
 };
 
 // A picture as an image control holds it: always a bitmap here.

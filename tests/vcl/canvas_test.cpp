@@ -4,7 +4,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "vcl/vcl.h"
 
@@ -169,6 +173,302 @@ TEST(PaintBox, OnPaintDrawsOnItsCanvas) {
   EXPECT_EQ(shot->Canvas()->Pixels(5, 5), clTeal);
   EXPECT_EQ(pb->Canvas()->Pixels(5, 5), clTeal);
   EXPECT_NE(shot->Canvas()->Pixels(30, 30), clTeal);
+}
+
+// ---- Pixels made at first need -------------------------------------------
+// Each case runs twice: as written, and with a pixel read after every step,
+// which makes the pixels at once as they were always made before. Whatever
+// can be seen of the bitmaps afterwards must be the same.
+
+// A picture drawn in code that leaves its pen red for the caller.
+void MakeLamp(TBitmap& b) {
+  b.SetSize(12, 8);
+  TCanvas* c = b.Canvas();
+  c->Brush()->SetColor(clYellow);
+  c->FillRect(Rect(0, 0, 12, 8));
+  c->Pen()->SetColor(clRed);
+  c->MoveTo(0, 0);
+  c->LineTo(11, 7);
+}
+
+// One that draws in a corner only: what was there before shows elsewhere.
+void MakeCorner(TBitmap& b) {
+  b.SetSize(6, 10);
+  b.Canvas()->Brush()->SetColor(clGreen);
+  b.Canvas()->FillRect(Rect(0, 0, 3, 3));
+}
+
+void RegisterTestPictures() {
+  vcl::RegisterBitmapResource("VCLTEST_LAMP", MakeLamp);
+  vcl::RegisterBitmapResource("VCLTEST_CORNER", MakeCorner);
+}
+
+String FileBytes(const String& path) {
+  std::ifstream in(path, std::ios::binary);
+  return String(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Everything a caller can see of a bitmap, files included.
+struct Seen {
+  int w = 0, h = 0;
+  bool empty = true;
+  TColor transparentColor = clNone;
+  std::vector<TColor> pixels;
+  String png, bmp;
+  bool operator==(const Seen&) const = default;
+};
+
+Seen Look(TBitmap& b, const String& tag) {
+  Seen s;
+  s.w = b.Width();
+  s.h = b.Height();
+  s.empty = b.Empty();
+  s.transparentColor = b.TransparentColor();
+  for (int y = 0; y < s.h; ++y)
+    for (int x = 0; x < s.w; ++x) s.pixels.push_back(b.Canvas()->Pixels(x, y));
+  if (!s.empty) {
+    const String base = testing::TempDir() + "vcl_lazy_" + std::to_string(getpid()) + tag;
+    b.SaveToFile(base + ".png");
+    b.SaveToFile(base + ".bmp");
+    s.png = FileBytes(base + ".png");
+    s.bmp = FileBytes(base + ".bmp");
+    std::remove((base + ".png").c_str());
+    std::remove((base + ".bmp").c_str());
+  }
+  return s;
+}
+
+struct Two {
+  TBitmap a, b;
+};
+using BitmapStep = std::function<void(Two&)>;
+struct BitmapCase {
+  const char* name;
+  std::vector<BitmapStep> steps;
+};
+
+void Frame(TBitmap& b) {
+  b.Canvas()->Pen()->SetColor(clNavy);
+  b.Canvas()->Brush()->SetColor(clAqua);
+  b.Canvas()->Rectangle(2, 1, 9, 6);
+}
+
+const BitmapCase kBitmapCases[] = {
+    {"DrawnAfterSetSize", {[](Two& t) { t.a.SetSize(30, 20); }, [](Two& t) { Frame(t.a); }}},
+    {"ResizedBeforeUse",
+     {[](Two& t) { t.a.SetSize(10, 10); }, [](Two& t) { t.a.SetSize(40, 30); },
+      [](Two& t) { t.a.SetWidth(25); }, [](Two& t) { Frame(t.a); }}},
+    {"ResizedAfterUse",
+     {[](Two& t) { t.a.SetSize(20, 20); }, [](Two& t) { Frame(t.a); },
+      [](Two& t) { t.a.SetSize(35, 4); }, [](Two& t) { t.a.SetHeight(12); }}},
+    {"NeverDrawn", {[](Two& t) { t.a.SetSize(6, 4); }}},
+    {"SizeZeroAndBack",
+     {[](Two& t) { t.a.SetSize(10, 10); }, [](Two& t) { t.a.SetSize(0, 5); },
+      [](Two& t) { t.a.SetSize(4, 4); }}},
+    {"DrawnOntoAnother",
+     {[](Two& t) { t.a.SetSize(8, 8); }, [](Two& t) { t.b.SetSize(20, 20); },
+      [](Two& t) { t.b.Canvas()->Brush()->SetColor(clBlue); },
+      [](Two& t) { t.b.Canvas()->FillRect(Rect(0, 0, 20, 20)); },
+      [](Two& t) { t.b.Canvas()->Draw(3, 3, &t.a); },
+      [](Two& t) { t.b.Canvas()->StretchDraw(Rect(12, 0, 20, 16), &t.a); }}},
+    {"CopiedFrom",
+     {[](Two& t) { t.a.SetSize(10, 10); }, [](Two& t) { t.b.SetSize(16, 16); },
+      [](Two& t) { t.b.Canvas()->Brush()->SetColor(clBlue); },
+      [](Two& t) { t.b.Canvas()->FillRect(Rect(0, 0, 16, 16)); },
+      [](Two& t) { t.b.Canvas()->CopyRect(Rect(4, 4, 12, 9), t.a.Canvas(), Rect(0, 0, 8, 5)); }}},
+    {"AssignedFrom",
+     {[](Two& t) { t.a.SetSize(9, 7); }, [](Two& t) { t.b.Assign(&t.a); },
+      [](Two& t) { t.b.SetSize(12, 7); }, [](Two& t) { Frame(t.b); }}},
+    {"PictureDrawnOnWithItsPen",
+     {[](Two& t) { t.a.LoadFromResourceName("VCLTEST_LAMP"); },
+      [](Two& t) { t.a.Canvas()->LineTo(11, 0); }}},
+    {"PictureAssignedAndResized",
+     {[](Two& t) { t.a.LoadFromResourceName("VCLTEST_LAMP"); }, [](Two& t) { t.b.Assign(&t.a); },
+      [](Two& t) { t.b.SetSize(20, 5); }}},
+    {"PictureDrawnTransparent",
+     {[](Two& t) { t.a.LoadFromResourceName("VCLTEST_LAMP"); }, [](Two& t) { t.a.SetTransparent(true); },
+      [](Two& t) { t.b.SetSize(20, 20); }, [](Two& t) { t.b.Canvas()->Draw(2, 2, &t.a); }}},
+    {"PictureOverAPicture",
+     {[](Two& t) { t.a.SetSize(30, 30); }, [](Two& t) { Frame(t.a); },
+      [](Two& t) { t.a.LoadFromResourceName("VCLTEST_CORNER"); }}},
+    {"PictureOverAPendingPicture",
+     {[](Two& t) { t.a.LoadFromResourceName("VCLTEST_LAMP"); },
+      [](Two& t) { t.a.LoadFromResourceName("VCLTEST_CORNER"); }}},
+    {"PictureThenSizeOnly",
+     {[](Two& t) { t.a.LoadFromResourceName("VCLTEST_CORNER"); }, [](Two& t) { t.a.SetSize(0, 0); },
+      [](Two& t) { t.a.SetSize(7, 3); }, [](Two& t) { t.b.Assign(&t.a); }}},
+};
+
+TEST(LazyBitmap, ShowsAndSavesWhatItWouldHaveWithPixelsMadeAtOnce) {
+  RegisterTestPictures();
+  for (const BitmapCase& c : kBitmapCases) {
+    SCOPED_TRACE(c.name);
+    Two lazy, early;
+    for (const BitmapStep& step : c.steps) {
+      step(lazy);
+      step(early);
+      early.a.Canvas()->Pixels(0, 0);
+      early.b.Canvas()->Pixels(0, 0);
+    }
+    EXPECT_TRUE(Look(lazy.a, "a") == Look(early.a, "a"));
+    EXPECT_TRUE(Look(lazy.b, "b") == Look(early.b, "b"));
+  }
+}
+
+TEST(LazyBitmap, HoldsNoPixelsUntilTheyAreNeeded) {
+  RegisterTestPictures();
+  TBitmap b;
+  int changes = 0;
+  b.OnChangedInternal = [&] { ++changes; };
+  b.SetSize(2000, 1500);
+  b.SetSize(3000, 1000);
+  b.Canvas()->Pen()->SetColor(clRed);
+  EXPECT_EQ(b.Width(), 3000);
+  EXPECT_EQ(b.Height(), 1000);
+  EXPECT_FALSE(b.Empty());
+  TBitmap copy;
+  copy.Assign(&b);
+  EXPECT_EQ(copy.Width(), 3000);
+  EXPECT_FALSE(b.HasPixelsInternal());
+  EXPECT_FALSE(copy.HasPixelsInternal());
+  EXPECT_EQ(changes, 2);
+  b.Canvas()->SetPixels(1, 1, clRed);
+  EXPECT_TRUE(b.HasPixelsInternal());
+  EXPECT_EQ(b.Canvas()->Pixels(2, 2), clWhite);
+
+  // A picture is drawn when first looked at; its owner heard of it on load.
+  TBitmap pic;
+  int picChanges = 0;
+  pic.OnChangedInternal = [&] { ++picChanges; };
+  pic.LoadFromResourceName("VCLTEST_LAMP");
+  EXPECT_EQ(picChanges, 1);
+  EXPECT_FALSE(pic.HasPixelsInternal());
+  EXPECT_EQ(pic.Width(), 12);
+  EXPECT_TRUE(pic.HasPixelsInternal());
+  EXPECT_EQ(picChanges, 1);
+  EXPECT_EQ(pic.Canvas()->Pixels(5, 1), clYellow);
+  EXPECT_THROW(pic.LoadFromResourceName("VCLTEST_NONE"), Exception);
+}
+
+// Paint boxes: the back buffer is made at first need with the fills every
+// resize gave it.
+struct BoxScene {
+  TForm form{nullptr};
+  TPanel* panel;
+  TPaintBox* box;
+  BoxScene() {
+    form.SetBounds(0, 0, 300, 200);
+    panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(0, 0, 200, 150);
+    panel->SetBevelOuter(bvNone);
+    box = new TPaintBox(&form);
+  }
+};
+using BoxStep = std::function<void(BoxScene&)>;
+struct BoxCase {
+  const char* name;
+  std::vector<BoxStep> steps;
+};
+
+void RedSquare(TPaintBox* b) {
+  b->Canvas()->Brush()->SetColor(clRed);
+  b->Canvas()->FillRect(Rect(5, 5, 15, 15));
+}
+
+const BoxCase kBoxCases[] = {
+    {"DrawnAfterBeingPlaced",
+     {[](BoxScene& s) { s.box->SetBounds(0, 0, 30, 20); }, [](BoxScene& s) { s.panel->SetColor(clYellow); },
+      [](BoxScene& s) { s.box->SetParent(s.panel); }, [](BoxScene& s) { s.box->SetBounds(0, 0, 50, 40); },
+      [](BoxScene& s) { RedSquare(s.box); }}},
+    {"ParentColourChangesBetweenResizes",
+     {[](BoxScene& s) { s.box->SetParent(s.panel); }, [](BoxScene& s) { s.panel->SetColor(clAqua); },
+      [](BoxScene& s) { s.box->SetBounds(10, 10, 60, 60); }, [](BoxScene& s) { s.panel->SetColor(clRed); },
+      [](BoxScene& s) { s.box->SetBounds(10, 10, 80, 30); }, [](BoxScene& s) { s.panel->SetColor(clLime); },
+      [](BoxScene& s) { s.box->SetBounds(10, 10, 40, 70); },
+      [](BoxScene& s) { s.box->Canvas()->SetPixels(1, 1, clBlack); }}},
+    {"ResizedAfterDrawing",
+     {[](BoxScene& s) { s.box->SetParent(s.panel); }, [](BoxScene& s) { s.box->SetBounds(0, 0, 20, 20); },
+      [](BoxScene& s) { RedSquare(s.box); }, [](BoxScene& s) { s.panel->SetColor(clTeal); },
+      [](BoxScene& s) { s.box->SetBounds(0, 0, 45, 25); }}},
+    {"OnPaintAfterOutsideDrawing",
+     {[](BoxScene& s) { s.box->SetParent(s.panel); }, [](BoxScene& s) { s.box->SetBounds(0, 0, 30, 30); },
+      [](BoxScene& s) { RedSquare(s.box); },
+      [](BoxScene& s) {
+        s.box->OnPaint = [b = s.box](TObject*) { b->Canvas()->TextOut(0, 0, "ВКЛ"); };
+      },
+      [](BoxScene& s) { s.box->PaintNow(); }}},
+};
+
+std::vector<TColor> BoxPixels(TPaintBox* b) {
+  std::vector<TColor> px;
+  const TRect r = b->Canvas()->ClipRect();
+  for (int y = 0; y < r.Bottom; ++y)
+    for (int x = 0; x < r.Right; ++x) px.push_back(b->Canvas()->Pixels(x, y));
+  return px;
+}
+
+std::vector<TColor> ShownPixels(TPaintBox* b) {
+  auto shot = vcl::Grab(b);
+  std::vector<TColor> px;
+  for (int y = 0; y < shot->Height(); ++y)
+    for (int x = 0; x < shot->Width(); ++x) px.push_back(shot->Canvas()->Pixels(x, y));
+  return px;
+}
+
+TEST(LazyPaintBox, HoldsAndShowsWhatItWouldHaveWithTheBufferMadeAtOnce) {
+  for (const BoxCase& c : kBoxCases) {
+    SCOPED_TRACE(c.name);
+    BoxScene lazy, early;
+    for (const BoxStep& step : c.steps) {
+      step(lazy);
+      step(early);
+      early.box->Canvas()->Pixels(0, 0);
+    }
+    EXPECT_TRUE(BoxPixels(lazy.box) == BoxPixels(early.box));
+    lazy.form.Show();
+    early.form.Show();
+    EXPECT_TRUE(ShownPixels(lazy.box) == ShownPixels(early.box));
+  }
+}
+
+TEST(LazyPaintBox, DrawingOutsideOnPaintIsShownAndKept) {
+  BoxScene s;
+  s.box->SetParent(s.panel);
+  s.box->SetBounds(0, 0, 40, 40);
+  RedSquare(s.box);
+  s.form.Show();
+  EXPECT_EQ(ShownPixels(s.box)[10 * 40 + 10], clRed);
+  s.box->SetBounds(0, 0, 60, 40);
+  s.box->Invalidate();
+  EXPECT_EQ(ShownPixels(s.box)[10 * 60 + 10], clRed);
+  EXPECT_EQ(s.box->Canvas()->Pixels(10, 10), clRed);
+}
+
+TEST(LazyPaintBox, BoxesOnHiddenPagesHoldNoBuffer) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 200);
+  auto* pc = new TPageControl(&form);
+  pc->SetParent(&form);
+  pc->SetBounds(0, 0, 300, 200);
+  TPaintBox* boxes[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    auto* sheet = new TTabSheet(&form);
+    sheet->SetPageControl(pc);
+    boxes[i] = new TPaintBox(&form);
+    boxes[i]->SetParent(sheet);
+    boxes[i]->SetBounds(0, 0, 200, 100);
+    boxes[i]->SetBounds(0, 0, 250, 120);
+    boxes[i]->Canvas()->Pen()->SetColor(clRed);
+    EXPECT_FALSE(boxes[i]->HasBufferInternal());
+  }
+  pc->SetActivePageIndex(0);
+  form.Show();
+  EXPECT_TRUE(vcl::RunUntil([&] { return boxes[0]->HasBufferInternal(); }, 20000));
+  vcl::ProcessEventsFor(100);
+  EXPECT_FALSE(boxes[1]->HasBufferInternal());
+  boxes[1]->Canvas()->LineTo(5, 5);
+  EXPECT_TRUE(boxes[1]->HasBufferInternal());
 }
 
 TEST(ListBox, OwnerDrawnRowsComeFromOnDrawItem) {

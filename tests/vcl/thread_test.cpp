@@ -198,6 +198,54 @@ TEST(Thread, WorkerControlChangesReachTheGuiInOrderWithoutBlocking) {
   w.WaitFor();
 }
 
+// A picture kept for later and a size without pixels are made once, whole,
+// by whichever thread first needs them; a thread that asks meanwhile waits.
+TEST(Thread, PicturesAreMadeOnceByWhicheverThreadFirstNeedsThem) {
+  static std::atomic<int> made{0};
+  vcl::RegisterBitmapResource("VCLTEST_THREADED", [](TBitmap& b) {
+    ++made;
+    b.SetSize(64, 48);
+    TCanvas* c = b.Canvas();
+    c->Brush()->SetColor(clLime);
+    c->FillRect(Rect(0, 0, 64, 48));
+    c->Pen()->SetColor(clRed);
+    c->Brush()->SetColor(clBlue);
+    c->Rectangle(0, 40, 10, 48);
+  });
+  TBitmap().Canvas()->TextWidth("x");  // the font set-up belongs to the GUI thread
+  struct Seen {
+    int w = 0;
+    TColor corner = clNone, inside = clNone, plain = clNone;
+    bool operator==(const Seen&) const = default;
+  };
+  const Seen whole{64, clRed, clBlue, clWhite};
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    made = 0;
+    TBitmap pic, plain;
+    pic.LoadFromResourceName("VCLTEST_THREADED");
+    plain.SetSize(30, 30);
+    std::atomic<bool> go{false};
+    auto look = [&] {
+      while (!go) std::this_thread::yield();
+      Seen s;
+      s.w = pic.Width();
+      s.corner = pic.TransparentColor();
+      s.inside = pic.Canvas()->Pixels(5, 44);
+      s.plain = plain.Canvas()->Pixels(29, 29);
+      return s;
+    };
+    Seen byWorker;
+    std::thread worker([&] { byWorker = look(); });
+    go = true;
+    const Seen byGui = look();
+    worker.join();
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(byGui == whole);
+    EXPECT_TRUE(byWorker == whole);
+  }
+}
+
 }  // namespace
 
 namespace {
