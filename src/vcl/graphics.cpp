@@ -616,7 +616,8 @@ void TBitmap::LoadFromFile(const String& fileName) {
   {
     ModelLock l(ModelMutex());
     RunMaker();
-    *image_ = img.convertToFormat(QImage::Format_ARGB32);
+    img.convertTo(QImage::Format_ARGB32);  // in place where it can: no second copy
+    *image_ = std::move(img);
     sizeOnly_ = false;
     UpdatePending();
   }

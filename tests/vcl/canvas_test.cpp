@@ -238,6 +238,18 @@ Seen Look(TBitmap& b, const String& tag) {
   return s;
 }
 
+// Runs the steps on both scenes; the early one has its pixels made after
+// every step.
+template <class Scene>
+void RunBothWays(const std::vector<std::function<void(Scene&)>>& steps, Scene& lazy, Scene& early,
+                 const std::function<void(Scene&)>& makePixels) {
+  for (const auto& step : steps) {
+    step(lazy);
+    step(early);
+    makePixels(early);
+  }
+}
+
 struct Two {
   TBitmap a, b;
 };
@@ -304,12 +316,10 @@ TEST(LazyBitmap, ShowsAndSavesWhatItWouldHaveWithPixelsMadeAtOnce) {
   for (const BitmapCase& c : kBitmapCases) {
     SCOPED_TRACE(c.name);
     Two lazy, early;
-    for (const BitmapStep& step : c.steps) {
-      step(lazy);
-      step(early);
-      early.a.Canvas()->Pixels(0, 0);
-      early.b.Canvas()->Pixels(0, 0);
-    }
+    RunBothWays<Two>(c.steps, lazy, early, [](Two& t) {
+      t.a.Canvas()->Pixels(0, 0);
+      t.b.Canvas()->Pixels(0, 0);
+    });
     EXPECT_TRUE(Look(lazy.a, "a") == Look(early.a, "a"));
     EXPECT_TRUE(Look(lazy.b, "b") == Look(early.b, "b"));
   }
@@ -420,11 +430,7 @@ TEST(LazyPaintBox, HoldsAndShowsWhatItWouldHaveWithTheBufferMadeAtOnce) {
   for (const BoxCase& c : kBoxCases) {
     SCOPED_TRACE(c.name);
     BoxScene lazy, early;
-    for (const BoxStep& step : c.steps) {
-      step(lazy);
-      step(early);
-      early.box->Canvas()->Pixels(0, 0);
-    }
+    RunBothWays<BoxScene>(c.steps, lazy, early, [](BoxScene& s) { s.box->Canvas()->Pixels(0, 0); });
     EXPECT_TRUE(BoxPixels(lazy.box) == BoxPixels(early.box));
     lazy.form.Show();
     early.form.Show();
