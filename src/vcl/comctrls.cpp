@@ -18,7 +18,7 @@ using vcl::ModelMutex;
 // ---- TTabSheet -------------------------------------------------------------
 
 TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) {
-  auto* w = new vcl::ViewOf<QWidget>(this);
+  auto* w = new vcl::ViewOf<QWidget>(this, vcl::ViewNursery());
   w->setAutoFillBackground(true);
   AttachView(w);
 }
@@ -117,7 +117,7 @@ void TTabSheet::ApplyGeometry() {}
 // ---- TPageControl ----------------------------------------------------------
 
 TPageControl::TPageControl(TComponent* owner) : TWinControl(owner) {
-  auto* w = new QTabWidget();
+  auto* w = new QTabWidget(vcl::ViewNursery());
   width_ = 289;
   height_ = 193;
   AttachView(w);
@@ -597,7 +597,7 @@ TTreeNode* TTreeNodes::FindByIdInternal(int id) const {
 // ---- TTreeView -------------------------------------------------------------
 
 TTreeView::TTreeView(TComponent* owner) : TWinControl(owner), nodes_(std::make_unique<TTreeNodes>(this)) {
-  auto* w = new QTreeWidget();
+  auto* w = new QTreeWidget(vcl::ViewNursery());
   w->setHeaderHidden(true);
   w->setColumnCount(1);
   color_ = clWindow;
@@ -739,7 +739,7 @@ void TTreeView::ApplyColor() {
 // ---- TProgressBar ----------------------------------------------------------
 
 TProgressBar::TProgressBar(TComponent* owner) : TWinControl(owner) {
-  auto* w = new QProgressBar();
+  auto* w = new QProgressBar(vcl::ViewNursery());
   w->setTextVisible(false);
   // A trough in the face colour: an empty bar does not look like an edit.
   QPalette pal = w->palette();

@@ -75,7 +75,7 @@ static TMouseButton ButtonFromQt(Qt::MouseButton b) {
 }
 
 void vcl::ShowColorRole(QWidget* w, int role, TColor c) {
-  if (!w || !w->parentWidget()) return;
+  if (!w || !w->parentWidget() || w->parentWidget() == ViewNursery()) return;
   const auto r = QPalette::ColorRole(role);
   const QColor q = vcl::ToQColor(c);
   QPalette pal = w->palette();
@@ -165,7 +165,7 @@ void TControl::SetParent(TWinControl* parent) {
   OnGui([this] {
     if (!widget_) return;
     TWinControl* p = Parent();
-    QWidget* host = p ? p->ClientWidget() : nullptr;
+    QWidget* host = p ? p->ClientWidget() : vcl::ViewNursery();
     if (widget_->parentWidget() != host) widget_->setParent(host);
     ApplyGeometry();
     ApplyVisible();

@@ -33,7 +33,7 @@ static void FillBackground(QWidget* w, TColor c) {
 
 class PanelView : public QFrame {
  public:
-  explicit PanelView(TPanel* p) : p_(p) {}
+  PanelView(TPanel* p, QWidget* parent) : QFrame(parent), p_(p) {}
   void paintEvent(QPaintEvent* e) override {
     QFrame::paintEvent(e);
     if (p_->ViewDead()) return;
@@ -81,7 +81,7 @@ class PanelView : public QFrame {
 };
 
 TPanel::TPanel(TComponent* owner) : TWinControl(owner) {
-  auto* w = new vcl::ViewOf<PanelView>(this, this);
+  auto* w = new vcl::ViewOf<PanelView>(this, this, vcl::ViewNursery());
   width_ = 185;
   height_ = 41;
   AttachView(w);
@@ -104,7 +104,7 @@ namespace {
 
 class PaintBoxView : public QWidget {
  public:
-  explicit PaintBoxView(TPaintBox* b) : b_(b) {}
+  PaintBoxView(TPaintBox* b, QWidget* parent) : QWidget(parent), b_(b) {}
   // True while OnPaint runs inside this paint event: what it draws is shown
   // by this very event, so it must not ask for another one.
   bool painting = false;
@@ -133,7 +133,7 @@ TPaintBox::TPaintBox(TComponent* owner)
       canvas_(std::make_unique<TCanvas>(buffer_.get())) {
   width_ = 105;
   height_ = 105;
-  auto* w = new vcl::ViewOf<PaintBoxView>(this, this);
+  auto* w = new vcl::ViewOf<PaintBoxView>(this, this, vcl::ViewNursery());
   AttachView(w);
   canvas_->OnDrawnInternal = [this] {
     if (!vcl::IsGuiThread() || !Widget()) return;
@@ -224,7 +224,7 @@ void TPaintBox::PaintNow() {
 
 class ImageView : public QWidget {
  public:
-  explicit ImageView(TImage* i) : i_(i) {}
+  ImageView(TImage* i, QWidget* parent) : QWidget(parent), i_(i) {}
   void paintEvent(QPaintEvent*) override {
     if (i_->ViewDead()) return;
     TBitmap* bmp = i_->picture_->Bitmap();
@@ -260,7 +260,7 @@ class ImageView : public QWidget {
 TImage::TImage(TComponent* owner) : TGraphicControl(owner), picture_(std::make_unique<TPicture>()) {
   width_ = 105;
   height_ = 105;
-  AttachView(new vcl::ViewOf<ImageView>(this, this));
+  AttachView(new vcl::ViewOf<ImageView>(this, this, vcl::ViewNursery()));
   picture_->OnChangedInternal = [this] { OnGui([this] { PictureChanged(); }); };
 }
 
@@ -350,7 +350,7 @@ void TTimer::Fire() { vcl::Fire(OnTimer, this); }
 // ---- TSplitter -------------------------------------------------------------
 
 TSplitter::TSplitter(TComponent* owner) : TGraphicControl(owner) {
-  auto* w = new QFrame();
+  auto* w = new QFrame(vcl::ViewNursery());
   w->setFrameShape(QFrame::NoFrame);
   width_ = 3;
   height_ = 100;
@@ -475,8 +475,8 @@ void TControlScrollBar::SetVisible(bool v) {
 
 TScrollBox::TScrollBox(TComponent* owner)
     : TWinControl(owner), horz_(this, false), vert_(this, true) {
-  auto* w = new QScrollArea();
-  content_ = new QWidget();
+  auto* w = new QScrollArea(vcl::ViewNursery());
+  content_ = new QWidget(w);
   w->setWidget(content_);
   w->setWidgetResizable(false);
   QObject::connect(content_, &QObject::destroyed, w, [this] { content_ = nullptr; });
@@ -534,7 +534,7 @@ void TScrollBox::ApplyColor() {
 // ---- TSpeedButton ----------------------------------------------------------
 
 TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner), glyph_(std::make_unique<TBitmap>()) {
-  auto* w = new vcl::ViewOf<QToolButton>(this);
+  auto* w = new vcl::ViewOf<QToolButton>(this, vcl::ViewNursery());
   w->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   width_ = 23;
   height_ = 22;
@@ -671,7 +671,7 @@ namespace {
 // after 400 ms every 100 ms.
 class SpinView : public QWidget {
  public:
-  explicit SpinView(TCSpinButton* s) : s_(s) {
+  SpinView(TCSpinButton* s, QWidget* parent) : QWidget(parent), s_(s) {
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
   }
@@ -781,7 +781,7 @@ class SpinView : public QWidget {
 TCSpinButton::TCSpinButton(TComponent* owner) : TWinControl(owner) {
   width_ = 20;
   height_ = 25;
-  AttachView(new vcl::ViewOf<SpinView>(this, this));
+  AttachView(new vcl::ViewOf<SpinView>(this, this, vcl::ViewNursery()));
 }
 
 TWinControl* TCSpinButton::FocusControl() const { ModelLock l(ModelMutex()); return focusControl_; }

@@ -17,7 +17,7 @@ using vcl::ModelMutex;
 
 class GridView : public QTableWidget {
  public:
-  explicit GridView(TStringGrid* g) : g_(g) {}
+  GridView(TStringGrid* g, QWidget* parent) : QTableWidget(parent), g_(g) {}
 
  private:
   TStringGrid* g_;
@@ -50,7 +50,7 @@ class GridDelegate : public QStyledItemDelegate {
 
 TStringGrid::TStringGrid(TComponent* owner)
     : TWinControl(owner), canvas_(std::make_unique<TCanvas>()), buffer_(std::make_unique<QImage>()) {
-  auto* w = new GridView(this);
+  auto* w = new GridView(this, vcl::ViewNursery());
   w->horizontalHeader()->hide();
   w->verticalHeader()->hide();
   w->setItemDelegate(new GridDelegate(this, w));

@@ -8,7 +8,7 @@ namespace vcl {
 
 class LabelView : public QWidget {
  public:
-  LabelView() = default;
+  explicit LabelView(QWidget* parent = nullptr) : QWidget(parent) {}
   const QString& text() const { return text_; }
   void setText(const QString& t);
   Qt::Alignment alignment() const { return align_; }

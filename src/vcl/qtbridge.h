@@ -40,15 +40,16 @@ const QString& SansFamily();
 // The object queued GUI calls are delivered to.
 QObject* Dispatcher();
 
-// A hidden parent for views made before their control has a parent: it holds
-// the default font, so a view moved into a window of that font gets no font
+// A hidden parent for views made before their control has a parent: a widget
+// made without a parent keeps a window's extra data for good. It holds the
+// default font, so a view moved into a window of that font gets no font
 // change (which makes a combo box build its popup list). GUI thread.
 QWidget* ViewNursery();
 
 // Gives the widget colour c for role unless it already shows it (inherited
 // or its own): an own palette costs memory per widget. A widget without a
-// parent keeps what it has; its control applies the colour again when the
-// parent or the inherited palette changes. GUI thread.
+// parent, or still in the nursery, keeps what it has; its control applies the
+// colour again when the parent or the inherited palette changes. GUI thread.
 void ShowColorRole(QWidget* w, int role, TColor c);
 
 // A file name (1251) as the OS wants it.

@@ -82,7 +82,7 @@ void vcl::LabelView::paintEvent(QPaintEvent*) {
 }
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
-  auto* w = new vcl::ViewOf<vcl::LabelView>(this);
+  auto* w = new vcl::ViewOf<vcl::LabelView>(this, vcl::ViewNursery());
   w->setAutoFillBackground(false);
   width_ = 32;
   height_ = 13;
@@ -235,7 +235,7 @@ void TLabel::FitToText() {
 // ---- TEdit -----------------------------------------------------------------
 
 TEdit::TEdit(TComponent* owner) : TWinControl(owner) {
-  auto* w = new vcl::ViewOf<QLineEdit>(this);
+  auto* w = new vcl::ViewOf<QLineEdit>(this, vcl::ViewNursery());
   color_ = clWindow;
   width_ = 121;
   height_ = 21;
@@ -381,7 +381,7 @@ void TEdit::DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) {
 // ---- TMemo -----------------------------------------------------------------
 
 TMemo::TMemo(TComponent* owner) : TWinControl(owner), lines_(std::make_unique<TStrings>()) {
-  auto* w = new QPlainTextEdit();
+  auto* w = new QPlainTextEdit(vcl::ViewNursery());
   color_ = clWindow;
   width_ = 185;
   height_ = 89;
@@ -466,7 +466,7 @@ void TMemo::ApplyColor() {
 // ---- TButton ---------------------------------------------------------------
 
 TButton::TButton(TComponent* owner) : TWinControl(owner) {
-  auto* w = new vcl::ViewOf<QPushButton>(this);
+  auto* w = new vcl::ViewOf<QPushButton>(this, vcl::ViewNursery());
   w->setAutoDefault(false);
   width_ = 75;
   height_ = 25;
@@ -834,7 +834,7 @@ TListBox::TListBox(TComponent* owner)
       items_(std::make_unique<TStrings>()),
       buffer_(std::make_unique<QImage>()),
       canvas_(std::make_unique<TCanvas>(buffer_.get())) {
-  auto* w = new QListWidget();
+  auto* w = new QListWidget(vcl::ViewNursery());
   w->setUniformItemSizes(true);
   w->setSelectionMode(QAbstractItemView::SingleSelection);
   color_ = clWindow;
@@ -1013,7 +1013,7 @@ void TListBox::ApplyFont() {
 // ---- TGroupBox -------------------------------------------------------------
 
 TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) {
-  auto* w = new vcl::ViewOf<QGroupBox>(this);
+  auto* w = new vcl::ViewOf<QGroupBox>(this, vcl::ViewNursery());
   width_ = 185;
   height_ = 105;
   AttachView(w);
@@ -1034,7 +1034,7 @@ void TGroupBox::ApplyColor() {
 // ---- TScrollBar ------------------------------------------------------------
 
 TScrollBar::TScrollBar(TComponent* owner) : TWinControl(owner) {
-  auto* w = new vcl::ViewOf<QScrollBar>(this, Qt::Horizontal);
+  auto* w = new vcl::ViewOf<QScrollBar>(this, Qt::Horizontal, vcl::ViewNursery());
   width_ = 121;
   height_ = 17;
   AttachView(w);

@@ -1,6 +1,9 @@
 // Geometry, colours, names, lists: the plain properties pages rely on.
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -265,6 +268,36 @@ TEST(Align, ClientFillsTheParentAndFollowsItsSize) {
 }  // namespace
 
 namespace {
+
+// A scroll box shows a scroll bar only where its children do not fit.
+TEST(ScrollBox, ScrollBarsOnlyWhereTheChildrenDoNotFit) {
+  struct Case {
+    const char* name;
+    TRect child;
+    bool vertical, horizontal;
+  };
+  const Case cases[] = {
+      {"fits", Bounds(10, 10, 200, 150), false, false},
+      {"too tall", Bounds(10, 10, 200, 400), true, false},
+      {"too wide", Bounds(10, 10, 500, 100), false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 408, 327);
+    auto* box = new TScrollBox(&form);
+    box->SetParent(&form);
+    box->SetBounds(0, 0, 300, 250);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(box);
+    panel->SetBounds(c.child.Left, c.child.Top, c.child.Width(), c.child.Height());
+    form.Show();
+    vcl::ProcessEventsFor(10);
+    auto* area = static_cast<QScrollArea*>(box->Widget());
+    EXPECT_EQ(area->verticalScrollBar()->isVisible(), c.vertical);
+    EXPECT_EQ(area->horizontalScrollBar()->isVisible(), c.horizontal);
+  }
+}
 
 TEST(Form, UserResizingTheWindowUpdatesTheModelAndAlignedChildren) {
   TForm form(nullptr);
