@@ -3,9 +3,12 @@
 
 #include <unistd.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPalette>
+#include <QToolButton>
 
 #include <cstdio>
 #include <string>
@@ -84,5 +87,49 @@ TEST(Screenshot, LabelViewDrawsAsAPlainTextQLabel) {
     const QImage expected = qt.grab().toImage();
     const QImage got = ours.grab().toImage();
     EXPECT_EQ(got, expected);
+  }
+}
+
+// Each arrow of a spin button looks as an arrow tool button of its size does:
+// raised, pressed (held with the mouse), disabled.
+TEST(Screenshot, SpinButtonArrowsDrawAsArrowToolButtons) {
+  struct Case {
+    const char* name;
+    bool enabled;
+    int pressAtY;  // -1: not pressed
+  };
+  const Case cases[] = {{"raised", true, -1}, {"up held", true, 5}, {"down held", true, 20}, {"disabled", false, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 100);
+    auto* spin = new TCSpinButton(&form);
+    spin->SetParent(&form);
+    spin->SetBounds(10, 10, 20, 25);
+    spin->SetEnabled(c.enabled);
+    form.Show();
+    QWidget* view = spin->Widget();
+    if (c.pressAtY >= 0) {
+      const QPointF at(10, c.pressAtY);
+      QMouseEvent press(QEvent::MouseButtonPress, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(view, &press);
+    }
+    const QImage got = view->grab().toImage();
+    for (const bool up : {true, false}) {
+      QToolButton b(view->parentWidget());
+      b.setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+      b.setEnabled(c.enabled);
+      b.setGeometry(0, 0, 20, up ? 12 : 13);
+      b.setDown(c.pressAtY >= 0 && (c.pressAtY < 12) == up);
+      const QImage expected = b.grab().toImage();
+      EXPECT_EQ(got.copy(0, up ? 0 : 12, 20, up ? 12 : 13), expected) << (up ? "up" : "down");
+    }
+    if (c.pressAtY >= 0) {
+      const QPointF at(10, c.pressAtY);
+      QMouseEvent release(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
+      QApplication::sendEvent(view, &release);
+    }
   }
 }
