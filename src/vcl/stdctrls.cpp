@@ -5,23 +5,28 @@
 #include <string>
 #include <unordered_map>
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 
+#include "vcl/checkview.h"
 #include "vcl/forms.h"
 #include "vcl/labelview.h"
 #include "vcl/qtbridge.h"
@@ -505,28 +510,195 @@ void TButton::ApplyCaption() {
 
 // ---- TCheckBox -------------------------------------------------------------
 
-namespace {
+vcl::CheckView::CheckView(TCheckBox* c, QWidget* parent) : QWidget(parent), c_(c) {
+  // As QAbstractButton and QCheckBox set themselves up, and Fusion polishes
+  // a button.
+  setFocusPolicy(Qt::FocusPolicy(style()->styleHint(QStyle::SH_Button_FocusPolicy)));
+  setForegroundRole(QPalette::WindowText);
+  setBackgroundRole(QPalette::Button);
+  setMouseTracking(true);
+  setAttribute(Qt::WA_Hover);
+}
 
-// Tells its control of a click by the user (mouse or keyboard), where the box
-// changes its state: no signal connection per box.
-class CheckView : public QCheckBox {
- public:
-  explicit CheckView(TCheckBox* c) : c_(c) {}
+void vcl::CheckView::setText(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  update();
+}
 
- protected:
-  void nextCheckState() override {
-    QCheckBox::nextCheckState();
-    c_->UserClickedInternal(isChecked());
+void vcl::CheckView::setChecked(bool checked) {
+  if (checked == checked_) return;
+  checked_ = checked;
+  update();
+}
+
+void vcl::CheckView::initStyleOption(QStyleOptionButton* o) const {
+  o->initFrom(this);
+  if (down_) o->state |= QStyle::State_Sunken;
+  o->state |= checked_ ? QStyle::State_On : QStyle::State_Off;
+  if (testAttribute(Qt::WA_Hover) && underMouse()) o->state.setFlag(QStyle::State_MouseOver, hovering_);
+  o->text = text_;
+  const int icon = style()->pixelMetric(QStyle::PM_ButtonIconSize, nullptr, this);
+  o->iconSize = QSize(icon, icon);
+}
+
+bool vcl::CheckView::Hit(QPoint p) const {
+  QStyleOptionButton opt;
+  initStyleOption(&opt);
+  return style()->subElementRect(QStyle::SE_CheckBoxClickRect, &opt, this).contains(p);
+}
+
+void vcl::CheckView::SetDown(bool down) {
+  if (down == down_) return;
+  down_ = down;
+  update();
+}
+
+void vcl::CheckView::Click() {
+  down_ = false;
+  checked_ = !checked_;
+  update();
+  QPointer<QWidget> alive(this);
+  c_->UserClickedInternal(checked_);
+  if (alive) repaint();
+}
+
+bool vcl::CheckView::event(QEvent* e) {
+  // A disabled button eats the mouse, so a click does not reach what is
+  // behind it.
+  if (!isEnabled()) {
+    switch (e->type()) {
+      case QEvent::TabletPress:
+      case QEvent::TabletRelease:
+      case QEvent::TabletMove:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::HoverMove:
+      case QEvent::HoverEnter:
+      case QEvent::HoverLeave:
+      case QEvent::ContextMenu:
+      case QEvent::Wheel:
+        return true;
+      default: break;
+    }
   }
+  return QWidget::event(e);
+}
 
- private:
-  TCheckBox* c_;
-};
+void vcl::CheckView::paintEvent(QPaintEvent*) {
+  QStylePainter p(this);
+  QStyleOptionButton opt;
+  initStyleOption(&opt);
+  p.drawControl(QStyle::CE_CheckBox, opt);
+}
 
-}  // namespace
+void vcl::CheckView::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || !Hit(e->position().toPoint())) {
+    e->ignore();
+    return;
+  }
+  SetDown(true);
+  pressed_ = true;
+  repaint();
+  e->accept();
+}
+
+void vcl::CheckView::mouseMoveEvent(QMouseEvent* e) {
+  const QPoint p = e->position().toPoint();
+  if (testAttribute(Qt::WA_Hover)) {
+    const bool hit = underMouse() && Hit(p);
+    if (hit != hovering_) {
+      update();
+      hovering_ = hit;
+    }
+  }
+  if (!(e->buttons() & Qt::LeftButton) || !pressed_) {
+    e->ignore();
+    return;
+  }
+  const bool hit = Hit(p);
+  if (hit != down_) {
+    SetDown(hit);
+    repaint();
+    e->accept();
+  } else if (!hit) {
+    e->ignore();
+  }
+}
+
+void vcl::CheckView::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) {
+    e->ignore();
+    return;
+  }
+  pressed_ = false;
+  if (!down_) {
+    update();
+    e->ignore();
+    return;
+  }
+  if (Hit(e->position().toPoint())) {
+    Click();
+    e->accept();
+  } else {
+    SetDown(false);
+    e->ignore();
+  }
+}
+
+void vcl::CheckView::keyPressEvent(QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Select:
+    case Qt::Key_Space:
+      if (!e->isAutoRepeat()) {
+        SetDown(true);
+        repaint();
+      }
+      return;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Down: {
+      // The arrows move the focus as Tab does, backwards to the left.
+      const QWidget* w = parentWidget() ? parentWidget() : this;
+      const bool reverse = w->layoutDirection() == Qt::RightToLeft;
+      focusNextPrevChild(!((e->key() == Qt::Key_Left && !reverse) || (e->key() == Qt::Key_Right && reverse)));
+      return;
+    }
+    default:
+      if (e->matches(QKeySequence::Cancel) && down_) {
+        SetDown(false);
+        repaint();
+        return;
+      }
+      e->ignore();
+  }
+}
+
+void vcl::CheckView::keyReleaseEvent(QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Select:
+    case Qt::Key_Space:
+      if (!e->isAutoRepeat() && down_) Click();
+      return;
+    default: e->ignore();
+  }
+}
+
+void vcl::CheckView::focusOutEvent(QFocusEvent* e) {
+  if (e->reason() != Qt::PopupFocusReason) down_ = false;
+  QWidget::focusOutEvent(e);
+}
+
+void vcl::CheckView::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::EnabledChange && !isEnabled()) down_ = false;
+  QWidget::changeEvent(e);
+}
 
 TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
-  auto* w = new vcl::ViewOf<CheckView>(this, this);
+  auto* w = new vcl::ViewOf<vcl::CheckView>(this, this, vcl::ViewNursery());
   width_ = 97;
   height_ = 17;
   AttachView(w);
@@ -554,10 +726,7 @@ void TCheckBox::ApplyChecked() {
   if (!DeferView()) ShowChecked();
 }
 void TCheckBox::ShowChecked() {
-  auto* w = static_cast<QCheckBox*>(Widget());
-  if (!w) return;
-  QSignalBlocker b(w);
-  w->setChecked(Checked());
+  if (auto* w = static_cast<vcl::CheckView*>(Widget())) w->setChecked(Checked());
 }
 TAlignment TCheckBox::Alignment() const { ModelLock l(ModelMutex()); return alignment_; }
 void TCheckBox::SetAlignment(TAlignment a) {
@@ -604,7 +773,7 @@ void TCheckBox::ApplyCaption() {
   if (!DeferView()) ShowCaption();
 }
 void TCheckBox::ShowCaption() {
-  if (auto* w = static_cast<QCheckBox*>(Widget())) w->setText(vcl::ToQ(Caption()));
+  if (auto* w = static_cast<vcl::CheckView*>(Widget())) w->setText(vcl::ToQ(Caption()));
 }
 void TCheckBox::ApplyDeferred() {
   ShowCaption();

@@ -228,7 +228,6 @@ bool GrabToPng(TControl* c, const std::string& path) {
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -246,6 +245,8 @@ bool GrabToPng(TControl* c, const std::string& path) {
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
+
+#include "vcl/checkview.h"
 
 namespace vcl {
 
@@ -339,7 +340,7 @@ String ViewText(TControl* c) {
   QWidget* w = c->Widget();
   if (auto* x = dynamic_cast<LabelView*>(w)) return FromQ(x->text());
   if (auto* x = qobject_cast<QLineEdit*>(w)) return FromQ(x->text());
-  if (auto* x = qobject_cast<QCheckBox*>(w)) return FromQ((x->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + x->text());
+  if (auto* x = dynamic_cast<CheckView*>(w)) return FromQ((x->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + x->text());
   if (auto* x = qobject_cast<QAbstractButton*>(w)) return FromQ(x->text());
   if (auto* x = qobject_cast<QComboBox*>(w)) return FromQ(x->currentText());
   if (auto* x = qobject_cast<QPlainTextEdit*>(w)) return FromQ(x->toPlainText());
@@ -435,7 +436,7 @@ std::vector<CaptionCut> CaptionsCut(TControl* c) {
     } else {
       check(x->text(), TextWidth(x->font(), x->text()), r.width());
     }
-  } else if (auto* x = qobject_cast<QCheckBox*>(w)) {
+  } else if (auto* x = dynamic_cast<CheckView*>(w)) {
     QStyleOptionButton opt;
     opt.initFrom(x);
     opt.text = x->text();

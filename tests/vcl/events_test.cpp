@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 #include <chrono>
@@ -80,7 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
              {}},
         Step{"ComboRealClickOnNothing", [](Fixture& f) { f.combo->SetItemIndex(7); }, {}},
         Step{"EditRealTyping", [](Fixture& f) { vcl::UserKey(f.edit, '5', '5'); }, {"edit.change"}},
-        Step{"CheckRealClick", [](Fixture& f) { vcl::UserClick(f.check, 5, 8); }, {"check.click"}}),
+        Step{"CheckRealClick", [](Fixture& f) { vcl::UserClick(f.check, 5, 8); }, {"check.click"}},
+        // Without a caption only the box itself takes a click.
+        Step{"CheckRealClickBesideTheBox", [](Fixture& f) { vcl::UserClick(f.check, 40, 8); }, {}},
+        Step{"CheckRealSpace", [](Fixture& f) { vcl::UserKey(f.check, VK_SPACE, ' '); }, {"check.click"}}),
     [](const testing::TestParamInfo<Step>& i) { return i.param.name; });
 
 TEST(ItemIndex, PastTheItemsMeansNoSelection) {
@@ -133,6 +138,130 @@ TEST(CheckBox, MouseDownRunsBeforeTheToggle) {
     EXPECT_EQ(seenAtMouseDown, std::vector<bool>{false});
     EXPECT_EQ(seenAtClick, std::vector<bool>{true});
     EXPECT_TRUE(f.check->Checked());
+  }
+}
+
+// The box's view against a QCheckBox beside it on the same form: each gesture
+// toggles, draws and passes events on to the form exactly as it does there.
+TEST(CheckBox, GesturesAsAQCheckBox) {
+  enum Kind { Press, Move, Release, DblClick, Hover, KeyDown, KeyUp };
+  struct Act {
+    Kind kind;
+    int arg;  // x on the box (y is 8), or the key
+  };
+  struct Case {
+    const char* name;
+    std::vector<Act> acts;
+    int clicks;
+    bool enabled = true;
+    bool focused = false;
+  };
+  // A 120x17 box captioned "Пуск": its click area ends a few pixels past the
+  // caption, far short of the right edge.
+  const Case cases[] = {
+      {"click on the box", {{Press, 6}, {Release, 6}}, 1},
+      {"click on the caption", {{Press, 25}, {Release, 25}}, 1},
+      {"click right of the caption", {{Press, 100}, {Release, 100}}, 0},
+      {"press, move out, release", {{Press, 6}, {Move, 100}, {Release, 100}}, 0},
+      {"press, move out and back, release", {{Press, 6}, {Move, 100}, {Move, 25}, {Release, 25}}, 1},
+      {"double click", {{Press, 6}, {Release, 6}, {DblClick, 6}, {Release, 6}}, 2},
+      {"hover over the caption", {{Hover, 25}, {Hover, 100}}, 0},
+      {"Space", {{KeyDown, Qt::Key_Space}, {KeyUp, Qt::Key_Space}}, 1, true, true},
+      {"Space, Tab away, release", {{KeyDown, Qt::Key_Space}, {KeyDown, Qt::Key_Tab}, {KeyUp, Qt::Key_Space}}, 0, true,
+       true},
+      {"right arrow moves the focus", {{KeyDown, Qt::Key_Right}}, 0, true, true},
+      {"left arrow moves the focus", {{KeyDown, Qt::Key_Left}}, 0, true, true},
+      {"disabled", {{Press, 6}, {Release, 6}, {KeyDown, Qt::Key_Space}, {KeyUp, Qt::Key_Space}}, 0, false},
+  };
+  struct Trace {
+    std::vector<QImage> frames;
+    std::vector<std::string> formEvents;
+    int clicks = 0;
+    bool checked = false;
+    bool focusedAtEnd = false;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* box = new TCheckBox(&form);
+    box->SetParent(&form);
+    box->SetBounds(8, 8, 120, 17);
+    box->SetCaption("Пуск");
+    box->SetEnabled(c.enabled);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(8, 100, 80, 21);
+    form.Show();
+    QWidget* view = box->Widget();
+    vcl::ProcessEventsFor(5);
+    auto* ref = new QCheckBox(QStringLiteral("Пуск"), view->parentWidget());
+    ref->setFont(view->font());
+    ref->setPalette(view->palette());
+    ref->setGeometry(view->geometry().translated(0, 40));
+    ref->setEnabled(c.enabled);
+    ref->show();
+    Trace traces[2];
+    std::vector<std::string>* formLog = nullptr;
+    form.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { formLog->push_back("mouse down"); };
+    form.OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { formLog->push_back("mouse up"); };
+    form.OnKeyDown = [&](TObject*, uint16_t& vk, TShiftState) { formLog->push_back("key " + std::to_string(vk)); };
+    QObject::connect(ref, &QCheckBox::clicked, ref, [&] { ++traces[1].clicks; });
+    box->OnClick = [&](TObject*) { ++traces[0].clicks; };
+    for (int run = 0; run < 2; ++run) {
+      QWidget* w = run == 0 ? view : static_cast<QWidget*>(ref);
+      Trace& t = traces[run];
+      formLog = &t.formEvents;
+      // The focus frame shows once the keyboard moved the focus.
+      w->window()->setAttribute(Qt::WA_KeyboardFocusChange, c.focused);
+      if (!c.focused) {
+        view->clearFocus();
+      } else {
+        w->window()->activateWindow();
+        ASSERT_TRUE(vcl::RunUntil([w] { return w->window()->isActiveWindow(); }, 10000));
+        w->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(vcl::RunUntil([w] { return w->hasFocus(); }, 10000));
+      }
+      Qt::MouseButtons held;
+      for (const Act& a : c.acts) {
+        const QPointF at(a.arg, 8);
+        auto mouse = [&](QEvent::Type type, Qt::MouseButton button) {
+          QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+          QApplication::sendEvent(w, &e);
+        };
+        auto key = [&](QEvent::Type type) {
+          QKeyEvent e(type, a.arg, Qt::NoModifier, a.arg == Qt::Key_Space ? QStringLiteral(" ") : QString());
+          QApplication::sendEvent(w, &e);
+        };
+        switch (a.kind) {
+          case Press: held = Qt::LeftButton; mouse(QEvent::MouseButtonPress, Qt::LeftButton); break;
+          case DblClick: held = Qt::LeftButton; mouse(QEvent::MouseButtonDblClick, Qt::LeftButton); break;
+          case Move: mouse(QEvent::MouseMove, Qt::NoButton); break;
+          case Release: held = Qt::NoButton; mouse(QEvent::MouseButtonRelease, Qt::LeftButton); break;
+          case Hover:
+            w->setAttribute(Qt::WA_UnderMouse, true);  // as the pointer entering
+            mouse(QEvent::MouseMove, Qt::NoButton);
+            break;
+          case KeyDown: key(QEvent::KeyPress); break;
+          case KeyUp: key(QEvent::KeyRelease); break;
+        }
+        t.frames.push_back(w->grab().toImage());
+      }
+      w->setAttribute(Qt::WA_UnderMouse, false);
+      t.checked = run == 0 ? box->Checked() : ref->isChecked();
+      t.focusedAtEnd = w->hasFocus();
+      if (c.focused) w->clearFocus();
+    }
+    EXPECT_EQ(traces[0].clicks, c.clicks);
+    EXPECT_EQ(traces[1].clicks, c.clicks);
+    EXPECT_EQ(traces[0].checked, c.clicks % 2 == 1);
+    EXPECT_EQ(vcl::ViewText(box), std::string(c.clicks % 2 ? "[x] " : "[ ] ") + "Пуск");
+    EXPECT_EQ(traces[0].checked, traces[1].checked);
+    EXPECT_EQ(traces[0].focusedAtEnd, traces[1].focusedAtEnd);
+    EXPECT_EQ(traces[0].formEvents, traces[1].formEvents);
+    ASSERT_EQ(traces[0].frames.size(), traces[1].frames.size());
+    for (size_t i = 0; i < traces[0].frames.size(); ++i)
+      EXPECT_TRUE(traces[0].frames[i] == traces[1].frames[i]) << "drawn differently after step " << i;
   }
 }
 
