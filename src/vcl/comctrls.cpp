@@ -18,7 +18,7 @@ using vcl::ModelMutex;
 // ---- TTabSheet -------------------------------------------------------------
 
 TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) {
-  auto* w = new vcl::ViewOf<QWidget>(this, vcl::ViewNursery());
+  auto* w = new vcl::ViewOf<QWidget>(this);
   w->setAutoFillBackground(true);
   AttachView(w);
 }

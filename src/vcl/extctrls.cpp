@@ -4,8 +4,8 @@
 
 #include <QComboBox>
 #include <QFrame>
-#include <QIcon>
 #include <QHoverEvent>
+#include <QIcon>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -81,7 +81,7 @@ class PanelView : public QFrame {
 };
 
 TPanel::TPanel(TComponent* owner) : TWinControl(owner) {
-  auto* w = new vcl::ViewOf<PanelView>(this, this, vcl::ViewNursery());
+  auto* w = new vcl::ViewOf<PanelView>(this, this);
   width_ = 185;
   height_ = 41;
   AttachView(w);
@@ -133,7 +133,7 @@ TPaintBox::TPaintBox(TComponent* owner)
       canvas_(std::make_unique<TCanvas>(buffer_.get())) {
   width_ = 105;
   height_ = 105;
-  auto* w = new vcl::ViewOf<PaintBoxView>(this, this, vcl::ViewNursery());
+  auto* w = new vcl::ViewOf<PaintBoxView>(this, this);
   AttachView(w);
   canvas_->OnDrawnInternal = [this] {
     if (!vcl::IsGuiThread() || !Widget()) return;
@@ -260,7 +260,7 @@ class ImageView : public QWidget {
 TImage::TImage(TComponent* owner) : TGraphicControl(owner), picture_(std::make_unique<TPicture>()) {
   width_ = 105;
   height_ = 105;
-  AttachView(new vcl::ViewOf<ImageView>(this, this, vcl::ViewNursery()));
+  AttachView(new vcl::ViewOf<ImageView>(this, this));
   picture_->OnChangedInternal = [this] { OnGui([this] { PictureChanged(); }); };
 }
 
@@ -534,7 +534,7 @@ void TScrollBox::ApplyColor() {
 // ---- TSpeedButton ----------------------------------------------------------
 
 TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner), glyph_(std::make_unique<TBitmap>()) {
-  auto* w = new vcl::ViewOf<QToolButton>(this, vcl::ViewNursery());
+  auto* w = new vcl::ViewOf<QToolButton>(this);
   w->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   width_ = 23;
   height_ = 22;
@@ -781,7 +781,7 @@ class SpinView : public QWidget {
 TCSpinButton::TCSpinButton(TComponent* owner) : TWinControl(owner) {
   width_ = 20;
   height_ = 25;
-  AttachView(new vcl::ViewOf<SpinView>(this, this, vcl::ViewNursery()));
+  AttachView(new vcl::ViewOf<SpinView>(this, this));
 }
 
 TWinControl* TCSpinButton::FocusControl() const { ModelLock l(ModelMutex()); return focusControl_; }

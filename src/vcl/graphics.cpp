@@ -131,7 +131,6 @@ QFont TFont::ToQFont() const {
   return cache.emplace(std::move(key), f).first->second;
 }
 
-
 // ---- TPen / TBrush ---------------------------------------------------------
 
 TColor TPen::Color() const { ModelLock l(ModelMutex()); return color_; }

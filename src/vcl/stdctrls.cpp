@@ -87,7 +87,7 @@ void vcl::LabelView::paintEvent(QPaintEvent*) {
 }
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
-  auto* w = new vcl::ViewOf<vcl::LabelView>(this, vcl::ViewNursery());
+  auto* w = new vcl::ViewOf<vcl::LabelView>(this);
   w->setAutoFillBackground(false);
   width_ = 32;
   height_ = 13;
@@ -240,7 +240,7 @@ void TLabel::FitToText() {
 // ---- TEdit -----------------------------------------------------------------
 
 TEdit::TEdit(TComponent* owner) : TWinControl(owner) {
-  auto* w = new vcl::ViewOf<QLineEdit>(this, vcl::ViewNursery());
+  auto* w = new vcl::ViewOf<QLineEdit>(this);
   color_ = clWindow;
   width_ = 121;
   height_ = 21;
@@ -471,7 +471,7 @@ void TMemo::ApplyColor() {
 // ---- TButton ---------------------------------------------------------------
 
 TButton::TButton(TComponent* owner) : TWinControl(owner) {
-  auto* w = new vcl::ViewOf<QPushButton>(this, vcl::ViewNursery());
+  auto* w = new vcl::ViewOf<QPushButton>(this);
   w->setAutoDefault(false);
   width_ = 75;
   height_ = 25;
@@ -698,7 +698,7 @@ void vcl::CheckView::changeEvent(QEvent* e) {
 }
 
 TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
-  auto* w = new vcl::ViewOf<vcl::CheckView>(this, this, vcl::ViewNursery());
+  auto* w = new vcl::ViewOf<vcl::CheckView>(this, this);
   width_ = 97;
   height_ = 17;
   AttachView(w);
@@ -786,7 +786,7 @@ void TCheckBox::ApplyColor() {
 // ---- TComboBox -------------------------------------------------------------
 
 TComboBox::TComboBox(TComponent* owner) : TWinControl(owner), items_(std::make_unique<TStrings>()) {
-  auto* w = new vcl::ViewOf<QComboBox>(this, vcl::ViewNursery());
+  auto* w = new vcl::ViewOf<QComboBox>(this);
   color_ = clWindow;
   width_ = 145;
   height_ = 21;
@@ -1182,7 +1182,7 @@ void TListBox::ApplyFont() {
 // ---- TGroupBox -------------------------------------------------------------
 
 TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) {
-  auto* w = new vcl::ViewOf<QGroupBox>(this, vcl::ViewNursery());
+  auto* w = new vcl::ViewOf<QGroupBox>(this);
   width_ = 185;
   height_ = 105;
   AttachView(w);
@@ -1203,7 +1203,7 @@ void TGroupBox::ApplyColor() {
 // ---- TScrollBar ------------------------------------------------------------
 
 TScrollBar::TScrollBar(TComponent* owner) : TWinControl(owner) {
-  auto* w = new vcl::ViewOf<QScrollBar>(this, Qt::Horizontal, vcl::ViewNursery());
+  auto* w = new vcl::ViewOf<QScrollBar>(this, Qt::Horizontal);
   width_ = 121;
   height_ = 17;
   AttachView(w);

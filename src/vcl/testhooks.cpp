@@ -428,6 +428,11 @@ std::vector<CaptionCut> CaptionsCut(TControl* c) {
   const auto check = [&](const QString& text, int needed, int room) {
     if (!text.isEmpty() && needed > room) cuts.push_back({FromQ(text), needed, room});
   };
+  // A button's caption within the room the style gives its contents.
+  const auto checkButton = [&](QWidget* x, const QStyleOptionButton& opt, QStyle::SubElement contents) {
+    const QRect r = x->style()->subElementRect(contents, &opt, x);
+    check(opt.text, TextWidth(x->font(), opt.text), r.width());
+  };
   if (auto* x = dynamic_cast<LabelView*>(w)) {
     const QRect r = x->contentsRect();
     if (x->wordWrap()) {
@@ -438,16 +443,13 @@ std::vector<CaptionCut> CaptionsCut(TControl* c) {
     }
   } else if (auto* x = dynamic_cast<CheckView*>(w)) {
     QStyleOptionButton opt;
-    opt.initFrom(x);
-    opt.text = x->text();
-    const QRect r = x->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, x);
-    check(x->text(), TextWidth(x->font(), x->text()), r.width());
+    x->initStyleOption(&opt);
+    checkButton(x, opt, QStyle::SE_CheckBoxContents);
   } else if (auto* x = qobject_cast<QPushButton*>(w)) {
     QStyleOptionButton opt;
     opt.initFrom(x);
     opt.text = x->text();
-    const QRect r = x->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, x);
-    check(x->text(), TextWidth(x->font(), x->text()), r.width());
+    checkButton(x, opt, QStyle::SE_PushButtonContents);
   } else if (auto* x = qobject_cast<QToolButton*>(w)) {
     if (x->toolButtonStyle() != Qt::ToolButtonIconOnly) check(x->text(), TextWidth(x->font(), x->text()), x->width() - 4);
   } else if (auto* x = qobject_cast<QGroupBox*>(w)) {
