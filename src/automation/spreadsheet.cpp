@@ -623,7 +623,7 @@ Variant WorkbookObject::SaveAs(InvokeKind, std::span<const Variant> args) {
     const bool replace =
         Application && Application->MessageBox("Файл " + name + " уже существует. Заменить?", "Excel",
                                                MB_YESNO | MB_ICONQUESTION) == IDYES;
-    if (!replace) Fail("Файл " + name + " не заменён.");
+    if (!replace) throw EOleException("Файл " + name + " не заменён.", true);
   }
   std::vector<const SheetData*> sheets;
   for (const auto& s : sheets_) sheets.push_back(&s);

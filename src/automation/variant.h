@@ -16,10 +16,13 @@
 namespace automation {
 
 // The error of every failed lookup or invocation; Message is shown to the
-// user as it stands.
+// user as it stands. UserRefused: the call did not happen because the user
+// said no to the application's own question (not a failure to report).
 struct EOleException : std::exception {
   String Message;
-  explicit EOleException(String m) : Message(std::move(m)) {}
+  bool UserRefused = false;
+  explicit EOleException(String m, bool userRefused = false)
+      : Message(std::move(m)), UserRefused(userRefused) {}
   const char* what() const noexcept override { return Message.c_str(); }
 };
 

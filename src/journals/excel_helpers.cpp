@@ -94,7 +94,9 @@ void SaveAndCloseExcelWorkbook(TForm1& f, const String& path) {
       f.ExcelBook.OleProcedure("SaveAs", target);
       break;
     } catch (const std::exception& e) {
-      ShowSaveFailure(e.what());
+      // The user's own "no" to replacing a file is not a failure.
+      const auto* ole = dynamic_cast<const automation::EOleException*>(&e);
+      if (!ole || !ole->UserRefused) ShowSaveFailure(e.what());
       ShowMessage("Не забудьте сохранить сделанные изменения !");
       // The stand-in's Close drops the workbook: one more chance to save it.
       if (!f.SaveDialog2->Execute()) break;

@@ -392,9 +392,13 @@ TEST_F(ExportWindow, Failures) {
          });
        },
        {Path("old.xls")},
-       {"Файл " + Path("old.xlsx") + " уже существует. Заменить?", "Файл " + Path("old.xlsx") + " не заменён.", other},
+       // The user's own "Нет" is no failure: no error box, only the reminder.
+       {"Файл " + Path("old.xlsx") + " уже существует. Заменить?", other},
        {"old.xlsx"},
-       [&] { EXPECT_EQ(Bytes(existing), "old bytes"); }},
+       [&] {
+         EXPECT_EQ(Bytes(existing), "old bytes");
+         for (const auto& m : vcl::MessageBoxes()) EXPECT_NE(m.Flags & 0xF0, MB_ICONERROR) << m.Text;
+       }},
       {"folder that refuses new files",
        [&] {
          fs::create_directory(dir_ / "ro");
