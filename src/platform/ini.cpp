@@ -46,6 +46,15 @@ struct IniText {
     return s;
   }
 
+  // Values lose their blanks only: a NUL or another control byte stays in
+  // the value, so that a number followed by one does not read as the number.
+  static String TrimValue(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return String(s);
+  }
+
   static bool SameName(std::string_view a, std::string_view b) {
     return SameText1251(TrimView(a), TrimView(b));
   }
@@ -155,7 +164,7 @@ String TIniFile::ReadString(const String& section, const String& key, const Stri
   if (i == std::string::npos) return def;
   std::string_view k, v;
   IniText::KeyValue(t.lines[i], k, v);
-  return Trim(v);
+  return IniText::TrimValue(v);
 }
 
 int TIniFile::ReadInteger(const String& section, const String& key, int def) const {
@@ -282,7 +291,7 @@ TIniContent TIniContent::Parse(std::string_view data) {
         current = &c.sections_.back();
       }
     } else if (current && IniText::KeyValue(line, key, value)) {
-      current->values.emplace(UpperCase1251(IniText::TrimView(key)), Trim(value));
+      current->values.emplace(UpperCase1251(IniText::TrimView(key)), IniText::TrimValue(value));
     }
   }
   return c;

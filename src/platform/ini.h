@@ -1,7 +1,7 @@
 #pragma once
 // INI file as the program uses it: sections and keys case-insensitive (1251
-// Cyrillic too), values trimmed, every write goes to disk at once, CRLF line
-// ends, bytes kept as stored (Windows-1251). An object reads its file once
+// Cyrillic too), values trimmed of blanks (spaces and tabs), every write
+// goes to disk at once, CRLF line ends, bytes kept as stored (Windows-1251). An object reads its file once
 // and keeps what it wrote since; a relative name is taken in the current
 // directory, and a change of that directory reads the file there.
 #include <cstddef>
@@ -64,7 +64,7 @@ class TIniFile {
 
 // A whole INI text read in one pass, with the reading rules of TIniFile: the
 // first section of a name counts and the first key of a name in it; names
-// trimmed and compared without case (1251 Cyrillic too); values trimmed.
+// trimmed and compared without case (1251 Cyrillic too); values trimmed of blanks.
 class TIniContent {
  public:
   // The text of a file (a UTF-8 mark at its start is skipped).

@@ -33,6 +33,13 @@ ustfile::UstImage CopyImage(const TMODBUS& device) {
 // Codes 0, 1 and 3 share the pages and the registers of the M5.
 int VariantFamily(int deviceType) { return deviceType == DevMN8 || deviceType == DevM5Alias ? DevM5 : deviceType; }
 
+// The model table's row of a variant's family; nullptr for a variant it lacks.
+const ModelNameRow* FamilyModelRow(int deviceType) {
+  for (const ModelNameRow& row : ModelNameTable)
+    if (VariantFamily(row.code) == VariantFamily(deviceType)) return &row;
+  return nullptr;
+}
+
 String ModelText(const RegWord* regs) {
   String name = ModelNameOf(regs);
   while (!name.empty() && name.back() == ' ') name.pop_back();
@@ -44,23 +51,38 @@ String ModelText(const RegWord* regs) {
 String OpenModelText(const TMODBUS& device, int deviceType) {
   const std::optional<int> own = IdentifyModel(ModelNameOf(device.RegImage));
   if (own && VariantFamily(*own) == VariantFamily(deviceType)) return ModelText(device.RegImage);
-  for (const ModelNameRow& row : ModelNameTable)
-    if (VariantFamily(row.code) == VariantFamily(deviceType)) return platform::Trim(row.name);
+  if (const ModelNameRow* row = FamilyModelRow(deviceType)) return platform::Trim(row->name);
   return platform::IntToStr(deviceType);
 }
 
-// A file saved from a terminal of another variant (registers 0-5, by the
-// model table) loads only when the user agrees; files without those
-// registers load as they are.
-bool OtherModelAccepted(const ustfile::UstReadResult& read, const TMODBUS& device, int deviceType) {
-  if (!read.HasModel) return true;
-  RegWord model[ustfile::ModelRegisterCount];
-  for (int r = 0; r < ustfile::ModelRegisterCount; ++r) model[r] = read.Model[static_cast<size_t>(r)];
-  const std::optional<int> fileVariant = IdentifyModel(ModelNameOf(model));
-  if (!fileVariant || VariantFamily(*fileVariant) == VariantFamily(deviceType)) return true;
-  const String text = "Файл уставок сохранён с терминала " + ModelText(model) + ", открыт терминал " +
-                      OpenModelText(device, deviceType) + ". Загрузить уставки из файла?";
+// What a saved file holds: the image, and for an emulated terminal (whose
+// image names no model the table knows) the model text of its variant in
+// registers 0-5, so that a load can tell which terminal the file is for.
+ustfile::UstImage SavedImage(const TForm1& main) {
+  ustfile::UstImage image = CopyImage(*main.Device);
+  const ModelNameRow* row = main.EmulationMode ? FamilyModelRow(main.DeviceType) : nullptr;
+  if (row) ustfile::SetModelRegisters(image, row->name);
+  return image;
+}
+
+bool AskToLoad(const String& text) {
   return Application->MessageBox(text, "", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+// A file that names no model the table knows (zeros, or a legacy file), or
+// that names a terminal of another variant, loads only when the user agrees.
+bool FileModelAccepted(const ustfile::UstReadResult& read, const TMODBUS& device, int deviceType) {
+  RegWord model[ustfile::ModelRegisterCount];
+  if (read.HasModel)
+    for (int r = 0; r < ustfile::ModelRegisterCount; ++r) model[r] = read.Model[static_cast<size_t>(r)];
+  const std::optional<int> fileVariant = IdentifyModel(ModelNameOf(model));
+  const String open = OpenModelText(device, deviceType);
+  if (!fileVariant)
+    return AskToLoad("Файл уставок не содержит модели терминала, открыт терминал " + open +
+                     ". Загрузить уставки из файла?");
+  if (VariantFamily(*fileVariant) == VariantFamily(deviceType)) return true;
+  return AskToLoad("Файл уставок сохранён с терминала " + ModelText(model) + ", открыт терминал " + open +
+                   ". Загрузить уставки из файла?");
 }
 
 }  // namespace
@@ -94,7 +116,7 @@ void TSettingsFilePage::N6Click(TObject*) {
   if (!ChooseSavePath(path)) return;
   // The whole file is replaced, so no section of an older file survives.
   String reason;
-  if (!platform::ReplaceFileContent(path, ustfile::UstFileText(CopyImage(*Main.Device)), &reason)) {
+  if (!platform::ReplaceFileContent(path, ustfile::UstFileText(SavedImage(Main)), &reason)) {
     ShowSaveFailure(SaveFailureText("файл " + path, reason));
     ShowFileError();
   }
@@ -104,24 +126,35 @@ void TSettingsFilePage::N5Click(TObject*) {
   if (!Main.Device || !SaveGateOpen(Main)) return;
   if (!OpenDialog1->Execute()) return;
   if (!PasswordAccepted(Main)) return;
-  // A poll started meanwhile would write over the loaded registers.
-  if (Main.ThreadBusy && Main.WaitForThread) Main.WaitForThread(40);
   TMODBUS* device = Main.Device;
-  if (!device || Main.ThreadBusy) return;
-  // Read and convert the whole file first: a failure changes nothing.
+  if (!device) return;
+  // Read and convert the whole file before anything changes; a file far
+  // larger than any real one is not read at all.
   std::string bytes;
-  ustfile::UstImage image = CopyImage(*device);
-  if (!platform::ReadFileContents(OpenDialog1->FileName(), bytes)) {
+  if (platform::ReadRegularFile(OpenDialog1->FileName(), bytes, ustfile::MaxUstFileSize) !=
+      platform::ReadFileStatus::Ok) {
     ShowFileError();
     return;
   }
+  ustfile::UstImage image = CopyImage(*device);
   const ustfile::UstReadResult read = ustfile::ReadUstFile(bytes, Main.DeviceType, image);
   if (read.Error != ustfile::UstReadError::Ok) {
     ShowFileError();
     return;
   }
-  // The question runs an event loop: the terminal may have been closed meanwhile.
-  if (!OtherModelAccepted(read, *device, Main.DeviceType) || Main.Device != device || Main.ThreadBusy) return;
+  if (!FileModelAccepted(read, *device, Main.DeviceType)) return;
+  // Auto-update goes on while the dialogs are open: a poll started meanwhile
+  // would write over the loaded registers, so it ends first.
+  if (Main.ThreadBusy && Main.WaitForThread) Main.WaitForThread(40);
+  if (Main.ThreadBusy) {
+    Application->MessageBox("Терминал не отвечает", "", MB_OK);
+    return;
+  }
+  // The dialogs run event loops: the terminal may have been closed meanwhile.
+  if (Main.Device != device) return;
+  // The file again, over the image as the poll left it.
+  image = CopyImage(*device);
+  ustfile::ReadUstFile(bytes, Main.DeviceType, image);
   for (size_t r = ustfile::FirstLoadedRegister; r < ImageWords(*device); ++r)
     device->RegImage[r] = image[r];
 

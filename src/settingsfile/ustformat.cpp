@@ -412,8 +412,19 @@ std::string UstFileText(const UstImage& image) {
   return platform::IniFileText({section});
 }
 
+void SetModelRegisters(UstImage& image, std::string_view name) {
+  for (size_t r = 0; r < ModelRegisterCount; ++r) {
+    const auto at = [&name](size_t i) { return i < name.size() ? static_cast<uint8_t>(name[i]) : uint8_t{0}; };
+    image[r] = static_cast<uint16_t>(at(2 * r) << 8 | at(2 * r + 1));
+  }
+}
+
 UstReadResult ReadUstFile(std::string_view bytes, int deviceType, UstImage& image) {
   UstReadResult result;
+  if (bytes.size() > MaxUstFileSize) {
+    result.Error = UstReadError::TooLarge;
+    return result;
+  }
   // A cut file may end inside a key or a value that still converts.
   if (!bytes.empty() && bytes.back() != '\n') {
     result.Error = UstReadError::Cut;

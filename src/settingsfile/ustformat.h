@@ -4,6 +4,7 @@
 // image, the save name, and the registers each variant uploads. Only the
 // platform layer is used, so the reader can run in the fuzz harness.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -15,6 +16,9 @@ namespace ustfile {
 
 constexpr int UstRegisterCount = 1616;
 using UstImage = std::array<uint16_t, UstRegisterCount>;
+
+// A real file is about 13 KB; larger files are refused before they are read.
+constexpr size_t MaxUstFileSize = size_t{1} << 20;
 
 // Current form: one key per register, "0" to "1615".
 extern const char* const UstSection;  // "Адресс модбас"
@@ -57,10 +61,15 @@ enum class UstReadError {
   NoSection,      // neither form's section is in the file
   BadValue,       // a value that does not convert, or out of range
   NoLegacyTable,  // a legacy file while a variant without a table is open
+  TooLarge,       // over MaxUstFileSize
 };
 
 // Registers 0-5: the model name of the terminal a file was saved from.
 constexpr int ModelRegisterCount = 6;
+
+// The model name into registers 0-5 as a terminal reports it: two characters
+// per register, high byte first, zeros after a shorter name.
+void SetModelRegisters(UstImage& image, std::string_view name);
 
 struct UstReadResult {
   UstReadError Error = UstReadError::Ok;
@@ -73,8 +82,8 @@ struct UstReadResult {
 };
 
 // Reads the file's bytes into image for the variant. All or nothing: on any
-// error image is left as it was. A file whose last line has no line end is
-// refused. Current form: keys 16 to 1615 but 18; a missing key leaves its
+// error image is left as it was. A file over MaxUstFileSize, or whose last
+// line has no line end, is refused. Current form: keys 16 to 1615 but 18; a missing key leaves its
 // register, and a section without keys loads nothing. Legacy form: the
 // variant's table; a missing key leaves its register.
 UstReadResult ReadUstFile(std::string_view bytes, int deviceType, UstImage& image);

@@ -134,6 +134,12 @@ class SettingsFile : public OpeningWindow {
     return image;
   }
   void SetImage(uint16_t reg, uint16_t value) { form_->Device->RegImage[reg] = value; }
+  // What a save in emulation writes: the image, registers 0-5 naming the model.
+  UstImage SavedInEmulation(const char* model) const {
+    UstImage image = Image();
+    ustfile::SetModelRegisters(image, model);
+    return image;
+  }
 
   std::vector<String> ModalNames() const {
     std::vector<String> names;
@@ -207,7 +213,7 @@ TEST_F(SettingsFile, EmulatedRoundTripGivesTheSameImage) {
 
 TEST_F(SettingsFile, WrittenFileReadsInAnIndependentParser) {
   ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("M5 2 трансформатора"));
-  SetImage(0, 65535);
+  SetImage(15, 65535);
   SetImage(1615, 32768);
   Save("image");
   const std::string bytes = ReadBytes("image.ust");
@@ -239,7 +245,7 @@ TEST_F(SettingsFile, WrittenFileReadsInAnIndependentParser) {
   while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
   ASSERT_EQ(::pclose(p), 0) << out;
   std::istringstream values(out);
-  const UstImage image = Image();
+  const UstImage image = SavedInEmulation("VT23-M5     ");
   for (int r = 0; r < ustfile::UstRegisterCount; ++r) {
     unsigned v = 0;
     ASSERT_TRUE(values >> v) << r;
@@ -293,7 +299,7 @@ TEST_F(SettingsFile, ReplaceQuestionIsAboutTheFinalPath) {
   EXPECT_EQ(Shown("Form8"), 1u);
   const std::string now = ReadBytes("a.ust");
   EXPECT_EQ(now.find("Параметры"), std::string::npos);
-  EXPECT_EQ(now, ustfile::UstFileText(Image()));
+  EXPECT_EQ(now, ustfile::UstFileText(SavedInEmulation("VT23-M5     ")));
   SetImage(83, 9);
   Load("a.ust");
   EXPECT_EQ(form_->Device->RegImage[83], 7);
@@ -346,6 +352,10 @@ TEST_F(SettingsFile, UnusableFilesChangeNothing) {
        "bad.ust"},
       {"cut mid-value", "M5 2 трансформатора", "[Адресс модбас]\r\n17=3\r\n500=3", "bad.ust"},
       {"cut mid-key", "M5 2 трансформатора", "[Адресс модбас]\r\n17=3\r\n50", "bad.ust"},
+      {"500 a number and a NUL", "M5 2 трансформатора",
+       std::string("[Адресс модбас]\r\n17=3\r\n500=5\0\r\n", 31), "bad.ust"},
+      {"over 1 MB", "M5 2 трансформатора",
+       "[Адресс модбас]\r\n17=3\r\n;" + std::string(ustfile::MaxUstFileSize, ' ') + "\r\n", "bad.ust"},
       {"a FIFO", "M5 2 трансформатора", "", "fifo.ust"},
       {"a device", "M5 2 трансформатора", "", "/dev/null"},
   };
@@ -362,8 +372,9 @@ TEST_F(SettingsFile, UnusableFilesChangeNothing) {
   }
 }
 
-// A file that names another variant in registers 0-5 is loaded only when the
-// user says "Да"; the default answer changes nothing.
+// A file that names another variant in registers 0-5, or no model the table
+// knows, is loaded only when the user says "Да"; the default answer changes
+// nothing.
 TEST_F(SettingsFile, FileOfAnotherVariantAsksFirst) {
   const auto modelKeys = [](const char* name, int count = 6) {
     std::string keys;
@@ -374,6 +385,9 @@ TEST_F(SettingsFile, FileOfAnotherVariantAsksFirst) {
           .append("\r\n");
     return keys;
   };
+  const std::string zeros = "0=0\r\n1=0\r\n2=0\r\n3=0\r\n4=0\r\n5=0\r\n";
+  const String noModelInMN5 =
+      "Файл уставок не содержит модели терминала, открыт терминал VT23-MN5. Загрузить уставки из файла?";
   struct Case {
     const char* name;
     const char* node;
@@ -393,9 +407,15 @@ TEST_F(SettingsFile, FileOfAnotherVariantAsksFirst) {
        false},
       {"MN5 file into MN5", "MN5", modelKeys("VT23-MN5    "), 0, "", true},
       {"M5 file into M5", "M5 3 трансформатора", modelKeys("VT23-M5     "), 0, "", true},
-      {"model unknown", "MN5", modelKeys("OTHER-DEVICE"), 0, "", true},
-      {"no model registers", "MN5", "", 0, "", true},
-      {"model registers in part", "MN5", modelKeys("VT23-M5     ", 5), 0, "", true},
+      {"model unknown", "MN5", modelKeys("OTHER-DEVICE"), 0, noModelInMN5, false},
+      {"model registers zero", "MN5", zeros, 0, noModelInMN5, false},
+      {"model registers zero, Нет", "M5 2 трансформатора", zeros, IDNO,
+       "Файл уставок не содержит модели терминала, открыт терминал VT23-M5. Загрузить уставки из файла?", false},
+      {"model registers zero, Да", "MN5", zeros, IDYES, noModelInMN5, true},
+      {"no model registers", "MN5", "", 0, noModelInMN5, false},
+      {"model registers in part", "MN5", modelKeys("VT23-M5     ", 5), 0, noModelInMN5, false},
+      {"model unknown, Да", "7L", modelKeys("OTHER-DEVICE"), IDYES,
+       "Файл уставок не содержит модели терминала, открыт терминал KPDN7L. Загрузить уставки из файла?", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -420,14 +440,128 @@ TEST_F(SettingsFile, FileOfAnotherVariantAsksFirst) {
   }
 }
 
+// Every node of the emulated tree and the model text its saved file names in
+// registers 0-5.
+struct EmulatedModel {
+  const char* node;
+  const char* model;  // 12 characters, as a terminal reports it
+  bool opened;        // the one node of its variant a file is loaded into
+};
+const EmulatedModel kEmulatedModels[] = {
+    {"M5 2 трансформатора", "VT23-M5     ", true}, {"M5 3 трансформатора", "VT23-M5     ", false},
+    {"UX", "VT23-UX     ", true},                  {"MN5", "VT23-MN5    ", true},
+    {"M7", "VT23-M7     ", true},                  {"M57", "VT23-M57    ", true},
+    {"FR5", "VT23-FR5    ", true},                 {"7L", "KPDN7L      ", true},
+    {"J3 100 В", "VT23-J3     ", true},            {"J3 200 В", "VT23-J3     ", false},
+    {"J7", "VT23-J7     ", true},
+};
+
+String Trimmed(const char* model) { return platform::Trim(model); }
+
+// A file prepared in emulation names its variant, and loading it into a
+// terminal of any other variant, emulated or simulated, asks first: the
+// default "Нет" leaves the image and the terminal as they were.
+TEST_F(SettingsFile, EmulatedFileAsksInEveryOtherVariant) {
+  struct SavedFile {
+    String name;
+    String model;  // trimmed
+  };
+  std::vector<SavedFile> files;
+  for (const EmulatedModel& e : kEmulatedModels) {
+    SCOPED_TRACE(e.node);
+    ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode(e.node));
+    const String name = String(FileNameOf(e.node)) + ".ust";
+    Save(FileNameOf(e.node));
+    const std::string bytes = ReadBytes(name);
+    ASSERT_FALSE(bytes.empty());
+    // Registers 0-5 of the file hold the model text; the image keeps its own.
+    EXPECT_EQ(bytes, ustfile::UstFileText(SavedInEmulation(e.model)));
+    files.push_back({name, Trimmed(e.model)});
+  }
+  ASSERT_EQ(Messages(), std::vector<String>{});
+
+  // Loads each file of another model into the open terminal with the default
+  // answer; open: the terminal's model as the question names it.
+  const auto loadForeignFiles = [&](const String& open, bool simulated) {
+    for (const SavedFile& f : files) {
+      if (f.model == open) continue;
+      SCOPED_TRACE(f.name);
+      vcl::ResetTestHooks();
+      Answer();
+      vcl::SetMessageBoxResponder([](const vcl::MessageBoxRecord&) { return 0; });
+      term_.ClearLog();
+      const UstImage before = Image();
+      const UstImage devBefore = [this] {
+        UstImage d{};
+        for (int r = 0; r < ustfile::UstRegisterCount; ++r) d[r] = form_->Device->DevImage[r];
+        return d;
+      }();
+      Choose({f.name});
+      // The window keeps the menu item off for the VT21 and VT22 relays.
+      if (form_->N5->Enabled())
+        form_->N5->Click();
+      else
+        page_->N5Click(nullptr);
+      Settle();
+      const auto boxes = vcl::MessageBoxes();
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].Text, "Файл уставок сохранён с терминала " + f.model + ", открыт терминал " + open +
+                                   ". Загрузить уставки из файла?");
+      EXPECT_EQ(boxes[0].Flags & 0xF0F, MB_YESNO | MB_DEFBUTTON2);
+      EXPECT_EQ(Image(), before);
+      EXPECT_EQ(Shown("Form6"), simulated ? 1u : 0u);
+      EXPECT_EQ(Shown("Form5"), 0u);
+      if (simulated) {
+        EXPECT_TRUE(Requests(term_, 0x06).empty());
+        EXPECT_TRUE(Requests(term_, 0x10).empty());
+        for (int r = 0; r < ustfile::UstRegisterCount; ++r)
+          ASSERT_EQ(form_->Device->DevImage[r], devBefore[r]) << r;
+      } else {
+        EXPECT_TRUE(term_.Log().empty());
+      }
+    }
+  };
+
+  for (const EmulatedModel& e : kEmulatedModels) {
+    if (!e.opened) continue;
+    SCOPED_TRACE(std::string("emulated ") + e.node);
+    ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode(e.node));
+    loadForeignFiles(Trimmed(e.model), false);
+  }
+
+  form_->Emul_Worck->Click();
+  ASSERT_EQ(form_->EmulationMode, 0);
+  const char* simulated[] = {"VT23-M5", "VT23-J3", "VT23-J7", "KPDN7L", "VT23-MN5", "VT23-M7",
+                             "VT23-FR5", "VT23-M57", "VT23-UX", "VT22", "VT21"};
+  uint8_t address = 3;
+  for (const char* model : simulated) {
+    SCOPED_TRACE(std::string("simulated ") + model);
+    sim::Slave& slave = term_.AddVariant(address, model);
+    OpenAddress(address++);
+    form_->AutoUpdate = 0;
+    UstImage terminal{};
+    const auto snapshot = [&] {
+      auto lock = term_.Lock();
+      for (int r = 0; r < ustfile::UstRegisterCount; ++r) terminal[r] = slave.regs[r];
+      return terminal;
+    };
+    const UstImage before = snapshot();
+    loadForeignFiles(model, true);
+    EXPECT_EQ(snapshot(), before);
+  }
+}
+
 TEST_F(SettingsFile, LegacyFileLoadsIntoTheImage) {
   ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("J3 100 В"));
   const std::string fixture = ReadBytes(fs::path(RELAYTOOL_SETTINGSFILE_DATA) / "legacy_j3.ust");
   ASSERT_FALSE(fixture.empty());
   WriteBytes("j3.ust", fixture);
   SetImage(112, 4321);
+  // A legacy file names no model: it loads once the user agrees.
+  vcl::SetMessageBoxResponder([](const vcl::MessageBoxRecord&) { return IDYES; });
   Load("j3.ust");
-  EXPECT_EQ(Messages(), std::vector<String>{});
+  EXPECT_EQ(Messages(), std::vector<String>{"Файл уставок не содержит модели терминала, открыт терминал VT23-J3. "
+                                            "Загрузить уставки из файла?"});
   const std::pair<uint16_t, uint16_t> expected[] = {{80, 100}, {114, 16}, {259, 65535},
                                                     {352, 1},  {354, 31}, {112, 4321}};
   for (const auto& [reg, value] : expected) EXPECT_EQ(form_->Device->RegImage[reg], value) << reg;
@@ -447,6 +581,64 @@ TEST_F(SettingsFile, SimulatedRoundTripAsksThePasswordAndWritesNothing) {
   EXPECT_TRUE(Requests(term_, 0x06).empty());
   EXPECT_EQ(Image(), before);
   EXPECT_EQ(Messages(), std::vector<String>{});
+}
+
+// Auto-update goes on while the question is open: a poll running when the
+// user answers "Да" is waited for, and the file is loaded and uploaded all
+// the same.
+TEST_F(SettingsFile, PollRunningAtTheAnswerIsWaitedFor) {
+  sim::Slave& m5 = OpenSimulated("VT23-M5");
+  UstImage file = Image();
+  ustfile::SetModelRegisters(file, "");
+  file[81] = 77;
+  file[96] = 20;
+  WriteBytes("up.ust", ustfile::UstFileText(file));
+  bool busyAtTheAnswer = false;
+  vcl::SetMessageBoxResponder([&](const vcl::MessageBoxRecord& box) {
+    if (!(box.Flags & MB_YESNO)) return 0;
+    // The once-a-second tick starts the measurement poll; its reply is slow.
+    term_.InjectFault({.kind = sim::Fault::Slow, .count = 1, .delayMs = 300, .onlyFunction = 0x03});
+    form_->AutoUpdate = 1;
+    form_->Timer1->Fire();
+    busyAtTheAnswer = form_->ThreadBusy != 0;
+    form_->AutoUpdate = 0;
+    return IDYES;
+  });
+  term_.ClearLog();
+  Load("up.ust");
+  EXPECT_TRUE(busyAtTheAnswer);
+  EXPECT_EQ(Messages(), std::vector<String>{"Файл уставок не содержит модели терминала, открыт терминал VT23-M5. "
+                                            "Загрузить уставки из файла?"});
+  EXPECT_EQ(Shown("Form5"), 1u);
+  EXPECT_EQ(WriteFrames(term_), (std::vector<std::pair<int, int>>{{81, 77}, {96, 20}}));
+  {
+    auto lock = term_.Lock();
+    EXPECT_EQ(m5.regs[81], 77);
+    EXPECT_EQ(m5.regs[96], 20);
+  }
+  EXPECT_EQ(form_->Device->RegImage[81], 77);
+}
+
+// A command that does not end while the question is open: the load ends with
+// the message, nothing loaded.
+TEST_F(SettingsFile, CommandThatDoesNotEndEndsTheLoadWithAMessage) {
+  ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("MN5"));
+  WriteBytes("zeros.ust", "[Адресс модбас]\r\n0=0\r\n300=4321\r\n");
+  int waits = 0;
+  form_->WaitForThread = [&waits](int) { ++waits; };  // gives up at once
+  vcl::SetMessageBoxResponder([this](const vcl::MessageBoxRecord& box) {
+    if (box.Flags & MB_YESNO) form_->ThreadBusy = 1;
+    return box.Flags & MB_YESNO ? IDYES : IDOK;
+  });
+  const UstImage before = Image();
+  Choose({"zeros.ust"});
+  form_->N5->Click();
+  form_->ThreadBusy = 0;
+  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(Messages(), (std::vector<String>{"Файл уставок не содержит модели терминала, открыт терминал VT23-MN5. "
+                                             "Загрузить уставки из файла?",
+                                             "Терминал не отвечает"}));
+  EXPECT_EQ(Image(), before);
 }
 
 TEST_F(SettingsFile, UploadWritesTheChangedListRegistersThenReadsEverything) {

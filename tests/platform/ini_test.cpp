@@ -146,6 +146,25 @@ TEST_F(IniTest, ValuesAreTrimmedOnRead) {
   EXPECT_EQ(ini_.ReadString("f1", "Tel_number", ""), "+7 900");
 }
 
+// Only blanks and tabs are trimmed: a control byte is part of the value, so
+// a number followed by a NUL does not read as that number.
+TEST_F(IniTest, OnlyBlanksAreTrimmedFromValues) {
+  const std::string file = std::string("[s]\r\nA=\t 5 \t\r\nB=5\0\r\nC=\0015\r\nD=5\x1A\r\n", 32);
+  Given(file);
+  const TIniContent whole = TIniContent::Parse(file);
+  struct Case {
+    const char* key;
+    std::string value;
+    int number;
+  } cases[] = {{"A", "5", 5}, {"B", std::string("5\0", 2), -1}, {"C", "\0015", -1}, {"D", "5\x1A", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(ini_.ReadString("s", c.key, "def"), c.value);
+    EXPECT_EQ(whole.ReadString("s", c.key, "def"), c.value);
+    EXPECT_EQ(ini_.ReadInteger("s", c.key, -1), c.number);
+  }
+}
+
 TEST_F(IniTest, NumbersAndFlags) {
   Given("[s]\nA=42\nB= -3 \nC=0x10\nD=$1F\nE=abc\nF=\nG=1\nH=0\nI=2\n");
   struct Case {

@@ -138,6 +138,70 @@ TEST(UstFormat, UnusableFilesChangeNothing) {
   }
 }
 
+// A value must be wholly a number after its blanks: a NUL or another control
+// byte after the digits is a bad value, not the number before it.
+TEST(UstFormat, ValueWithControlBytesIsABadValue) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string value;
+    bool loads;
+  } cases[] = {
+      {"NUL after the digits", "5\0"s, false},
+      {"NUL before the digits", "\0"s "5", false},
+      {"NUL alone", "\0"s, false},
+      {"control byte after the digits", "5\x01", false},
+      {"vertical tab after the digits", "5\v", false},
+      {"carriage return inside the line", "5\r", false},
+      {"blanks and tabs around", " \t5\t ", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool legacy : {false, true}) {
+      SCOPED_TRACE(legacy ? "legacy" : "current");
+      const std::string file = legacy ? "[Параметры]\r\nКоэффициент трансформации Ктт=200\r\nKL3=" + c.value + "\r\n"
+                                      : "[Адресс модбас]\r\n17=4\r\n500=" + c.value + "\r\n";
+      UstImage image = Pattern();
+      const UstReadResult result = ReadUstFile(file, 0, image);
+      UstImage expected = Pattern();
+      if (c.loads) {
+        if (legacy) {
+          expected[80] = 200;
+          expected[83] = 5;
+        } else {
+          expected[17] = 4;
+          expected[500] = 5;
+        }
+      }
+      EXPECT_EQ(result.Error, c.loads ? UstReadError::Ok : UstReadError::BadValue);
+      EXPECT_EQ(result.BadKey, c.loads ? "" : legacy ? "KL3" : "500");
+      EXPECT_EQ(image, expected);
+    }
+  }
+}
+
+// Larger than any real file by far: refused whole, whatever it holds.
+TEST(UstFormat, FileOverOneMegabyteIsRefused) {
+  const std::string head = CurrentFile({{"17", "5"}});
+  // The register, then one line of blanks up to the size.
+  const auto padded = [&head](size_t size) { return head + std::string(size - head.size() - 2, ' ') + "\r\n"; };
+  struct Case {
+    size_t size;
+    bool loads;
+  } cases[] = {{MaxUstFileSize, true}, {MaxUstFileSize + 1, false}, {50 * MaxUstFileSize, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    const std::string file = padded(c.size);
+    ASSERT_EQ(file.size(), c.size);
+    UstImage image = Pattern();
+    const UstReadResult result = ReadUstFile(file, 0, image);
+    UstImage expected = Pattern();
+    if (c.loads) expected[17] = 5;
+    EXPECT_EQ(result.Error, c.loads ? UstReadError::Ok : UstReadError::TooLarge);
+    EXPECT_EQ(image, expected);
+  }
+}
+
 // Sections that are there without a key to read: the current form, no
 // register changed.
 TEST(UstFormat, KnownSectionWithNothingToReadLoadsAsCurrent) {
@@ -219,6 +283,23 @@ TEST(UstFormat, ModelRegistersOfTheFile) {
     EXPECT_EQ(result.Error, UstReadError::Ok);
     EXPECT_FALSE(result.HasModel);
   }
+}
+
+// A model name goes into registers 0-5 as a terminal sends it and reads back
+// as the same name.
+TEST(UstFormat, ModelRegistersWrittenAsATerminalSendsThem) {
+  UstImage image = Pattern();
+  SetModelRegisters(image, "VT23-MN5    ");
+  const uint16_t expected[] = {0x5654, 0x3233, 0x2D4D, 0x4E35, 0x2020, 0x2020};
+  EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), image.begin()));
+  EXPECT_EQ(image[6], Pattern()[6]);
+  SetModelRegisters(image, "VT21");
+  const uint16_t shorter[] = {0x5654, 0x3231, 0, 0, 0, 0};
+  EXPECT_TRUE(std::equal(std::begin(shorter), std::end(shorter), image.begin()));
+  const UstReadResult result = ReadUstFile(UstFileText(image), 8, image);
+  ASSERT_EQ(result.Error, UstReadError::Ok);
+  EXPECT_TRUE(result.HasModel);
+  EXPECT_TRUE(std::equal(result.Model.begin(), result.Model.end(), std::begin(shorter)));
 }
 
 TEST(UstFormat, CurrentFormTakesKeysAsTheIniClassDoes) {
