@@ -133,6 +133,19 @@ class SettingsFile : public OpeningWindow {
     for (int r = 0; r < ustfile::UstRegisterCount; ++r) image[r] = form_->Device->RegImage[r];
     return image;
   }
+  // The terminal's values as last read.
+  UstImage DevImage() const {
+    UstImage image{};
+    for (int r = 0; r < ustfile::UstRegisterCount; ++r) image[r] = form_->Device->DevImage[r];
+    return image;
+  }
+  // What the simulated terminal holds.
+  UstImage TerminalImage(const sim::Slave& slave) const {
+    UstImage image{};
+    auto lock = term_.Lock();
+    for (int r = 0; r < ustfile::UstRegisterCount; ++r) image[r] = slave.regs[r];
+    return image;
+  }
   void SetImage(uint16_t reg, uint16_t value) { form_->Device->RegImage[reg] = value; }
   // What a save in emulation writes: the image, registers 0-5 naming the model.
   UstImage SavedInEmulation(const char* model) const {
@@ -491,18 +504,15 @@ TEST_F(SettingsFile, EmulatedFileAsksInEveryOtherVariant) {
       vcl::SetMessageBoxResponder([](const vcl::MessageBoxRecord&) { return 0; });
       term_.ClearLog();
       const UstImage before = Image();
-      const UstImage devBefore = [this] {
-        UstImage d{};
-        for (int r = 0; r < ustfile::UstRegisterCount; ++r) d[r] = form_->Device->DevImage[r];
-        return d;
-      }();
+      const UstImage devBefore = DevImage();
       Choose({f.name});
       // The window keeps the menu item off for the VT21 and VT22 relays.
       if (form_->N5->Enabled())
         form_->N5->Click();
       else
         page_->N5Click(nullptr);
-      Settle();
+      // In emulation the command has ended when the click returns.
+      if (simulated) Settle();
       const auto boxes = vcl::MessageBoxes();
       ASSERT_EQ(boxes.size(), 1u);
       EXPECT_EQ(boxes[0].Text, "Файл уставок сохранён с терминала " + f.model + ", открыт терминал " + open +
@@ -514,8 +524,7 @@ TEST_F(SettingsFile, EmulatedFileAsksInEveryOtherVariant) {
       if (simulated) {
         EXPECT_TRUE(Requests(term_, 0x06).empty());
         EXPECT_TRUE(Requests(term_, 0x10).empty());
-        for (int r = 0; r < ustfile::UstRegisterCount; ++r)
-          ASSERT_EQ(form_->Device->DevImage[r], devBefore[r]) << r;
+        EXPECT_EQ(DevImage(), devBefore);
       } else {
         EXPECT_TRUE(term_.Log().empty());
       }
@@ -539,15 +548,9 @@ TEST_F(SettingsFile, EmulatedFileAsksInEveryOtherVariant) {
     sim::Slave& slave = term_.AddVariant(address, model);
     OpenAddress(address++);
     form_->AutoUpdate = 0;
-    UstImage terminal{};
-    const auto snapshot = [&] {
-      auto lock = term_.Lock();
-      for (int r = 0; r < ustfile::UstRegisterCount; ++r) terminal[r] = slave.regs[r];
-      return terminal;
-    };
-    const UstImage before = snapshot();
+    const UstImage before = TerminalImage(slave);
     loadForeignFiles(model, true);
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(TerminalImage(slave), before);
   }
 }
 
@@ -611,11 +614,9 @@ TEST_F(SettingsFile, PollRunningAtTheAnswerIsWaitedFor) {
                                             "Загрузить уставки из файла?"});
   EXPECT_EQ(Shown("Form5"), 1u);
   EXPECT_EQ(WriteFrames(term_), (std::vector<std::pair<int, int>>{{81, 77}, {96, 20}}));
-  {
-    auto lock = term_.Lock();
-    EXPECT_EQ(m5.regs[81], 77);
-    EXPECT_EQ(m5.regs[96], 20);
-  }
+  const UstImage terminal = TerminalImage(m5);
+  EXPECT_EQ(terminal[81], 77);
+  EXPECT_EQ(terminal[96], 20);
   EXPECT_EQ(form_->Device->RegImage[81], 77);
 }
 
@@ -677,11 +678,7 @@ TEST_F(SettingsFile, UploadWritesTheChangedListRegistersThenReadsEverything) {
   }
   EXPECT_EQ(Requests(term_, 0x06).size(), 4u);
 
-  UstImage terminal{};
-  {
-    auto lock = term_.Lock();
-    for (int r = 0; r < ustfile::UstRegisterCount; ++r) terminal[r] = m5.regs[r];
-  }
+  const UstImage terminal = TerminalImage(m5);
   for (const auto& [reg, value] : writes) EXPECT_EQ(terminal[reg], value) << reg;
   // What the pages show is the terminal's: 130 and 432 came back from it.
   EXPECT_EQ(Image(), terminal);
@@ -711,11 +708,7 @@ TEST_F(SettingsFile, SilenceDuringTheUploadIsReportedOnce) {
   EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
   EXPECT_EQ(form_->ThreadError, 0);
   EXPECT_EQ(Requests(term_, 0x06).size(), 3u);
-  UstImage terminal{};
-  {
-    auto lock = term_.Lock();
-    for (int r = 0; r < ustfile::UstRegisterCount; ++r) terminal[r] = m5.regs[r];
-  }
+  const UstImage terminal = TerminalImage(m5);
   EXPECT_EQ(Image(), terminal);
   EXPECT_EQ(terminal[81], file[81]);
   EXPECT_NE(terminal[1283], file[1283]);
