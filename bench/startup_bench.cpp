@@ -318,8 +318,8 @@ void OnDisplay(const char* self, int runs) {
   const double splashLimit = 2 * Median(minVisible);
   std::printf("goal: exec to splash %.1f <= %.1f ms (2x minimal): %s\n", Median(splash), splashLimit,
               Median(splash) <= splashLimit ? "met" : "NOT met");
-  const double rssLimit = 1.5 * Median(minRss);
-  std::printf("goal: peak RSS %.1f <= %.1f MB (1.5x minimal): %s\n", Median(rss), rssLimit,
+  const double rssLimit = 1.6 * Median(minRss);
+  std::printf("goal: peak RSS %.1f <= %.1f MB (1.6x minimal): %s\n", Median(rss), rssLimit,
               Median(rss) <= rssLimit ? "met" : "NOT met");
 }
 

@@ -124,7 +124,7 @@ void LoadTranslations() {
 }  // namespace vcl
 
 bool TOpenDialog::Execute() {
-  if (vcl::TestMode()) return vcl::hooks::AnswerFileDialog(*this);
+  if (vcl::hooks::Responder* h = vcl::hooks::Installed()) return h->AnswerFileDialog(*this);
   std::unique_ptr<QFileDialog> dialog = vcl::BuildFileDialog(*this);
   if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
   QString chosen = dialog->selectedFiles().constFirst();

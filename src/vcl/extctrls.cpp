@@ -4,15 +4,12 @@
 
 #include <QComboBox>
 #include <QFrame>
-#include <QHoverEvent>
 #include <QIcon>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyleOptionToolButton>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -230,17 +227,7 @@ class ImageView : public QWidget {
     TBitmap* bmp = i_->picture_->Bitmap();
     if (bmp->Empty()) return;
     QPainter p(this);
-    QImage img = bmp->Image();
-    if (i_->Transparent()) {
-      img = img.convertToFormat(QImage::Format_ARGB32);
-      const unsigned key = vcl::ToQRgb(bmp->TransparentColor()) & 0xFFFFFF;
-      for (int y = 0; y < img.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-          if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
-        }
-      }
-    }
+    const QImage& img = i_->Transparent() ? Masked(*bmp) : bmp->Image();
     QRect dest(0, 0, img.width(), img.height());
     if (i_->Stretch()) {
       dest = rect();
@@ -254,7 +241,23 @@ class ImageView : public QWidget {
   }
 
  private:
+  // The picture without its transparent colour, made again only when the
+  // picture or that colour changed.
+  const QImage& Masked(const TBitmap& bmp) {
+    const QImage& src = bmp.Image();
+    const unsigned key = vcl::ToQRgb(bmp.TransparentColor());
+    if (src.cacheKey() != maskedFrom_ || key != maskedKey_) {
+      masked_ = vcl::WithoutColor(src, key);
+      maskedFrom_ = src.cacheKey();
+      maskedKey_ = key;
+    }
+    return masked_;
+  }
+
   TImage* i_;
+  QImage masked_;
+  qint64 maskedFrom_ = 0;
+  unsigned maskedKey_ = 0;
 };
 
 TImage::TImage(TComponent* owner) : TGraphicControl(owner), picture_(std::make_unique<TPicture>()) {
@@ -636,15 +639,9 @@ void TSpeedButton::ApplyGlyph() {
     return;
   }
   const int n = NumGlyphs();
-  QImage img = glyph_->Image().copy(0, 0, glyph_->Width() / n, glyph_->Height()).convertToFormat(QImage::Format_ARGB32);
+  const QImage first = glyph_->Image().copy(0, 0, glyph_->Width() / n, glyph_->Height());
   // Glyphs are transparent in the colour of their bottom-left pixel.
-  const unsigned key = img.pixel(0, img.height() - 1) & 0xFFFFFF;
-  for (int y = 0; y < img.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < img.width(); ++x) {
-      if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
-    }
-  }
+  const QImage img = vcl::WithoutColor(first, first.pixel(0, first.height() - 1));
   w->setIcon(QIcon(QPixmap::fromImage(img)));
   w->setIconSize(img.size());
 }
@@ -660,128 +657,31 @@ void TSpeedButton::ApplyCaption() {
   w->setToolButtonStyle(Caption().empty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
 }
 
-void TSpeedButton::ApplyEnabled() { TGraphicControl::ApplyEnabled(); }
-
 // ---- TCSpinButton ----------------------------------------------------------
 
-namespace {
-
-// Both arrows in one widget, drawn as the style draws tool buttons with
-// arrows: pressed, an arrow clicks on release over it, and held it repeats
-// after 400 ms every 100 ms.
-class SpinView : public QWidget {
- public:
-  SpinView(TCSpinButton* s, QWidget* parent) : QWidget(parent), s_(s) {
-    setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::NoFocus);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    for (const Arrow a : {Arrow::Up, Arrow::Down}) {
-      QStyleOptionToolButton opt;
-      opt.initFrom(this);
-      opt.rect = Half(a);
-      opt.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
-      const bool down = pressed_ == a && over_;
-      opt.state |= down ? QStyle::State_Sunken : QStyle::State_Raised;
-      if (hover_ == a && isEnabled()) opt.state |= QStyle::State_MouseOver;
-      opt.subControls = QStyle::SC_ToolButton;
-      opt.activeSubControls = down ? QStyle::SC_ToolButton : QStyle::SC_None;
-      opt.features = QStyleOptionToolButton::Arrow;
-      opt.arrowType = a == Arrow::Up ? Qt::UpArrow : Qt::DownArrow;
-      opt.toolButtonStyle = Qt::ToolButtonIconOnly;
-      const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-      opt.iconSize = QSize(icon, icon);
-      opt.font = font();
-      style()->drawComplexControl(QStyle::CC_ToolButton, &opt, &p, this);
-    }
-  }
-  void mousePressEvent(QMouseEvent* e) override {
-    if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
-    pressed_ = At(e->position().toPoint());
-    over_ = true;
-    if (!repeat_) {
-      repeat_ = new QTimer(this);
-      QObject::connect(repeat_, &QTimer::timeout, this, [this] {
-        repeat_->setInterval(100);
-        if (pressed_ != Arrow::None && over_) Click(pressed_);
-      });
-    }
-    repeat_->start(400);
-    update();
-  }
-  void mouseMoveEvent(QMouseEvent* e) override {
-    if (pressed_ == Arrow::None) return QWidget::mouseMoveEvent(e);
-    const bool over = At(e->position().toPoint()) == pressed_;
-    if (over != over_) {
-      over_ = over;
-      update();
-    }
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() != Qt::LeftButton || pressed_ == Arrow::None) return QWidget::mouseReleaseEvent(e);
-    const Arrow a = pressed_;
-    const bool over = At(e->position().toPoint()) == a;
-    pressed_ = Arrow::None;
-    if (repeat_) repeat_->stop();
-    update();
-    if (over) Click(a);
-  }
-  bool event(QEvent* e) override {
-    switch (e->type()) {
-      case QEvent::HoverEnter:
-      case QEvent::HoverMove:
-      case QEvent::HoverLeave: {
-        const Arrow h = e->type() == QEvent::HoverLeave ? Arrow::None
-                                                       : At(static_cast<QHoverEvent*>(e)->position().toPoint());
-        if (h != hover_) {
-          hover_ = h;
-          update();
-        }
-        break;
-      }
-      case QEvent::EnabledChange:
-      case QEvent::Hide:
-        pressed_ = Arrow::None;
-        if (repeat_) repeat_->stop();
-        break;
-      default: break;
-    }
-    return QWidget::event(e);
-  }
-
- private:
-  enum class Arrow { None, Up, Down };
-  QRect Half(Arrow a) const {
-    const int h = height() / 2;
-    return a == Arrow::Up ? QRect(0, 0, width(), h) : QRect(0, h, width(), height() - h);
-  }
-  Arrow At(QPoint pt) const {
-    if (Half(Arrow::Up).contains(pt)) return Arrow::Up;
-    if (Half(Arrow::Down).contains(pt)) return Arrow::Down;
-    return Arrow::None;
-  }
-  void Click(Arrow a) {
-    if (s_->ViewDead()) return;
-    if (a == Arrow::Up) s_->UpClick();
-    else s_->DownClick();
-  }
-
-  TCSpinButton* s_;
-  Arrow pressed_ = Arrow::None;
-  Arrow hover_ = Arrow::None;
-  bool over_ = false;  // the pointer is over the pressed arrow
-  QTimer* repeat_ = nullptr;
-};
-
-}  // namespace
-
 TCSpinButton::TCSpinButton(TComponent* owner) : TWinControl(owner) {
+  auto* w = new vcl::ViewOf<QWidget>(this);
+  auto* up = new QToolButton(w);
+  auto* down = new QToolButton(w);
+  up->setArrowType(Qt::UpArrow);
+  down->setArrowType(Qt::DownArrow);
+  for (QToolButton* b : {up, down}) {
+    b->setAutoRepeat(true);
+    b->setAutoRepeatDelay(400);
+    b->setAutoRepeatInterval(100);
+    b->setFocusPolicy(Qt::NoFocus);
+  }
+  up_ = up;
+  down_ = down;
   width_ = 20;
   height_ = 25;
-  AttachView(new vcl::ViewOf<SpinView>(this, this));
+  AttachView(w);
+  QObject::connect(up, &QToolButton::clicked, w, [this] {
+    if (!ViewDead()) UpClick();
+  });
+  QObject::connect(down, &QToolButton::clicked, w, [this] {
+    if (!ViewDead()) DownClick();
+  });
 }
 
 TWinControl* TCSpinButton::FocusControl() const { ModelLock l(ModelMutex()); return focusControl_; }
@@ -799,3 +699,10 @@ void TCSpinButton::DownClick() {
   vcl::Fire(OnDownClick, this);
 }
 
+void TCSpinButton::ApplyGeometry() {
+  TWinControl::ApplyGeometry();
+  if (!up_ || !down_) return;
+  const int w = Width(), h = Height();
+  up_->setGeometry(0, 0, w, h / 2);
+  down_->setGeometry(0, h / 2, w, h - h / 2);
+}

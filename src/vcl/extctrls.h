@@ -239,7 +239,6 @@ class TSpeedButton : public TGraphicControl {
 
  protected:
   void ApplyCaption() override;
-  void ApplyEnabled() override;
 
  private:
   void ApplyGlyph();
@@ -267,6 +266,11 @@ class TCSpinButton : public TWinControl {
   TNotifyEvent OnUpClick;
   TNotifyEvent OnDownClick;
 
+ protected:
+  void ApplyGeometry() override;
+
  private:
   TWinControl* focusControl_ = nullptr;
+  QWidget* up_ = nullptr;
+  QWidget* down_ = nullptr;
 };

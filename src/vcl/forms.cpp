@@ -21,6 +21,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -328,8 +329,9 @@ TModalResult TForm::ShowModal() {
   rec.Caption = Caption();
   if (alive.expired()) return mrCancel;
 
-  if (vcl::TestMode() && vcl::hooks::HasModalResponder() && ModalResult() == mrNone) {
-    const TModalResult answer = vcl::hooks::AskModalResponder(*this);
+  vcl::hooks::Responder* const hooks = vcl::hooks::Installed();
+  if (hooks && hooks->HasModalResponder() && ModalResult() == mrNone) {
+    const TModalResult answer = hooks->AskModalResponder(*this);
     if (alive.expired()) return answer ? answer : mrCancel;
     if (ModalResult() == mrNone && answer != mrNone) {
       ModelLock l(ModelMutex());
@@ -340,7 +342,7 @@ TModalResult TForm::ShowModal() {
   QEventLoop loop;
   modalLoop_ = &loop;
   QTimer guard;
-  if (vcl::TestMode()) {
+  if (hooks) {
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, &loop, [this, &rec, &loop] {
       rec.TimedOut = true;
@@ -350,7 +352,7 @@ TModalResult TForm::ShowModal() {
       }
       loop.exit(0);
     });
-    guard.start(vcl::hooks::ModalTimeoutMs());
+    guard.start(hooks->ModalTimeoutMs());
   }
   while (!alive.expired()) {
     if (Application && Application->Terminated()) {
@@ -379,7 +381,7 @@ TModalResult TForm::ShowModal() {
   }
   SetVisible(false);
   rec.Result = ModalResult();
-  if (vcl::TestMode()) vcl::hooks::RecordModal(rec);
+  if (vcl::hooks::Responder* h = vcl::hooks::Installed()) h->RecordModal(rec);
   return rec.Result;
 }
 
@@ -520,6 +522,12 @@ static int DefaultAnswer(unsigned flags) {
 
 namespace vcl::hooks {
 int DefaultMessageBoxAnswer(unsigned flags) { return DefaultAnswer(flags); }
+
+namespace {
+std::atomic<Responder*> installed{nullptr};
+}  // namespace
+Responder* Installed() { return installed.load(); }
+void Install(Responder* r) { installed.store(r); }
 }  // namespace vcl::hooks
 
 namespace vcl {
@@ -601,7 +609,7 @@ int TApplication::MessageBox(const String& text, const String& caption, unsigned
   }
   // Without a caption of its own a box shows the program's title.
   const String shown = caption.empty() ? Title() : caption;
-  if (vcl::TestMode()) return vcl::hooks::AnswerMessageBox(text, shown, flags);
+  if (vcl::hooks::Responder* h = vcl::hooks::Installed()) return h->AnswerMessageBox(text, shown, flags);
   return RealMessageBox(text, shown, flags);
 }
 

@@ -367,6 +367,18 @@ int TCanvas::TextHeight(const String& text) const {
   return fm.height();
 }
 
+QImage vcl::WithoutColor(const QImage& img, unsigned key) {
+  QImage out = img.convertToFormat(QImage::Format_ARGB32);
+  key &= 0xFFFFFF;
+  for (int y = 0; y < out.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) {
+      if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
+    }
+  }
+  return out;
+}
+
 static void DrawBitmap(QPainter& p, const QRect& dest, const TBitmap* bmp) {
   const QImage& src = bmp->Image();
   if (!bmp->Transparent()) {
@@ -377,16 +389,7 @@ static void DrawBitmap(QPainter& p, const QRect& dest, const TBitmap* bmp) {
     p.setCompositionMode(mode);
     return;
   }
-  // Transparent: pixels of the transparent colour are left out.
-  QImage masked = src.convertToFormat(QImage::Format_ARGB32);
-  const unsigned key = vcl::ToQRgb(bmp->TransparentColor()) & 0xFFFFFF;
-  for (int y = 0; y < masked.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
-    for (int x = 0; x < masked.width(); ++x) {
-      if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
-    }
-  }
-  p.drawImage(dest, masked);
+  p.drawImage(dest, vcl::WithoutColor(src, vcl::ToQRgb(bmp->TransparentColor())));
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap* bmp) {

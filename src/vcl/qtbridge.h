@@ -8,6 +8,7 @@
 #include "vcl/types.h"
 
 class TControl;
+class QImage;
 class QWidget;
 
 namespace vcl {
@@ -51,6 +52,10 @@ QWidget* ViewNursery();
 // parent, or still in the nursery, keeps what it has; its control applies the
 // colour again when the parent or the inherited palette changes. GUI thread.
 void ShowColorRole(QWidget* w, int role, TColor c);
+
+// A 32-bit copy of img with the pixels of colour key (alpha ignored) made
+// fully transparent: how a bitmap's transparent colour is left out.
+QImage WithoutColor(const QImage& img, unsigned key);
 
 // A file name (1251) as the OS wants it.
 inline QString ToQPath(const String& s) { return ToQ(s); }

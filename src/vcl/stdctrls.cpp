@@ -5,30 +5,23 @@
 #include <string>
 #include <unordered_map>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
-#include <QKeyEvent>
-#include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QStyleOption>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 #include <QStyledItemDelegate>
 
-#include "vcl/checkview.h"
 #include "vcl/forms.h"
-#include "vcl/labelview.h"
 #include "vcl/qtbridge.h"
 #include "vcl/viewof.h"
 
@@ -57,37 +50,9 @@ int AdjustIndex(int index, TStrings::ChangeKind kind, int at) {
 
 // ---- TLabel ----------------------------------------------------------------
 
-void vcl::LabelView::setText(const QString& t) {
-  if (t == text_) return;
-  text_ = t;
-  update();
-}
-
-void vcl::LabelView::setAlignment(Qt::Alignment a) {
-  if (a == align_) return;
-  align_ = a;
-  update();
-}
-
-void vcl::LabelView::setWordWrap(bool on) {
-  if (on == wordWrap_) return;
-  wordWrap_ = on;
-  update();
-}
-
-void vcl::LabelView::paintEvent(QPaintEvent*) {
-  if (text_.isEmpty()) return;
-  QPainter painter(this);
-  QStyleOption opt;
-  opt.initFrom(this);
-  int flags = int(align_) | Qt::TextExpandTabs;
-  if (wordWrap_) flags |= Qt::TextWordWrap;
-  flags |= text_.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
-  style()->drawItemText(&painter, contentsRect(), flags, opt.palette, isEnabled(), text_, foregroundRole());
-}
-
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
-  auto* w = new vcl::ViewOf<vcl::LabelView>(this);
+  auto* w = new vcl::ViewOf<QLabel>(this);
+  w->setTextFormat(Qt::PlainText);
   w->setAutoFillBackground(false);
   width_ = 32;
   height_ = 13;
@@ -119,7 +84,7 @@ bool TLabel::WordWrap() const { ModelLock l(ModelMutex()); return wordWrap_; }
 void TLabel::SetWordWrap(bool v) {
   { ModelLock l(ModelMutex()); wordWrap_ = v; }
   OnGui([this] {
-    if (auto* w = static_cast<vcl::LabelView*>(Widget())) w->setWordWrap(WordWrap());
+    if (auto* w = static_cast<QLabel*>(Widget())) w->setWordWrap(WordWrap());
     FitToText();
   });
 }
@@ -130,7 +95,7 @@ void TLabel::SetColor(TColor c) {
 }
 
 void TLabel::ApplyAlignment() {
-  auto* w = static_cast<vcl::LabelView*>(Widget());
+  auto* w = static_cast<QLabel*>(Widget());
   if (!w) return;
   Qt::Alignment a = Qt::AlignLeft;
   if (Alignment() == taCenter) a = Qt::AlignHCenter;
@@ -162,7 +127,7 @@ String TLabel::ShownCaption() const {
 }
 
 void TLabel::ShowCaption() {
-  if (auto* w = static_cast<vcl::LabelView*>(Widget())) w->setText(vcl::ToQ(ShownCaption()));
+  if (auto* w = static_cast<QLabel*>(Widget())) w->setText(vcl::ToQ(ShownCaption()));
 }
 
 void TLabel::ApplyCaption() {
@@ -223,7 +188,7 @@ QSize MeasuredText(const TFont& font, int wrapWidth, const String& text) {
 }  // namespace
 
 void TLabel::FitToText() {
-  auto* w = static_cast<vcl::LabelView*>(Widget());
+  auto* w = static_cast<QLabel*>(Widget());
   if (!w || !AutoSize()) return;
   const bool wrap = WordWrap();
   const QSize size = MeasuredText(*Font(), wrap ? std::max(1, Width()) : 0, ShownCaption());
@@ -510,207 +475,21 @@ void TButton::ApplyCaption() {
 
 // ---- TCheckBox -------------------------------------------------------------
 
-vcl::CheckView::CheckView(TCheckBox* c, QWidget* parent) : QWidget(parent), c_(c) {
-  // As QAbstractButton and QCheckBox set themselves up, and Fusion polishes
-  // a button.
-  setFocusPolicy(Qt::FocusPolicy(style()->styleHint(QStyle::SH_Button_FocusPolicy)));
-  setForegroundRole(QPalette::WindowText);
-  setBackgroundRole(QPalette::Button);
-  setMouseTracking(true);
-  setAttribute(Qt::WA_Hover);
-}
-
-void vcl::CheckView::setText(const QString& text) {
-  if (text == text_) return;
-  text_ = text;
-  update();
-}
-
-void vcl::CheckView::setChecked(bool checked) {
-  if (checked == checked_) return;
-  checked_ = checked;
-  update();
-}
-
-void vcl::CheckView::initStyleOption(QStyleOptionButton* o) const {
-  o->initFrom(this);
-  if (down_) o->state |= QStyle::State_Sunken;
-  o->state |= checked_ ? QStyle::State_On : QStyle::State_Off;
-  if (testAttribute(Qt::WA_Hover) && underMouse()) o->state.setFlag(QStyle::State_MouseOver, hovering_);
-  o->text = text_;
-  const int icon = style()->pixelMetric(QStyle::PM_ButtonIconSize, nullptr, this);
-  o->iconSize = QSize(icon, icon);
-}
-
-bool vcl::CheckView::Hit(QPoint p) const {
-  QStyleOptionButton opt;
-  initStyleOption(&opt);
-  return style()->subElementRect(QStyle::SE_CheckBoxClickRect, &opt, this).contains(p);
-}
-
-void vcl::CheckView::SetDown(bool down) {
-  if (down == down_) return;
-  down_ = down;
-  update();
-}
-
-void vcl::CheckView::Click() {
-  down_ = false;
-  checked_ = !checked_;
-  update();
-  QPointer<QWidget> alive(this);
-  c_->UserClickedInternal(checked_);
-  if (alive) repaint();
-}
-
-bool vcl::CheckView::event(QEvent* e) {
-  // A disabled button eats the mouse, so a click does not reach what is
-  // behind it.
-  if (!isEnabled()) {
-    switch (e->type()) {
-      case QEvent::TabletPress:
-      case QEvent::TabletRelease:
-      case QEvent::TabletMove:
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-      case QEvent::MouseButtonDblClick:
-      case QEvent::MouseMove:
-      case QEvent::HoverMove:
-      case QEvent::HoverEnter:
-      case QEvent::HoverLeave:
-      case QEvent::ContextMenu:
-      case QEvent::Wheel:
-        return true;
-      default: break;
-    }
-  }
-  return QWidget::event(e);
-}
-
-void vcl::CheckView::paintEvent(QPaintEvent*) {
-  QStylePainter p(this);
-  QStyleOptionButton opt;
-  initStyleOption(&opt);
-  p.drawControl(QStyle::CE_CheckBox, opt);
-}
-
-void vcl::CheckView::mousePressEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton || !Hit(e->position().toPoint())) {
-    e->ignore();
-    return;
-  }
-  SetDown(true);
-  pressed_ = true;
-  repaint();
-  e->accept();
-}
-
-void vcl::CheckView::mouseMoveEvent(QMouseEvent* e) {
-  const QPoint p = e->position().toPoint();
-  if (testAttribute(Qt::WA_Hover)) {
-    const bool hit = underMouse() && Hit(p);
-    if (hit != hovering_) {
-      update();
-      hovering_ = hit;
-    }
-  }
-  if (!(e->buttons() & Qt::LeftButton) || !pressed_) {
-    e->ignore();
-    return;
-  }
-  const bool hit = Hit(p);
-  if (hit != down_) {
-    SetDown(hit);
-    repaint();
-    e->accept();
-  } else if (!hit) {
-    e->ignore();
-  }
-}
-
-void vcl::CheckView::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) {
-    e->ignore();
-    return;
-  }
-  pressed_ = false;
-  if (!down_) {
-    update();
-    e->ignore();
-    return;
-  }
-  if (Hit(e->position().toPoint())) {
-    Click();
-    e->accept();
-  } else {
-    SetDown(false);
-    e->ignore();
-  }
-}
-
-void vcl::CheckView::keyPressEvent(QKeyEvent* e) {
-  switch (e->key()) {
-    case Qt::Key_Select:
-    case Qt::Key_Space:
-      if (!e->isAutoRepeat()) {
-        SetDown(true);
-        repaint();
-      }
-      return;
-    case Qt::Key_Up:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Down: {
-      // The arrows move the focus as Tab does, backwards to the left.
-      const QWidget* w = parentWidget() ? parentWidget() : this;
-      const bool reverse = w->layoutDirection() == Qt::RightToLeft;
-      focusNextPrevChild(!((e->key() == Qt::Key_Left && !reverse) || (e->key() == Qt::Key_Right && reverse)));
-      return;
-    }
-    default:
-      if (e->matches(QKeySequence::Cancel) && down_) {
-        SetDown(false);
-        repaint();
-        return;
-      }
-      e->ignore();
-  }
-}
-
-void vcl::CheckView::keyReleaseEvent(QKeyEvent* e) {
-  switch (e->key()) {
-    case Qt::Key_Select:
-    case Qt::Key_Space:
-      if (!e->isAutoRepeat() && down_) Click();
-      return;
-    default: e->ignore();
-  }
-}
-
-void vcl::CheckView::focusOutEvent(QFocusEvent* e) {
-  if (e->reason() != Qt::PopupFocusReason) down_ = false;
-  QWidget::focusOutEvent(e);
-}
-
-void vcl::CheckView::changeEvent(QEvent* e) {
-  if (e->type() == QEvent::EnabledChange && !isEnabled()) down_ = false;
-  QWidget::changeEvent(e);
-}
-
 TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
-  auto* w = new vcl::ViewOf<vcl::CheckView>(this, this);
+  auto* w = new vcl::ViewOf<QCheckBox>(this);
   width_ = 97;
   height_ = 17;
   AttachView(w);
-}
-
-void TCheckBox::UserClickedInternal(bool checked) {
-  if (ViewDead()) return;
-  {
-    ModelLock l(ModelMutex());
-    checked_ = checked;
-  }
-  vcl::Fire(OnClick, this);
+  // Every toggle the box makes itself (a click, Space, an assistive tool's
+  // toggle action) comes here; the code's own SetChecked is silent.
+  QObject::connect(w, &QCheckBox::toggled, w, [this](bool checked) {
+    if (ViewDead()) return;
+    {
+      ModelLock l(ModelMutex());
+      checked_ = checked;
+    }
+    vcl::Fire(OnClick, this);
+  });
 }
 
 bool TCheckBox::Checked() const { ModelLock l(ModelMutex()); return checked_; }
@@ -726,7 +505,10 @@ void TCheckBox::ApplyChecked() {
   if (!DeferView()) ShowChecked();
 }
 void TCheckBox::ShowChecked() {
-  if (auto* w = static_cast<vcl::CheckView*>(Widget())) w->setChecked(Checked());
+  auto* w = static_cast<QCheckBox*>(Widget());
+  if (!w) return;
+  QSignalBlocker b(w);
+  w->setChecked(Checked());
 }
 TAlignment TCheckBox::Alignment() const { ModelLock l(ModelMutex()); return alignment_; }
 void TCheckBox::SetAlignment(TAlignment a) {
@@ -742,38 +524,31 @@ void TCheckBox::ToggleByUser() {
   if (!Enabled()) return;
   vcl::Fire(OnMouseDown, this, mbLeft, TShiftState{ssLeft}, 1, 1);
   if (ViewDead()) return;
-  {
-    ModelLock l(ModelMutex());
-    checked_ = !checked_;
-  }
-  ApplyChecked();
-  vcl::Fire(OnClick, this);
+  Toggle();
   if (ViewDead()) return;
   vcl::Fire(OnMouseUp, this, mbLeft, TShiftState{}, 1, 1);
 }
 
+void TCheckBox::Toggle() {
+  auto* w = static_cast<QCheckBox*>(Widget());
+  if (!w || !Enabled()) return;
+  SyncViewInternal();  // the box toggles from the state the model holds
+  w->toggle();
+}
+
 void TCheckBox::DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) {
-  if (vk == VK_SPACE && Enabled()) {
-    {
-      ModelLock l(ModelMutex());
-      checked_ = !checked_;
-    }
-    ApplyChecked();
-    vcl::Fire(OnClick, this);
+  if (vk == VK_SPACE) {
+    Toggle();
     return;
   }
   TWinControl::DefaultKeyAction(vk, ch, shift);
-}
-
-bool TCheckBox::ViewEvent(QObject* watched, QEvent* e) {
-  return TWinControl::ViewEvent(watched, e);
 }
 
 void TCheckBox::ApplyCaption() {
   if (!DeferView()) ShowCaption();
 }
 void TCheckBox::ShowCaption() {
-  if (auto* w = static_cast<vcl::CheckView*>(Widget())) w->setText(vcl::ToQ(Caption()));
+  if (auto* w = static_cast<QCheckBox*>(Widget())) w->setText(vcl::ToQ(Caption()));
 }
 void TCheckBox::ApplyDeferred() {
   ShowCaption();

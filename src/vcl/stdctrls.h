@@ -149,17 +149,16 @@ class TCheckBox : public TWinControl {
   void ToggleByUser();
   // Click() toggles too, as a user's click does.
   void Click() override { ToggleByUser(); }
-  // vcl internal: the view changed its state on a user's click.
-  void UserClickedInternal(bool checked);
 
  protected:
   void ApplyCaption() override;
   void ApplyColor() override;
   void ApplyDeferred() override;
   void DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) override;
-  bool ViewEvent(QObject* watched, QEvent* e) override;
 
  private:
+  // The box toggles as a user's click toggles it; OnClick comes from there.
+  void Toggle();
   void ApplyChecked();
   void ShowCaption();
   void ShowChecked();

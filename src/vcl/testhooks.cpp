@@ -19,18 +19,13 @@
 #include "vcl/comctrls.h"
 #include "vcl/grids.h"
 #include "vcl/hooks_internal.h"
-#include "vcl/labelview.h"
 #include "vcl/qtbridge.h"
 
 namespace vcl {
 
-namespace hooks {
-int DefaultMessageBoxAnswer(unsigned flags);
-}
-
 namespace {
+
 struct State {
-  std::atomic<bool> testMode{false};
   MessageBoxResponder messageResponder;
   ModalResponder modalResponder;
   FileDialogResponder fileResponder;
@@ -43,10 +38,97 @@ State& S() {
   static State s;
   return s;
 }
+
+// Answers and records in place of the user.
+class TestResponder : public hooks::Responder {
+ public:
+  int AnswerMessageBox(const String& text, const String& caption, unsigned flags) override {
+    MessageBoxRecord rec{text, caption, flags, 0};
+    MessageBoxResponder r;
+    {
+      ModelLock l(ModelMutex());
+      r = S().messageResponder;
+    }
+    int answer = 0;
+    if (r) {
+      try {
+        answer = r(rec);
+      } catch (...) {
+        answer = 0;
+      }
+    }
+    if (answer == 0) answer = hooks::DefaultMessageBoxAnswer(flags);
+    rec.Answer = answer;
+    ModelLock l(ModelMutex());
+    S().boxes.push_back(rec);
+    return answer;
+  }
+
+  bool HasModalResponder() override {
+    ModelLock l(ModelMutex());
+    return bool(S().modalResponder);
+  }
+
+  TModalResult AskModalResponder(TForm& form) override {
+    ModalResponder r;
+    {
+      ModelLock l(ModelMutex());
+      r = S().modalResponder;
+    }
+    if (!r) return mrNone;
+    TModalResult answer = mrNone;
+    try {
+      answer = r(form);
+    } catch (...) {
+      HandleEventException();
+    }
+    return answer;
+  }
+
+  void RecordModal(const ModalRecord& r) override {
+    ModelLock l(ModelMutex());
+    S().modals.push_back(r);
+  }
+
+  int ModalTimeoutMs() override {
+    ModelLock l(ModelMutex());
+    return S().modalTimeoutMs;
+  }
+
+  bool AnswerFileDialog(TOpenDialog& d) override {
+    FileDialogResponder r;
+    {
+      ModelLock l(ModelMutex());
+      r = S().fileResponder;
+    }
+    bool ok = false;
+    if (r) {
+      try {
+        ok = r(d);
+      } catch (...) {
+        ok = false;
+      }
+    }
+    if (ok && !d.DefaultExt().empty()) {
+      const String name = d.FileName();
+      const size_t slash = name.find_last_of("/\\");
+      const size_t dot = name.find_last_of('.');
+      if (dot == String::npos || (slash != String::npos && dot < slash)) d.SetFileName(name + "." + d.DefaultExt());
+    }
+    FileDialogRecord rec{d.IsSave(), d.Title(), d.Filter(), d.InitialDir(), d.FileName(), ok};
+    ModelLock l(ModelMutex());
+    S().files.push_back(rec);
+    return ok;
+  }
+};
+
 }  // namespace
 
-void EnableTestMode() { S().testMode = true; }
-bool TestMode() { return S().testMode; }
+void EnableTestMode() {
+  static TestResponder responder;
+  hooks::Install(&responder);
+}
+bool TestMode() { return hooks::Installed() != nullptr; }
 
 void SetMessageBoxResponder(MessageBoxResponder r) {
   ModelLock l(ModelMutex());
@@ -92,89 +174,6 @@ void ResetTestHooks() {
   }
   if (Application) Application->ResetTerminatedInternal();
 }
-
-namespace hooks {
-
-int AnswerMessageBox(const String& text, const String& caption, unsigned flags) {
-  MessageBoxRecord rec{text, caption, flags, 0};
-  MessageBoxResponder r;
-  {
-    ModelLock l(ModelMutex());
-    r = S().messageResponder;
-  }
-  int answer = 0;
-  if (r) {
-    try {
-      answer = r(rec);
-    } catch (...) {
-      answer = 0;
-    }
-  }
-  if (answer == 0) answer = DefaultMessageBoxAnswer(flags);
-  rec.Answer = answer;
-  ModelLock l(ModelMutex());
-  S().boxes.push_back(rec);
-  return answer;
-}
-
-bool HasModalResponder() {
-  ModelLock l(ModelMutex());
-  return bool(S().modalResponder);
-}
-
-TModalResult AskModalResponder(TForm& form) {
-  ModalResponder r;
-  {
-    ModelLock l(ModelMutex());
-    r = S().modalResponder;
-  }
-  if (!r) return mrNone;
-  TModalResult answer = mrNone;
-  try {
-    answer = r(form);
-  } catch (...) {
-    HandleEventException();
-  }
-  return answer;
-}
-
-void RecordModal(const ModalRecord& r) {
-  ModelLock l(ModelMutex());
-  S().modals.push_back(r);
-}
-
-int ModalTimeoutMs() {
-  ModelLock l(ModelMutex());
-  return S().modalTimeoutMs;
-}
-
-bool AnswerFileDialog(TOpenDialog& d) {
-  FileDialogResponder r;
-  {
-    ModelLock l(ModelMutex());
-    r = S().fileResponder;
-  }
-  bool ok = false;
-  if (r) {
-    try {
-      ok = r(d);
-    } catch (...) {
-      ok = false;
-    }
-  }
-  if (ok && !d.DefaultExt().empty()) {
-    const String name = d.FileName();
-    const size_t slash = name.find_last_of("/\\");
-    const size_t dot = name.find_last_of('.');
-    if (dot == String::npos || (slash != String::npos && dot < slash)) d.SetFileName(name + "." + d.DefaultExt());
-  }
-  FileDialogRecord rec{d.IsSave(), d.Title(), d.Filter(), d.InitialDir(), d.FileName(), ok};
-  ModelLock l(ModelMutex());
-  S().files.push_back(rec);
-  return ok;
-}
-
-}  // namespace hooks
 
 bool RunUntil(const std::function<bool()>& pred, int timeoutMs) {
   QElapsedTimer t;
@@ -227,6 +226,8 @@ bool GrabToPng(TControl* c, const std::string& path) {
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QLabel>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -246,7 +247,6 @@ bool GrabToPng(TControl* c, const std::string& path) {
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 
-#include "vcl/checkview.h"
 
 namespace vcl {
 
@@ -338,9 +338,9 @@ String ViewText(TControl* c) {
   if (!c || !c->Widget()) return String();
   c->SyncViewInternal();
   QWidget* w = c->Widget();
-  if (auto* x = dynamic_cast<LabelView*>(w)) return FromQ(x->text());
+  if (auto* x = qobject_cast<QLabel*>(w)) return FromQ(x->text());
   if (auto* x = qobject_cast<QLineEdit*>(w)) return FromQ(x->text());
-  if (auto* x = dynamic_cast<CheckView*>(w)) return FromQ((x->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + x->text());
+  if (auto* x = qobject_cast<QCheckBox*>(w)) return FromQ((x->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + x->text());
   if (auto* x = qobject_cast<QAbstractButton*>(w)) return FromQ(x->text());
   if (auto* x = qobject_cast<QComboBox*>(w)) return FromQ(x->currentText());
   if (auto* x = qobject_cast<QPlainTextEdit*>(w)) return FromQ(x->toPlainText());
@@ -433,7 +433,7 @@ std::vector<CaptionCut> CaptionsCut(TControl* c) {
     const QRect r = x->style()->subElementRect(contents, &opt, x);
     check(opt.text, TextWidth(x->font(), opt.text), r.width());
   };
-  if (auto* x = dynamic_cast<LabelView*>(w)) {
+  if (auto* x = qobject_cast<QLabel*>(w)) {
     const QRect r = x->contentsRect();
     if (x->wordWrap()) {
       const QRect need = QFontMetrics(x->font()).boundingRect(QRect(0, 0, r.width(), 100000), Qt::TextWordWrap, x->text());
@@ -441,9 +441,11 @@ std::vector<CaptionCut> CaptionsCut(TControl* c) {
     } else {
       check(x->text(), TextWidth(x->font(), x->text()), r.width());
     }
-  } else if (auto* x = dynamic_cast<CheckView*>(w)) {
+  } else if (auto* x = qobject_cast<QCheckBox*>(w)) {
     QStyleOptionButton opt;
-    x->initStyleOption(&opt);
+    opt.initFrom(x);
+    opt.text = x->text();
+    opt.iconSize = x->iconSize();
     checkButton(x, opt, QStyle::SE_CheckBoxContents);
   } else if (auto* x = qobject_cast<QPushButton*>(w)) {
     QStyleOptionButton opt;

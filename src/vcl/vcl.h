@@ -10,7 +10,8 @@
 // - Setters are safe from a worker thread (model at once, view queued in
 //   order); events always run on the GUI thread. An exception escaping a
 //   handler is shown in a message box (vcl::Fire).
-// - Tests link relaytool_testmain_gui and use vcl/testhooks.h: message
+// - Tests link relaytool_testmain_gui (with it relaytool_vcl_testhooks, a
+//   library the program does not link) and use vcl/testhooks.h: message
 //   boxes, modal forms and file dialogs are recorded and answered, never
 //   blocking.
 #include "vcl/classes.h"

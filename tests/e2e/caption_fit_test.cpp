@@ -115,6 +115,36 @@ std::vector<TListBox*> ChoosingLists(TWinControl* parent) {
   return lists;
 }
 
+// The measure sees the caption of every kind of captioned control: each is
+// found cut when too narrow for its caption and not when wide enough.
+TEST(CaptionMeasure, EveryCaptionedKindIsMeasured) {
+  struct Kind {
+    const char* name;
+    TControl* (*make)(TForm& form);
+  };
+  const Kind kinds[] = {
+      {"label", [](TForm& f) -> TControl* { return new TLabel(&f); }},
+      {"check box", [](TForm& f) -> TControl* { return new TCheckBox(&f); }},
+      {"button", [](TForm& f) -> TControl* { return new TButton(&f); }},
+      {"speed button", [](TForm& f) -> TControl* { return new TSpeedButton(&f); }},
+      {"group box", [](TForm& f) -> TControl* { return new TGroupBox(&f); }},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 600, 200);
+    TControl* c = k.make(form);
+    c->SetParent(&form);
+    if (auto* label = dynamic_cast<TLabel*>(c)) label->SetAutoSize(false);
+    c->SetCaption("Работа внешней защиты");
+    form.Show();
+    c->SetBounds(8, 8, 40, 25);
+    EXPECT_EQ(vcl::CaptionsCut(c).size(), 1u) << "40 px";
+    c->SetBounds(8, 8, 400, 25);
+    EXPECT_EQ(vcl::CaptionsCut(c).size(), 0u) << "400 px";
+  }
+}
+
 TEST_F(OpeningWindow, EveryCaptionFitsAndNoControlRunsIntoAnother) {
   TForm1& f = *form_;
   f.Show();

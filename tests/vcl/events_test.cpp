@@ -2,9 +2,9 @@
 // text), the user's actions fire them; exceptions stop at the handler.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
-#include <QCheckBox>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 #include <chrono>
@@ -141,127 +141,41 @@ TEST(CheckBox, MouseDownRunsBeforeTheToggle) {
   }
 }
 
-// The box's view against a QCheckBox beside it on the same form: each gesture
-// toggles, draws and passes events on to the form exactly as it does there.
-TEST(CheckBox, GesturesAsAQCheckBox) {
-  enum Kind { Press, Move, Release, DblClick, Hover, KeyDown, KeyUp };
-  struct Act {
-    Kind kind;
-    int arg;  // x on the box (y is 8), or the key
-  };
-  struct Case {
+// Every way a user toggles a box (the mouse, the keyboard, an assistive
+// tool's toggle action, the layer's own user calls) toggles the same way:
+// the control follows and OnClick fires once; a disabled box stays.
+TEST(CheckBox, EveryUserToggleFollowsTheControlAndClicksOnce) {
+  struct Route {
     const char* name;
-    std::vector<Act> acts;
-    int clicks;
-    bool enabled = true;
-    bool focused = false;
+    std::function<void(TCheckBox*)> act;
   };
-  // A 120x17 box captioned "Пуск": its click area ends a few pixels past the
-  // caption, far short of the right edge.
-  const Case cases[] = {
-      {"click on the box", {{Press, 6}, {Release, 6}}, 1},
-      {"click on the caption", {{Press, 25}, {Release, 25}}, 1},
-      {"click right of the caption", {{Press, 100}, {Release, 100}}, 0},
-      {"press, move out, release", {{Press, 6}, {Move, 100}, {Release, 100}}, 0},
-      {"press, move out and back, release", {{Press, 6}, {Move, 100}, {Move, 25}, {Release, 25}}, 1},
-      {"double click", {{Press, 6}, {Release, 6}, {DblClick, 6}, {Release, 6}}, 2},
-      {"hover over the caption", {{Hover, 25}, {Hover, 100}}, 0},
-      {"Space", {{KeyDown, Qt::Key_Space}, {KeyUp, Qt::Key_Space}}, 1, true, true},
-      {"Space, Tab away, release", {{KeyDown, Qt::Key_Space}, {KeyDown, Qt::Key_Tab}, {KeyUp, Qt::Key_Space}}, 0, true,
-       true},
-      {"right arrow moves the focus", {{KeyDown, Qt::Key_Right}}, 0, true, true},
-      {"left arrow moves the focus", {{KeyDown, Qt::Key_Left}}, 0, true, true},
-      {"disabled", {{Press, 6}, {Release, 6}, {KeyDown, Qt::Key_Space}, {KeyUp, Qt::Key_Space}}, 0, false},
+  const auto toolToggle = [](TCheckBox* c) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c->Widget());
+    ASSERT_TRUE(a && a->actionInterface());
+    a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   };
-  struct Trace {
-    std::vector<QImage> frames;
-    std::vector<std::string> formEvents;
-    int clicks = 0;
-    bool checked = false;
-    bool focusedAtEnd = false;
+  const Route routes[] = {
+      {"real click", [](TCheckBox* c) { vcl::UserClick(c, 5, 8); }},
+      {"real Space", [](TCheckBox* c) { vcl::UserKey(c, VK_SPACE, ' '); }},
+      {"assistive toggle", toolToggle},
+      {"ToggleByUser", [](TCheckBox* c) { c->ToggleByUser(); }},
+      {"PressKey Space", [](TCheckBox* c) { c->PressKey(' '); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TForm form(nullptr);
-    form.SetBounds(0, 0, 300, 200);
-    auto* box = new TCheckBox(&form);
-    box->SetParent(&form);
-    box->SetBounds(8, 8, 120, 17);
-    box->SetCaption("Пуск");
-    box->SetEnabled(c.enabled);
-    auto* edit = new TEdit(&form);
-    edit->SetParent(&form);
-    edit->SetBounds(8, 100, 80, 21);
-    form.Show();
-    QWidget* view = box->Widget();
-    vcl::ProcessEventsFor(5);
-    auto* ref = new QCheckBox(QStringLiteral("Пуск"), view->parentWidget());
-    ref->setFont(view->font());
-    ref->setPalette(view->palette());
-    ref->setGeometry(view->geometry().translated(0, 40));
-    ref->setEnabled(c.enabled);
-    ref->show();
-    Trace traces[2];
-    std::vector<std::string>* formLog = nullptr;
-    form.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { formLog->push_back("mouse down"); };
-    form.OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { formLog->push_back("mouse up"); };
-    form.OnKeyDown = [&](TObject*, uint16_t& vk, TShiftState) { formLog->push_back("key " + std::to_string(vk)); };
-    QObject::connect(ref, &QCheckBox::clicked, ref, [&] { ++traces[1].clicks; });
-    box->OnClick = [&](TObject*) { ++traces[0].clicks; };
-    for (int run = 0; run < 2; ++run) {
-      QWidget* w = run == 0 ? view : static_cast<QWidget*>(ref);
-      Trace& t = traces[run];
-      formLog = &t.formEvents;
-      // The focus frame shows once the keyboard moved the focus.
-      w->window()->setAttribute(Qt::WA_KeyboardFocusChange, c.focused);
-      if (!c.focused) {
-        view->clearFocus();
-      } else {
-        w->window()->activateWindow();
-        ASSERT_TRUE(vcl::RunUntil([w] { return w->window()->isActiveWindow(); }, 10000));
-        w->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(vcl::RunUntil([w] { return w->hasFocus(); }, 10000));
-      }
-      Qt::MouseButtons held;
-      for (const Act& a : c.acts) {
-        const QPointF at(a.arg, 8);
-        auto mouse = [&](QEvent::Type type, Qt::MouseButton button) {
-          QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
-          QApplication::sendEvent(w, &e);
-        };
-        auto key = [&](QEvent::Type type) {
-          QKeyEvent e(type, a.arg, Qt::NoModifier, a.arg == Qt::Key_Space ? QStringLiteral(" ") : QString());
-          QApplication::sendEvent(w, &e);
-        };
-        switch (a.kind) {
-          case Press: held = Qt::LeftButton; mouse(QEvent::MouseButtonPress, Qt::LeftButton); break;
-          case DblClick: held = Qt::LeftButton; mouse(QEvent::MouseButtonDblClick, Qt::LeftButton); break;
-          case Move: mouse(QEvent::MouseMove, Qt::NoButton); break;
-          case Release: held = Qt::NoButton; mouse(QEvent::MouseButtonRelease, Qt::LeftButton); break;
-          case Hover:
-            w->setAttribute(Qt::WA_UnderMouse, true);  // as the pointer entering
-            mouse(QEvent::MouseMove, Qt::NoButton);
-            break;
-          case KeyDown: key(QEvent::KeyPress); break;
-          case KeyUp: key(QEvent::KeyRelease); break;
-        }
-        t.frames.push_back(w->grab().toImage());
-      }
-      w->setAttribute(Qt::WA_UnderMouse, false);
-      t.checked = run == 0 ? box->Checked() : ref->isChecked();
-      t.focusedAtEnd = w->hasFocus();
-      if (c.focused) w->clearFocus();
+  for (const Route& r : routes) {
+    SCOPED_TRACE(r.name);
+    Fixture f;
+    for (const bool want : {true, false}) {
+      f.log.clear();
+      r.act(f.check);
+      EXPECT_EQ(f.check->Checked(), want);
+      EXPECT_EQ(vcl::ViewText(f.check), want ? "[x] " : "[ ] ");
+      EXPECT_EQ(f.log, std::vector<std::string>{"check.click"});
     }
-    EXPECT_EQ(traces[0].clicks, c.clicks);
-    EXPECT_EQ(traces[1].clicks, c.clicks);
-    EXPECT_EQ(traces[0].checked, c.clicks % 2 == 1);
-    EXPECT_EQ(vcl::ViewText(box), std::string(c.clicks % 2 ? "[x] " : "[ ] ") + "Пуск");
-    EXPECT_EQ(traces[0].checked, traces[1].checked);
-    EXPECT_EQ(traces[0].focusedAtEnd, traces[1].focusedAtEnd);
-    EXPECT_EQ(traces[0].formEvents, traces[1].formEvents);
-    ASSERT_EQ(traces[0].frames.size(), traces[1].frames.size());
-    for (size_t i = 0; i < traces[0].frames.size(); ++i)
-      EXPECT_TRUE(traces[0].frames[i] == traces[1].frames[i]) << "drawn differently after step " << i;
+    f.check->SetEnabled(false);
+    f.log.clear();
+    r.act(f.check);
+    EXPECT_FALSE(f.check->Checked());
+    EXPECT_EQ(f.log, std::vector<std::string>{});
   }
 }
 
@@ -413,9 +327,14 @@ TEST(SpinButton, PressMoveReleaseAndHold) {
     std::vector<std::string> log;
     s->OnUpClick = [&](TObject*) { log.push_back("up"); };
     s->OnDownClick = [&](TObject*) { log.push_back("down"); };
-    QWidget* w = s->Widget();
+    QWidget* view = s->Widget();
+    // As the window system delivers them: the arrow pressed gets every event
+    // until the release.
+    QWidget* grabber = nullptr;
     auto send = [&](QEvent::Type t, int y) {
-      const QPointF at(10, y);
+      if (t == QEvent::MouseButtonPress) grabber = view->childAt(10, y);
+      QWidget* w = grabber ? grabber : view;
+      const QPointF at = w->mapFrom(view, QPointF(10, y));
       QMouseEvent e(t, at, w->mapToGlobal(at), t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                     t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
       QApplication::sendEvent(w, &e);

@@ -1,16 +1,16 @@
 // Page control: hidden tabs keep page indices; events on the user's choice.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "vcl/checkview.h"
-#include "vcl/labelview.h"
 #include "vcl/qtbridge.h"
 #include "vcl/vcl.h"
 
@@ -217,16 +217,16 @@ TEST(PageControl, ControlsChangedBehindShowTheirStateInFront) {
 
   p.pc->SetActivePageIndex(1);
   vcl::ProcessEventsFor(20);
-  EXPECT_EQ(vcl::FromQ(static_cast<vcl::LabelView*>(label->Widget())->text()), label->Caption());
+  EXPECT_EQ(vcl::FromQ(static_cast<QLabel*>(label->Widget())->text()), label->Caption());
   EXPECT_EQ(vcl::FromQ(static_cast<QLineEdit*>(edit->Widget())->text()), "0,25");
-  EXPECT_TRUE(static_cast<vcl::CheckView*>(box->Widget())->isChecked());
-  EXPECT_EQ(vcl::FromQ(static_cast<vcl::CheckView*>(box->Widget())->text()), "KL3");
+  EXPECT_TRUE(static_cast<QCheckBox*>(box->Widget())->isChecked());
+  EXPECT_EQ(vcl::FromQ(static_cast<QCheckBox*>(box->Widget())->text()), "KL3");
   EXPECT_EQ(vcl::FromQ(static_cast<QComboBox*>(combo->Widget())->currentText()), "ВКЛ");
   EXPECT_EQ(vcl::FromQ(static_cast<QGroupBox*>(group->Widget())->title()), "ЗНЗ 1-1");
 
   // In front, a change shows at once.
   label->SetCaption("АПВ 1");
-  EXPECT_EQ(vcl::FromQ(static_cast<vcl::LabelView*>(label->Widget())->text()), "АПВ 1");
+  EXPECT_EQ(vcl::FromQ(static_cast<QLabel*>(label->Widget())->text()), "АПВ 1");
 }
 
 TEST(PageControl, SheetsFillThePageAndFollowResizes) {

@@ -1,0 +1,133 @@
+// Every visible control of every tab of every emulated terminal, as an
+// assistive tool asks Qt's accessibility interface of its widget: check boxes
+// are check boxes named by their caption and checked as the control, labels
+// are static text with their caption, buttons are push buttons with a name,
+// the arrows of a spin button two buttons; an enabled one can be acted on. A
+// box or label without a caption takes the name Qt gives it (its group's).
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QWidget>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "opening_fixture.h"
+#include "platform/text.h"
+#include "vcl/extctrls.h"
+#include "vcl/qtbridge.h"
+
+namespace opening_test {
+namespace {
+
+std::string U(const String& s) { return platform::Cp1251ToUtf8(s); }
+std::string U(const QString& s) { return s.toStdString(); }
+
+// A caption as it shows: "&&" is one '&', a single '&' marks the mnemonic.
+QString Shown(const String& caption) {
+  QString q = vcl::ToQ(caption), out;
+  for (qsizetype i = 0; i < q.size(); ++i) {
+    if (q[i] == u'&' && i + 1 < q.size()) ++i;
+    out += q[i];
+  }
+  return out;
+}
+
+// What an assistive tool reads of one widget.
+struct Seen {
+  QAccessible::Role role = QAccessible::NoRole;
+  QString name;
+  QAccessible::State state;
+  QStringList actions;
+};
+
+Seen Ask(QWidget* w) {
+  Seen s;
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+  if (!a) return s;
+  s.role = a->role();
+  s.name = a->text(QAccessible::Name);
+  s.state = a->state();
+  if (QAccessibleActionInterface* act = a->actionInterface()) s.actions = act->actionNames();
+  return s;
+}
+
+// What is wrong with how the control shows to assistive tools ("" if nothing).
+std::string Finding(TControl* c) {
+  c->SyncViewInternal();
+  QWidget* w = c->Widget();
+  if (!w) return {};
+  const Seen s = Ask(w);
+  std::ostringstream out;
+  if (auto* box = dynamic_cast<TCheckBox*>(c)) {
+    if (s.role != QAccessible::CheckBox) out << "role " << s.role << " not CheckBox; ";
+    if (!box->Caption().empty() && s.name != Shown(box->Caption())) out << "named \"" << U(s.name) << "\"; ";
+    if (!s.state.checkable) out << "not checkable; ";
+    if (bool(s.state.checked) != box->Checked()) out << "checked " << bool(s.state.checked) << " against " << box->Checked() << "; ";
+    if (c->Enabled() && !s.actions.contains(QAccessibleActionInterface::toggleAction())) out << "no toggle action; ";
+  } else if (auto* label = dynamic_cast<TLabel*>(c)) {
+    if (s.role != QAccessible::StaticText) out << "role " << s.role << " not StaticText; ";
+    if (!label->Caption().empty() && s.name != Shown(label->Caption())) out << "named \"" << U(s.name) << "\"; ";
+  } else if (dynamic_cast<TButton*>(c) || (dynamic_cast<TSpeedButton*>(c) && !c->Caption().empty())) {
+    if (s.role != QAccessible::Button) out << "role " << s.role << " not PushButton; ";
+    if (s.name.isEmpty()) out << "no name; ";
+    if (c->Enabled() && !s.actions.contains(QAccessibleActionInterface::pressAction())) out << "no press action; ";
+  } else if (dynamic_cast<TCSpinButton*>(c)) {
+    // Two arrow buttons an assistive tool can press.
+    const QList<QWidget*> arrows = w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    int pressable = 0;
+    for (QWidget* a : arrows) {
+      const Seen as = Ask(a);
+      if (as.role == QAccessible::Button && as.actions.contains(QAccessibleActionInterface::pressAction())) ++pressable;
+    }
+    if (pressable != 2) out << pressable << " pressable arrows; ";
+  } else {
+    return {};
+  }
+  return out.str();
+}
+
+// Findings under parent, one line each.
+void Inspect(TWinControl* parent, std::set<std::string>& out, int& asked) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (!c->Visible()) continue;
+    if (auto* sheet = dynamic_cast<TTabSheet*>(c); sheet && sheet != sheet->PageControl()->ActivePage()) continue;
+    const std::string finding = Finding(c);
+    if (!finding.empty()) out.insert(U(c->Name()) + " \"" + U(c->Caption()) + "\": " + finding);
+    ++asked;
+    if (auto* w = dynamic_cast<TWinControl*>(c)) Inspect(w, out, asked);
+  }
+}
+
+TEST_F(OpeningWindow, EveryControlShowsItsRoleNameAndStateToAssistiveTools) {
+  TForm1& f = *form_;
+  f.Show();
+  const std::vector<String> nodes = ListEmulatedNodes();
+  ASSERT_GE(nodes.size(), 10u);
+  std::map<std::string, std::set<std::string>> findings;  // finding -> where
+  int asked = 0;
+  for (const String& text : nodes) {
+    SCOPED_TRACE(text);
+    ASSERT_NE(FileNameOf(text), nullptr) << "add the node to kNodeFiles";
+    ASSERT_NO_FATAL_FAILURE(OpenListedNode(text));
+    for (int i = 0; i < MainPageCount; ++i) {
+      if (!f.Sheet(i)->TabVisible()) continue;
+      ASSERT_TRUE(f.PageControl1->SelectPageByUser(i));
+      Settle();
+      std::set<std::string> out;
+      Inspect(&f, out, asked);
+      for (const std::string& s : out) findings[s].insert(std::string(FileNameOf(text)) + " tab " + std::to_string(i));
+    }
+  }
+  EXPECT_GT(asked, 1000);
+  std::ostringstream report;
+  for (const auto& [finding, where] : findings) {
+    report << finding << "   [" << *where.begin();
+    if (where.size() > 1) report << " and " << where.size() - 1 << " more";
+    report << "]\n";
+  }
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << report.str();
+}
+
+}  // namespace
+}  // namespace opening_test

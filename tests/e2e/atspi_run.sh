@@ -1,0 +1,16 @@
+#!/bin/sh
+# Runs a test program under its own X server and its own D-Bus session bus,
+# with Qt's accessibility bridge on, as a desktop with a screen reader runs it.
+# Exit 77 (skipped) with a message when these cannot be started here.
+need() {
+  command -v "$1" >/dev/null 2>&1 || [ -x "$1" ] || { echo "SKIP: $1 is missing (scripts/deps installs it)"; exit 77; }
+}
+need xvfb-run
+need Xvfb
+need dbus-run-session
+need /usr/libexec/at-spi-bus-launcher
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is missing (scripts/deps installs it)"; exit 77; }
+runtime=$(mktemp -d /tmp/relaytool-atspi-XXXXXX) || exit 1
+trap 'rm -rf "$runtime"' EXIT
+export XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "$@"
