@@ -3,6 +3,7 @@
 #include "vcl/extctrls.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QIcon>
 #include <QImage>
@@ -665,6 +666,12 @@ TCSpinButton::TCSpinButton(TComponent* owner) : TWinControl(owner) {
   auto* down = new QToolButton(w);
   up->setArrowType(Qt::UpArrow);
   down->setArrowType(Qt::DownArrow);
+  // Named for assistive tools as Qt names a spin box's steps, in its own
+  // translation; one string shared by every arrow.
+  static const QString upName = QCoreApplication::translate("QAbstractSpinBox", "&Step up").remove(u'&');
+  static const QString downName = QCoreApplication::translate("QAbstractSpinBox", "Step &down").remove(u'&');
+  up->setAccessibleName(upName);
+  down->setAccessibleName(downName);
   for (QToolButton* b : {up, down}) {
     b->setAutoRepeat(true);
     b->setAutoRepeatDelay(400);

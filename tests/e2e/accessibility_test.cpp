@@ -2,8 +2,9 @@
 // assistive tool asks Qt's accessibility interface of its widget: check boxes
 // are check boxes named by their caption and checked as the control, labels
 // are static text with their caption, buttons are push buttons with a name,
-// the arrows of a spin button two buttons; an enabled one can be acted on. A
-// box or label without a caption takes the name Qt gives it (its group's).
+// the arrows of a spin button two named buttons; an enabled control can be
+// acted on. A box or label without a caption takes the name Qt gives it (its
+// group's).
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QWidget>
@@ -72,14 +73,16 @@ std::string Finding(TControl* c) {
     if (s.name.isEmpty()) out << "no name; ";
     if (c->Enabled() && !s.actions.contains(QAccessibleActionInterface::pressAction())) out << "no press action; ";
   } else if (dynamic_cast<TCSpinButton*>(c)) {
-    // Two arrow buttons an assistive tool can press.
+    // Two named arrow buttons an assistive tool can press.
     const QList<QWidget*> arrows = w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     int pressable = 0;
     for (QWidget* a : arrows) {
       const Seen as = Ask(a);
-      if (as.role == QAccessible::Button && as.actions.contains(QAccessibleActionInterface::pressAction())) ++pressable;
+      if (as.role == QAccessible::Button && !as.name.isEmpty() &&
+          (!c->Enabled() || as.actions.contains(QAccessibleActionInterface::pressAction())))
+        ++pressable;
     }
-    if (pressable != 2) out << pressable << " pressable arrows; ";
+    if (pressable != 2) out << pressable << " named pressable arrows; ";
   } else {
     return {};
   }
