@@ -10,7 +10,6 @@
 #include <QWidget>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "opening_fixture.h"
 #include "platform/text.h"
@@ -103,33 +102,15 @@ void Inspect(TWinControl* parent, std::set<std::string>& out, int& asked) {
 }
 
 TEST_F(OpeningWindow, EveryControlShowsItsRoleNameAndStateToAssistiveTools) {
-  TForm1& f = *form_;
-  f.Show();
-  const std::vector<String> nodes = ListEmulatedNodes();
-  ASSERT_GE(nodes.size(), 10u);
   std::map<std::string, std::set<std::string>> findings;  // finding -> where
   int asked = 0;
-  for (const String& text : nodes) {
-    SCOPED_TRACE(text);
-    ASSERT_NE(FileNameOf(text), nullptr) << "add the node to kNodeFiles";
-    ASSERT_NO_FATAL_FAILURE(OpenListedNode(text));
-    for (int i = 0; i < MainPageCount; ++i) {
-      if (!f.Sheet(i)->TabVisible()) continue;
-      ASSERT_TRUE(f.PageControl1->SelectPageByUser(i));
-      Settle();
-      std::set<std::string> out;
-      Inspect(&f, out, asked);
-      for (const std::string& s : out) findings[s].insert(std::string(FileNameOf(text)) + " tab " + std::to_string(i));
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(ForEveryTabOfEveryTerminal([&](const std::string& where, TTabSheet*) {
+    std::set<std::string> out;
+    Inspect(form_.get(), out, asked);
+    for (const std::string& s : out) findings[s].insert(where);
+  }));
   EXPECT_GT(asked, 1000);
-  std::ostringstream report;
-  for (const auto& [finding, where] : findings) {
-    report << finding << "   [" << *where.begin();
-    if (where.size() > 1) report << " and " << where.size() - 1 << " more";
-    report << "]\n";
-  }
-  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << report.str();
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << FindingsReport(findings);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 // editors, the configuration sections) are clicked through item by item.
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "app/modeltable.h"
 #include "opening_fixture.h"
@@ -147,9 +146,6 @@ TEST(CaptionMeasure, EveryCaptionedKindIsMeasured) {
 
 TEST_F(OpeningWindow, EveryCaptionFitsAndNoControlRunsIntoAnother) {
   TForm1& f = *form_;
-  f.Show();
-  const std::vector<String> nodes = ListEmulatedNodes();
-  ASSERT_GE(nodes.size(), 10u);
   // Finding -> the pages it was seen on.
   std::map<std::string, std::set<std::string>> findings;
   const auto inspect = [&](const std::string& where) {
@@ -157,32 +153,17 @@ TEST_F(OpeningWindow, EveryCaptionFitsAndNoControlRunsIntoAnother) {
     Inspect(&f, out);
     for (const std::string& s : out) findings[s].insert(where);
   };
-  for (const String& text : nodes) {
-    SCOPED_TRACE(text);
-    ASSERT_NE(FileNameOf(text), nullptr) << "add the node to kNodeFiles";
-    ASSERT_NO_FATAL_FAILURE(OpenListedNode(text));
-    for (int i = 0; i < MainPageCount; ++i) {
-      if (!f.Sheet(i)->TabVisible()) continue;
-      ASSERT_TRUE(f.PageControl1->SelectPageByUser(i));
-      Settle();
-      const std::string where = std::string(FileNameOf(text)) + " tab " + std::to_string(i);
-      inspect(where);
-      for (TListBox* list : ChoosingLists(f.Sheet(i)))
-        for (int item = 0; item < list->Count(); ++item) {
-          list->SelectItem(item);
-          Settle();
-          vcl::ProcessEventsFor(1);
-          inspect(where + " " + U(list->Name()) + " " + std::to_string(item));
-        }
-    }
-  }
-  std::ostringstream report;
-  for (const auto& [finding, where] : findings) {
-    report << finding << "   [" << *where.begin();
-    if (where.size() > 1) report << " and " << where.size() - 1 << " more";
-    report << "]\n";
-  }
-  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << report.str();
+  ASSERT_NO_FATAL_FAILURE(ForEveryTabOfEveryTerminal([&](const std::string& where, TTabSheet* sheet) {
+    inspect(where);
+    for (TListBox* list : ChoosingLists(sheet))
+      for (int item = 0; item < list->Count(); ++item) {
+        list->SelectItem(item);
+        Settle();
+        vcl::ProcessEventsFor(1);
+        inspect(where + " " + U(list->Name()) + " " + std::to_string(item));
+      }
+  }));
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << FindingsReport(findings);
   EXPECT_EQ(Messages(), std::vector<String>{});
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -61,6 +62,17 @@ inline std::vector<std::pair<int, int>> WriteFrames(const sim::Terminal& term) {
     if (f.fromMaster && !f.garbage && f.bytes.size() >= 6 && f.bytes[1] == 0x06)
       out.emplace_back(f.bytes[2] << 8 | f.bytes[3], f.bytes[4] << 8 | f.bytes[5]);
   return out;
+}
+
+// Findings, one a line, each with the first page it was seen on.
+inline std::string FindingsReport(const std::map<std::string, std::set<std::string>>& findings) {
+  std::string report;
+  for (const auto& [finding, where] : findings) {
+    report += finding + "   [" + *where.begin();
+    if (where.size() > 1) report += " and " + std::to_string(where.size() - 1) + " more";
+    report += "]\n";
+  }
+  return report;
 }
 
 class OpeningWindow : public window_test::MainWindowTest {
@@ -153,6 +165,28 @@ class OpeningWindow : public window_test::MainWindowTest {
     ASSERT_NE(node, nullptr) << text;
     f.TreeView1->DblClickNodeByUser(node);
     Settle();
+  }
+
+  // Every emulated terminal opened as the user opens it, each of its visible
+  // tabs shown in turn: visit(where, sheet) inspects the page ("MN5 tab 3").
+  // Call through ASSERT_NO_FATAL_FAILURE.
+  template <class Visit>
+  void ForEveryTabOfEveryTerminal(Visit visit) {
+    TForm1& f = *form_;
+    f.Show();
+    const std::vector<String> nodes = ListEmulatedNodes();
+    ASSERT_GE(nodes.size(), 10u);
+    for (const String& text : nodes) {
+      SCOPED_TRACE(text);
+      ASSERT_NE(FileNameOf(text), nullptr) << "add the node to kNodeFiles";
+      ASSERT_NO_FATAL_FAILURE(OpenListedNode(text));
+      for (int i = 0; i < MainPageCount; ++i) {
+        if (!f.Sheet(i)->TabVisible()) continue;
+        ASSERT_TRUE(f.PageControl1->SelectPageByUser(i));
+        Settle();
+        visit(std::string(FileNameOf(text)) + " tab " + std::to_string(i), f.Sheet(i));
+      }
+    }
   }
 
   // Until the completion timers and the worker thread are done.
