@@ -549,6 +549,44 @@ String XlsxName(const String& path) {
   return path + ".xlsx";
 }
 
+// The workbook library's own failures, in its code order.
+constexpr const char* kWorkbookErrors[] = {
+    "",                                                        // LXW_NO_ERROR
+    "недостаточно памяти",                                     // MEMORY_MALLOC_FAILED
+    "не удалось создать файл книги",                           // CREATING_XLSX_FILE
+    "не удалось создать временный файл",                       // CREATING_TMPFILE
+    "не удалось прочитать временный файл",                     // READING_TMPFILE
+    "ошибка записи архива книги",                              // ZIP_FILE_OPERATION
+    "недопустимый параметр архива книги",                      // ZIP_PARAMETER_ERROR
+    "архив книги слишком велик",                               // ZIP_BAD_ZIP_FILE
+    "внутренняя ошибка архива книги",                          // ZIP_INTERNAL_ERROR
+    "не удалось добавить часть книги в архив",                 // ZIP_FILE_ADD
+    "не удалось закрыть архив книги",                          // ZIP_CLOSE
+    "возможность не поддерживается",                           // FEATURE_NOT_SUPPORTED
+    "пропущен пустой параметр",                                // NULL_PARAMETER_IGNORED
+    "недопустимый параметр",                                   // PARAMETER_VALIDATION
+    "имя листа длиннее 31 знака",                              // SHEETNAME_LENGTH_EXCEEDED
+    "имя листа содержит недопустимый знак",                    // INVALID_SHEETNAME_CHARACTER
+    "имя листа начинается или кончается апострофом",           // SHEETNAME_START_END_APOSTROPHE
+    "имя листа уже занято",                                    // SHEETNAME_ALREADY_USED
+    "параметр длиннее 32 знаков",                              // 32_STRING_LENGTH_EXCEEDED
+    "параметр длиннее 128 знаков",                             // 128_STRING_LENGTH_EXCEEDED
+    "параметр длиннее 255 знаков",                             // 255_STRING_LENGTH_EXCEEDED
+    "текст ячейки длиннее 32767 знаков",                       // MAX_STRING_LENGTH_EXCEEDED
+    "не найдена общая строка книги",                           // SHARED_STRING_INDEX_NOT_FOUND
+    "номер строки или столбца за пределами листа",             // WORKSHEET_INDEX_OUT_OF_RANGE
+    "ссылка длиннее 2079 знаков",                              // WORKSHEET_MAX_URL_LENGTH_EXCEEDED
+    "на листе больше 65530 ссылок",                            // WORKSHEET_MAX_NUMBER_URLS_EXCEEDED
+    "не удалось прочитать размеры рисунка",                    // IMAGE_DIMENSIONS
+};
+static_assert(std::size(kWorkbookErrors) == LXW_MAX_ERRNO);
+
+String WorkbookErrorText(lxw_error error) {
+  const auto i = static_cast<size_t>(error);
+  if (i > 0 && i < std::size(kWorkbookErrors)) return kWorkbookErrors[i];
+  return lxw_strerror(error);
+}
+
 bool WriteXlsx(const std::string& file, const std::vector<const SheetData*>& sheets, String& reason) {
   lxw_workbook_options options{};
   lxw_workbook* wb = workbook_new_opt(file.c_str(), &options);
@@ -607,7 +645,7 @@ bool WriteXlsx(const std::string& file, const std::vector<const SheetData*>& she
   const int closeErrno = errno;
   note(closed);
   if (error != LXW_NO_ERROR) {
-    reason = error == closed && closeErrno != 0 ? platform::SystemErrorText(closeErrno) : String(lxw_strerror(error));
+    reason = error == closed && closeErrno != 0 ? platform::SystemErrorText(closeErrno) : WorkbookErrorText(error);
     return false;
   }
   return true;

@@ -4,11 +4,12 @@
 
 namespace platform {
 
-// The system's text for an errno value, as 1251 text.
+// The reason for an errno value, as 1251 text: in Russian for the failures
+// files and ports meet, the system's own text for any other.
 String SystemErrorText(int err);
 
-// The user interface may word the reasons in its own language; without a
-// source the C library's text is used.
+// The user interface may word the other reasons in its own language; without
+// a source the C library's text is used.
 using ErrorTextSource = String (*)(int err);
 void SetErrorTextSource(ErrorTextSource source);
 

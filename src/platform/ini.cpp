@@ -13,6 +13,10 @@ namespace platform {
 
 namespace {
 
+String IniWriteFailureText(const String& fileName, const String& reason) {
+  return "Не удалось сохранить файл " + fileName + ": " + reason;
+}
+
 // The file as lines without their line ends.
 struct IniText {
   std::vector<std::string> lines;
@@ -136,23 +140,20 @@ TIniFile::Parsed& TIniFile::Load() const {
 // The whole file anew, written beside the old one and renamed over it: on
 // any failure the old file stays as it was and is read again.
 void TIniFile::Save(Parsed& p) {
-  const auto refuse = [this](int err) {
+  const auto refuse = [this](const String& reason) {
     parsed_.reset();
-    throw EIniFileException("Unable to write to " + fileName_, SystemErrorText(err));
+    throw EIniFileException(IniWriteFailureText(fileName_, reason), reason);
   };
-  if (p.status == ReadFileStatus::Unreadable) refuse(EACCES);
-  if (p.status == ReadFileStatus::TooLarge) refuse(EFBIG);
+  if (p.status == ReadFileStatus::Unreadable) refuse(SystemErrorText(EACCES));
+  if (p.status == ReadFileStatus::TooLarge) refuse(SystemErrorText(EFBIG));
   std::string data;
   for (const auto& line : p.text.lines) {
     data += line;
     data += "\r\n";
   }
-  if (data.size() > MaxIniFileSize) refuse(EFBIG);
+  if (data.size() > MaxIniFileSize) refuse(SystemErrorText(EFBIG));
   String reason;
-  if (!ReplaceFileContent(fileName_, data, &reason)) {
-    parsed_.reset();
-    throw EIniFileException("Unable to write to " + fileName_, reason);
-  }
+  if (!ReplaceFileContent(fileName_, data, &reason)) refuse(reason);
   p.status = ReadFileStatus::Ok;
 }
 

@@ -16,8 +16,8 @@
 
 namespace platform {
 
-// A write that could not reach the disk: Message "Unable to write to <file>",
-// Reason the system's text of the failure (1251; "" when none). Reads never
+// A write that could not reach the disk: Message "Не удалось сохранить файл
+// <file>: <reason>", Reason the failure alone (1251). Reads never
 // throw: a missing, unreadable or too large file gives the defaults; a file
 // that exists but cannot be read, or is too large, is never written over.
 struct EIniFileException : std::exception {

@@ -28,6 +28,10 @@ void IgnoreFileSizeSignal() {
   });
 }
 
+// The reason given for a FIFO, a device or a socket in place of the file.
+constexpr const char* kNotRegularFile = "это не обычный файл";
+constexpr int kNotRegular = -1;
+
 struct Target {
   std::string path;  // UTF-8, links resolved
   bool exists = false;
@@ -43,17 +47,18 @@ void SplitFolder(const std::string& path, std::string& folder, std::string& base
   }
 }
 
-// 0 when the target may be replaced, else the errno to report.
+// 0 when the target may be replaced, else the errno to report (kNotRegular
+// for anything but a regular file).
 int CheckTarget(const String& fileName, Target& t) {
   if (fileName.empty()) return ENOENT;
   t.path = Cp1251ToUtf8(fileName);
   t.exists = ::stat(t.path.c_str(), &t.st) == 0;
   if (t.exists) {
     if (S_ISDIR(t.st.st_mode)) return EISDIR;
-    if (!S_ISREG(t.st.st_mode)) return EINVAL;
+    if (!S_ISREG(t.st.st_mode)) return kNotRegular;
     // A file marked read-only stays, whoever runs the program.
-    if ((t.st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, t.path.c_str(), W_OK, AT_EACCESS) != 0)
-      return EACCES;
+    if ((t.st.st_mode & 0222) == 0) return EACCES;
+    if (::faccessat(AT_FDCWD, t.path.c_str(), W_OK, AT_EACCESS) != 0) return errno;  // EROFS too
     char real[PATH_MAX];
     if (::realpath(t.path.c_str(), real)) t.path = real;
   }
@@ -117,7 +122,7 @@ bool RewriteInPlace(const Target& t, std::string_view data, String& reason) {
   }
   struct stat st{};
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (!ok) reason = SystemErrorText(EINVAL);
+  if (!ok) reason = kNotRegularFile;
   // The size limit holds for every byte written, old room or not.
   rlimit limit{};
   if (ok && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
@@ -158,7 +163,8 @@ bool Replace(const String& fileName, const TempFileWriter& write, const std::str
   };
   IgnoreFileSizeSignal();
   Target t;
-  if (const int err = CheckTarget(fileName, t)) return fail(SystemErrorText(err));
+  if (const int err = CheckTarget(fileName, t))
+    return fail(err == kNotRegular ? String(kNotRegularFile) : SystemErrorText(err));
   std::string temp;
   int err = 0;
   const int fd = CreateTemp(t.path, temp, err);

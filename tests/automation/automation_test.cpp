@@ -312,10 +312,7 @@ TEST_F(Automation, OldWorkbookSurvivesEveryFailure) {
       EXPECT_EQ(test_support::FileBytes(under.Folder() / "book.xlsx").substr(0, 2), "PK");
     } else {
       EXPECT_TRUE(under.OldFilesIntact());
-      EXPECT_NE(error.find(": "), String::npos) << error;
-      if (c == test_support::WriteCondition::SizeLimit) {
-        EXPECT_NE(error.find(platform::SystemErrorText(EFBIG)), String::npos) << error;
-      }
+      EXPECT_EQ(error, "Не удалось сохранить файл " + path + ": " + under.Reason(false) + ".");
     }
     EXPECT_TRUE(under.Others({"book.xlsx"}).empty());
     book.OleProcedure("Close");

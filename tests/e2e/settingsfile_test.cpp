@@ -14,6 +14,7 @@
 #include "settingsfile/settingsfilepage.h"
 #include "settingsfile/ustformat.h"
 #include "support/refused_folder.h"
+#include "support/write_conditions.h"
 #include "vcl/comctrls.h"
 #include "vcl/dialogs.h"
 
@@ -342,6 +343,37 @@ TEST_F(SettingsFile, SaveThatCannotBeWrittenKeepsTheOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator("ro"), fs::directory_iterator()), 1);
   EXPECT_TRUE(fs::is_directory("folder.ust"));
   EXPECT_TRUE(fs::is_empty("folder.ust"));
+}
+
+// Whatever the disk does to a save, the old file stays and the user reads
+// why in Russian before "File Error".
+TEST_F(SettingsFile, SaveUnderEveryConditionOfTheDiskSaysWhy) {
+  ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("M5 2 трансформатора"));
+  test_support::RefusedFolderAccess::MakeTraversable(dir_.string());
+  for (const test_support::WriteCondition c : test_support::kAllWriteConditions) {
+    const std::string folder = std::to_string(static_cast<int>(c));
+    fs::create_directory(dir_ / folder);
+    test_support::WriteUnder under(c, dir_ / folder);
+    SCOPED_TRACE(under.How());
+    under.Old("a.ust", "old");
+    const size_t before = Messages().size();
+    under.Run([&] {
+      Save(folder + "/w/a");
+      return 0;
+    });
+    const std::vector<String> all = Messages();
+    const std::vector<String> shown(all.begin() + static_cast<long>(before), all.end());
+    const String why = under.Reason(true);
+    if (why.empty()) {
+      EXPECT_TRUE(shown.empty());
+      EXPECT_EQ(ReadBytes(under.Folder() / "a.ust"), ustfile::UstFileText(SavedInEmulation("VT23-M5     ")));
+    } else {
+      EXPECT_EQ(shown, (std::vector<String>{"Не удалось сохранить файл " + folder + "/w/a.ust: " + why + ".",
+                                            "File Error"}));
+      EXPECT_TRUE(under.OldFilesIntact());
+    }
+    EXPECT_TRUE(under.Others({"a.ust"}).empty());
+  }
 }
 
 TEST_F(SettingsFile, UnusableFilesChangeNothing) {

@@ -471,7 +471,7 @@ TEST_F(ComtradeFiles, OlderSetSurvivesEveryFailure) {
       EXPECT_EQ(Slurp(under.Folder() / "rec.hdr"), bigger.Hdr);
     } else {
       EXPECT_TRUE(under.OldFilesIntact());
-      EXPECT_FALSE(reason.empty());
+      EXPECT_EQ(reason, under.Reason(false));
     }
     EXPECT_TRUE(under.Others({"rec.hdr", "rec.cfg", "rec.dat"}).empty());
   }

@@ -226,7 +226,8 @@ TEST_F(IniTest, WriteThatCannotReachTheDiskThrows) {
     bad.WriteString("a", "b", "c");
     FAIL();
   } catch (const EIniFileException& e) {
-    EXPECT_STREQ(e.what(), "Unable to write to no-such-dir/x.ini");
+    EXPECT_STREQ(e.what(), "Не удалось сохранить файл no-such-dir/x.ini: нет такого файла или папки");
+    EXPECT_EQ(e.Reason, "нет такого файла или папки");
   }
   EXPECT_EQ(bad.ReadString("a", "b", "d"), "d");
 }

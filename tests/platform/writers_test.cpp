@@ -1,8 +1,15 @@
 // Every way the platform writes a file, under the conditions a disk can put
 // it in: whatever fails, the old file stays byte for byte, no temporary is
-// left and the failure comes back with the system's reason.
+// left and the failure comes back with its reason, worded for the user.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "platform/ini.h"
@@ -34,7 +41,7 @@ const Writer kWriters[] = {
          TIniFile(file).WriteString("f1", "Number_bits", "60");
          return true;
        } catch (const EIniFileException& e) {
-         EXPECT_EQ(e.Message, "Unable to write to " + file);
+         EXPECT_EQ(e.Message, "Не удалось сохранить файл " + file + ": " + e.Reason);
          reason = e.Reason;
          return false;
        }
@@ -48,11 +55,16 @@ const Writer kWriters[] = {
        return ReplaceFileVia(
            file,
            [](const std::string& temp, String& why) {
-             std::ofstream f(temp, std::ios::binary);
-             f << kNewContent;
-             f.flush();
-             if (!f) why = "short write";
-             return bool(f);
+             const int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+             size_t done = 0;
+             ssize_t w = 0;
+             while (fd >= 0 && done < kNewContent.size() &&
+                    (w = ::write(fd, kNewContent.data() + done, kNewContent.size() - done)) > 0)
+               done += static_cast<size_t>(w);
+             const bool ok = fd >= 0 && done == kNewContent.size();
+             if (!ok) why = SystemErrorText(errno);
+             if (fd >= 0) ::close(fd);
+             return ok;
            },
            &reason);
      },
@@ -78,11 +90,29 @@ TEST(Writers, OldFileSurvivesEveryFailure) {
         EXPECT_EQ(test_support::FileBytes(under.Folder() / "settings.ini"), w.expected);
       } else {
         EXPECT_TRUE(under.OldFilesIntact());
-        EXPECT_FALSE(reason.empty());
+        EXPECT_EQ(reason, under.Reason(w.inPlaceWithoutTemporary));
       }
       EXPECT_TRUE(under.Others({"settings.ini"}).empty());
     }
   }
+}
+
+// Every reason a save, a read or a port opening meets is worded in Russian;
+// any other is the system's own text.
+TEST(Reasons, InRussianForFilesAndPorts) {
+  const int common[] = {EROFS,  ENOSPC, EDQUOT, EACCES, EPERM, EFBIG, ENOENT, ENOTDIR, ENAMETOOLONG,
+                        EIO,    EBUSY,  EISDIR, ENOTTY, ENXIO, ENODEV, ELOOP, EMFILE, ETXTBSY};
+  for (const int err : common) {
+    SCOPED_TRACE(std::strerror(err));
+    const String text = SystemErrorText(err);
+    EXPECT_FALSE(text.empty());
+    // 1251 Cyrillic only, no Latin letter of the system's English text.
+    EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xC0; }))
+        << text;
+    EXPECT_TRUE(std::none_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+        << text;
+  }
+  EXPECT_EQ(SystemErrorText(EDOM), Utf8ToCp1251(std::strerror(EDOM)));
 }
 
 // The reason is the system's own text, so the window can say why.

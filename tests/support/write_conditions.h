@@ -29,6 +29,7 @@ enum class WriteCondition {
   SizeLimit,             // the process's file size limit (RLIMIT_FSIZE)
   NoTempFileWritable,    // the folder refuses new files, the file itself is writable
   NoTempFileNoRoom,      // as above, and the new content would pass the size limit
+  ReadOnlyFileSystem,    // the folder is a file system mounted read-only (a read-only folder when not root)
 };
 
 inline const char* WriteConditionName(WriteCondition c) {
@@ -40,6 +41,7 @@ inline const char* WriteConditionName(WriteCondition c) {
     case WriteCondition::SizeLimit: return "file size limit";
     case WriteCondition::NoTempFileWritable: return "no temporary file, file writable";
     case WriteCondition::NoTempFileNoRoom: return "no temporary file, no room";
+    case WriteCondition::ReadOnlyFileSystem: return "read-only file system";
   }
   return "";
 }
@@ -57,7 +59,7 @@ class WriteUnder {
     RefusedFolderAccess::MakeTraversable(parent.string());
     std::filesystem::create_directories(folder_);
     RefusedFolderAccess::MakeTraversable(folder_.string());
-    if (c == WriteCondition::FullDisk && ::geteuid() == 0 &&
+    if ((c == WriteCondition::FullDisk || c == WriteCondition::ReadOnlyFileSystem) && ::geteuid() == 0 &&
         ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0)
       mounted_ = true;
   }
@@ -71,7 +73,27 @@ class WriteUnder {
   // How the condition is made, for a trace.
   std::string How() const {
     if (condition_ == WriteCondition::FullDisk) return mounted_ ? "64 KB tmpfs" : "file size limit";
+    if (condition_ == WriteCondition::ReadOnlyFileSystem)
+      return mounted_ ? "tmpfs mounted read-only" : "read-only folder";
     return WriteConditionName(condition_);
+  }
+  // The reason a writer gives under the condition, as the user reads it;
+  // inPlace: the writer rewrites the file itself when no temporary can be made.
+  const char* Reason(bool inPlace) const {
+    constexpr const char* denied = "доступ запрещён";
+    constexpr const char* tooLarge = "файл слишком велик";
+    switch (condition_) {
+      case WriteCondition::Plain: return "";
+      case WriteCondition::ReadOnlyFolder:
+      case WriteCondition::ReadOnlyFile: return denied;
+      case WriteCondition::FullDisk: return mounted_ ? "на диске нет места" : tooLarge;
+      case WriteCondition::SizeLimit: return tooLarge;
+      case WriteCondition::NoTempFileWritable: return inPlace ? "" : denied;
+      case WriteCondition::NoTempFileNoRoom: return inPlace ? tooLarge : denied;
+      case WriteCondition::ReadOnlyFileSystem:
+        return mounted_ ? "файловая система доступна только для чтения" : denied;
+    }
+    return "";
   }
 
   // An old file, put there before the condition holds.
@@ -81,7 +103,7 @@ class WriteUnder {
     if (condition_ == WriteCondition::NoTempFileWritable || condition_ == WriteCondition::NoTempFileNoRoom)
       ::chmod((folder_ / name).c_str(), 0666);
     if (condition_ == WriteCondition::ReadOnlyFile ||
-        (condition_ == WriteCondition::ReadOnlyFolder && ::geteuid() != 0))
+        ((condition_ == WriteCondition::ReadOnlyFolder || RefusesAsFolder()) && ::geteuid() != 0))
       ::chmod((folder_ / name).c_str(), 0444);
   }
 
@@ -92,10 +114,17 @@ class WriteUnder {
     rlimit saved{};
     ::getrlimit(RLIMIT_FSIZE, &saved);
     std::unique_ptr<RefusedFolderAccess> refuse;
+    std::unique_ptr<ReadOnlyMount> readOnly;
     switch (condition_) {
       case WriteCondition::ReadOnlyFolder:
       case WriteCondition::NoTempFileWritable:
         refuse = std::make_unique<RefusedFolderAccess>(folder_.string());
+        break;
+      case WriteCondition::ReadOnlyFileSystem:
+        if (mounted_)
+          readOnly = std::make_unique<ReadOnlyMount>(folder_);
+        else
+          refuse = std::make_unique<RefusedFolderAccess>(folder_.string());
         break;
       case WriteCondition::NoTempFileNoRoom:
         refuse = std::make_unique<RefusedFolderAccess>(folder_.string());
@@ -143,6 +172,16 @@ class WriteUnder {
  private:
   static constexpr const char* kFiller = "filler";
 
+  // The mounted folder read-only while it lives.
+  struct ReadOnlyMount {
+    explicit ReadOnlyMount(const std::filesystem::path& f) : folder(f) {
+      ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
+    }
+    ~ReadOnlyMount() { ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT, nullptr); }
+    std::filesystem::path folder;
+  };
+  bool RefusesAsFolder() const { return condition_ == WriteCondition::ReadOnlyFileSystem && !mounted_; }
+
   // Small enough that no new content fits.
   static void Limit(const rlimit& saved) {
     rlimit small = saved;
@@ -166,7 +205,7 @@ class WriteUnder {
 inline constexpr WriteCondition kAllWriteConditions[] = {
     WriteCondition::Plain,     WriteCondition::ReadOnlyFolder,     WriteCondition::ReadOnlyFile,
     WriteCondition::FullDisk,  WriteCondition::SizeLimit,          WriteCondition::NoTempFileWritable,
-    WriteCondition::NoTempFileNoRoom,
+    WriteCondition::NoTempFileNoRoom, WriteCondition::ReadOnlyFileSystem,
 };
 
 }  // namespace test_support
