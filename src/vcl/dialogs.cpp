@@ -7,7 +7,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QStringList>
 #include <QStyle>
 #include <QTranslator>
@@ -75,6 +77,42 @@ EntryOnlyIcons& TheIcons() {
   return icons;
 }
 
+// Qt reads quotes in the typed name as a list of names ('"a" "b"' is a and
+// b, 'q "a" c' is a alone): a save takes what is typed as one name.
+class FileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  const QString& TypedPath() const { return typedPath_; }
+
+  void accept() override {
+    auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString text = edit ? edit->text() : QString();
+    if (acceptMode() != AcceptSave || !text.contains(QLatin1Char('"'))) {
+      QFileDialog::accept();
+      return;
+    }
+    const QFileInfo info(directory().absoluteFilePath(text));
+    if (info.isDir()) {
+      setDirectory(info.absoluteFilePath());
+      edit->clear();
+      return;
+    }
+    if (info.exists() && !testOption(DontConfirmOverwrite)) {
+      const QString question =
+          QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+              .arg(info.fileName());
+      if (QMessageBox::warning(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) != QMessageBox::Yes)
+        return;
+    }
+    typedPath_ = info.absoluteFilePath();
+    QDialog::accept();
+  }
+
+ private:
+  QString typedPath_;  // a quoted name taken as typed
+};
+
 }  // namespace
 
 namespace vcl {
@@ -82,7 +120,7 @@ namespace vcl {
 std::unique_ptr<QFileDialog> BuildFileDialog(const TOpenDialog& d) {
   // Built on the root, whose entries are folders, so that Qt's own icon
   // provider (which reads files) sees no file before it is replaced.
-  auto dialog = std::make_unique<QFileDialog>(nullptr, ToQ(d.Title()), QStringLiteral("/"));
+  auto dialog = std::make_unique<FileDialog>(nullptr, ToQ(d.Title()), QStringLiteral("/"));
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setIconProvider(&TheIcons());
   dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons);
@@ -107,6 +145,14 @@ std::unique_ptr<QFileDialog> BuildFileDialog(const TOpenDialog& d) {
   return dialog;
 }
 
+QString ChosenFile(const QFileDialog& dialog) {
+  if (dialog.result() != QDialog::Accepted) return {};
+  if (const auto* ours = dynamic_cast<const FileDialog*>(&dialog); ours && !ours->TypedPath().isEmpty())
+    return ours->TypedPath();
+  const QStringList files = dialog.selectedFiles();
+  return files.isEmpty() ? QString() : files.constFirst();
+}
+
 void LoadTranslations() {
   static bool loaded = false;
   if (loaded || !QCoreApplication::instance()) return;
@@ -126,8 +172,8 @@ void LoadTranslations() {
 bool TOpenDialog::Execute() {
   if (vcl::hooks::Responder* h = vcl::hooks::Installed()) return h->AnswerFileDialog(*this);
   std::unique_ptr<QFileDialog> dialog = vcl::BuildFileDialog(*this);
-  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
-  QString chosen = dialog->selectedFiles().constFirst();
+  dialog->exec();
+  QString chosen = vcl::ChosenFile(*dialog);
   if (chosen.isEmpty()) return false;
   if (!defaultExt_.empty() && QFileInfo(chosen).suffix().isEmpty()) {
     chosen += QLatin1Char('.') + vcl::ToQ(defaultExt_);

@@ -23,6 +23,9 @@ struct BuiltMessageBox {
 BuiltMessageBox BuildMessageBox(const String& text, const String& caption, unsigned flags);
 
 std::unique_ptr<QFileDialog> BuildFileDialog(const TOpenDialog& d);
+// The file an accepted dialog of BuildFileDialog chose (empty when it was
+// not accepted): a save's typed name is one name, quotes and all.
+QString ChosenFile(const QFileDialog& dialog);
 
 // The Qt translations of the user interface's language, once per program.
 void LoadTranslations();

@@ -7,12 +7,16 @@
 #include <QApplication>
 #include <QAbstractFileIconProvider>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QSize>
+#include <QTimer>
 #include <QWidget>
 #include <cerrno>
 #include <cstdlib>
@@ -217,8 +221,70 @@ TEST_F(FileDialogView, ListsProcAndCloses) {
   SUCCEED();
 }
 
+// Qt's file dialog reads quotes in a typed name as a list of names ('q "a" c'
+// saves a in the folder shown): a save takes the typed name as one name.
+TEST_F(FileDialogView, SaveTakesATypedNameWithQuotesAsOneName) {
+  const std::string quoted = "q \"a\" 'b' c";
+  fs::create_directory(dir_ / quoted);
+  std::ofstream(dir_ / quoted / "old") << "old";
+  const QString here = QString::fromStdString(dir_.string());
+  struct Case {
+    std::string typed;
+    bool overwritePrompt;
+    bool replace;  // the answer to the overwrite question
+    std::string chosen;  // "" when the dialog stays open
+    std::string shownFolder;
+  };
+  const Case cases[] = {
+      {quoted + "/quoted", false, false, quoted + "/quoted", ""},
+      {"\"a\" \"b\"", false, false, "\"a\" \"b\"", ""},
+      {dir_.string() + "/" + quoted + "/x \"y\"", false, false, quoted + "/x \"y\"", ""},
+      {"plain name", false, false, "plain name", ""},
+      {quoted, false, false, "", quoted},
+      {quoted + "/old", false, false, quoted + "/old", ""},
+      {quoted + "/old", true, false, "", ""},
+      {quoted + "/old", true, true, quoted + "/old", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed + (c.overwritePrompt ? ", asked" : ""));
+    TSaveDialog d(nullptr);
+    d.SetInitialDir(vcl::FromQ(here));
+    if (c.overwritePrompt) {
+      TOpenOptions options = d.Options();
+      d.SetOptions(options << ofOverwritePrompt);
+    }
+    std::unique_ptr<QFileDialog> q = vcl::BuildFileDialog(d);
+    q->show();
+    auto* edit = q->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = q->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_TRUE(edit && buttons);
+    QPushButton* save = buttons->button(QDialogButtonBox::Open);
+    if (!save) save = buttons->button(QDialogButtonBox::Save);
+    ASSERT_NE(save, nullptr);
+    edit->setText(QString::fromStdString(c.typed));
+    // The overwrite question runs its own loop: answer it from there.
+    bool asked = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        asked = true;
+        box->button(c.replace ? QMessageBox::Yes : QMessageBox::No)->click();
+      }
+    });
+    answer.start(10);
+    save->click();
+    answer.stop();
+    EXPECT_EQ(asked, c.overwritePrompt);
+    EXPECT_EQ(q->result() == QDialog::Accepted, !c.chosen.empty());
+    EXPECT_EQ(vcl::ChosenFile(*q).toStdString(), c.chosen.empty() ? "" : (dir_ / c.chosen).string());
+    EXPECT_EQ(q->directory().absolutePath().toStdString(),
+              c.shownFolder.empty() ? dir_.string() : (dir_ / c.shownFolder).string());
+    q->hide();
+  }
+}
+
 TEST(SystemReasons, WordedThroughQtsTranslation) {
-  // Qt translates the commonest reasons; the others come from the C library.
+  // The program words the reasons files and ports meet; Qt the others it knows.
   EXPECT_TRUE(HasCyrillic(vcl::ToQ(platform::SystemErrorText(EACCES))));
   EXPECT_TRUE(HasCyrillic(vcl::ToQ(platform::SystemErrorText(ENOSPC))));
   EXPECT_FALSE(platform::SystemErrorText(EROFS).empty());
