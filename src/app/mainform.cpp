@@ -3,6 +3,7 @@
 #include <clocale>
 
 #include "app/dialogs.h"
+#include "app/pagerequest.h"
 #include "app/pictures.h"
 #include "app/placement.h"
 #include "link/comport.h"
@@ -387,7 +388,8 @@ void TForm1::FormCreate(TObject*) {
   Excel1->SetEnabled(false);
 
   LoadPortSettings(PortSettings);
-  OpenComPort(SpeedButton1, PortSettings);
+  // Silent when it fails: a converter is often plugged in later.
+  comGlyphOpen_ = OpenComPort(SpeedButton1, PortSettings) == 1;
 
   if (auto* w = FindControl<TControl>("Writte_3")) w->SetVisible(false);
 
@@ -463,10 +465,13 @@ void TForm1::HideVariantTabs() {
 }
 
 void TForm1::SpeedButton1Click(TObject*) {
-  if (ComPortOpen)
+  if (ComPortOpen) {
     CloseComPort(SpeedButton1);
-  else
-    OpenComPort(SpeedButton1, PortSettings);
+    comGlyphOpen_ = false;
+    return;
+  }
+  comGlyphOpen_ = OpenComPort(SpeedButton1, PortSettings) == 1;
+  if (!*comGlyphOpen_) ShowPortOpenFailure();
 }
 
 void TForm1::SpeedButton1MouseMove(TObject*, TShiftState, int, int) {
@@ -480,7 +485,7 @@ void TForm1::SpeedButton11Click(TObject*) {
     if (StartRequest) StartRequest(Timer7, 0);
   } else {
     Timer2->SetEnabled(false);
-    Application->MessageBox("COM not open", "", MB_OK);
+    ShowPortNotOpen();
   }
 }
 
@@ -492,6 +497,8 @@ void TForm1::AutoClick(TObject*) {
 void TForm1::N3Click(TObject*) {
   std::unique_ptr<TForm2> dialog(new TForm2(this, SpeedButton1));
   dialog->ShowModal();
+  // The dialog closed the port and set the plug; Ok and Cansel reopened it.
+  comGlyphOpen_ = ComPortOpen != 0;
 }
 
 void TForm1::N4Click(TObject*) { Close(); }
@@ -502,9 +509,15 @@ void TForm1::N8Click(TObject*) {
 
 void TForm1::ShowPortClosed() {
   if (ComPortOpen && ComHandle != platform::InvalidSerialHandle) return;  // reopened meanwhile
-  SetComGlyph(SpeedButton1, false);
+  ShowComGlyph(false);
   AutoUpdate = 0;
   Auto->SetCaption("Автообновление");
+}
+
+void TForm1::ShowComGlyph(bool open) {
+  if (comGlyphOpen_ == open) return;
+  SetComGlyph(SpeedButton1, open);
+  comGlyphOpen_ = open;
 }
 
 void TForm1::Timer1Timer(TObject*) {

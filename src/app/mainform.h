@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/oscstart.h"
@@ -244,6 +245,10 @@ class TForm1 : public TForm {
   void WireWorkerThread();
   void CreateWorkerThread();
   void StopWorkerThread();
+  // The plug SpeedButton1 shows (none before the first): it is drawn again
+  // only when the port's state changes.
+  void ShowComGlyph(bool open);
+  std::optional<bool> comGlyphOpen_;
   std::map<String, PageHandler> pageHandlers_;
   std::array<TTabSheet*, MainPageCount> sheets_{};
   std::vector<std::unique_ptr<TMainPage>> pages_;

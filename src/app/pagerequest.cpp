@@ -11,6 +11,16 @@ void RequestPageRead(TForm1& form, int command, bool stopBusyTimer) {
     if (form.StartRequest) form.StartRequest(form.Timer8, command);
   } else {
     if (stopBusyTimer) form.Timer2->SetEnabled(false);
-    Application->MessageBox("COM not open", "", MB_OK);
+    ShowPortNotOpen();
   }
+}
+
+void ShowPortOpenFailure() {
+  const String why = PortOpenFailure();
+  if (!why.empty()) Application->MessageBox(why, "", MB_OK | MB_ICONERROR);
+}
+
+void ShowPortNotOpen() {
+  ShowPortOpenFailure();
+  Application->MessageBox("COM not open", "", MB_OK);
 }

@@ -11,6 +11,12 @@ class TForm1;
 // open" is shown (and the busy animation stopped when stopBusyTimer).
 void RequestPageRead(TForm1& form, int command, bool stopBusyTimer = true);
 
+// A command refused on a closed port: why the last opening failed, when it
+// did, then "COM not open".
+void ShowPortNotOpen();
+// Why the last opening of the port failed (nothing when it did not).
+void ShowPortOpenFailure();
+
 // Every request and filler named in the page tables, in table order (a name
 // may repeat); each page registers its own with TForm1::SetPageHandler.
 std::vector<String> PageTableOperations();

@@ -1,5 +1,6 @@
 // Delay mode, the GSM phone book and the modem commands of the main window.
 #include "app/mainform.h"
+#include "app/pagerequest.h"
 #include "link/comport.h"
 #include "link/modbus.h"
 #include "vcl/inifiles.h"
@@ -75,7 +76,7 @@ void TForm1::TTelefonsNumberDblClick(TObject*) {
 
 void TForm1::CSDConnectSaveClick(TObject*) {
   if (!ComPortOpen) {
-    Application->MessageBox("COM not open", "", MB_OK);
+    ShowPortNotOpen();
     return;
   }
   if (CSDConnectSave->Caption() != kDial) {

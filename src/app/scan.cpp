@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/mainform.h"
+#include "app/pagerequest.h"
 #include "link/comport.h"
 #include "link/modbus.h"
 #include "link/thread.h"
@@ -44,7 +45,7 @@ void TForm1::SearchDevClick(TObject*) {
     return;
   }
   if (!ComPortOpen) {
-    Application->MessageBox("COM not open", "", MB_OK);
+    ShowPortNotOpen();
     return;
   }
 

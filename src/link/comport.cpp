@@ -1,8 +1,12 @@
 // Port settings (settings.ini, section "p") and opening the program's port.
 #include "link/comport.h"
 
+#include <cerrno>
+
 #include "link/comui.h"
+#include "platform/errortext.h"
 #include "platform/ini.h"
+#include "platform/portlist.h"
 
 namespace {
 
@@ -13,6 +17,23 @@ constexpr const char* ParityKeywords[] = {"No", "ODD", "EVEN"};
 constexpr TComPortSettings DefaultPortSettings{1, 19200, 8, 1, 1};
 
 const String SettingsFile = "settings.ini";
+
+// "порт не принимает настройки: скорость 19200, биты данных 8, стоповые биты 3, чётность ODD"
+String LineSettingsRefused(const TComPortSettings& s) {
+  const String parity = s.ParityCode < std::size(ParityKeywords) ? String(ParityKeywords[s.ParityCode])
+                                                                 : platform::IntToStr(s.ParityCode);
+  return "порт не принимает настройки: скорость " + platform::IntToStr(static_cast<long long>(s.BaudRate)) +
+         ", биты данных " + platform::IntToStr(s.DataBits) + ", стоповые биты " +
+         platform::IntToStr(s.StopBits) + ", чётность " + parity;
+}
+
+// "Не удалось открыть порт COM7 (/dev/ttyUSB0): <reason>."
+String PortOpenFailureText(const TComPortSettings& s, const String& reason) {
+  String text = "Не удалось открыть порт COM" + platform::IntToStr(s.PortNumber);
+  const String path = platform::ComPortPath(s.PortNumber);
+  if (!path.empty()) text += " (" + path + ")";
+  return text + ": " + reason + ".";
+}
 
 void CloseHandleOnly() {
   const platform::SerialHandle h = ComHandle.exchange(platform::InvalidSerialHandle);
@@ -62,28 +83,38 @@ bool PortSettingsToLine(const TComPortSettings& settings, platform::SerialLine& 
 int OpenComPort(TSpeedButton* button, const TComPortSettings& settings) {
   try {
     CloseHandleOnly();
-    const platform::SerialHandle h = platform::SerialOpen("COM" + platform::IntToStr(settings.PortNumber));
-    if (h == platform::InvalidSerialHandle) {
+    const auto fail = [&](const String& reason) {
+      SetPortOpenFailure(PortOpenFailureText(settings, reason));
       SetComGlyph(button, false);
       return 0;
-    }
+    };
+    int err = 0;
+    const platform::SerialHandle h =
+        platform::SerialOpen("COM" + platform::IntToStr(settings.PortNumber), &err);
+    if (h == platform::InvalidSerialHandle)
+      return fail(err == ENODEV && platform::ComPortPath(settings.PortNumber).empty()
+                      ? String("этому номеру порта не сопоставлено устройство")
+                      : platform::SystemErrorText(err));
     // Only what the settings name changes; the rest of the line stays as the
     // driver reports it.
     platform::SerialLine line;
     platform::SerialGetLine(h, line);
-    if (!PortSettingsToLine(settings, line) || !platform::SerialSetLine(h, line)) {
+    const bool meaningful = PortSettingsToLine(settings, line);
+    if (!meaningful || !platform::SerialSetLine(h, line)) {
+      err = errno;
       platform::SerialClose(h);
-      SetComGlyph(button, false);
-      return 0;
+      return fail(!meaningful || err == EINVAL ? LineSettingsRefused(settings) : platform::SystemErrorText(err));
     }
     ComHandle = h;
     ComPortOpen = 1;
+    SetPortOpenFailure("");
     SetComGlyph(button, true);
     platform::SerialSetTimeouts(h, PortTimeouts());
     platform::SerialPurge(h, true, false);
     platform::SerialPurge(h, false, true);
     return 1;
   } catch (...) {
+    SetPortOpenFailure("");
     ShowPortMessage("COM port ERROR");
     ComPortUnexpectedError();
     return 0;
@@ -92,6 +123,7 @@ int OpenComPort(TSpeedButton* button, const TComPortSettings& settings) {
 
 void CloseComPort(TSpeedButton* button) {
   ComPortOpen = 0;
+  SetPortOpenFailure("");
   CloseHandleOnly();
   SetComGlyph(button, false);
 }

@@ -42,6 +42,13 @@ int OpenComPort(TSpeedButton* button, const TComPortSettings& settings);
 // glyph on the button (may be null).
 void CloseComPort(TSpeedButton* button);
 
+// Why the last OpenComPort failed, naming the port, its device and the
+// reason ("Не удалось открыть порт COM7 (/dev/zero): <reason>."); "" once the
+// port opened or was closed. OpenComPort itself shows nothing: start-up stays
+// silent, and the callers a user drives show it.
+String PortOpenFailure();
+void SetPortOpenFailure(const String& text);
+
 // After an exchange on h found the device gone: closes the port as the COM
 // button would (ComPortOpen := 0, the handle released) unless the port has
 // been closed or reopened meanwhile. Any thread; the GUI thread's timer then

@@ -10,12 +10,28 @@ std::atomic<uint8_t> ComPortOpen{0};
 std::atomic<uint8_t> SerialTrafficOff{0};
 
 namespace {
+std::mutex FailureMutex;
+String& Failure() {
+  static String text;
+  return text;
+}
+
 std::mutex ListenerMutex;
 std::function<void()>& Listener() {
   static std::function<void()> listener;
   return listener;
 }
 }  // namespace
+
+String PortOpenFailure() {
+  std::lock_guard<std::mutex> lock(FailureMutex);
+  return Failure();
+}
+
+void SetPortOpenFailure(const String& text) {
+  std::lock_guard<std::mutex> lock(FailureMutex);
+  Failure() = text;
+}
 
 void SetPortLossListener(std::function<void()> listener) {
   std::lock_guard<std::mutex> lock(ListenerMutex);

@@ -170,26 +170,37 @@ String DevicePath(const String& name) {
 
 }  // namespace
 
-SerialHandle SerialOpen(const String& name) {
+SerialHandle SerialOpen(const String& name, int* error) {
+  const auto fail = [error](int err) {
+    if (error) *error = err;
+    return InvalidSerialHandle;
+  };
   String path = DevicePath(name);
-  if (path.empty()) return InvalidSerialHandle;
+  if (path.empty()) return fail(ENODEV);
   int fd = ::open(Cp1251ToUtf8(path).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return InvalidSerialHandle;
+  if (fd < 0) return fail(errno);
   termios t{};
   // TIOCEXCL does not hold back root; the lock keeps two programs (or two
   // opens in one) off the same port in every case.
-  if (::tcgetattr(fd, &t) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
-      ::ioctl(fd, TIOCEXCL) != 0) {
+  int err = 0;
+  if (::tcgetattr(fd, &t) != 0)
+    err = errno;
+  else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    err = errno == EWOULDBLOCK ? EBUSY : errno;  // another holder, not a retry
+  else if (::ioctl(fd, TIOCEXCL) != 0)
+    err = errno;
+  if (err != 0) {
     ::close(fd);
-    return InvalidSerialHandle;
+    return fail(err);
   }
   MakeRaw(t);
   int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (::tcsetattr(fd, TCSANOW, &t) != 0 || wake < 0) {
+    err = errno;
     if (wake >= 0) ::close(wake);
     ::ioctl(fd, TIOCNXCL);
     ::close(fd);
-    return InvalidSerialHandle;
+    return fail(err);
   }
   ::tcflush(fd, TCIOFLUSH);
   auto port = std::make_shared<Port>();
@@ -271,14 +282,20 @@ bool SerialSetLine(SerialHandle h, const SerialLine& line) {
   if (!p) return false;
   if (p->seam) {
     termios t{};
-    if (!SerialBuildTermios(line, &t)) return false;
+    if (!SerialBuildTermios(line, &t)) {
+      errno = EINVAL;
+      return false;
+    }
     std::lock_guard<std::mutex> lock(p->m);
     p->line = line;
     return true;
   }
   termios t{};
   if (::tcgetattr(p->fd, &t) != 0) return false;
-  if (!SerialBuildTermios(line, &t)) return false;
+  if (!SerialBuildTermios(line, &t)) {
+    errno = EINVAL;
+    return false;
+  }
   // The driver's own answer decides, as SetCommState does. glibc's tcsetattr
   // reads the settings back and reports EINVAL when the driver ignored a flag
   // it cannot carry (a pseudo-terminal drops parity and 7-bit sizes).

@@ -42,8 +42,9 @@ struct SerialTimeouts {
 // path directly (anything starting with '/'). Raw mode, CLOCAL|CREAD, no flow
 // control, TIOCEXCL plus an flock() so that root cannot open it twice either;
 // input and output are purged. Returns InvalidSerialHandle on failure (no
-// such port, not a terminal, already open).
-SerialHandle SerialOpen(const String& name);
+// such port, not a terminal, already open) with the errno in *error: ENODEV
+// when no device is known for the name, EBUSY when another holds the port.
+SerialHandle SerialOpen(const String& name, int* error = nullptr);
 void SerialClose(SerialHandle h);
 
 // Puts raw mode and the line (data bits 5-8, stop bits 1 or 2, parity, a
@@ -52,6 +53,7 @@ void SerialClose(SerialHandle h);
 // that cannot be set. Kept separate so tests can check it (a pseudo-terminal
 // drops the parity flags).
 bool SerialBuildTermios(const SerialLine& line, void* termiosOut);
+// false with errno set; EINVAL for a line the struct cannot carry.
 bool SerialSetLine(SerialHandle h, const SerialLine& line);
 bool SerialGetLine(SerialHandle h, SerialLine& line);
 bool SerialSetTimeouts(SerialHandle h, const SerialTimeouts& t);

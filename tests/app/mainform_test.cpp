@@ -15,6 +15,8 @@
 #include "app/pictures.h"
 #include "link/comport.h"
 #include "link/modbus.h"
+#include "link/portdialog.h"
+#include "platform/portlist.h"
 #include "support/main_window.h"
 #include "vcl/graphics.h"
 
@@ -26,6 +28,8 @@ using window_test::Messages;
 using window_test::ShowsResource;
 
 const std::string kPortSection = window_test::PortSettings();
+// Why the port of kPortSection does not open.
+const String kNoDevice = "Не удалось открыть порт COM99: этому номеру порта не сопоставлено устройство.";
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -303,7 +307,7 @@ TEST_F(MainWindow, ConnectWithPortClosedSaysComNotOpen) {
   int started = 0;
   f->RunModemCommand = [&](TTimer*, TLabel*, int, const String&) { ++started; };
   f->CSDConnectSaveClick(nullptr);
-  EXPECT_EQ(Messages(), std::vector<String>{"COM not open"});
+  EXPECT_EQ(Messages(), (std::vector<String>{kNoDevice, "COM not open"}));
   EXPECT_EQ(started, 0);
   EXPECT_FALSE(fs::exists("settings.ini") && ReadFile("settings.ini").find("Tel_number") != std::string::npos);
 
@@ -400,10 +404,86 @@ TEST_F(MainWindow, ComButtonClosesAndReopens) {
 
 TEST_F(MainWindow, ComButtonWithoutAPortKeepsTheClosedGlyph) {
   TForm1* f = Start(kPortSection);
+  EXPECT_TRUE(Messages().empty());  // start-up is silent
   f->SpeedButton1->Click();
   EXPECT_FALSE(ComPortOpen);
   EXPECT_TRUE(ShowsResource(f->SpeedButton1->Glyph(), "COM_CLOSE"));
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Messages(), std::vector<String>{kNoDevice});
+}
+
+// A [ports] entry that names no serial port: start-up says nothing (the
+// converter is often plugged in later); the COM button, Ok in the port
+// dialog and a command say which port, which device and why, each time.
+TEST_F(MainWindow, APortThatDoesNotOpenSaysWhyWhenTheUserAsks) {
+  fs::create_directory(dir_ / "folder");
+  const struct {
+    const char* name;
+    std::string device;
+    const char* why;
+  } cases[] = {
+      {"missing device", (dir_ / "ttyUSB9").string(), "нет такого файла или папки"},
+      {"a folder", (dir_ / "folder").string(), "это папка"},
+      {"/dev/zero", "/dev/zero", "устройство не является последовательным портом"},
+  };
+  TForm2::ListPorts = [] { return std::vector<platform::SerialPortEntry>{{"/dev/null", "COM7"}}; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    form_.reset();
+    vcl::ResetTestHooks();
+    TForm1* f = Start(window_test::PortSettings(c.device));
+    EXPECT_TRUE(Messages().empty());
+    const String why = "Не удалось открыть порт COM7 (" + c.device + "): " + c.why + ".";
+    f->SpeedButton1->Click();
+    EXPECT_EQ(Messages(), std::vector<String>{why});
+    f->SearchDev->Click();
+    EXPECT_EQ(Messages(), (std::vector<String>{why, why, "COM not open"}));
+    vcl::SetModalResponder([](TForm& form) -> TModalResult {
+      if (TButton* ok = form.Find<TButton>("Ok")) ok->Click();
+      return mrOk;
+    });
+    f->N3Click(nullptr);
+    EXPECT_EQ(Messages(), (std::vector<String>{why, why, "COM not open", why}));
+    EXPECT_FALSE(ComPortOpen);
+    EXPECT_TRUE(ShowsResource(f->SpeedButton1->Glyph(), "COM_CLOSE"));
+  }
+  TForm2::ListPorts = platform::ListSerialPorts;
+}
+
+// The plug is drawn when the port opens, closes or is lost, and not at
+// every tick of the measurement page while nothing changes.
+TEST_F(MainWindow, ThePortGlyphIsDrawnOnlyWhenThePortsStateChanges) {
+  TForm1* f = Start(OpenablePortSection());
+  ASSERT_TRUE(ComPortOpen);
+  TBitmap* glyph = f->SpeedButton1->Glyph();
+  const std::function<void()> apply = glyph->OnChangedInternal;
+  int draws = 0;
+  glyph->OnChangedInternal = [&draws, apply] {
+    ++draws;
+    if (apply) apply();
+  };
+  f->InputOutput = [] {};
+  const auto ticks = [f] {
+    for (int i = 0; i < 3; ++i) f->Timer1->Fire();
+  };
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    int draws;
+    const char* shown;
+  } steps[] = {
+      {"idle, open", [] {}, 0, "COM_OPEN"},
+      {"closed by the button", [f] { f->SpeedButton1->Click(); }, 1, "COM_CLOSE"},
+      {"opened by the button", [f] { f->SpeedButton1->Click(); }, 2, "COM_OPEN"},
+      {"device lost", [] { ClosePortAfterLoss(ComHandle); }, 3, "COM_CLOSE"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    s.act();
+    ticks();
+    EXPECT_EQ(draws, s.draws);
+    EXPECT_TRUE(ShowsResource(glyph, s.shown));
+  }
+  glyph->OnChangedInternal = apply;
 }
 
 TEST_F(MainWindow, AutoUpdateButtonAndTick) {
@@ -473,7 +553,7 @@ TEST_F(MainWindow, RefreshButton) {
   f->EmulationMode = 0;
   f->Timer2->SetEnabled(true);
   f->SpeedButton11Click(nullptr);
-  EXPECT_EQ(Messages(), std::vector<String>{"COM not open"});
+  EXPECT_EQ(Messages(), (std::vector<String>{kNoDevice, "COM not open"}));
   EXPECT_FALSE(f->Timer2->Enabled());
 }
 

@@ -12,6 +12,7 @@
 #include "link/portdialog.h"
 #include "peer.h"
 #include "platform/portlist.h"
+#include "support/write_conditions.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/testhooks.h"
@@ -188,6 +189,56 @@ TEST_F(OpenPort, FailuresLeaveThePortClosed) {
   }
 }
 
+// A port that does not open is closed and says which port, which device and
+// why; OpenComPort itself shows nothing, and a port that opens clears it.
+TEST_F(OpenPort, AFailureSaysWhichPortWhichDeviceAndWhy) {
+  const std::string here = std::filesystem::current_path().string();
+  std::filesystem::create_directory("folder");
+  const std::string pty = peer.Path();
+  struct Row {
+    const char* name;
+    std::string path;  // COM12 in [ports]; empty: no mapping
+    TComPortSettings s;
+    bool held;  // another handle holds the device
+    std::string why;
+  };
+  const std::string com12 = "Не удалось открыть порт COM12 (";
+  const Row rows[] = {
+      {"missing device", here + "/ttyUSB9", {12, 19200, 8, 1, 0}, false,
+       com12 + here + "/ttyUSB9): нет такого файла или папки."},
+      {"a folder", here + "/folder", {12, 19200, 8, 1, 0}, false, com12 + here + "/folder): это папка."},
+      {"/dev/zero", "/dev/zero", {12, 19200, 8, 1, 0}, false,
+       com12 + "/dev/zero): устройство не является последовательным портом."},
+      {"held by another", pty, {12, 19200, 8, 1, 0}, true, com12 + pty + "): устройство или ресурс занято."},
+      {"three stop bits", pty, {12, 19200, 8, 3, 1}, false,
+       com12 + pty + "): порт не принимает настройки: скорость 19200, биты данных 8, стоповые биты 3, чётность ODD."},
+      {"parity code 3", pty, {12, 9600, 7, 2, 3}, false,
+       com12 + pty + "): порт не принимает настройки: скорость 9600, биты данных 7, стоповые биты 2, чётность 3."},
+      {"baud rate the line lacks", pty, {12, 12345, 8, 1, 0}, false,
+       com12 + pty + "): порт не принимает настройки: скорость 12345, биты данных 8, стоповые биты 1, чётность No."},
+      {"number without a device", "", {200, 19200, 8, 1, 0}, false,
+       "Не удалось открыть порт COM200: этому номеру порта не сопоставлено устройство."},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    MapPort(12, r.path.empty() ? pty : r.path);
+    const platform::SerialHandle holder = r.held ? platform::SerialOpen(r.path) : platform::InvalidSerialHandle;
+    ASSERT_EQ(r.held, holder != platform::InvalidSerialHandle);
+    EXPECT_EQ(OpenComPort(button, r.s), 0);
+    EXPECT_EQ(PortOpenFailure(), r.why);
+    EXPECT_EQ(ComHandle.load(), platform::InvalidSerialHandle);
+    EXPECT_EQ(GlyphBody(*button), clRed);
+    EXPECT_TRUE(Messages().empty());
+    if (holder != platform::InvalidSerialHandle) platform::SerialClose(holder);
+  }
+  MapPort(12, pty);
+  ASSERT_EQ(OpenComPort(button, {12, 19200, 8, 1, 0}), 1);
+  EXPECT_EQ(PortOpenFailure(), "");
+  EXPECT_EQ(OpenComPort(button, {12, 19200, 8, 3, 0}), 0);
+  CloseComPort(button);
+  EXPECT_EQ(PortOpenFailure(), "");  // closed by the user: nothing to tell
+}
+
 TEST_F(OpenPort, ReopeningClosesThePreviousHandle) {
   MapPort(12, peer.Path());
   ASSERT_EQ(OpenComPort(button, {12, 19200, 8, 1, 0}), 1);
@@ -340,6 +391,45 @@ TEST_F(PortDialog, NoPortListedKeepsTheStoredSettings) {
   EXPECT_EQ(ReadSettings(), before);
   EXPECT_EQ(PortSettings.BaudRate, 57600u);
   EXPECT_EQ(ComPortOpen, 1) << "Ok reopens with the stored settings";
+}
+
+// Ok on a settings.ini that cannot be written: the user is told why, the
+// file stays as it was and the dialog stays open.
+TEST_F(PortDialog, OkThatCannotWriteTheSettingsSaysWhy) {
+  const std::filesystem::path home = std::filesystem::current_path();
+  test_support::RefusedFolderAccess::MakeTraversable(home.string());
+  for (const test_support::WriteCondition c : test_support::kAllWriteConditions) {
+    const std::filesystem::path parent = home / std::to_string(static_cast<int>(c));
+    std::filesystem::create_directories(parent);
+    test_support::WriteUnder under(c, parent);
+    SCOPED_TRACE(under.How());
+    under.Old("settings.ini", "[ports]\r\n12=" + peer.Path() + "\r\n[p]\r\n" + stored);
+    std::filesystem::current_path(under.Folder());
+    LoadPortSettings(PortSettings);
+    const size_t before = Messages().size();
+    {
+      TForm2 dialog(nullptr, button);
+      dialog.BautRate->SelectItem(4);
+      under.Run([&] {
+        dialog.Ok->Click();
+        return 0;
+      });
+      const std::vector<String> all = Messages();
+      const std::vector<String> shown(all.begin() + static_cast<long>(before), all.end());
+      const String why = under.Reason(true);
+      if (why.empty()) {
+        EXPECT_TRUE(shown.empty());
+        EXPECT_EQ(dialog.ModalResult(), mrOk);
+      } else {
+        EXPECT_EQ(shown, std::vector<String>{"Не удалось сохранить файл settings.ini: " + why + "."});
+        EXPECT_TRUE(under.OldFilesIntact());
+        EXPECT_EQ(dialog.ModalResult(), mrNone);
+        EXPECT_EQ(ComPortOpen, 0);
+      }
+    }
+    CloseComPort(nullptr);
+    std::filesystem::current_path(home);
+  }
 }
 
 TEST_F(PortDialog, PortEntriesInListOrderWithTheLastMatchSelected) {

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "app/mainform.h"
+#include "app/pagerequest.h"
 #include "app/placement.h"
 #include "link/comport.h"
 #include "link/launchers.h"
@@ -281,7 +282,7 @@ void TSmallPage::Save_VT21Click(TObject*) {
 void TSmallPage::VT21_Diap_MTZ_BChange(TObject*) {
   if (Main.EmulationMode || !Main.Device) return;
   if (!ComPortOpen) {
-    Application->MessageBox("COM not open", "", MB_OK);
+    ShowPortNotOpen();
     return;
   }
   TComboBox* range = Main.Find<TComboBox>("VT21_Diap_MTZ_B");
