@@ -13,6 +13,7 @@
 #include "platform/errortext.h"
 #include "settingsfile/settingsfilepage.h"
 #include "settingsfile/ustformat.h"
+#include "support/message_boxes.h"
 #include "support/refused_folder.h"
 #include "support/write_conditions.h"
 #include "vcl/comctrls.h"
@@ -356,13 +357,12 @@ TEST_F(SettingsFile, SaveUnderEveryConditionOfTheDiskSaysWhy) {
     test_support::WriteUnder under(c, dir_ / folder);
     SCOPED_TRACE(under.How());
     under.Old("a.ust", "old");
-    const size_t before = Messages().size();
-    under.Run([&] {
-      Save(folder + "/w/a");
-      return 0;
+    const std::vector<String> shown = test_support::MessagesShownBy([&] {
+      under.Run([&] {
+        Save(folder + "/w/a");
+        return 0;
+      });
     });
-    const std::vector<String> all = Messages();
-    const std::vector<String> shown(all.begin() + static_cast<long>(before), all.end());
     const String why = under.Reason(true);
     if (why.empty()) {
       EXPECT_TRUE(shown.empty());

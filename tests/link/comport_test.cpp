@@ -12,6 +12,7 @@
 #include "link/portdialog.h"
 #include "peer.h"
 #include "platform/portlist.h"
+#include "support/message_boxes.h"
 #include "support/write_conditions.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
@@ -406,16 +407,15 @@ TEST_F(PortDialog, OkThatCannotWriteTheSettingsSaysWhy) {
     under.Old("settings.ini", "[ports]\r\n12=" + peer.Path() + "\r\n[p]\r\n" + stored);
     std::filesystem::current_path(under.Folder());
     LoadPortSettings(PortSettings);
-    const size_t before = Messages().size();
     {
       TForm2 dialog(nullptr, button);
       dialog.BautRate->SelectItem(4);
-      under.Run([&] {
-        dialog.Ok->Click();
-        return 0;
+      const std::vector<String> shown = test_support::MessagesShownBy([&] {
+        under.Run([&] {
+          dialog.Ok->Click();
+          return 0;
+        });
       });
-      const std::vector<String> all = Messages();
-      const std::vector<String> shown(all.begin() + static_cast<long>(before), all.end());
       const String why = under.Reason(true);
       if (why.empty()) {
         EXPECT_TRUE(shown.empty());
