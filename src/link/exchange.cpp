@@ -117,6 +117,14 @@ void TMODBUS::LatchIfSilent(uint16_t received) {
 
 int TMODBUS::NothingReceived() const { return OnlyForeignBytes ? ModbusBadCheck : ModbusNoAnswer; }
 
+int TMODBUS::CheckReplyHead(uint16_t received, uint8_t exceptionByte) const {
+  if (received == 0) return NothingReceived();
+  if (received < 2) return ModbusBadLength;
+  if (Reply[1] == exceptionByte) return ModbusException;
+  if (ReplyOverrun) return ModbusBadLength;
+  return ModbusOk;
+}
+
 // One request/reply exchange, for the three primitives:
 //  Missing the reply is complete once `expected` bytes are in (an exception
 //          reply once 5 are); each read asks for just the bytes still missing.
@@ -142,6 +150,7 @@ void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception
   LinkActivityNote activity;  // the watchdog's sign of progress
   received = 0;
   OnlyForeignBytes = false;
+  ReplyOverrun = false;
   if (!SendRequest(Handle, request, requestLength)) {
     CloseIfDeviceLost(Handle);
     return;
@@ -223,6 +232,10 @@ void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception
   }
   received = got;
   OnlyForeignBytes = got == 0 && dropped;
+  // A reception ends with the reply's last byte; bytes already behind it
+  // (a copy of the reply, which the next request would take as its own)
+  // make it a reply longer than its layout. A look, not a wait.
+  ReplyOverrun = got > 0 && platform::SerialBytesWaiting(h) > 0;
   if (!OnlyForeignBytes) LatchIfSilent(received);
 }
 

@@ -9,15 +9,11 @@ namespace {
 using link_frame::BuildRequest8;
 using link_frame::CrcMatches;
 
-// The tests every short-reply function runs before its own check: -1 nothing
-// (-4 only another slave's frame), -3 too short to hold the function byte,
-// -2 exception, -3 shorter than `minimum`. Address and function are the
-// request's: the exchange drops anything else.
+// The reply's head (TMODBUS::CheckReplyHead), then -3 shorter than
+// `minimum`. Address and function are the request's: the exchange drops
+// anything else.
 int CheckHead(const TMODBUS& m, uint16_t received, uint8_t exceptionByte, uint16_t minimum) {
-  const uint8_t* reply = m.Reply;
-  if (received == 0) return m.NothingReceived();
-  if (received < 2) return ModbusBadLength;
-  if (reply[1] == exceptionByte) return ModbusException;
+  if (int r = m.CheckReplyHead(received, exceptionByte); r != ModbusOk) return r;
   if (received < minimum) return ModbusBadLength;
   return ModbusOk;
 }
@@ -68,9 +64,7 @@ int TMODBUS::WriteMultipleRegs(uint16_t start, uint16_t count, const uint16_t* w
   req[len + 1] = static_cast<uint8_t>(crc >> 8);
   uint16_t received = 0;
   TransactAny(req, received, static_cast<uint16_t>(len + 2));
-  if (received == 0) return NothingReceived();
-  if (received < 2) return ModbusBadLength;
-  if (Reply[1] == 0x90) return ModbusException;
+  if (int r = CheckHead(*this, received, 0x90, 8); r != ModbusOk) return r;
   if (received != 8) return ModbusBadLength;
   if (!CrcMatches(Reply, 6)) return ModbusBadCheck;
   // The acknowledgement repeats start and count.

@@ -283,8 +283,8 @@ uint16_t FaultReplyBytes(uint8_t length, bool longHead) {
 }  // namespace
 
 // Sends one 8-byte record or count request. Returns 1 with the reply in
-// Reply, or -1 (latch set or nothing received), -3 (no function byte),
-// -2 (exception).
+// Reply, or -1 (latch set or nothing received), -3 (no function byte, or
+// more bytes than the reply), -2 (exception).
 int TMODBUS::RunRecordRequest(uint8_t function, uint16_t word1, uint16_t word2, uint16_t& received,
                               RecordLengthRule recordBytes) {
   received = 0;
@@ -312,10 +312,7 @@ int TMODBUS::RunRecordRequest(uint8_t function, uint16_t word1, uint16_t word2, 
       Transact(req, received, 8, countRequest ? 8 : word1 == 0 ? 21 : 22);
       break;
   }
-  if (received == 0) return NothingReceived();
-  if (received < 2) return ModbusBadLength;
-  if (Reply[1] == (function | 0x80)) return ModbusException;
-  return ModbusOk;
+  return CheckReplyHead(received, static_cast<uint8_t>(function | 0x80));
 }
 
 // Count reply of the fault and switching journals: exactly 8 bytes.

@@ -120,6 +120,14 @@ class TMODBUS {
   bool OnlyForeignBytes = false;
   // Result for received = 0: -1, or -4 after only foreign bytes.
   int NothingReceived() const;
+  // The last exchange found more bytes already waiting once its reply was in
+  // (a reply sent twice, a stray byte after it): a reply longer than its
+  // layout, whatever the first bytes hold.
+  bool ReplyOverrun = false;
+  // The tests every reply goes through first: -1 nothing received (-4 only
+  // foreign bytes), -3 no function byte, -2 the exception byte, -3 more
+  // bytes than the reply (ReplyOverrun); else 1.
+  int CheckReplyHead(uint16_t received, uint8_t exceptionByte) const;
 
  private:
   enum class Reception { Missing, Room, Record, Open };

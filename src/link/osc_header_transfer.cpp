@@ -111,9 +111,7 @@ int TMODBUS::OscReply(uint16_t word1, uint16_t word2, int length, uint16_t& rece
   uint8_t req[8];
   BuildRequest8(req, SlaveAddr, 0x14, word1, word2);
   Transact(req, received, 8, static_cast<uint16_t>(length));
-  if (received == 0) return NothingReceived();
-  if (received < 2) return ModbusBadLength;
-  if (Reply[1] == 0x94) return ModbusException;
+  if (int r = CheckReplyHead(received, 0x94); r != ModbusOk) return r;
   if (received != length) return ModbusBadLength;
   return CrcMatches(Reply, static_cast<uint16_t>(length - 2)) ? ModbusOk : ModbusBadCheck;
 }
@@ -124,9 +122,7 @@ int TMODBUS::ReadOscCount(uint16_t& count) {
   BuildRequest8(req, SlaveAddr, 0x14, 0, 0);
   uint16_t received = 0;
   Transact(req, received, 8, 8);
-  if (received == 0) return NothingReceived();
-  if (received < 2) return ModbusBadLength;
-  if (Reply[1] == 0x94) return ModbusException;
+  if (int r = CheckReplyHead(received, 0x94); r != ModbusOk) return r;
   if (received < 8) return ModbusBadLength;
   if (!CrcMatches(Reply, 6)) return ModbusBadCheck;
   count = WordAt(Reply, 4);

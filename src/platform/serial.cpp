@@ -464,6 +464,14 @@ bool SerialPurge(SerialHandle h, bool rx, bool tx) {
   return ::tcflush(p->fd, rx && tx ? TCIOFLUSH : rx ? TCIFLUSH : TCOFLUSH) == 0;
 }
 
+size_t SerialBytesWaiting(SerialHandle h) {
+  PortUse p(h);
+  if (!p) return 0;
+  if (p->seam) return p->seam->BytesWaiting();
+  int waiting = 0;
+  return ::ioctl(p->fd, FIONREAD, &waiting) == 0 && waiting > 0 ? static_cast<size_t>(waiting) : 0;
+}
+
 bool SerialDeviceLost(SerialHandle h) {
   PortUse p(h);
   if (!p) return false;

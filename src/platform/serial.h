@@ -69,6 +69,8 @@ bool SerialRead(SerialHandle h, uint8_t* buf, size_t n, size_t& received);
 bool SerialWrite(SerialHandle h, const uint8_t* buf, size_t n, size_t& written);
 // Discards unread input and/or unsent output.
 bool SerialPurge(SerialHandle h, bool rx, bool tx);
+// Bytes received and not yet read, without waiting; 0 on any failure.
+size_t SerialBytesWaiting(SerialHandle h);
 
 // True once a read or write on h found the device gone (a hang-up, EIO,
 // ENXIO, ENODEV: a USB converter unplugged, a pseudo-terminal's other side
@@ -85,6 +87,7 @@ class SerialSeam {
   virtual bool Read(uint8_t* buf, size_t n, size_t& received, const SerialTimeouts& t) = 0;
   virtual bool Write(const uint8_t* buf, size_t n, size_t& written) = 0;
   virtual void Purge(bool /*rx*/, bool /*tx*/) {}
+  virtual size_t BytesWaiting() const { return 0; }
   virtual bool DeviceLost() const { return false; }
 };
 SerialHandle SerialOpenSeam(SerialSeam* seam);

@@ -100,14 +100,21 @@ TEST_F(EventJournal, CountsAndFailures) {
   struct Case {
     const char* label;
     int records;
-    int failAt;  // request that goes unanswered (1: the count), 0 none
+    int failAt;  // request that gets the fault (1: the count), 0 none
     int rowCount;
     const char* cell21;
+    sim::Fault fault = sim::Fault::Silence;
   };
   const Case cases[] = {
       {"Empty", 0, 0, 2, "Нет событий"},
       {"TwoHundred", 200, 0, 201, "Включили питание"},
       {"TwoHundredAndOne", 201, 0, 2, "Нет событий"},
+      // A reply sent twice in one burst is no record; nor is a copy that comes
+      // in front of the next reply.
+      {"Record5Twice", 10, 6, 5, "Включили питание", sim::Fault::Twice},
+      {"Record4AgainBeforeRecord5", 10, 5, 5, "Включили питание", sim::Fault::Again},
+      {"CountWithOneByteMore", 10, 1, 3, "old", sim::Fault::GarbageAfter},
+      // Silence latches the link: last.
       {"SilentAtRecord5", 10, 6, 5, "Включили питание"},
       {"SilentCount", 10, 1, 3, "old"},
   };
@@ -122,7 +129,7 @@ TEST_F(EventJournal, CountsAndFailures) {
     if (c.failAt > 0) {
       if (c.failAt > 1)
         term_.InjectFault({.kind = sim::Fault::None, .count = c.failAt - 1, .onlyFunction = 0x18});
-      term_.InjectFault({.kind = sim::Fault::Silence, .count = 1, .onlyFunction = 0x18});
+      term_.InjectFault({.kind = c.fault, .count = 1, .onlyFunction = 0x18, .garbage = {0x00}});
     }
     term_.ClearLog();
     Load();

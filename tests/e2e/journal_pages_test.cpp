@@ -242,15 +242,23 @@ TEST_F(JournalWindow, CountsAndFailures) {
   struct Case {
     const char* label;
     int records;
-    int failAt;  // request number that goes unanswered (0: none; 1: the count)
+    int failAt;  // request number that gets the fault (0: none; 1: the count)
     int rowCount;
     bool exportEnabled;
     bool message;
+    sim::Fault fault = sim::Fault::Silence;
   };
   const Case cases[] = {
       {"Empty", 0, 0, 2, false, false},
       {"Hundred", 100, 0, 101, true, false},
       {"HundredAndOne", 101, 0, 2, false, false},
+      // A reply sent twice in one burst is no record; nor is a copy that comes
+      // in front of the next reply.
+      {"Record3Twice", 5, 4, 3, false, true, sim::Fault::Twice},
+      {"Record2AgainBeforeRecord3", 5, 3, 3, false, true, sim::Fault::Again},
+      {"CountTwice", 5, 1, 4, false, true, sim::Fault::Twice},
+      {"CountWithOneByteMore", 5, 1, 4, false, true, sim::Fault::GarbageAfter},
+      // Silence latches the link: last.
       {"SilentAtRecord3", 5, 4, 3, false, true},
       {"SilentCount", 5, 1, 4, false, true},
   };
@@ -265,7 +273,7 @@ TEST_F(JournalWindow, CountsAndFailures) {
     SetFaults(s, Many(38, c.records, 1));
     if (c.failAt > 0) {
       if (c.failAt > 1) term_.InjectFault({.kind = sim::Fault::None, .count = c.failAt - 1, .onlyFunction = 0x20});
-      term_.InjectFault({.kind = sim::Fault::Silence, .count = 1, .onlyFunction = 0x20});
+      term_.InjectFault({.kind = c.fault, .count = 1, .onlyFunction = 0x20, .garbage = {0x00}});
     }
     Click("Reestr_Load");
     term_.ClearFaults();

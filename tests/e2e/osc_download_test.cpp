@@ -205,15 +205,20 @@ TEST_F(OscDownload, FailuresLeaveNoFile) {
     const char* what;
     int passing;  // 0x14 requests answered before the fault (list: 2)
     std::string message;
+    sim::Fault fault = sim::Fault::Exception;
   } cases[] = {
       {"header", 2, "Терминал не отвечает"},
       {"last period", 2 + 1 + 3, "Терминал не отвечает"},
+      {"header twice", 2, "Терминал не отвечает", sim::Fault::Twice},
+      {"period 2 twice", 2 + 1 + 1, "Терминал не отвечает", sim::Fault::Twice},
+      {"period 2 again before period 3", 2 + 1 + 1, "Терминал не отвечает", sim::Fault::Again},
+      {"last period twice", 2 + 1 + 3, "Терминал не отвечает", sim::Fault::Twice},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const size_t shown = Messages().size();
     term_.InjectFault({.kind = sim::Fault::None, .count = c.passing, .onlyFunction = 0x14});
-    term_.InjectFault({.kind = sim::Fault::Exception, .onlyFunction = 0x14});
+    term_.InjectFault({.kind = c.fault, .onlyFunction = 0x14});
     Download(1, dir_ / "fail.cfg");
     const std::vector<String> all = Messages();
     EXPECT_EQ(std::vector<String>(all.begin() + static_cast<long>(shown), all.end()),

@@ -77,11 +77,14 @@ class ScriptSeam : public platform::SerialSeam {
     return true;
   }
   bool DeviceLost() const override { return lost_; }
-  bool ConsumedAll() const {
+  // No time passes while bytes come: every byte of the script not yet read
+  // is waiting.
+  size_t BytesWaiting() const override {
     size_t left = 0;
     for (size_t i = piece_; i < pieces.size(); ++i) left += pieces[i].size() - (i == piece_ ? at_ : 0);
-    return left == 0;
+    return left;
   }
+  bool ConsumedAll() const { return BytesWaiting() == 0; }
 
  private:
   size_t piece_ = 0, at_ = 0;

@@ -402,8 +402,9 @@ TEST_F(EventRecords, ShortAndLongHeadsKeepCodeSourceValue) {
 }
 
 TEST_F(EventRecords, ResultCodes) {
+  // A valid reply with a byte behind it is a reply longer than its layout.
   Bytes longAsShort = EventReply(false, 1);
-  longAsShort.push_back(0x00);  // 22 bytes arrive; a short-head request checks 19-20
+  longAsShort.push_back(0x00);  // 22 bytes to a short-head request
   Bytes countOfNine = WithCrc(Hex("01 18 00 00 00 09"));
   countOfNine.push_back(0xFF);
   Bytes badCrc = EventReply(true, 1);
@@ -419,8 +420,8 @@ TEST_F(EventRecords, ResultCodes) {
   };
   const Row rows[] = {
       {"count", 0, 0, WithCrc(Hex("01 18 00 00 02 00")), 1, 512},
-      {"count of nine bytes", 0, 0, countOfNine, 1, 9},
-      {"22 bytes to a short-head request", 0, 1, longAsShort, 1, 3},
+      {"count of nine bytes", 0, 0, countOfNine, -3, 3},
+      {"22 bytes to a short-head request", 0, 1, longAsShort, -3, 3},
       {"fewer than 8", 0, 0, Hex("01 18 00 00 00 09 00"), -3, 3},
       {"long head cut short", 1, 1, cutLong, -3, 3},
       {"bad crc", 1, 1, badCrc, -4, 3},

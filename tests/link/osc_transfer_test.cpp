@@ -24,7 +24,7 @@ TEST_F(OscLink, CountRequestAndResultCodes) {
   };
   const Row rows[] = {
       {"eight bytes", WithCrc(Hex("01 14 00 07 80 00")), 1, 0x8000},
-      {"ten bytes, CRC at 6-7", tenBytes, 1, 42},
+      {"ten bytes, CRC at 6-7: longer than the reply", tenBytes, -3, 5},
       {"seven bytes", Hex("01 14 00 07 00 2A 00"), -3, 5},
       {"exception", WithCrc(Hex("01 94 01")), -2, 5},
       {"bad crc", Hex("01 14 00 07 00 2A 00 00"), -4, 5},
@@ -153,8 +153,7 @@ TEST_F(OscLink, HeaderResultCodesLeaveTheRecord) {
   };
   const Row rows[] = {
       {"27 bytes for 28", shortByOne, -3},
-      // Read as the 28 bytes asked for: the CRC is not where they end.
-      {"29-byte frame for 28", HeaderFrame(29, {6, 8, 10}, 12, 14, 24), -4},
+      {"29-byte frame for 28", HeaderFrame(29, {6, 8, 10}, 12, 14, 24), -3},
       {"bad crc", badCrc, -4},
       {"exception", WithCrc(Hex("01 94 02")), -2},
       {"another slave's header", [] { Bytes b = HeaderFrame(28, {6, 8, 10}, 12, 14, 24); b[0] = 2;

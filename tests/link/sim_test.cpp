@@ -2,9 +2,11 @@
 // image or terminal state after, and the result code under each injected fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <string_view>
 
 #include "link/comport.h"
 #include "link/modbus.h"
@@ -402,6 +404,180 @@ TEST_F(SimTerminal, DelayModeCatchesALateReply) {
   sim::Slave* slave = term.Find(1);
   auto lock = term.Lock();
   EXPECT_EQ(m.RegImage[0], slave->regs[0]);
+}
+
+// A reply followed by more bytes in the same burst (the reply sent twice, a
+// stray byte after a count) is a reply longer than its layout: -3 for every
+// exchange kind, and nothing it would fill is written.
+class RepeatedReply : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sim::Slave& s = term.AddSlave(1);
+    auto lock = term.Lock();
+    for (int i = 0; i < 10; ++i) s.regs[i] = static_cast<uint16_t>(0x1000 + i * 0x0101);
+    for (uint8_t n = 1; n <= 2; ++n) {
+      const sim::Stamp t{24, 2, n, 0, 0, 0, 0};
+      s.faults.push_back(sim::MakeFaultRecord(68, t, n));
+      s.oltc.push_back(sim::MakeFaultRecord(30, t, n));
+      s.events.push_back(sim::MakeEventRecord(t, n, 0, 0));
+    }
+    sim::OscHeaderFields hf;
+    hf.periodCount = 2;
+    sim::Oscillogram osc;
+    osc.header = sim::MakeOscHeader(sim::OscLayout::M5, hf);
+    for (uint16_t p = 1; p <= 2; ++p)
+      osc.periods.push_back(sim::MakeOscPeriod(sim::OscLayout::M5, static_cast<uint16_t>(5000 + 100 * p), {}));
+    s.oscillograms = {osc};
+  }
+  sim::Terminal term;
+  ProgramPort port{term.DevicePath()};
+};
+
+// Each call leaves what it fills as it was: the terminal's state is not
+// looked at (a write has been done by then; only its reply is wrong).
+const std::pair<const char*, std::function<int(TMODBUS&)>> EveryExchangeKind[] = {
+    {"read", [](TMODBUS& m) {
+       const int r = m.ReadHoldingRegs(4, 3);
+       EXPECT_EQ(m.RegImage[4], 0);
+       EXPECT_EQ(m.DevImage[4], 0);
+       return r;
+     }},
+    {"block write", WriteBlock},
+    {"register write", WriteReg},
+    {"coil", [](TMODBUS& m) { return m.WriteCoil(0x3000, true); }},
+    {"password read", [](TMODBUS& m) { return m.GetDevPassword(0, 0); }},
+    {"password set", [](TMODBUS& m) { return m.SetDevPassword(0x0102, 0x0304); }},
+    {"identity write", [](TMODBUS& m) { return m.WriteIdentityReg(13, 7); }},
+    {"fault count", [](TMODBUS& m) {
+       JournalRecord r;
+       const int res = m.ReadFaultRecord(0, 0, r);
+       EXPECT_EQ(r.Count, 0);
+       return res;
+     }},
+    {"fault record", [](TMODBUS& m) {
+       JournalRecord r;
+       const int res = m.ReadFaultRecord(1, 1, r);
+       EXPECT_EQ(r.Year, 0);
+       return res;
+     }},
+    {"switching count", [](TMODBUS& m) {
+       JournalRecord r;
+       const int res = m.ReadOltcRecord(0, 0, r);
+       EXPECT_EQ(r.Count, 0);
+       return res;
+     }},
+    {"switching record", [](TMODBUS& m) {
+       JournalRecord r;
+       const int res = m.ReadOltcRecord(1, 1, r);
+       EXPECT_EQ(r.Year, 0);
+       return res;
+     }},
+    {"event count", [](TMODBUS& m) {
+       EventRecord e;
+       const int res = m.ReadEventRecord(0, 0, e);
+       EXPECT_EQ(e.Count, 0);
+       return res;
+     }},
+    {"event record", [](TMODBUS& m) {
+       EventRecord e;
+       const int res = m.ReadEventRecord(1, 1, e);
+       EXPECT_EQ(e.Year, 0);
+       return res;
+     }},
+    {"oscillogram count", [](TMODBUS& m) {
+       uint16_t n = 77;
+       const int res = m.ReadOscCount(n);
+       EXPECT_EQ(n, 77);
+       return res;
+     }},
+    {"oscillogram header", [](TMODBUS& m) {
+       OscHeader h;
+       const int res = m.ReadOscHeader_M5(1, &h, 24);
+       EXPECT_EQ(h.PeriodCount, 0u);
+       return res;
+     }},
+    {"oscillogram period", [](TMODBUS& m) {
+       TComtrade_dat_MODBUS data(4, 16, 2);
+       const int res = m.ReadOscPeriod_M5(1, 1, &data, 34);
+       EXPECT_EQ(data.Frequency[0], 0.0);
+       return res;
+     }},
+    {"erase", [](TMODBUS& m) { return m.EraseJournal(3); }},  // last: the oscillograms go
+};
+
+TEST_F(RepeatedReply, AReplyTwiceInOneBurstIsRefused) {
+  ASSERT_TRUE(port.ok());
+  for (const auto& [name, call] : EveryExchangeKind) {
+    SCOPED_TRACE(name);
+    term.InjectFault({.kind = Fault::Twice});
+    TMODBUS m(1, FullImageRegs, ComHandle, 0);
+    EXPECT_EQ(call(m), ModbusBadLength);
+    EXPECT_EQ(term.PendingFaults(), 0u);
+    EXPECT_EQ(m.LinkLost, 0);
+  }
+}
+
+// Eight valid bytes of a count reply and one more: not a count.
+TEST_F(RepeatedReply, ACountReplyOfNineBytesIsRefused) {
+  ASSERT_TRUE(port.ok());
+  for (const char* name : {"fault count", "switching count", "event count", "oscillogram count"}) {
+    SCOPED_TRACE(name);
+    const auto* row = std::find_if(std::begin(EveryExchangeKind), std::end(EveryExchangeKind),
+                                   [&](const auto& r) { return std::string_view(r.first) == name; });
+    ASSERT_NE(row, std::end(EveryExchangeKind));
+    term.InjectFault({.kind = Fault::GarbageAfter, .garbage = {0x00}});
+    TMODBUS m(1, FullImageRegs, ComHandle, 0);
+    EXPECT_EQ(row->second(m), ModbusBadLength);
+  }
+}
+
+// The copy of one reply comes in front of the next reply, in one burst: the
+// next request takes neither the copy nor its own reply behind it.
+TEST_F(RepeatedReply, ACopyInFrontOfTheNextReplyIsNotTakenForIt) {
+  ASSERT_TRUE(port.ok());
+  struct Row {
+    const char* name;
+    std::function<int(TMODBUS&, int n)> read;  // item n (1 or 2); checks item 2 was not written
+  };
+  const Row rows[] = {
+      {"registers", [](TMODBUS& m, int n) {
+         const int r = m.ReadHoldingRegs(static_cast<uint16_t>(n == 1 ? 0 : 5), 3);
+         EXPECT_EQ(m.RegImage[5], n == 2 && r == 1 ? 0x1505 : 0);
+         return r;
+       }},
+      {"fault records", [](TMODBUS& m, int n) {
+         JournalRecord r;
+         const int res = m.ReadFaultRecord(static_cast<uint16_t>(n), 1, r);
+         EXPECT_EQ(r.Day, res == 1 ? n : 0);
+         return res;
+       }},
+      {"switching records", [](TMODBUS& m, int n) {
+         JournalRecord r;
+         const int res = m.ReadOltcRecord(static_cast<uint16_t>(n), 1, r);
+         EXPECT_EQ(r.Day, res == 1 ? n : 0);
+         return res;
+       }},
+      {"event records", [](TMODBUS& m, int n) {
+         EventRecord e;
+         const int res = m.ReadEventRecord(static_cast<uint16_t>(n), 1, e);
+         EXPECT_EQ(e.Code, res == 1 ? n : 0);
+         return res;
+       }},
+      {"oscillogram periods", [](TMODBUS& m, int n) {
+         TComtrade_dat_MODBUS data(4, 16, 2);
+         const int res = m.ReadOscPeriod_M5(1, n, &data, 34);
+         EXPECT_EQ(data.Frequency[n - 1], res == 1 ? 50.0 + n : 0.0);
+         return res;
+       }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    term.InjectFault({.kind = Fault::Again});
+    TMODBUS m(1, FullImageRegs, ComHandle, 0);
+    EXPECT_EQ(r.read(m, 1), ModbusOk);
+    EXPECT_EQ(r.read(m, 2), ModbusBadLength);
+    EXPECT_EQ(r.read(m, 2), ModbusOk);  // asked again, the terminal's own reply
+  }
 }
 
 }  // namespace

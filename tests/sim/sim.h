@@ -182,6 +182,10 @@ enum class Fault {
                    // closes: the device is gone until Replug()
   OtherNumber,     // a record, header or period reply whose number bytes (never examined)
                    // are bumped by 1 (0x14, 0x17, 0x18, 0x20; fresh CRC); else normal
+  Twice,           // the normal reply twice over in one write
+  GarbageAfter,    // the normal reply, then `garbage` bytes (empty: FF 00 55), in one write
+  Again,           // the normal reply; a copy of it goes out again in one write with the
+                   // reply to the next request (any address), before that reply
 };
 
 struct FaultSpec {
@@ -195,7 +199,7 @@ struct FaultSpec {
   uint8_t onlyAddress = 0;     // 0 = any address
   uint8_t otherAddress = 0;    // OtherAddress
   uint8_t otherFunction = 0;   // OtherFunction
-  std::vector<uint8_t> garbage{};  // GarbageBefore (empty: FF 00 55)
+  std::vector<uint8_t> garbage{};  // GarbageBefore, GarbageAfter (empty: FF 00 55)
 };
 
 // ------------------------------------------------------------------ modem
@@ -318,6 +322,7 @@ class Terminal {
   // serving thread only
   Bytes rx_;
   Bytes held_;  // Fault::Held: the reply that goes out on the next request
+  Bytes again_;  // Fault::Again: the copy that goes out with the next reply
   std::chrono::steady_clock::time_point lastByte_;
   std::thread thread_;
 };

@@ -360,6 +360,16 @@ void Terminal::HandleRequest(const Bytes& frame) {
     Send(held_);
     held_.clear();
   }
+  // Fault::Again: the copy goes out in front of this request's reply, or
+  // alone when this request gets none.
+  struct CopyLeftAlone {
+    Terminal& t;
+    Bytes copy;
+    ~CopyLeftAlone() {
+      if (!copy.empty()) t.Send(copy);
+    }
+  } pending{*this, std::move(again_)};
+  again_.clear();
   const uint8_t address = frame[0], function = frame[1];
   FaultSpec fault;
   Bytes reply;
@@ -397,10 +407,14 @@ void Terminal::HandleRequest(const Bytes& frame) {
   if (fault.kind == Fault::OtherNumber) BumpNumber(frame, reply);
   Bytes wire = WithCrc(std::move(reply));
   if (fault.kind == Fault::BadCrc) wire.back() ^= 0xFF;
-  if (fault.kind == Fault::GarbageBefore) {
-    const Bytes garbage = fault.garbage.empty() ? Bytes{0xFF, 0x00, 0x55} : fault.garbage;
-    wire.insert(wire.begin(), garbage.begin(), garbage.end());
-  }
+  const Bytes garbage = fault.garbage.empty() ? Bytes{0xFF, 0x00, 0x55} : fault.garbage;
+  if (fault.kind == Fault::GarbageBefore) wire.insert(wire.begin(), garbage.begin(), garbage.end());
+  if (fault.kind == Fault::GarbageAfter) wire.insert(wire.end(), garbage.begin(), garbage.end());
+  const Bytes once = wire;
+  if (fault.kind == Fault::Twice) wire.insert(wire.end(), once.begin(), once.end());
+  if (fault.kind == Fault::Again) again_ = once;
+  wire.insert(wire.begin(), pending.copy.begin(), pending.copy.end());
+  pending.copy.clear();
 
   if (fault.kind == Fault::Held) {
     held_ = std::move(wire);

@@ -212,6 +212,46 @@ TEST(SimTerminal, HeldReplyGoesOutOnTheNextRequest) {
   EXPECT_EQ(line.Exchange(read1), sim::WithCrc({1, 0x03, 2, 0x12, 0x34}));
 }
 
+// Faults that put more than one reply's bytes into one write: what the
+// master reads arrives as a single chunk.
+TEST(SimTerminal, BurstsOfMoreThanOneReply) {
+  const Bytes read0 = sim::WithCrc({1, 0x03, 0, 0, 0, 1});
+  const Bytes read1 = sim::WithCrc({1, 0x03, 0, 1, 0, 1});
+  const Bytes reply0 = sim::WithCrc({1, 0x03, 2, 0x12, 0x34});
+  const Bytes reply1 = sim::WithCrc({1, 0x03, 2, 0x56, 0x78});
+  auto cat = [](Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  sim::FaultSpec oneByteAfter = F(sim::Fault::GarbageAfter);
+  oneByteAfter.garbage = {0x00};
+  struct Case {
+    const char* name;
+    sim::FaultSpec fault;
+    Bytes first, second;  // the replies to read0, then to read1
+  } cases[] = {
+      {"Twice", F(sim::Fault::Twice), cat(reply0, reply0), reply1},
+      {"GarbageAfter", F(sim::Fault::GarbageAfter), cat(reply0, {0xFF, 0x00, 0x55}), reply1},
+      {"OneByteAfter", oneByteAfter, cat(reply0, {0x00}), reply1},
+      {"Again", F(sim::Fault::Again), reply0, cat(reply0, reply1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::Terminal term;
+    sim::Slave& s = term.AddSlave(1);
+    s.regs[0] = 0x1234;
+    s.regs[1] = 0x5678;
+    term.InjectFault(c.fault);
+    Line line(term.DevicePath(), 700);
+    for (const auto& [request, reply] : {std::pair{read0, c.first}, std::pair{read1, c.second}}) {
+      line.Write(request);
+      const auto chunks = line.ReadChunks();
+      ASSERT_EQ(chunks.size(), 1u);
+      EXPECT_EQ(chunks[0].bytes, reply);
+    }
+  }
+}
+
 TEST(SimTerminal, SilentAddressesAndGarbage) {
   sim::Terminal term;
   term.AddVariant(3, "VT23-M5");
