@@ -140,6 +140,34 @@ TEST(Canvas, DrawSkipsTheTransparentColour) {
   EXPECT_EQ(dst->Canvas()->Pixels(4, 4), clFuchsia);
 }
 
+// A transparent image shows each change of its picture and of the
+// transparent colour, however often it is painted in between.
+TEST(Image, TransparentPictureShowsEveryChange) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 60, 60);
+  form.SetColor(clLime);
+  auto* img = new TImage(&form);
+  img->SetParent(&form);
+  img->SetBounds(10, 10, 10, 10);
+  TCanvas* c = img->Canvas();
+  c->Brush()->SetColor(clFuchsia);
+  c->FillRect(Rect(0, 0, 10, 10));
+  c->SetPixels(5, 5, clNavy);
+  img->SetTransparent(true);  // the bottom-left pixel's colour
+  form.Show();
+  const auto at = [&](int x, int y) { return vcl::Grab(&form)->Canvas()->Pixels(10 + x, 10 + y); };
+  EXPECT_EQ(at(5, 5), clNavy);
+  EXPECT_EQ(at(1, 1), clLime);
+  c->SetPixels(2, 2, clRed);
+  EXPECT_EQ(at(2, 2), clRed);
+  EXPECT_EQ(at(1, 1), clLime);
+  img->Picture()->Bitmap()->SetTransparentColor(clNavy);
+  EXPECT_EQ(at(5, 5), clLime);
+  EXPECT_EQ(at(1, 1), clFuchsia);
+  img->SetTransparent(false);
+  EXPECT_EQ(at(5, 5), clNavy);
+}
+
 TEST(Bitmap, SavesAndLoadsPng) {
   auto b = White(8, 6);
   b->Canvas()->SetPixels(1, 2, clRed);
