@@ -120,6 +120,10 @@ TEST(MessageBoxView, WithoutACaptionTheProgramsTitleShows) {
       "Не удалось сохранить файл /proc/protocol.xlsx: " + platform::SystemErrorText(EACCES) + ".", "",
       MB_OK | MB_ICONERROR);
   KeepPicture(*reason.Box, "dialog-save-failure-reason.png", QSize(360, 100));
+  vcl::BuiltMessageBox port = vcl::BuildMessageBox(
+      "Не удалось открыть порт COM7 (/dev/zero): устройство не является последовательным портом.", "",
+      MB_OK | MB_ICONERROR);
+  KeepPicture(*port.Box, "dialog-port-open-failure.png", QSize(360, 100));
   Application->SetTitle(old);
 }
 
