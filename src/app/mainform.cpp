@@ -191,6 +191,13 @@ void TForm1::CreateControls() {
   Auto->OnClick = [this](TObject* s) { AutoClick(s); };
   Zattr->OnClick = [this](TObject* s) { ZattrClick(s); };
 
+  // No smaller than the whole top panel over a few rows of a page: a page
+  // smaller than its controls scrolls.
+  int panelRight = 0;
+  for (int i = 0; i < Panel1->ControlCount(); ++i)
+    panelRight = std::max(panelRight, Panel1->Controls(i)->BoundsRect().Right);
+  SetMinClientSize(panelRight + 4, 300);
+
   PageControl1 = PlaceControl<TPageControl>(this, this, "PageControl1", 0, 25, 1029, 537);
   PageControl1->SetAlign(alClient);
   for (int i = 0; i < MainPageCount; ++i) {

@@ -1,6 +1,8 @@
 #pragma once
 // Creating a window's controls: each owned by the window (freed with it),
 // named so that FindComponent reaches it, and placed on its parent.
+#include <vector>
+
 #include "platform/text.h"
 #include "vcl/controls.h"
 #include "vcl/stdctrls.h"
@@ -42,3 +44,12 @@ inline int NumberedBoxWidth(const char* prefix, int n) {
   const int letters = prefix[0] == 'V' ? 20 : prefix[0] == 'K' ? 19 : 17;  // with one digit
   return 17 + letters + (n >= 10 ? 6 : 0);
 }
+
+class TTabSheet;
+class TScrollBox;
+
+// A scroll box on a tab sheet, with a row of controls under it: as the sheet
+// leaves its design size the box keeps its margins to the sheet's right and
+// bottom edges and the row its distance to the bottom, so that the box
+// scrolls and the page needs no bar of its own.
+void KeepBoxToSheet(TTabSheet* sheet, TScrollBox* box, std::vector<TControl*> under);

@@ -3,12 +3,14 @@
 
 #include <QPalette>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "vcl/extctrls.h"
 #include "vcl/qtbridge.h"
 #include "vcl/viewof.h"
 
@@ -17,10 +19,25 @@ using vcl::ModelMutex;
 
 // ---- TTabSheet -------------------------------------------------------------
 
+// A page smaller than what it holds scrolls, as a scroll box does; one that
+// holds it all shows no bar.
 TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) {
-  auto* w = new vcl::ViewOf<QWidget>(this);
+  auto* w = new vcl::ViewOf<QScrollArea>(this);
+  w->setFrameShape(QFrame::NoFrame);
   w->setAutoFillBackground(true);
+  content_ = new QWidget(w);
+  w->setWidget(content_);
+  w->setWidgetResizable(false);
+  QObject::connect(content_, &QObject::destroyed, w, [this] { content_ = nullptr; });
   AttachView(w);
+  ChildPlacementChanged();
+}
+
+void TTabSheet::ChildPlacementChanged() { vcl::FitScrollContent(this, content_, Width(), Height()); }
+
+void TTabSheet::Resized() {
+  TWinControl::Resized();
+  ChildPlacementChanged();
 }
 
 TTabSheet::~TTabSheet() {

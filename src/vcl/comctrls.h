@@ -24,14 +24,19 @@ class TTabSheet : public TWinControl {
   // A hidden tab keeps its page index.
   bool TabVisible() const;
   void SetTabVisible(bool v);
+  // Children sit on a content that scrolls when they reach past the sheet.
+  QWidget* ClientWidget() const override { return content_; }
+  void ChildPlacementChanged() override;
 
  protected:
   void ApplyCaption() override;
   void ApplyVisible() override;
   void ApplyGeometry() override;
+  void Resized() override;
 
  private:
   friend class TPageControl;
+  QWidget* content_ = nullptr;
   TPageControl* pageControl_ = nullptr;
   bool tabVisible_ = true;
 };

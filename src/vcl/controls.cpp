@@ -169,8 +169,10 @@ void TControl::SetParent(TWinControl* parent) {
     if (widget_->parentWidget() != host) widget_->setParent(host);
     ApplyGeometry();
     ApplyVisible();
-    if (p) p->RealignChildren();
-    if (auto* box = dynamic_cast<TScrollBox*>(p)) box->UpdateContentSize();
+    if (p) {
+      p->RealignChildren();
+      p->ChildPlacementChanged();
+    }
   });
 }
 
@@ -206,9 +208,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   }
   OnGui([this, resized] {
     ApplyGeometry();
-    if (TWinControl* p = Parent()) {
-      if (auto* box = dynamic_cast<TScrollBox*>(p)) box->UpdateContentSize();
-    }
+    if (TWinControl* p = Parent()) p->ChildPlacementChanged();
     if (resized) Resized();
   });
 }
@@ -247,6 +247,7 @@ void TControl::SetVisible(bool v) {
     ApplyVisible();
     if (TWinControl* p = Parent()) {
       if (Align() != alNone) p->RealignChildren();
+      p->ChildPlacementChanged();
     }
   });
 }

@@ -202,6 +202,8 @@ class TWinControl : public TControl {
   // vcl internal: the widget children are placed in.
   virtual QWidget* ClientWidget() const { return Widget(); }
   void RealignChildren();
+  // vcl internal: a child moved, resized, came, went, showed or hid.
+  virtual void ChildPlacementChanged() {}
 
  protected:
   bool ViewEvent(QObject* watched, QEvent* e) override;

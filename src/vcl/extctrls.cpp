@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -507,19 +508,69 @@ void TScrollBox::ScrollInView(TControl* c) {
   if (w && c && c->Widget()) w->ensureWidgetVisible(c->Widget());
 }
 
-void TScrollBox::UpdateContentSize() {
-  auto* w = static_cast<QScrollArea*>(Widget());
-  if (!w || !content_) return;
-  int right = 0, bottom = 0;
-  for (int i = 0; i < ControlCount(); ++i) {
-    TControl* c = Controls(i);
-    if (!c->Visible()) continue;
-    const TRect r = c->BoundsRect();
-    right = std::max(right, r.Right);
-    bottom = std::max(bottom, r.Bottom);
+TPoint vcl::ChildrenExtent(const TWinControl* c) {
+  TPoint extent{0, 0};
+  for (int i = 0; i < c->ControlCount(); ++i) {
+    const TControl* child = c->Controls(i);
+    if (!child->Visible()) continue;
+    const TRect r = child->BoundsRect();
+    extent.x = std::max(extent.x, r.Right);
+    extent.y = std::max(extent.y, r.Bottom);
   }
-  const QSize view = w->viewport()->size();
-  content_->resize(std::max(right, view.width()), std::max(bottom, view.height()));
+  return extent;
+}
+
+void vcl::FitScrollContent(const TWinControl* c, QWidget* content, int width, int height) {
+  if (!content) return;
+  const TPoint extent = ChildrenExtent(c);
+  const int right = extent.x, bottom = extent.y;
+  // The room left by the bars the content needs; a bar can make the other
+  // one needed.
+  const int bar = content->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  int w = width, h = height;
+  for (int pass = 0; pass < 2; ++pass) {
+    w = width - (bottom > h ? bar : 0);
+    h = height - (right > w ? bar : 0);
+  }
+  content->resize(std::max(right, w), std::max(bottom, h));
+}
+
+bool TScrollBox::AutoSize() const { ModelLock l(ModelMutex()); return autoSize_; }
+void TScrollBox::SetAutoSize(bool v) {
+  {
+    ModelLock l(ModelMutex());
+    autoSize_ = v;
+    givenWidth_ = width_;
+    givenHeight_ = height_;
+  }
+  horz_.SetVisible(!v);
+  vert_.SetVisible(!v);
+  UpdateContentSize();
+}
+
+void TScrollBox::SetBounds(int left, int top, int width, int height) {
+  {
+    ModelLock l(ModelMutex());
+    givenWidth_ = width;
+    givenHeight_ = height;
+  }
+  TWinControl::SetBounds(left, top, width, height);
+  if (AutoSize()) UpdateContentSize();
+}
+
+void TScrollBox::UpdateContentSize() {
+  if (AutoSize()) {
+    const TPoint extent = vcl::ChildrenExtent(this);
+    const int frame = Width() - ClientWidth();
+    int width, height;
+    {
+      ModelLock l(ModelMutex());
+      width = std::max(givenWidth_, extent.x + frame);
+      height = std::max(givenHeight_, extent.y + frame);
+    }
+    if (width != Width() || height != Height()) TWinControl::SetBounds(Left(), Top(), width, height);
+  }
+  vcl::FitScrollContent(this, content_, ClientWidth(), ClientHeight());
 }
 
 // Inside the border (2 pixels a side, as the original's sunken frame).

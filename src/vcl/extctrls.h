@@ -183,6 +183,16 @@ class TControlScrollBar {
   bool visible_ = true;
 };
 
+namespace vcl {
+// vcl internal: sizes the content widget of a scrolling view to hold the
+// visible children of c, and never smaller than the room the view leaves it
+// inside a width x height frame (less a bar where the other direction needs
+// one), so that a bar shows only where a child reaches past that room.
+void FitScrollContent(const TWinControl* c, QWidget* content, int width, int height);
+// The right and bottom edges of c's visible children.
+TPoint ChildrenExtent(const TWinControl* c);
+}  // namespace vcl
+
 // A scrolling area: children sit on its content at absolute positions and
 // the content grows to hold them.
 class TScrollBox : public TWinControl {
@@ -194,9 +204,15 @@ class TScrollBox : public TWinControl {
   TBorderStyle BorderStyle() const;
   void SetBorderStyle(TBorderStyle s);
   void ScrollInView(TControl* c);
+  // On: the box shows no bars and grows past the size given to it to hold
+  // its children, so that the scrolling view around it scrolls them.
+  bool AutoSize() const;
+  void SetAutoSize(bool v);
+  void SetBounds(int left, int top, int width, int height) override;
   QWidget* ClientWidget() const override { return content_; }
   // vcl internal: resize the content to hold every child.
   void UpdateContentSize();
+  void ChildPlacementChanged() override { UpdateContentSize(); }
   int ClientWidth() const override;
   int ClientHeight() const override;
 
@@ -210,6 +226,8 @@ class TScrollBox : public TWinControl {
   TControlScrollBar horz_;
   TControlScrollBar vert_;
   TBorderStyle borderStyle_ = bsSingle;
+  bool autoSize_ = false;
+  int givenWidth_ = 0, givenHeight_ = 0;
 };
 
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };

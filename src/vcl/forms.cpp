@@ -173,6 +173,13 @@ void TForm::ApplyGeometry() {
   // The menu bar takes its height from the client area, as in the original.
   ch = std::max(0, ch - menuH);
   if (client_) client_->setGeometry(0, menuH, cw, ch);
+  int minW, minH;
+  {
+    ModelLock lk(ModelMutex());
+    minW = minClientWidth_;
+    minH = minClientHeight_;
+  }
+  w->setMinimumSize(minW, minH > 0 ? minH + menuH : 0);
   applyingGeometry_ = true;
   w->setGeometry(l, t, cw, ch + menuH);
   applyingGeometry_ = false;
@@ -217,6 +224,14 @@ int TForm::ClientHeight() const {
   return std::max(0, Height() - kFrameHeight - menuH);
 }
 void TForm::SetClientWidth(int v) { SetWidth(v + kFrameWidth); }
+void TForm::SetMinClientSize(int width, int height) {
+  {
+    ModelLock l(ModelMutex());
+    minClientWidth_ = width;
+    minClientHeight_ = height;
+  }
+  OnGui([this] { ApplyGeometry(); });
+}
 void TForm::SetClientHeight(int v) { SetHeight(v + kFrameHeight + (Height() - kFrameHeight - ClientHeight())); }
 
 void TForm::ApplyCaption() {

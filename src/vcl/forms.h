@@ -59,6 +59,9 @@ class TForm : public TWinControl {
   int ClientHeight() const override;
   void SetClientWidth(int v) override;
   void SetClientHeight(int v) override;
+  // The smallest client area the user can size the window to; the menu bar
+  // comes on top of it.
+  void SetMinClientSize(int width, int height);
   TMainMenu* Menu() const;
   void SetMenu(TMainMenu* m);
   TWinControl* ActiveControl() const;
@@ -112,6 +115,8 @@ class TForm : public TWinControl {
   QWidget* client_ = nullptr;
   std::unique_ptr<TCanvas> canvas_;
   std::unique_ptr<QImage> canvasImage_;
+  int minClientWidth_ = 0;
+  int minClientHeight_ = 0;
   bool placed_ = false;
   bool released_ = false;
   bool applyingGeometry_ = false;

@@ -237,6 +237,8 @@ bool GrabToPng(TControl* c, const std::string& path) {
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
@@ -466,6 +468,50 @@ std::vector<CaptionCut> CaptionsCut(TControl* c) {
       }
   }
   return cuts;
+}
+
+bool ScrollToSee(TControl* c) {
+  QWidget* w = c ? c->Widget() : nullptr;
+  if (!w || !w->isVisible()) return false;
+  if (w->width() == 0 || w->height() == 0) return true;
+  // As QScrollArea::ensureWidgetVisible, for the whole widget (that one
+  // takes a text control's cursor for it).
+  const auto bring = [](QScrollBar* bar, int from, int to, int shownFrom, int room) {
+    if (to - from > room) {
+      bar->setValue((from + to) / 2 - room / 2);
+    } else if (to > shownFrom + room) {
+      bar->setValue(to - room);
+    } else if (from < shownFrom) {
+      bar->setValue(from);
+    }
+  };
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+    auto* area = qobject_cast<QScrollArea*>(p);
+    if (!area || !area->widget()) continue;
+    const QRect r(w->mapTo(area->widget(), QPoint(0, 0)), w->size());
+    const QPoint at = -area->widget()->pos();
+    const QSize room = area->viewport()->size();
+    bring(area->horizontalScrollBar(), r.left(), r.right() + 1, at.x(), room.width());
+    bring(area->verticalScrollBar(), r.top(), r.bottom() + 1, at.y(), room.height());
+  }
+  QCoreApplication::sendPostedEvents();
+  // The part of w inside every ancestor, and the smallest view around it.
+  QRect shown = w->rect();
+  QSize room = w->size();
+  QWidget* child = w;
+  for (QWidget* p = w->parentWidget(); p && !child->isWindow(); child = p, p = p->parentWidget()) {
+    shown = shown.translated(child->pos()) & p->rect();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(p->parentWidget()); area && area->viewport() == p)
+      room = room.boundedTo(p->size());
+  }
+  return shown.width() >= room.width() && shown.height() >= room.height();
+}
+
+bool ShowsScrollBar(TWinControl* c, bool vertical) {
+  auto* area = c ? qobject_cast<QScrollArea*>(c->Widget()) : nullptr;
+  if (!area) return false;
+  QScrollBar* bar = vertical ? area->verticalScrollBar() : area->horizontalScrollBar();
+  return bar->isVisible() && bar->maximum() > bar->minimum();
 }
 
 TRect ChildArea(TWinControl* c) {

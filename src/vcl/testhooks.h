@@ -124,6 +124,14 @@ std::vector<CaptionCut> CaptionsCut(TControl* c);
 // The part of the control's client area that its border leaves to children.
 TRect ChildArea(TWinControl* c);
 
+// As the user scrolling to c: every scrolling page or box around it brought
+// to it, the innermost first. True when c then shows whole, or fills each of
+// those views that is smaller than it.
+bool ScrollToSee(TControl* c);
+// Whether the page's or scroll box's own view shows its vertical
+// (horizontal) bar.
+bool ShowsScrollBar(TWinControl* c, bool vertical);
+
 // Renders the control (with its children) as it would show.
 std::unique_ptr<TBitmap> Grab(TControl* c);
 // Writes Grab(c) as PNG; path is a UTF-8 file name. False on failure.

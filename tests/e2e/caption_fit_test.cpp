@@ -64,8 +64,9 @@ bool Intersect(const TRect& a, const TRect& b) {
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
-// Findings under parent, one line each, "where" naming the page shown.
-void Inspect(TWinControl* parent, std::set<std::string>& out) {
+// The children of parent that show: visible, and of the tab sheets the
+// active one.
+std::vector<TControl*> ShownChildren(TWinControl* parent) {
   std::vector<TControl*> shown;
   for (int i = 0; i < parent->ControlCount(); ++i) {
     TControl* c = parent->Controls(i);
@@ -73,6 +74,12 @@ void Inspect(TWinControl* parent, std::set<std::string>& out) {
     if (auto* sheet = dynamic_cast<TTabSheet*>(c); sheet && sheet != sheet->PageControl()->ActivePage()) continue;
     shown.push_back(c);
   }
+  return shown;
+}
+
+// Findings under parent, one line each, "where" naming the page shown.
+void Inspect(TWinControl* parent, std::set<std::string>& out) {
+  const std::vector<TControl*> shown = ShownChildren(parent);
   const bool scrolls = dynamic_cast<TScrollBox*>(parent) != nullptr;
   const bool tabs = dynamic_cast<TPageControl*>(parent) != nullptr;
   const TRect area = vcl::ChildArea(parent);
@@ -164,6 +171,88 @@ TEST_F(OpeningWindow, EveryCaptionFitsAndNoControlRunsIntoAnother) {
       }
   }));
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << FindingsReport(findings);
+  EXPECT_EQ(Messages(), std::vector<String>{});
+}
+
+// Controls under parent that the user cannot bring whole into sight by
+// scrolling (those the layouts cut off on purpose aside), and pages or
+// scroll boxes that show a second bar of one direction.
+void InspectReach(TWinControl* parent, std::set<std::string>& out, int (&bars)[2]) {
+  for (bool vertical : {true, false})
+    if ((dynamic_cast<TScrollBox*>(parent) || dynamic_cast<TTabSheet*>(parent)) &&
+        vcl::ShowsScrollBar(parent, vertical) && ++bars[vertical] == 2)
+      out.insert(std::string("a second ") + (vertical ? "vertical" : "horizontal") + " scroll bar on " +
+                 U(parent->Name()));
+  for (TControl* c : ShownChildren(parent)) {
+    if (CutOffByParent(c->Name(), parent->Name())) continue;
+    if (!dynamic_cast<TTabSheet*>(c) && !vcl::ScrollToSee(c))
+      out.insert(U(c->Name()) + " cannot be scrolled into sight on " + U(parent->Name()));
+    if (auto* w = dynamic_cast<TWinControl*>(c)) InspectReach(w, out, bars);
+  }
+}
+
+void ResizeClient(TForm1& f, int width, int height) {
+  vcl::UserResizeWindow(&f, width + f.Width() - f.ClientWidth(), height + f.Height() - f.ClientHeight());
+  vcl::ProcessEventsFor(1);
+}
+
+// At the smallest size the window takes and at its design size: the top
+// panel whole, every control of every page within reach of the page's
+// scroll bars, and no page with two bars of one direction.
+TEST_F(OpeningWindow, EveryControlCanBeScrolledToAtTheSmallestWindow) {
+  TForm1& f = *form_;
+  f.Show();
+  ResizeClient(f, 1, 1);
+  const int minWidth = f.ClientWidth(), minHeight = f.ClientHeight();
+  EXPECT_LT(minWidth, 1029);
+  EXPECT_LT(minHeight, 562);
+  // The loading label shows at the right end of the panel.
+  f.Data_Input->SetVisible(true);
+  vcl::ProcessEventsFor(1);
+  const TRect panel = vcl::ChildArea(f.Panel1);
+  for (TControl* c : ShownChildren(f.Panel1)) {
+    SCOPED_TRACE(U(c->Name()));
+    EXPECT_LE(c->BoundsRect().Right, panel.Right);
+    EXPECT_TRUE(vcl::ScrollToSee(c));
+  }
+  f.Data_Input->SetVisible(false);
+
+  std::map<std::string, std::set<std::string>> findings;
+  const auto inspect = [&](const std::string& where) {
+    std::set<std::string> out;
+    int bars[2] = {0, 0};
+    InspectReach(f.PageControl1->ActivePage(), out, bars);
+    for (const std::string& s : out) findings[s].insert(where);
+  };
+  for (const String& text : ListEmulatedNodes()) {
+    SCOPED_TRACE(text);
+    ASSERT_NO_FATAL_FAILURE(OpenListedNode(text));
+    for (const auto& [width, height] : {std::pair{minWidth, minHeight}, std::pair{1029, 562}}) {
+      ResizeClient(f, width, height);
+      for (int i = 0; i < MainPageCount; ++i) {
+        if (!f.Sheet(i)->TabVisible()) continue;
+        ASSERT_TRUE(f.PageControl1->SelectPageByUser(i));
+        Settle();
+        const std::string where = std::string(FileNameOf(text)) + " tab " + std::to_string(i) + " at " +
+                                  std::to_string(width) + "x" + std::to_string(height);
+        inspect(where);
+        for (TListBox* list : ChoosingLists(f.Sheet(i)))
+          for (int item = 0; item < list->Count(); ++item) {
+            list->SelectItem(item);
+            Settle();
+            vcl::ProcessEventsFor(1);
+            inspect(where + " " + U(list->Name()) + " " + std::to_string(item));
+          }
+      }
+    }
+  }
+  std::ostringstream report;
+  for (const auto& [finding, where] : findings) {
+    report << finding << "   [" << *where.begin();
+    if (where.size() > 1) report << " and " << where.size() - 1 << " more";
+    report << "]\n";
+  }
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << report.str();
   EXPECT_EQ(Messages(), std::vector<String>{});
 }
 

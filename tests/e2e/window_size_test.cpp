@@ -110,6 +110,8 @@ TEST_F(OpeningWindow, PagesFollowTheWindowAtEverySize) {
 
 TEST_F(OpeningWindow, TheMouseReachesEveryVisibleTabAtEveryWidth) {
   TForm1& f = *form_;
+  // Narrower than the window goes, so that the tab bar needs its arrows.
+  f.SetMinClientSize(0, 0);
   f.Show();
   for (const char* node : {"J7", "FR5"}) {
     SCOPED_TRACE(node);

@@ -178,4 +178,5 @@ void TM5Page::CreateConfigPage() {
                       "*- входы с 9 по 13 и реле с 9 по 12 являються дополнительными и присутвуют не во всех "
                       "конфигурациях устройства",
                       8, below + 32);
+  KeepBoxToSheet(sheet, ScrollBox2, {SaveConf, Writte_Conf, New_parol, Label5});
 }

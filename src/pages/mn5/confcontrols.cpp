@@ -68,6 +68,8 @@ void TMN5Page::CreateConfigPage() {
   MN5Writte_Conf = MakeLabel(ScrollBox3, "MN5Writte_Conf", "Запись", 128, 416);
   MN5Writte_Conf->SetVisible(false);
   ScrollBox9 = Make<TScrollBox>(ScrollBox3, "ScrollBox9", 190, 0, 816, 590);
+  // The tab's outer box scrolls the section: one bar a direction.
+  ScrollBox9->SetAutoSize(true);
 
   CreateGeneralSection();
   CreateInputSection();

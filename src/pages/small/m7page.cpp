@@ -129,6 +129,7 @@ void TSmallPage::SetM57NCVOOutputRele() { UnpackBoxes(Main, NcvoBoxes, Reg(91));
 void TSmallPage::CreateM7ConfigPage() {
   TForm1& f = Main;
   TScrollBox* box = PlaceControl<TScrollBox>(&f, f.TabSheet20, "M57ConfScroll", 0, 0, 1015, 470);
+  KeepBoxToSheet(f.TabSheet20, box, {});
   // Numeric fields; their labels keep the names the filler writes.
   const struct {
     const char* label;
