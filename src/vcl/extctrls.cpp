@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <deque>
 
 #include "vcl/forms.h"
 #include "vcl/qtbridge.h"
@@ -683,6 +684,33 @@ void TSpeedButton::Click() {
   vcl::Fire(OnClick, this);
 }
 
+namespace {
+
+// The icon of a glyph picture: its first of n glyphs, transparent in the
+// colour of its bottom-left pixel. Pages set the same few pictures again at
+// every refresh; a new icon each time would leave the sizes Qt draws of it
+// in its pixmap cache, so the icons last made are kept by the picture's
+// cache key (a picture drawn on gets a new one). GUI thread only.
+QIcon GlyphIcon(const QImage& glyph, int n) {
+  struct Made {
+    qint64 key;
+    int n;
+    QIcon icon;
+  };
+  static std::deque<Made> made;
+  constexpr size_t Kept = 32;
+  const qint64 key = glyph.cacheKey();
+  for (const Made& m : made)
+    if (m.key == key && m.n == n) return m.icon;
+  const QImage first = glyph.copy(0, 0, glyph.width() / n, glyph.height());
+  QIcon icon(QPixmap::fromImage(vcl::WithoutColor(first, first.pixel(0, first.height() - 1))));
+  made.push_front({key, n, icon});
+  if (made.size() > Kept) made.pop_back();
+  return icon;
+}
+
+}  // namespace
+
 void TSpeedButton::ApplyGlyph() {
   auto* w = static_cast<QToolButton*>(Widget());
   if (!w) return;
@@ -691,11 +719,8 @@ void TSpeedButton::ApplyGlyph() {
     return;
   }
   const int n = NumGlyphs();
-  const QImage first = glyph_->Image().copy(0, 0, glyph_->Width() / n, glyph_->Height());
-  // Glyphs are transparent in the colour of their bottom-left pixel.
-  const QImage img = vcl::WithoutColor(first, first.pixel(0, first.height() - 1));
-  w->setIcon(QIcon(QPixmap::fromImage(img)));
-  w->setIconSize(img.size());
+  w->setIcon(GlyphIcon(glyph_->Image(), n));
+  w->setIconSize(QSize(glyph_->Width() / n, glyph_->Height()));
 }
 
 void TSpeedButton::ApplyDown() {

@@ -1,10 +1,12 @@
 // What an idle window costs, and how disabled controls look.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vcl/vcl.h"
 
@@ -114,6 +116,49 @@ TEST(IdlePaint, DisabledControlsAreDrawnGreyed) {
       EXPECT_FALSE(disabled.red);
     }
   }
+}
+
+// Pages set the same few glyph pictures again at every refresh: drawn each
+// time, they take no more memory; a picture drawn on shows its new content.
+TEST(IdlePaint, GlyphsSetAgainAndAgainTakeNoMoreMemory) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 60);
+  const auto picture = [](TColor c) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetSize(16, 16);
+    b->Canvas()->Brush()->SetColor(c);
+    b->Canvas()->FillRect(TRect{0, 0, 16, 15});
+    b->Canvas()->SetPixels(0, 15, clWhite);  // the transparent colour
+    return b;
+  };
+  const auto on = picture(clRed), off = picture(clGreen);
+  std::vector<TSpeedButton*> buttons;
+  for (int i = 0; i < 8; ++i) {
+    auto* b = new TSpeedButton(&form);
+    b->SetParent(&form);
+    b->SetBounds(4 + 30 * i, 10, 26, 26);
+    buttons.push_back(b);
+  }
+  form.Show();
+  const auto round = [&](int k) {
+    for (TSpeedButton* b : buttons) b->SetGlyph(k % 2 ? on.get() : off.get());
+    vcl::ProcessEventsFor(1);  // painted
+  };
+  for (int k = 0; k < 50; ++k) round(k);
+  const size_t before = mallinfo2().uordblks;
+  for (int k = 0; k < 500; ++k) round(k);
+  const size_t after = mallinfo2().uordblks;
+  EXPECT_LT(after, before + 64 * 1024) << "grew by " << (after - before) << " bytes";
+
+  on->Canvas()->Brush()->SetColor(clBlue);
+  on->Canvas()->FillRect(TRect{0, 0, 16, 15});
+  buttons[0]->SetGlyph(on.get());
+  vcl::ProcessEventsFor(20);
+  auto shot = vcl::Grab(buttons[0]);
+  bool blue = false;
+  for (int y = 0; y < shot->Height(); ++y)
+    for (int x = 0; x < shot->Width(); ++x) blue = blue || shot->Canvas()->Pixels(x, y) == clBlue;
+  EXPECT_TRUE(blue);
 }
 
 }  // namespace
