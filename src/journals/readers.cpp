@@ -172,6 +172,8 @@ void ReadEventJournal(Tread_Modbus& t) {
     NoEventsOutput(grid);
     return;
   }
+  // Across its page again after an empty read made it 530 wide.
+  if (grid && grid->Parent()) grid->Parent()->RealignChildren();
   const events::EventTable* table = events::EventTableFor(t.DeviceType);
   for (int n = 0; n < count; ++n) {
     uint16_t a = 0, b = 0;

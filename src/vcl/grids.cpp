@@ -2,6 +2,7 @@
 // cells drawn in the button face colour, as in the original.
 #include "vcl/grids.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
@@ -183,7 +184,14 @@ int TStringGrid::ColWidths(int col) const {
 }
 void TStringGrid::SetColWidths(int col, int w) {
   if (col < 0) return;
-  { ModelLock l(ModelMutex()); colWidths_[col] = std::max(0, w); }
+  bool follow;
+  {
+    ModelLock l(ModelMutex());
+    colWidths_[col] = std::max(0, w);
+    follow = columnsFollowText_;
+  }
+  // A width given while the column holds wider texts grows to them.
+  if (follow && w > 0) OnGui([this, col] { WidenToText(col); });
   OnGui([this, col] {
     auto* t = static_cast<QTableWidget*>(Widget());
     if (!t || col >= t->columnCount()) return;
@@ -192,6 +200,26 @@ void TStringGrid::SetColWidths(int col, int w) {
     if (width > 0) t->setColumnWidth(col, width);
   });
 }
+void TStringGrid::WidenToText(int col) {
+  int need = 0;
+  for (int row = 0; row < RowCount(); ++row) {
+    const String text = Cells(col, row);
+    if (!text.empty()) need = std::max(need, CellTextWidth(text));
+  }
+  const int width = ColWidths(col);
+  if (width > 0 && need > width) SetColWidths(col, need);
+}
+
+void TStringGrid::SetColumnsFollowText(bool v) {
+  { ModelLock l(ModelMutex()); columnsFollowText_ = v; }
+  OnGui([this] { ApplyShape(); });
+}
+
+// The text between the cell's margins, as the view draws it.
+int TStringGrid::CellTextWidth(const String& text) const {
+  return QFontMetrics(Font()->ToQFont()).horizontalAdvance(vcl::ToQ(text)) + 8;
+}
+
 int TStringGrid::RowHeights(int row) const {
   ModelLock l(ModelMutex());
   auto it = rowHeights_.find(row);
@@ -363,7 +391,17 @@ void TStringGrid::ApplyCell(int col, int row) {
     it = new QTableWidgetItem();
     t->setItem(row, col, it);
   }
-  it->setText(vcl::ToQ(Cells(col, row)));
+  const String text = Cells(col, row);
+  it->setText(vcl::ToQ(text));
+  bool follow;
+  {
+    ModelLock l(ModelMutex());
+    follow = columnsFollowText_;
+  }
+  if (follow && !text.empty()) {
+    const int width = ColWidths(col);
+    if (const int need = CellTextWidth(text); width > 0 && need > width) SetColWidths(col, need);
+  }
   const bool fixed = row < FixedRows() || col < FixedCols();
   Qt::ItemFlags flags = Qt::ItemIsEnabled;
   if (!fixed) {

@@ -40,6 +40,11 @@ class TStringGrid : public TWinControl {
   void SetColWidths(int col, int w);
   int RowHeights(int row) const;
   void SetRowHeights(int row, int h);
+  // On: a shown column widens to the text of any cell written into it
+  // (never narrows, a hidden one stays hidden).
+  void SetColumnsFollowText(bool v);
+  // The width a cell needs to show its text whole, in the grid's font.
+  int CellTextWidth(const String& text) const;
   // The current cell; from code no OnSelectCell.
   int Row() const;
   void SetRow(int r);
@@ -80,6 +85,7 @@ class TStringGrid : public TWinControl {
   void ApplyCurrent();
   void ApplyOptions();
   void DropOutside();
+  void WidenToText(int col);
   void UserEdited(int col, int row, const String& s);
 
   std::map<uint64_t, String> cells_;
@@ -93,6 +99,7 @@ class TStringGrid : public TWinControl {
   std::unique_ptr<TCanvas> canvas_;
   std::unique_ptr<QImage> buffer_;
   bool applying_ = false;
+  bool columnsFollowText_ = false;
   int viewRows_ = 0, viewCols_ = 0, viewFixedRows_ = -1, viewFixedCols_ = -1;
  public:
   // vcl internal: runs OnDrawCell for one cell on the back buffer.

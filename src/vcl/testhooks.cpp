@@ -461,8 +461,10 @@ std::vector<CaptionCut> CaptionsCut(TControl* c) {
     check(x->title(), TextWidth(x->font(), x->title()), x->width() - 2 * std::max(0, label.left()));
   } else if (auto* g = dynamic_cast<TStringGrid*>(c)) {
     const QFont font = g->Font()->ToQFont();
-    for (int row = 0; row < g->FixedRows(); ++row)
+    // Every cell of a shown column, the headers and what a read wrote.
+    for (int row = 0; row < g->RowCount(); ++row)
       for (int col = 0; col < g->ColCount(); ++col) {
+        if (g->ColWidths(col) == 0) continue;
         const QString text = ToQ(g->Cells(col, row));
         check(text, 2 + TextWidth(font, text), g->ColWidths(col));
       }

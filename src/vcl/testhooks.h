@@ -114,7 +114,8 @@ TabBarPlaces TabBarPlacesOf(TPageControl* pc, int pageIndex);
 
 // A caption wider than the room its control gives it, in the control's own
 // font: a label's or button's text area, a check box's width less the
-// indicator and the gap, a group box's title space, a grid's fixed cells.
+// indicator and the gap, a group box's title space, a grid's cells in its
+// shown columns.
 struct CaptionCut {
   String Text;
   int Needed = 0;
