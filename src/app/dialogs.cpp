@@ -130,6 +130,7 @@ TForm8::TForm8(TComponent* Owner) : TForm(Owner) {
   Button2 = button("Button2", "Нет", 198);
   Button1->OnClick = [this](TObject* s) { Button1Click(s); };
   Button2->OnClick = [this](TObject* s) { Button2Click(s); };
+  Button2->SetCancel(true);
 
   OnCreate = [this](TObject* s) { FormCreate(s); };
   DoCreate();

@@ -45,6 +45,7 @@ void MakeButtons(TForm* form, TButton*& enter, TButton*& cancel, int top) {
   enter->SetDefault(true);  // Enter anywhere on the dialog
   cancel = Make<TButton>(form, "Button2", 140, top, 90, 25);
   cancel->SetCaption("Отмена");
+  cancel->SetCancel(true);  // Esc anywhere on the dialog
 }
 
 TTimer* MakeTimer(TForm* form, const char* name) {

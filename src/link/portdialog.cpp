@@ -66,6 +66,7 @@ TForm2::TForm2(TComponent* Owner, TSpeedButton* comButton, bool startupInstance)
   Ok->OnClick = [this](TObject* s) { OkClick(s); };
   Cansel = Make<TButton>(this, this, "Cansel", 126, 177, 75, 25);
   Cansel->SetCaption("Cansel");
+  Cansel->SetCancel(true);
   Cansel->OnClick = [this](TObject* s) { CanselClick(s); };
 
   if (!startupInstance) {

@@ -9,9 +9,12 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <algorithm>
+#include <functional>
 
 #include "vcl/extctrls.h"
+#include "vcl/forms.h"
 #include "vcl/qtbridge.h"
+#include "vcl/reading.h"
 #include "vcl/viewof.h"
 
 using vcl::ModelLock;
@@ -138,6 +141,7 @@ TPageControl::TPageControl(TComponent* owner) : TWinControl(owner) {
   width_ = 289;
   height_ = 193;
   AttachView(w);
+  WatchView(w->tabBar());
   QObject::connect(w, &QTabWidget::currentChanged, w, [this, w](int idx) {
     if (ViewDead() || syncing_ || idx < 0) return;
     QWidget* page = w->widget(idx);
@@ -219,6 +223,54 @@ bool TPageControl::SelectPageByUser(int pageIndex) {
   }
   ApplyActive();
   vcl::Fire(OnChange, this);
+  return true;
+}
+
+void TPageControl::SelectNextPage(bool goForward) {
+  std::vector<int> tabs;  // page indexes of the visible tabs
+  int at = -1;
+  {
+    ModelLock l(ModelMutex());
+    for (size_t i = 0; i < pages_.size(); ++i) {
+      if (!pages_[i]->tabVisible_) continue;
+      if (pages_[i] == active_) at = int(tabs.size());
+      tabs.push_back(int(i));
+    }
+  }
+  if (tabs.size() < 2) return;
+  const int n = int(tabs.size());
+  const int next = at < 0 ? 0 : (at + (goForward ? 1 : n - 1)) % n;
+  SelectPageByUser(tabs[size_t(next)]);
+}
+
+bool TPageControl::ViewEvent(QObject* watched, QEvent* e) {
+  // The tab bar is watched for the wheel alone.
+  if (watched != Widget()) {
+    if (e->type() != QEvent::Wheel) return false;
+    e->accept();
+    return true;
+  }
+  return TWinControl::ViewEvent(watched, e);
+}
+
+bool vcl::SelectNextPageFrom(TControl* c, bool forward) {
+  TPageControl* pc = nullptr;
+  for (TControl* p = c; p && !pc; p = p->Parent()) pc = dynamic_cast<TPageControl*>(p);
+  if (!pc) {
+    // Outside any page control: the form's own, the first one that shows.
+    std::function<TPageControl*(TWinControl*)> find = [&](TWinControl* parent) -> TPageControl* {
+      for (int i = 0; i < parent->ControlCount(); ++i) {
+        auto* wc = dynamic_cast<TWinControl*>(parent->Controls(i));
+        if (!wc || !wc->Visible()) continue;
+        if (auto* found = dynamic_cast<TPageControl*>(wc)) return found;
+        if (TPageControl* found = find(wc)) return found;
+      }
+      return nullptr;
+    };
+    if (TForm* f = c->ParentForm()) pc = find(f);
+  }
+  if (!pc || !pc->Showing()) return false;
+  pc->SelectNextPage(forward);
   return true;
 }
 
@@ -306,6 +358,7 @@ void TPageControl::ApplyPages() {
   }
   syncing_ = false;
   ApplyActive();
+  vcl::ReadingChanged(this, vcl::ReadingChange::Order);
 }
 
 // The view holds the visible sheets in page order: a hidden tab at the end of
@@ -343,6 +396,7 @@ void TPageControl::ApplyTab(TTabSheet* p, [[maybe_unused]] TabChange change) {
   }
   syncing_ = false;
   ApplyActive();
+  vcl::ReadingChanged(this, vcl::ReadingChange::Order);
 }
 
 void TPageControl::ApplyActive() {

@@ -55,6 +55,9 @@ class TPageControl : public TWinControl {
   // As the user clicking the tab of page i: OnChanging (may refuse), then the
   // change and OnChange. Returns false when refused or not possible.
   bool SelectPageByUser(int pageIndex);
+  // As the user pressing Ctrl+Tab (forward) or Ctrl+Shift+Tab: the next or
+  // previous visible tab, round the end.
+  void SelectNextPage(bool goForward);
 
   TNotifyEvent OnChange;
   std::function<void(TObject* Sender, bool& AllowChange)> OnChanging;
@@ -65,6 +68,8 @@ class TPageControl : public TWinControl {
 
  protected:
   void Resized() override;
+  // The wheel over the tab bar changes nothing.
+  bool ViewEvent(QObject* watched, QEvent* e) override;
 
  private:
   friend class TTabSheet;

@@ -7,12 +7,14 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
+#include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
 
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/qtbridge.h"
+#include "vcl/reading.h"
 #include "vcl/stdctrls.h"
 #include "vcl/viewof.h"
 
@@ -39,8 +41,32 @@ vcl::RoutedView::~RoutedView() { control_->widget_ = nullptr; }
 
 bool vcl::RoutedView::Route(QObject* self, QEvent* e) { return control_->RouteViewEvent(self, e); }
 
+namespace {
+
+// One turn of the wheel is a run of notches with short pauses; it belongs to
+// the control it began over. Times are the events' own (the window system's
+// milliseconds).
+constexpr unsigned long kWheelPauseMs = 400;
+struct WheelGesture {
+  bool any = false;
+  unsigned long last = 0;
+  const TControl* owner = nullptr;  // compared only, never used
+} wheelGesture;
+
+// The deepest control sees a wheel event first, its parents then see the
+// same event at the same time: the turn's owner is set by the first.
+void NoteWheel(const TControl* c, const QWheelEvent* e) {
+  const unsigned long t = e->timestamp();
+  if (!wheelGesture.any || t < wheelGesture.last || t - wheelGesture.last > kWheelPauseMs) wheelGesture.owner = c;
+  wheelGesture.any = true;
+  wheelGesture.last = t;
+}
+
+}  // namespace
+
 bool TControl::RouteViewEvent(QObject* watched, QEvent* e) {
   if (ViewDead()) return false;
+  if (e->type() == QEvent::Wheel) NoteWheel(this, static_cast<QWheelEvent*>(e));
   if (watched == widget_) {
     switch (e->type()) {
       case QEvent::Show: SyncViewInternal(); break;
@@ -173,6 +199,7 @@ void TControl::SetParent(TWinControl* parent) {
       p->RealignChildren();
       p->ChildPlacementChanged();
     }
+    vcl::ReadingChanged(this, vcl::ReadingChange::Added);
   });
 }
 
@@ -209,6 +236,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   OnGui([this, resized] {
     ApplyGeometry();
     if (TWinControl* p = Parent()) p->ChildPlacementChanged();
+    if (!dynamic_cast<TForm*>(this)) vcl::ReadingChanged(this, vcl::ReadingChange::Moved);
     if (resized) Resized();
   });
 }
@@ -249,6 +277,7 @@ void TControl::SetVisible(bool v) {
       if (Align() != alNone) p->RealignChildren();
       p->ChildPlacementChanged();
     }
+    vcl::ReadingChanged(this, vcl::ReadingChange::Caption);
   });
 }
 
@@ -293,9 +322,11 @@ void TControl::SetColor(TColor c) {
 String TControl::Hint() const { ModelLock l(ModelMutex()); return hint_; }
 void TControl::SetHint(const String& s) {
   { ModelLock l(ModelMutex()); hint_ = s; }
-  OnGui([this] {
-    if (widget_) widget_->setToolTip(ShowHint() ? vcl::ToQ(Hint()) : QString());
-  });
+  OnGui([this] { ApplyHint(); });
+}
+
+void TControl::ApplyHint() {
+  if (widget_) widget_->setToolTip(ShowHint() ? vcl::ToQ(Hint()) : QString());
 }
 bool TControl::ShowHint() const { ModelLock l(ModelMutex()); return showHint_; }
 void TControl::SetShowHint(bool v) {
@@ -467,8 +498,16 @@ bool TWinControl::Focused() const {
 }
 
 bool TWinControl::CanFocus() const { return Showing() && Enabled(); }
-int TWinControl::TabOrder() const { ModelLock l(ModelMutex()); return tabOrder_; }
-void TWinControl::SetTabOrder(int v) { ModelLock l(ModelMutex()); tabOrder_ = v; }
+int TWinControl::TabOrder() const {
+  ModelLock l(ModelMutex());
+  return tabOrder_ >= 0 ? tabOrder_ : readingPosition_;
+}
+void TWinControl::SetTabOrder(int v) {
+  { ModelLock l(ModelMutex()); tabOrder_ = std::max(-1, v); }
+  OnGui([this] { vcl::ReadingChanged(this, vcl::ReadingChange::Order); });
+}
+int TWinControl::TabOrderSetInternal() const { ModelLock l(ModelMutex()); return tabOrder_; }
+void TWinControl::SetReadingPositionInternal(int v) { ModelLock l(ModelMutex()); readingPosition_ = v; }
 bool TWinControl::TabStop() const { ModelLock l(ModelMutex()); return tabStop_; }
 void TWinControl::SetTabStop(bool v) {
   { ModelLock l(ModelMutex()); tabStop_ = v; }
@@ -605,6 +644,18 @@ void TWinControl::PressVirtualKey(uint16_t vk, TShiftState shift) {
   DefaultKeyAction(vk, ch, shift);
 }
 
+// Ctrl+Tab and Ctrl+PgDn: +1 (next page); Ctrl+Shift+Tab and Ctrl+PgUp: -1.
+static int PageStepOfKey(const QKeyEvent* ke) {
+  if (!(ke->modifiers() & Qt::ControlModifier) || (ke->modifiers() & Qt::AltModifier)) return 0;
+  switch (ke->key()) {
+    case Qt::Key_Tab: return ke->modifiers() & Qt::ShiftModifier ? -1 : 1;
+    case Qt::Key_Backtab: return -1;
+    case Qt::Key_PageDown: return 1;
+    case Qt::Key_PageUp: return -1;
+    default: return 0;
+  }
+}
+
 static uint16_t VirtualKeyFromQt(int key) {
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return uint16_t(key);
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return uint16_t(key);
@@ -639,6 +690,12 @@ bool TWinControl::ViewEvent(QObject* watched, QEvent* e) {
   switch (e->type()) {
     case QEvent::KeyPress: {
       auto* ke = static_cast<QKeyEvent*>(e);
+      if (const int step = PageStepOfKey(ke)) {
+        if (vcl::SelectNextPageFrom(this, step > 0)) return true;
+      }
+      // Tab goes by the reading order as the controls stand now.
+      if (!(ke->modifiers() & Qt::ControlModifier) && (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab))
+        vcl::ApplyReading(ParentForm());
       uint16_t vk = VirtualKeyFromQt(ke->key());
       char ch = 0;
       if (vk == VK_RETURN) ch = '\r';
@@ -663,6 +720,8 @@ bool TWinControl::ViewEvent(QObject* watched, QEvent* e) {
         DefaultKeyAction(vk0, ch, shift);
         return true;
       }
+      if ((vk0 == VK_UP || vk0 == VK_DOWN) && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return StepByArrowKey(vk0 == VK_UP);
       return false;
     }
     case QEvent::KeyRelease: {
@@ -681,7 +740,9 @@ bool TWinControl::ViewEvent(QObject* watched, QEvent* e) {
       vcl::Fire(OnExit, this);
       return false;
     case QEvent::Wheel:
-      if (wheelNeedsFocus_ && !Widget()->hasFocus()) {
+      // Only a turn that began over it, while it has the focus: a turn that
+      // scrolls the page passes on whatever comes under the pointer.
+      if (wheelNeedsFocus_ && (!Widget()->hasFocus() || wheelGesture.owner != this)) {
         // Ignored and eaten: Qt offers it to the parents, up to the scroll area.
         e->ignore();
         return true;

@@ -122,6 +122,7 @@ class TControl : public TComponent {
   virtual void ApplyColor();
   virtual void ApplyFont();
   virtual void ApplyCaption();
+  virtual void ApplyHint();
   // The font and text colour on the widget, where it does not inherit them.
   void ShowFont();
   // True when the widget is not on screen: a step that only changes what it
@@ -181,6 +182,9 @@ class TWinControl : public TControl {
   void SetFocus();
   bool Focused() const;
   bool CanFocus() const;
+  // Position among the parent's controls that Tab visits in turn: the
+  // reading order of the form (rows top to bottom, each left to right)
+  // unless the program set one.
   int TabOrder() const;
   void SetTabOrder(int v);
   bool TabStop() const;
@@ -204,6 +208,12 @@ class TWinControl : public TControl {
   void RealignChildren();
   // vcl internal: a child moved, resized, came, went, showed or hid.
   virtual void ChildPlacementChanged() {}
+  // vcl internal: the position the program set (-1: none), and the one the
+  // reading order gives.
+  int TabOrderSetInternal() const;
+  void SetReadingPositionInternal(int v);
+  // vcl internal: the names of the children are to be taken again.
+  bool namesStaleInternal = false;
 
  protected:
   bool ViewEvent(QObject* watched, QEvent* e) override;
@@ -214,12 +224,16 @@ class TWinControl : public TControl {
   // The control's own reaction to a key that survived the handlers (as
   // PressKey, not for real Qt key events, which Qt handles itself).
   virtual void DefaultKeyAction(uint16_t vk, char ch, TShiftState shift);
+  // Up or Down not taken by the handlers: true when the control stepped its
+  // value with them (an edit with spin arrows).
+  virtual bool StepByArrowKey(bool up) { (void)up; return false; }
   // Controls whose value the wheel steps: the wheel reaches them only while
   // they have the keyboard focus (else it scrolls what lies under them), and
   // the wheel gives them no focus.
   void TakeWheelOnlyWithFocus();
 
-  int tabOrder_ = -1;
+  int tabOrder_ = -1;  // set by the program
+  int readingPosition_ = -1;
   bool tabStop_ = true;
   bool wheelNeedsFocus_ = false;
 

@@ -489,7 +489,16 @@ TScrollBox::TScrollBox(TComponent* owner)
   width_ = 185;
   height_ = 41;
   AttachView(w);
+  // Seen for the wheel alone: a turn that scrolls the page began here.
+  WatchView(w->viewport());
+  WatchView(w->verticalScrollBar());
+  WatchView(w->horizontalScrollBar());
   UpdateContentSize();
+}
+
+bool TScrollBox::ViewEvent(QObject* watched, QEvent* e) {
+  if (watched != Widget()) return false;
+  return TWinControl::ViewEvent(watched, e);
 }
 
 TScrollBox::~TScrollBox() { BeginDestroy(); }
@@ -732,6 +741,16 @@ void TSpeedButton::ApplyCaption() {
   if (!w) return;
   w->setText(vcl::ToQ(Caption()));
   w->setToolButtonStyle(Caption().empty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+  ShowName();
+}
+
+void TSpeedButton::ApplyHint() {
+  TGraphicControl::ApplyHint();
+  ShowName();
+}
+
+void TSpeedButton::ShowName() {
+  if (QWidget* w = Widget()) w->setAccessibleName(Caption().empty() ? vcl::ToQ(Hint()) : QString());
 }
 
 // ---- TCSpinButton ----------------------------------------------------------

@@ -219,6 +219,7 @@ class TScrollBox : public TWinControl {
  protected:
   void ApplyColor() override;
   void Resized() override;
+  bool ViewEvent(QObject* watched, QEvent* e) override;
 
  private:
   friend class TControlScrollBar;
@@ -257,9 +258,12 @@ class TSpeedButton : public TGraphicControl {
 
  protected:
   void ApplyCaption() override;
+  void ApplyHint() override;
 
  private:
   void ApplyGlyph();
+  // A picture without a caption is named by its hint.
+  void ShowName();
   void ApplyDown();
   void RaiseGroupSiblings();
   std::unique_ptr<TBitmap> glyph_;

@@ -314,7 +314,28 @@ bool TForm::DialogKeyInternal(uint16_t vk) {
     b->Click();
     return true;
   }
+  // A dialog without a Cancel button: Esc answers as its close box does.
+  if (vk == VK_ESCAPE && Modal() && BorderIcons().Contains(biSystemMenu)) {
+    Close();
+    return true;
+  }
   return false;
+}
+
+bool TForm::MarkReadingDirtyInternal(const ReadingDirt& d) {
+  readingDirt_.order = readingDirt_.order || d.order;
+  readingDirt_.names = readingDirt_.names || d.names;
+  readingDirt_.allNames = readingDirt_.allNames || d.allNames;
+  if (readingQueued_) return false;
+  readingQueued_ = true;
+  return true;
+}
+
+TForm::ReadingDirt TForm::TakeReadingDirtInternal() {
+  const ReadingDirt d = readingDirt_;
+  readingDirt_ = {};
+  readingQueued_ = false;
+  return d;
 }
 
 TModalResult TForm::ModalResult() const { ModelLock l(ModelMutex()); return modalResult_; }

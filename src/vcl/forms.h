@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "vcl/controls.h"
 
@@ -88,6 +89,15 @@ class TForm : public TWinControl {
   void CloseRequestedByWindowInternal();
   // Enter/Esc not eaten by the focused control: Default/Cancel button.
   bool DialogKeyInternal(uint16_t vk);
+  // Tab chain and names to catch up with (vcl/reading.h). Marking returns
+  // true when no catch-up is queued yet.
+  struct ReadingDirt {
+    bool order = false;     // the tab chain
+    bool names = false;     // the names in the containers marked stale
+    bool allNames = false;  // every name
+  };
+  bool MarkReadingDirtyInternal(const ReadingDirt& d);
+  ReadingDirt TakeReadingDirtInternal();
 
  protected:
   void ApplyCaption() override;
@@ -120,6 +130,8 @@ class TForm : public TWinControl {
   bool placed_ = false;
   bool released_ = false;
   bool applyingGeometry_ = false;
+  ReadingDirt readingDirt_;
+  bool readingQueued_ = false;
 };
 
 class TApplication : public TComponent {

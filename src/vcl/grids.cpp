@@ -440,6 +440,8 @@ void TStringGrid::ApplyOptions() {
                                            : QAbstractItemView::NoEditTriggers);
   t->setSelectionBehavior(o.Contains(goRowSelect) ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
   t->setShowGrid(o.Contains(goVertLine) || o.Contains(goHorzLine));
+  // Tab moves from cell to cell only with goTabs; else it leaves the grid.
+  t->setTabKeyNavigation(o.Contains(goTabs));
   const TScrollStyle s = ScrollBars();
   t->setHorizontalScrollBarPolicy((s == ssHorizontal || s == ssBoth) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   t->setVerticalScrollBarPolicy((s == ssVertical || s == ssBoth) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);

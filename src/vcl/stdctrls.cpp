@@ -21,8 +21,10 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
+#include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/qtbridge.h"
+#include "vcl/reading.h"
 #include "vcl/viewof.h"
 
 using vcl::ModelLock;
@@ -134,6 +136,7 @@ void TLabel::ApplyCaption() {
   if (!Widget()) return;
   if (!DeferView()) ShowCaption();
   FitToText();
+  if (namesControl_) vcl::ReadingChanged(this, vcl::ReadingChange::Caption);
 }
 
 void TLabel::ApplyColor() {
@@ -328,9 +331,23 @@ void TEdit::ApplyColor() {
   if (Widget()) SetRole(Widget(), QPalette::Base, Color());
 }
 
+bool TEdit::StepByArrowKey(bool up) {
+  TCSpinButton* s = vcl::SpinArrowsOf(this);
+  if (!s || !s->Enabled()) return false;
+  if (up)
+    s->UpClick();
+  else
+    s->DownClick();
+  return true;
+}
+
 void TEdit::DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) {
   if (vk == VK_RETURN || vk == VK_ESCAPE) {
     TWinControl::DefaultKeyAction(vk, ch, shift);
+    return;
+  }
+  if ((vk == VK_UP || vk == VK_DOWN) && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) {
+    StepByArrowKey(vk == VK_UP);
     return;
   }
   if (ReadOnly()) return;
@@ -560,8 +577,44 @@ void TCheckBox::ApplyColor() {
 
 // ---- TComboBox -------------------------------------------------------------
 
+namespace {
+
+// The drop-down list, once opened, hands its events to the control too.
+class ComboView : public vcl::ViewOf<QComboBox> {
+ public:
+  ComboView(TComboBox* c, std::function<void(QObject*)> watch) : ViewOf(c), watch_(std::move(watch)) {}
+  void showPopup() override {
+    if (!watched_) {
+      watched_ = true;
+      watch_(view());
+    }
+    QComboBox::showPopup();
+  }
+
+ private:
+  std::function<void(QObject*)> watch_;
+  bool watched_ = false;
+};
+
+}  // namespace
+
+bool TComboBox::ViewEvent(QObject* watched, QEvent* e) {
+  if (watched == Widget()) return TWinControl::ViewEvent(watched, e);
+  // The open list: Ctrl+Tab and its kin close it and change the page.
+  if (e->type() != QEvent::KeyPress) return false;
+  auto* ke = static_cast<QKeyEvent*>(e);
+  const bool back = ke->key() == Qt::Key_Backtab || ke->key() == Qt::Key_PageUp ||
+                    (ke->key() == Qt::Key_Tab && (ke->modifiers() & Qt::ShiftModifier));
+  const bool pageKey = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab ||
+                       ke->key() == Qt::Key_PageDown || ke->key() == Qt::Key_PageUp;
+  if (!pageKey || !(ke->modifiers() & Qt::ControlModifier) || (ke->modifiers() & Qt::AltModifier)) return false;
+  static_cast<QComboBox*>(Widget())->hidePopup();
+  vcl::SelectNextPageFrom(this, !back);
+  return true;
+}
+
 TComboBox::TComboBox(TComponent* owner) : TWinControl(owner), items_(std::make_unique<TStrings>()) {
-  auto* w = new vcl::ViewOf<QComboBox>(this);
+  auto* w = new ComboView(this, [this](QObject* o) { WatchView(o); });
   color_ = clWindow;
   width_ = 145;
   height_ = 21;
@@ -965,6 +1018,7 @@ TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) {
 
 void TGroupBox::ApplyCaption() {
   if (!DeferView()) ShowCaption();
+  vcl::ReadingChanged(this, vcl::ReadingChange::Caption);
 }
 void TGroupBox::ShowCaption() {
   if (auto* w = static_cast<QGroupBox*>(Widget())) w->setTitle(vcl::ToQ(Caption()));

@@ -21,6 +21,9 @@ class TLabel : public TGraphicControl {
   void SetWordWrap(bool v);
   // An explicit colour fills the label; without it the parent shows through.
   void SetColor(TColor c) override;
+  // vcl internal: the control this label names (it stands before it), or null.
+  void NamesControlInternal(TWinControl* c) { namesControl_ = c; }
+  TWinControl* NamedControlInternal() const { return namesControl_; }
 
  protected:
   void ApplyCaption() override;
@@ -41,6 +44,7 @@ class TLabel : public TGraphicControl {
   bool transparent_ = false;
   bool wordWrap_ = false;
   bool colorSet_ = false;
+  TWinControl* namesControl_ = nullptr;
 };
 
 class TEdit : public TWinControl {
@@ -72,6 +76,8 @@ class TEdit : public TWinControl {
   void ApplyColor() override;
   void ApplyDeferred() override { ShowText(); }
   void DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) override;
+  // With spin arrows beside it Up and Down click them.
+  bool StepByArrowKey(bool up) override;
 
  private:
   void ApplyText();
@@ -202,6 +208,8 @@ class TComboBox : public TWinControl {
   }
   // After the view's items were rebuilt (icons of a colour box).
   virtual void DecorateItems() {}
+  // Its open drop-down list passes on the page keys.
+  bool ViewEvent(QObject* watched, QEvent* e) override;
 
  private:
   void ApplyStyle();

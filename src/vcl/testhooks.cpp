@@ -20,6 +20,7 @@
 #include "vcl/grids.h"
 #include "vcl/hooks_internal.h"
 #include "vcl/qtbridge.h"
+#include "vcl/stdctrls.h"
 
 namespace vcl {
 
@@ -229,6 +230,8 @@ bool GrabToPng(TControl* c, const std::string& path) {
 #include <QCheckBox>
 #include <QLabel>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -281,7 +284,45 @@ void UserResizeWindow(TForm* f, int width, int height) {
 }
 void UserDoubleClick(TControl* c, int x, int y) { SendMouse(c, x, y, true); }
 
-void UserWheel(TControl* c, int x, int y, int notches) {
+namespace {
+
+struct KeyRow {
+  uint16_t vk;
+  int key;
+};
+constexpr KeyRow kKeys[] = {
+    {VK_RETURN, Qt::Key_Return}, {VK_ESCAPE, Qt::Key_Escape}, {VK_BACK, Qt::Key_Backspace},
+    {VK_TAB, Qt::Key_Tab},       {VK_SPACE, Qt::Key_Space},   {VK_PRIOR, Qt::Key_PageUp},
+    {VK_NEXT, Qt::Key_PageDown}, {VK_UP, Qt::Key_Up},         {VK_DOWN, Qt::Key_Down},
+    {VK_LEFT, Qt::Key_Left},     {VK_RIGHT, Qt::Key_Right},
+};
+
+// A key press and release with its character (0: none) to target, passed on
+// to the parents that do not take it.
+void SendKey(QWidget* target, uint16_t vk, char ch, TShiftState shift) {
+  int key = vk;
+  for (const KeyRow& r : kKeys)
+    if (r.vk == vk) key = r.key;
+  Qt::KeyboardModifiers m;
+  if (shift.Contains(ssShift)) m |= Qt::ShiftModifier;
+  if (shift.Contains(ssCtrl)) m |= Qt::ControlModifier;
+  if (shift.Contains(ssAlt)) m |= Qt::AltModifier;
+  if (key == Qt::Key_Tab && (m & Qt::ShiftModifier)) key = Qt::Key_Backtab;
+  QString text;
+  if (ch == 27) text = QString(QChar(27));
+  else if (ch == '\r' || ch == '\t') text = QString(QChar(ch));
+  else if (ch) text = ToQ(String(1, ch));
+  QKeyEvent press(QEvent::KeyPress, key, m, text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, m, text);
+  QApplication::sendEvent(target, &release);
+}
+
+}  // namespace
+
+void UserWheel(TControl* c, int x, int y, int notches, int msAfterLast) {
+  static unsigned long clock = 0;
+  clock += unsigned(std::max(0, msAfterLast));
   if (!c || !c->Widget()) return;
   QWidget* top = c->Widget();
   QWidget* target = top->childAt(x, y);
@@ -292,8 +333,30 @@ void UserWheel(TControl* c, int x, int y, int notches) {
   // As from the window system (sendEvent would clear the mark): Qt passes
   // only such wheel events on to the parents of a widget that does not take
   // them.
+  e.setTimestamp(clock);
   QSpontaneKeyEvent::setSpontaneous(&e);
   QCoreApplication::instance()->notify(target, &e);
+}
+
+void UserKeyToFocus(uint16_t vk, TShiftState shift) {
+  QWidget* target = QApplication::activePopupWidget();
+  if (target && target->focusWidget()) target = target->focusWidget();
+  if (!target) target = QApplication::focusWidget();
+  if (!target) return;
+  char ch = 0;
+  if (vk == VK_TAB) ch = '\t';
+  else if (vk == VK_RETURN) ch = '\r';
+  else if (vk == VK_ESCAPE) ch = 27;
+  SendKey(target, vk, ch, shift);
+}
+
+void UserDropDown(TComboBox* c) {
+  if (auto* w = c ? qobject_cast<QComboBox*>(c->Widget()) : nullptr) w->showPopup();
+}
+
+bool DroppedDown(TComboBox* c) {
+  auto* w = c ? qobject_cast<QComboBox*>(c->Widget()) : nullptr;
+  return w && w->view() && w->view()->isVisible();
 }
 
 bool UserTabFocus(TWinControl* c) {
@@ -306,34 +369,24 @@ bool UserTabFocus(TWinControl* c) {
   return RunUntil([w] { return w->hasFocus(); }, 10000);
 }
 
-bool HasViewFocus(TWinControl* c) { return c && c->Widget() && c->Widget()->hasFocus(); }
+bool HasViewFocus(TControl* c) { return c && c->Widget() && c->Widget()->hasFocus(); }
+
+bool TakesTabFocus(TControl* c) {
+  QWidget* w = c ? c->Widget() : nullptr;
+  while (w && w->focusProxy()) w = w->focusProxy();
+  // As Qt's Tab does: on some desktops it passes over controls that take the
+  // focus by Tab only (tool buttons).
+  const Qt::FocusPolicy need =
+      QGuiApplication::styleHints()->tabFocusBehavior() == Qt::TabFocusAllControls ? Qt::TabFocus : Qt::StrongFocus;
+  return w && w->isVisible() && w->isEnabled() && (w->focusPolicy() & need) == need;
+}
 
 void UserKey(TWinControl* c, uint16_t vk, char ch) {
   if (!c || !c->Widget()) return;
   c->SyncViewInternal();  // a drop-down made while hidden gets its line edit
   QWidget* target = c->Widget()->focusProxy() ? c->Widget()->focusProxy() : c->Widget();
   if (auto* combo = qobject_cast<QComboBox*>(c->Widget()); combo && combo->lineEdit()) target = combo->lineEdit();
-  int key = 0;
-  switch (vk) {
-    case VK_RETURN: key = Qt::Key_Return; break;
-    case VK_ESCAPE: key = Qt::Key_Escape; break;
-    case VK_BACK: key = Qt::Key_Backspace; break;
-    case VK_TAB: key = Qt::Key_Tab; break;
-    case VK_SPACE: key = Qt::Key_Space; break;
-    case VK_UP: key = Qt::Key_Up; break;
-    case VK_DOWN: key = Qt::Key_Down; break;
-    case VK_LEFT: key = Qt::Key_Left; break;
-    case VK_RIGHT: key = Qt::Key_Right; break;
-    default: key = vk; break;
-  }
-  QString text;
-  if (ch == '\r') text = QStringLiteral("\r");
-  else if (ch == 27) text = QString(QChar(27));
-  else if (ch) text = ToQ(String(1, ch));
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-  QApplication::sendEvent(target, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-  QApplication::sendEvent(target, &release);
+  SendKey(target, vk, ch, {});
 }
 
 String ViewText(TControl* c) {

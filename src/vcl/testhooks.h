@@ -15,6 +15,7 @@ class TWinControl;
 class TBitmap;
 class TOpenDialog;
 class TPageControl;
+class TComboBox;
 
 namespace vcl {
 
@@ -85,13 +86,23 @@ void UserDoubleClick(TControl* c, int x, int y);
 void UserKey(TWinControl* c, uint16_t vk, char ch = 0);
 // The mouse wheel turned by `notches` (positive: away from the user) with the
 // pointer at (x, y) of the control: one real wheel event to the child widget
-// there, which Qt passes on to the parents that do not take it.
-void UserWheel(TControl* c, int x, int y, int notches);
+// there, which Qt passes on to the parents that do not take it. It comes
+// msAfterLast after the previous one (the default: a turn of its own).
+void UserWheel(TControl* c, int x, int y, int notches, int msAfterLast = 1000);
+// A key pressed and released with modifiers (ssShift, ssCtrl, ssAlt), sent
+// where the keyboard focus is: the open drop-down list, else the focused
+// widget of the active window.
+void UserKeyToFocus(uint16_t vk, TShiftState shift = {});
+// The drop-down list of a combo box opened as by its arrow; open or not.
+void UserDropDown(TComboBox* c);
+bool DroppedDown(TComboBox* c);
 // The keyboard focus to the control as the Tab key moves it (its window
 // made the active one first); true when the control's view then has it.
 bool UserTabFocus(TWinControl* c);
 // True when the control's view has the keyboard focus.
-bool HasViewFocus(TWinControl* c);
+bool HasViewFocus(TControl* c);
+// The Tab key stops at the control now: shown, enabled, taking the focus.
+bool TakesTabFocus(TControl* c);
 // The window manager resizing a form's window to width x height (frame
 // included, as Width/Height).
 void UserResizeWindow(TForm* f, int width, int height);

@@ -3,8 +3,8 @@
 // are check boxes named by their caption and checked as the control, labels
 // are static text with their caption, buttons are push buttons with a name,
 // the arrows of a spin button two named buttons; an enabled control can be
-// acted on. A box or label without a caption takes the name Qt gives it (its
-// group's).
+// acted on; edits, lists and spin edits are named by the caption before them.
+// A box or label without a caption takes the name Qt gives it (its group's).
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QWidget>
@@ -51,6 +51,24 @@ Seen Ask(QWidget* w) {
   return s;
 }
 
+bool TakesName(TControl* c) {
+  return dynamic_cast<TEdit*>(c) || dynamic_cast<TComboBox*>(c) || dynamic_cast<TListBox*>(c) ||
+         dynamic_cast<TMemo*>(c);
+}
+
+// The name a tool reads for an edit or list. A drop-down list's own name is
+// its current text on some desktops: there the tool reads its label through
+// the label relation.
+QString SpokenName(QWidget* w) {
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+  if (!a) return {};
+  if (a->role() != QAccessible::ComboBox) return a->text(QAccessible::Name);
+  // The group box around it is a label relation too: its own label first.
+  for (const auto& [label, relation] : a->relations(QAccessible::Label))
+    if (label->role() == QAccessible::StaticText) return label->text(QAccessible::Name);
+  return w->accessibleName();
+}
+
 // What is wrong with how the control shows to assistive tools ("" if nothing).
 std::string Finding(TControl* c) {
   c->SyncViewInternal();
@@ -82,6 +100,8 @@ std::string Finding(TControl* c) {
         ++pressable;
     }
     if (pressable != 2) out << pressable << " named pressable arrows; ";
+  } else if (TakesName(c)) {
+    if (SpokenName(w).isEmpty()) out << "no name; ";
   } else {
     return {};
   }
@@ -111,6 +131,47 @@ TEST_F(OpeningWindow, EveryControlShowsItsRoleNameAndStateToAssistiveTools) {
   }));
   EXPECT_GT(asked, 1000);
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << FindingsReport(findings);
+}
+
+// Fields and the caption that stands before them.
+struct NameCase {
+  const char* node;
+  const char* sheet;
+  const char* control;
+  const char* name;
+};
+constexpr NameCase kNames[] = {
+    // The label to the left on its row.
+    {"MN5", "TabSheet1", "NumAdrT", "адресов от 1 до"},
+    // The label above it, with the caption the terminal gives it.
+    {"MN5", "TabSheet7", "OScPovtStart_B", "Разр. повт. пуска"},
+    {"MN5", "TabSheet7", "Oscillog_all_T", "Т зап. осcциллог от 3 до15c ш. 0,1"},  // Latin "c"s
+    {"7L", "TabSheet16", "KPDN_avar_Umin_T", "Uмин. авар.  от  160 до 230 В ш. 1 В"},
+    {"7L", "TabSheet15", "Time_trans_KPDN_B", "Перевод времени "},
+    // No label: the page's title.
+    {"MN5", "TabSheet1", "Memo2", "Связь с устройством"},
+};
+
+TEST_F(OpeningWindow, EditsAndListsAreNamedByTheCaptionBeforeThem) {
+  form_->Show();
+  for (const NameCase& c : kNames) {
+    SCOPED_TRACE(std::string(c.node) + " " + c.control);
+    ASSERT_NO_FATAL_FAILURE(ShowEmulatedSheet(c.node, c.sheet));
+    auto* control = form_->Find<TWinControl>(c.control);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(U(SpokenName(control->Widget())), U(String(c.name)));
+  }
+}
+
+TEST_F(OpeningWindow, APictureButtonIsNamedByItsHint) {
+  TForm1& f = *form_;
+  f.Show();
+  // The port button shows only its picture; moving over it sets its hint.
+  ASSERT_TRUE(f.SpeedButton1->Caption().empty());
+  f.SpeedButton1->SetHint("COM");
+  EXPECT_EQ(U(Ask(f.SpeedButton1->Widget()).name), "COM");
+  // A captioned one is read by its caption.
+  EXPECT_EQ(U(Ask(f.Emul_Worck->Widget()).name), U(f.Emul_Worck->Caption()));
 }
 
 }  // namespace

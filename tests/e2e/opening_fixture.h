@@ -75,6 +75,22 @@ inline std::string FindingsReport(const std::map<std::string, std::set<std::stri
   return report;
 }
 
+// Page index of the sheet of that name, -1 when none.
+inline int SheetIndex(const TForm1& f, const String& name) {
+  for (int i = 0; i < MainPageCount; ++i)
+    if (f.Sheet(i)->Name() == name) return i;
+  return -1;
+}
+
+// Every control under parent, depth first.
+inline void AllControls(TWinControl* parent, std::vector<TControl*>& out) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    out.push_back(c);
+    if (auto* w = dynamic_cast<TWinControl*>(c)) AllControls(w, out);
+  }
+}
+
 class OpeningWindow : public window_test::MainWindowTest {
  protected:
   void SetUp() override {
@@ -141,6 +157,7 @@ class OpeningWindow : public window_test::MainWindowTest {
     Settle();
     ASSERT_EQ(f.EmulationMode, 1);
     ASSERT_NE(f.Device, nullptr);
+    shownNode_ = nodeText;
   }
 
   // Emulation on and the scan run: the texts of the emulated nodes.
@@ -157,6 +174,7 @@ class OpeningWindow : public window_test::MainWindowTest {
   // the node of that text. Call through ASSERT_NO_FATAL_FAILURE.
   void OpenListedNode(const String& text) {
     TForm1& f = *form_;
+    shownNode_.clear();
     f.PageControl1->SelectPageByUser(0);
     f.SearchDev->Click();
     TTreeNode* node = nullptr;
@@ -164,6 +182,19 @@ class OpeningWindow : public window_test::MainWindowTest {
       if (n->Text() == text) node = n;
     ASSERT_NE(node, nullptr) << text;
     f.TreeView1->DblClickNodeByUser(node);
+    Settle();
+  }
+
+  // The emulated node opened (unless it is the one open) and the sheet of
+  // that name shown, as the user. Call through ASSERT_NO_FATAL_FAILURE.
+  void ShowEmulatedSheet(const String& node, const String& sheet) {
+    if (shownNode_ != node) {
+      ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode(node));
+      shownNode_ = node;
+    }
+    const int i = SheetIndex(*form_, sheet);
+    ASSERT_GE(i, 0) << sheet;
+    ASSERT_TRUE(form_->PageControl1->SelectPageByUser(i)) << sheet;
     Settle();
   }
 
@@ -211,6 +242,7 @@ class OpeningWindow : public window_test::MainWindowTest {
 
   sim::Terminal term_;
   int passwordDialogs_ = 0;
+  String shownNode_;  // the node ShowEmulatedSheet opened
 };
 
 }  // namespace opening_test

@@ -1,6 +1,7 @@
 // The mouse wheel over a list or a spin button of an emulated terminal's
 // page: without the keyboard focus it leaves the value alone and scrolls the
-// page under the pointer; with the focus a list still steps through its items.
+// page under the pointer; with the focus a list still steps through its items
+// when the turn began over it. Over the tab bar the wheel does nothing.
 #include <filesystem>
 #include <vector>
 
@@ -42,12 +43,6 @@ std::vector<int> Positions(const std::vector<TScrollBox*>& boxes) {
   return out;
 }
 
-int SheetIndex(TForm1& f, const String& name) {
-  for (int i = 0; i < MainPageCount; ++i)
-    if (f.Sheet(i)->Name() == name) return i;
-  return -1;
-}
-
 String ValueOf(TForm1& f, const WheelCase& c) {
   if (c.edit) return f.Find<TEdit>(c.edit)->Text();
   return std::to_string(f.Find<TComboBox>(c.control)->ItemIndex());
@@ -60,17 +55,9 @@ TEST_F(WheelOverControls, WithoutFocusTheValueStaysAndThePageScrolls) {
   f.Show();
   // Smaller than the design size: every page has to scroll.
   vcl::UserResizeWindow(&f, f.Width(), 360);
-  String opened;
   for (const WheelCase& c : kCases) {
     SCOPED_TRACE(std::string(c.node) + " " + c.control);
-    if (opened != c.node) {
-      ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode(c.node));
-      opened = c.node;
-    }
-    const int sheet = SheetIndex(f, c.sheet);
-    ASSERT_GE(sheet, 0);
-    ASSERT_TRUE(f.PageControl1->SelectPageByUser(sheet));
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(ShowEmulatedSheet(c.node, c.sheet));
     auto* control = f.Find<TWinControl>(c.control);
     ASSERT_NE(control, nullptr);
     ASSERT_TRUE(control->Showing());
@@ -118,6 +105,74 @@ TEST_F(WheelOverControls, WithFocusAListStillTakesTheWheel) {
     vcl::ProcessEventsFor(20);
     EXPECT_EQ(list->ItemIndex(), 1);
   }
+}
+
+// Where a turn of the wheel that scrolls the page begins: over another list
+// that has no focus, or over the page's scroll bar.
+enum class Begin { OtherList, ScrollBar };
+
+TEST_F(WheelOverControls, ATurnThatScrollsThePagePassesOverTheFocusedListItBrings) {
+  TForm1& f = *form_;
+  f.Show();
+  vcl::UserResizeWindow(&f, f.Width(), 360);
+  ASSERT_NO_FATAL_FAILURE(ShowEmulatedSheet("M5 2 трансформатора", "TabSheet3"));
+  auto* focused = f.Find<TComboBox>("M5_KL3_B");
+  ASSERT_NE(focused, nullptr);
+  ASSERT_TRUE(focused->Showing());
+  const std::vector<TScrollBox*> boxes = ScrollBoxesAbove(focused);
+  ASSERT_FALSE(boxes.empty());
+  TScrollBox* box = boxes.front();
+  TComboBox* other = nullptr;
+  for (int i = 0; i < focused->Parent()->ControlCount() && !other; ++i) {
+    auto* c = dynamic_cast<TComboBox*>(focused->Parent()->Controls(i));
+    if (c && c != focused && c->Showing() && c->Enabled()) other = c;
+  }
+  ASSERT_NE(other, nullptr);
+  for (const Begin begin : {Begin::OtherList, Begin::ScrollBar}) {
+    SCOPED_TRACE(begin == Begin::OtherList ? "begun over another list" : "begun over the scroll bar");
+    box->VertScrollBar()->SetPosition(0);
+    box->ScrollInView(other);
+    focused->SetItemIndex(0);
+    ASSERT_TRUE(vcl::UserTabFocus(focused));
+    const std::vector<int> before = Positions(boxes);
+    // The first notch away from the user is over the list or the bar, the
+    // next ones come over the focused list the page brought there.
+    if (begin == Begin::OtherList)
+      vcl::UserWheel(other, other->Width() / 2, other->Height() / 2, -1);
+    else
+      vcl::UserWheel(box, box->Width() - 4, box->Height() / 2, -1);
+    for (int notch = 0; notch < 3; ++notch)
+      vcl::UserWheel(focused, focused->Width() / 2, focused->Height() / 2, -1, 60);
+    vcl::ProcessEventsFor(20);
+    EXPECT_EQ(focused->ItemIndex(), 0) << "the turn changed the list it brought";
+    EXPECT_NE(Positions(boxes), before) << "the page did not scroll";
+    EXPECT_TRUE(vcl::HasViewFocus(focused));
+  }
+  // A turn of its own over the focused list steps it.
+  vcl::UserWheel(focused, focused->Width() / 2, focused->Height() / 2, -1);
+  vcl::ProcessEventsFor(20);
+  EXPECT_EQ(focused->ItemIndex(), 1);
+  EXPECT_EQ(Messages(), std::vector<String>{});
+}
+
+TEST_F(WheelOverControls, TheWheelOverTheTabBarChangesNoPage) {
+  TForm1& f = *form_;
+  f.Show();
+  ASSERT_NO_FATAL_FAILURE(ShowEmulatedSheet("MN5", "TabSheet7"));
+  const int sheet = SheetIndex(f, "TabSheet7");
+  int changes = 0;
+  f.PageControl1->OnChanging = [&](TObject*, bool&) { ++changes; };
+  const vcl::TabBarPlaces places = vcl::TabBarPlacesOf(f.PageControl1, sheet);
+  ASSERT_GT(places.Tab.Width(), 0);
+  for (const int notches : {1, -1, 3, -3}) {
+    SCOPED_TRACE(notches);
+    vcl::UserWheel(f.PageControl1, (places.Tab.Left + places.Tab.Right) / 2, (places.Tab.Top + places.Tab.Bottom) / 2,
+                   notches);
+    vcl::ProcessEventsFor(20);
+    EXPECT_EQ(f.PageControl1->ActivePageIndex(), sheet);
+  }
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(Messages(), std::vector<String>{});
 }
 
 }  // namespace

@@ -1,0 +1,241 @@
+// Reading order and names taken from captions: the rules that stand in for a
+// designer's tab order and its label-to-control links.
+#include "vcl/reading.h"
+
+#include <QLabel>
+#include <QMetaObject>
+#include <QWidget>
+#include <algorithm>
+#include <cctype>
+
+#include "vcl/comctrls.h"
+#include "vcl/extctrls.h"
+#include "vcl/forms.h"
+#include "vcl/qtbridge.h"
+#include "vcl/stdctrls.h"
+
+namespace vcl {
+namespace {
+
+// Two controls are on one row when their tops differ by less than half the
+// lower one's height (a label beside an edit, an edit beside its arrows).
+bool SameRow(const TRect& anchor, const TRect& r) {
+  const int tolerance = std::max(4, std::min(anchor.Height(), r.Height()) / 2);
+  return r.Top - anchor.Top < tolerance;
+}
+
+// Edits, lists and spin edits: what an assistive tool reads only by a name.
+bool TakesName(const TControl* c) {
+  return dynamic_cast<const TEdit*>(c) || dynamic_cast<const TComboBox*>(c) ||
+         dynamic_cast<const TListBox*>(c) || dynamic_cast<const TMemo*>(c);
+}
+
+// Save buttons are named so: "SaveOsc", "J7_Conf_save".
+bool IsSaveButton(const TControl* c) {
+  if (!dynamic_cast<const TButton*>(c)) return false;
+  String name = c->Name();
+  std::transform(name.begin(), name.end(), name.begin(), [](char ch) { return char(std::tolower(static_cast<unsigned char>(ch))); });
+  return name.find("save") != String::npos;
+}
+
+bool VerticalOverlap(const TRect& a, const TRect& b) { return a.Top < b.Bottom && b.Top < a.Bottom; }
+bool HorizontalOverlap(const TRect& a, const TRect& b) {
+  return a.Left < b.Right && b.Left < std::max(a.Right, a.Left + 1);
+}
+
+// "&&" shows one '&', a single '&' marks the mnemonic and is not read.
+String WithoutMnemonic(const String& s) {
+  String out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '&') {
+      if (i + 1 < s.size() && s[i + 1] == '&') out += '&', ++i;
+      continue;
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+// The label standing before c among its siblings: the nearest one to its
+// left on its row with no other field between, else the nearest one above
+// it over its width with no other field between.
+TLabel* CaptionLabelOf(const TControl* c, const std::vector<TControl*>& siblings) {
+  const TRect r = c->BoundsRect();
+  const auto between = [&](const TRect& gap) {
+    return std::any_of(siblings.begin(), siblings.end(), [&](TControl* o) {
+      if (o == c || !TakesName(o) || !o->Visible()) return false;
+      const TRect b = o->BoundsRect();
+      return b.Left < gap.Right && gap.Left < b.Right && b.Top < gap.Bottom && gap.Top < b.Bottom;
+    });
+  };
+  TLabel* left = nullptr;
+  TLabel* above = nullptr;
+  for (TControl* o : siblings) {
+    auto* l = dynamic_cast<TLabel*>(o);
+    if (!l || !l->Visible()) continue;
+    const TRect b = l->BoundsRect();
+    const int middle = (b.Top + b.Bottom) / 2;
+    if (b.Right <= r.Left + 4 && middle >= r.Top - 2 && middle <= r.Bottom + 2 && VerticalOverlap(b, r)) {
+      if (!between(TRect{b.Right, r.Top, r.Left, r.Bottom}) &&
+          (!left || b.Right > left->BoundsRect().Right))
+        left = l;
+    } else if (b.Bottom <= r.Top + 2 && HorizontalOverlap(b, r)) {
+      if (!between(TRect{std::max(b.Left, r.Left), b.Bottom, std::min(std::max(b.Right, b.Left + 1), r.Right), r.Top}) &&
+          (!above || b.Bottom > above->BoundsRect().Bottom))
+        above = l;
+    }
+  }
+  return left ? left : above;
+}
+
+void NameChildren(TWinControl* parent) {
+  std::vector<TControl*> kids;
+  for (int i = 0; i < parent->ControlCount(); ++i) kids.push_back(parent->Controls(i));
+  for (TControl* c : kids) {
+    auto* l = dynamic_cast<TLabel*>(c);
+    if (!l) continue;
+    l->NamesControlInternal(nullptr);
+    if (auto* q = qobject_cast<QLabel*>(l->Widget()); q && q->buddy()) q->setBuddy(nullptr);
+  }
+  for (TControl* c : kids) {
+    if (!TakesName(c) || !c->Widget()) continue;
+    TLabel* label = CaptionLabelOf(c, kids);
+    String name;
+    if (label) {
+      label->NamesControlInternal(static_cast<TWinControl*>(c));
+      name = WithoutMnemonic(label->Caption());
+      // Assistive tools read a list by the label that is its buddy.
+      if (auto* q = qobject_cast<QLabel*>(label->Widget())) q->setBuddy(c->Widget());
+    }
+    // Without a label of its own a field is read by the title of the group
+    // or page it is on (a page's list of functions, the connection log).
+    for (TWinControl* p = parent; name.empty() && p; p = p->Parent()) {
+      if (dynamic_cast<TGroupBox*>(p) || dynamic_cast<TTabSheet*>(p)) name = WithoutMnemonic(p->Caption());
+    }
+    const QString q = ToQ(name);
+    if (c->Widget()->accessibleName() != q) c->Widget()->setAccessibleName(q);
+  }
+}
+
+// Links the focus chain of the window in reading order, from `last` on.
+// A widget whose focus goes to an inner part (a page control's tab bar) is
+// one unit of Qt's chain: what lies inside it follows that part.
+void LinkChain(const TWinControl* parent, QWidget* window, QWidget*& last) {
+  int position = 0;
+  for (TControl* c : InReadingOrder(parent)) {
+    auto* wc = dynamic_cast<TWinControl*>(c);
+    if (wc) wc->SetReadingPositionInternal(position++);
+    QWidget* w = c->Widget();
+    if (!w || w->window() != window) continue;
+    // Picture buttons take the focus as well.
+    if (w->focusPolicy() != Qt::NoFocus) {
+      if (last) QWidget::setTabOrder(last, w);
+      last = w;
+      QWidget* inner = w;
+      while (inner->focusProxy()) inner = inner->focusProxy();
+      if (inner != w && w->isAncestorOf(inner)) last = inner;
+    }
+    if (wc) LinkChain(wc, window, last);
+  }
+}
+
+// Takes the names of every container's children, or of those marked stale.
+void NameContainers(TWinControl* parent, bool all) {
+  if (all || parent->namesStaleInternal) NameChildren(parent);
+  parent->namesStaleInternal = false;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    if (auto* wc = dynamic_cast<TWinControl*>(parent->Controls(i))) NameContainers(wc, all);
+  }
+}
+
+}  // namespace
+
+std::vector<TControl*> InReadingOrder(const TWinControl* parent) {
+  std::vector<TControl*> kids;
+  if (auto* pc = dynamic_cast<const TPageControl*>(parent)) {
+    for (int i = 0; i < pc->PageCount(); ++i) kids.push_back(pc->Pages(i));
+    return kids;
+  }
+  for (int i = 0; i < parent->ControlCount(); ++i) kids.push_back(parent->Controls(i));
+  std::stable_sort(kids.begin(), kids.end(),
+                   [](TControl* a, TControl* b) { return a->Top() < b->Top(); });
+  // Rows top to bottom, each left to right.
+  for (auto row = kids.begin(); row != kids.end();) {
+    const TRect anchor = (*row)->BoundsRect();
+    auto end = std::find_if(row + 1, kids.end(), [&](TControl* c) { return !SameRow(anchor, c->BoundsRect()); });
+    std::stable_sort(row, end, [](TControl* a, TControl* b) { return a->Left() < b->Left(); });
+    row = end;
+  }
+  // A section's save buttons after its fields, wherever they stand.
+  std::stable_partition(kids.begin(), kids.end(), [](TControl* c) { return !IsSaveButton(c); });
+  // A position set by the program wins over the rule.
+  std::vector<TControl*> placed;
+  for (TControl* c : kids) {
+    auto* wc = dynamic_cast<TWinControl*>(c);
+    if (wc && wc->TabOrderSetInternal() >= 0) placed.push_back(c);
+  }
+  for (TControl* c : placed) {
+    kids.erase(std::find(kids.begin(), kids.end(), c));
+    const auto at = size_t(std::min<int>(static_cast<TWinControl*>(c)->TabOrderSetInternal(), int(kids.size())));
+    kids.insert(kids.begin() + long(at), c);
+  }
+  return kids;
+}
+
+void ApplyReading(TForm* f) {
+  if (!f || f->ViewDead()) return;
+  const TForm::ReadingDirt dirt = f->TakeReadingDirtInternal();
+  if (dirt.names || dirt.allNames) NameContainers(f, dirt.allNames);
+  if (!dirt.order) return;
+  QWidget* last = nullptr;
+  LinkChain(f, f->Widget(), last);
+}
+
+void ReadingChanged(TControl* c, ReadingChange what) {
+  TForm* f = c ? c->ParentForm() : nullptr;
+  if (!f || f->ViewDead()) return;
+  TForm::ReadingDirt dirt;
+  TWinControl* stale = nullptr;
+  const bool named = dynamic_cast<TLabel*>(c) || TakesName(c);
+  switch (what) {
+    case ReadingChange::Caption:
+      if (auto* group = dynamic_cast<TGroupBox*>(c)) stale = group;
+      else if (named) stale = c->Parent();
+      break;
+    case ReadingChange::Moved:
+      if (named) stale = c->Parent();
+      // Labels and pictures take no focus; picture buttons do.
+      dirt.order = !dynamic_cast<TGraphicControl*>(c) || dynamic_cast<TSpeedButton*>(c);
+      break;
+    case ReadingChange::Added: dirt.order = dirt.allNames = true; break;
+    case ReadingChange::Order: dirt.order = true; break;
+  }
+  if (stale) {
+    stale->namesStaleInternal = true;
+    dirt.names = true;
+  }
+  if (!dirt.order && !dirt.names && !dirt.allNames) return;
+  if (!f->MarkReadingDirtyInternal(dirt)) return;
+  QMetaObject::invokeMethod(
+      f->Widget(), [f] { ApplyReading(f); }, Qt::QueuedConnection);
+}
+
+TCSpinButton* SpinArrowsOf(const TEdit* e) {
+  TWinControl* parent = e ? e->Parent() : nullptr;
+  if (!parent) return nullptr;
+  const TRect r = e->BoundsRect();
+  TCSpinButton* beside = nullptr;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    auto* s = dynamic_cast<TCSpinButton*>(parent->Controls(i));
+    if (!s || !s->Visible()) continue;
+    if (s->FocusControl() == e) return s;
+    const TRect b = s->BoundsRect();
+    if (!beside && !s->FocusControl() && b.Left >= r.Right - 2 && b.Left <= r.Right + 8 && VerticalOverlap(b, r) &&
+        SameRow(r, b))
+      beside = s;
+  }
+  return beside;
+}
+
+}  // namespace vcl

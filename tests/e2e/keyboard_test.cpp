@@ -1,0 +1,319 @@
+// The keyboard on the main window of emulated terminals, with real key
+// events: Tab goes through every page as a person reads it, Up and Down step
+// an edit as its spin arrows do, Ctrl+Tab and its kin change the page from
+// any control, and Escape answers every dialog as its cancelling button does.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "app/dialogs.h"
+#include "link/password.h"
+#include "link/portdialog.h"
+#include "opening_fixture.h"
+#include "pages/measure/colordialog.h"
+#include "platform/text.h"
+#include "vcl/extctrls.h"
+#include "vcl/testhooks.h"
+
+namespace opening_test {
+namespace {
+
+std::string U(const String& s) { return platform::Cp1251ToUtf8(s); }
+
+TControl* FocusedControl(TForm& f) {
+  std::vector<TControl*> all;
+  AllControls(&f, all);
+  for (TControl* c : all)
+    if (vcl::HasViewFocus(c)) return c;
+  return nullptr;
+}
+
+bool Inside(const TControl* c, const TWinControl* container) {
+  for (const TWinControl* p = c->Parent(); p; p = p->Parent())
+    if (p == container) return true;
+  return false;
+}
+
+String Caption(TControl* c) { return c->Caption(); }
+
+bool IsSaveButton(TControl* c) {
+  if (!dynamic_cast<TButton*>(c)) return false;
+  const String t = Caption(c);
+  return t.rfind("Сохран", 0) == 0 || t.rfind("Запис", 0) == 0;
+}
+
+// b follows a in reading order among the children of one parent: a lower
+// row, or the same row further right.
+bool ReadsAfter(const TRect& a, const TRect& b) {
+  const int half = std::max(4, std::min(a.Height(), b.Height()) / 2);
+  if (b.Top >= a.Top + half) return true;
+  return std::abs(b.Top - a.Top) < half && b.Left > a.Left;
+}
+
+// Findings about one Tab walk that starts at the tab bar of the page shown.
+std::vector<std::string> CheckWalk(TForm1& f, const std::vector<TControl*>& walk) {
+  std::vector<std::string> out;
+  std::vector<TControl*> all;
+  AllControls(&f, all);
+  std::map<TControl*, int> at;
+  for (size_t i = 0; i < walk.size(); ++i) {
+    if (at.count(walk[i])) out.push_back(U(walk[i]->Name()) + " visited twice");
+    at[walk[i]] = int(i);
+  }
+  for (TControl* c : all) {
+    if (dynamic_cast<TCSpinButton*>(c) && at.count(c)) out.push_back(U(c->Name()) + ": spin arrows take the focus");
+    if (vcl::TakesTabFocus(c) && !at.count(c)) out.push_back(U(c->Name()) + " never reached");
+  }
+  for (size_t i = 1; i < walk.size(); ++i) {
+    TControl* a = walk[i - 1];
+    TControl* b = walk[i];
+    if (a->Parent() == b->Parent() && !ReadsAfter(a->BoundsRect(), b->BoundsRect()) &&
+        !(IsSaveButton(b) && !IsSaveButton(a)))
+      out.push_back(U(b->Name()) + " after " + U(a->Name()) + " reads backwards");
+  }
+  // A container is gone through at once, and its save buttons come last.
+  for (TControl* c : all) {
+    auto* box = dynamic_cast<TWinControl*>(c);
+    if (!box || dynamic_cast<TForm*>(c)) continue;
+    int first = -1, last = -1, count = 0, lastField = -1, firstSave = -1;
+    for (size_t i = 0; i < walk.size(); ++i) {
+      if (!Inside(walk[i], box)) continue;
+      if (first < 0) first = int(i);
+      last = int(i);
+      ++count;
+      if (walk[i]->Parent() != box) continue;
+      if (IsSaveButton(walk[i])) {
+        if (firstSave < 0) firstSave = int(i);
+      } else if (!dynamic_cast<TButton*>(walk[i])) {
+        lastField = int(i);
+      }
+    }
+    if (count > 0 && last - first + 1 != count) out.push_back(U(box->Name()) + " left and entered again");
+    if (firstSave >= 0 && lastField > firstSave)
+      out.push_back(U(walk[size_t(firstSave)]->Name()) + " before the field " + U(walk[size_t(lastField)]->Name()));
+  }
+  return out;
+}
+
+class Keyboard : public OpeningWindow {
+ protected:
+  // From the tab bar, Tab until the focus is back on it.
+  std::vector<TControl*> WalkFromTabBar() {
+    TForm1& f = *form_;
+    std::vector<TControl*> walk;
+    if (!vcl::UserTabFocus(f.PageControl1)) return walk;
+    walk.push_back(f.PageControl1);
+    for (int i = 0; i < 3000; ++i) {
+      vcl::UserKeyToFocus(VK_TAB);
+      TControl* c = FocusedControl(f);
+      if (!c || c == f.PageControl1) break;
+      walk.push_back(c);
+    }
+    return walk;
+  }
+};
+
+TEST_F(Keyboard, TabFollowsTheReadingOrderOfEveryPage) {
+  TForm1& f = *form_;
+  const fs::path dir = fs::path(RELAYTOOL_ARTIFACTS_DIR) / "tab-order";
+  fs::create_directories(dir);
+  std::map<std::string, std::set<std::string>> findings;  // finding -> where
+  ASSERT_NO_FATAL_FAILURE(ForEveryTabOfEveryTerminal([&](const std::string& where, TTabSheet*) {
+    const std::vector<TControl*> walk = WalkFromTabBar();
+    std::ofstream list(dir / (where + ".txt"));
+    for (TControl* c : walk) list << U(c->Name()) << "  " << U(Caption(c)) << "\n";
+    ASSERT_GT(walk.size(), 1u) << where;
+    for (const std::string& s : CheckWalk(f, walk)) findings[s].insert(where);
+  }));
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << FindingsReport(findings);
+}
+
+TEST_F(Keyboard, TabFromTheLastFieldOfTheOscillographSettingsGoesToTheStartBoxes) {
+  TForm1& f = *form_;
+  f.Show();
+  ASSERT_NO_FATAL_FAILURE(ShowEmulatedSheet("MN5", "TabSheet7"));
+  auto* first = f.Find<TEdit>("Oscillog_all_T");
+  ASSERT_TRUE(vcl::UserTabFocus(first));
+  std::vector<String> names;
+  for (int i = 0; i < 4; ++i) {
+    vcl::UserKeyToFocus(VK_TAB);
+    TControl* c = FocusedControl(f);
+    names.push_back(c ? c->Name() : "");
+  }
+  EXPECT_EQ(names[0], "Oscillog_Befor_T");
+  EXPECT_EQ(names[1], "OScPovtStart_B");
+  EXPECT_NE(names[2], "SaveOsc");
+  ASSERT_NE(f.Find<TControl>(names[2]), nullptr);
+  EXPECT_EQ(f.Find<TControl>(names[2])->Parent()->Name(), "MN5OscEv_GROUP");
+}
+
+// An edit with spin arrows and the sheet it is on.
+struct SpinCase {
+  const char* node;
+  const char* sheet;
+  const char* edit;
+  const char* spin;
+};
+constexpr SpinCase kSpinCases[] = {
+    {"MN5", "TabSheet7", "Oscillog_all_T", "Oscillog_all_G"},      // the arrows name their edit
+    {"MN5", "TabSheet17", "MN5_KoefTT_T", "MN5_KoefTT_G"},         // the arrows stand beside it
+    {"M5 2 трансформатора", "TabSheet4", "MTZ_T_T", "MTZ_T_T_G"},  // a stage editor
+    {"7L", "TabSheet16", "KPDN_avar_Umin_T", "CSpinButton2"},
+};
+
+TEST_F(Keyboard, UpAndDownStepAnEditAsItsArrowsDo) {
+  TForm1& f = *form_;
+  f.Show();
+  for (const SpinCase& c : kSpinCases) {
+    SCOPED_TRACE(std::string(c.node) + " " + c.edit);
+    ASSERT_NO_FATAL_FAILURE(ShowEmulatedSheet(c.node, c.sheet));
+    auto* edit = f.Find<TEdit>(c.edit);
+    auto* spin = f.Find<TCSpinButton>(c.spin);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(spin, nullptr);
+    ASSERT_TRUE(vcl::UserTabFocus(edit));
+    for (const bool up : {true, false}) {
+      const String start = edit->Text();
+      vcl::UserKeyToFocus(up ? VK_UP : VK_DOWN);
+      const String byKey = edit->Text();
+      edit->SetText(start);
+      if (up)
+        spin->UpClick();
+      else
+        spin->DownClick();
+      EXPECT_EQ(U(byKey), U(edit->Text())) << (up ? "Up" : "Down");
+      EXPECT_TRUE(vcl::HasViewFocus(edit));
+    }
+    // The arrows stepped something: two steps up are not the start.
+    const String start = edit->Text();
+    vcl::UserKeyToFocus(VK_DOWN);
+    vcl::UserKeyToFocus(VK_DOWN);
+    vcl::UserKeyToFocus(VK_UP);
+    vcl::UserKeyToFocus(VK_UP);
+    vcl::UserKeyToFocus(VK_UP);
+    EXPECT_NE(U(edit->Text()), U(start)) << "Up did not step";
+  }
+  EXPECT_EQ(Messages(), std::vector<String>{});
+}
+
+// The control that has the focus (open: its drop-down list) when a page key
+// comes, on the KPDN configuration and settings pages.
+struct FocusCase {
+  const char* sheet;
+  const char* control;
+  bool open;
+};
+constexpr FocusCase kFocusCases[] = {
+    {"TabSheet15", "Time_trans_KPDN_B", false},
+    {"TabSheet15", "Time_trans_KPDN_B", true},
+    {"TabSheet16", "KPDN_avar_Umin_T", false},
+    {"TabSheet15", "TreeView1", false},
+};
+struct PageKeyCase {
+  const char* what;
+  uint16_t vk;
+  TShiftState shift;
+  int step;
+};
+const PageKeyCase kPageKeys[] = {
+    {"Ctrl+Tab", VK_TAB, {ssCtrl}, 1},
+    {"Ctrl+Shift+Tab", VK_TAB, {ssCtrl, ssShift}, -1},
+    {"Ctrl+PgDn", VK_NEXT, {ssCtrl}, 1},
+    {"Ctrl+PgUp", VK_PRIOR, {ssCtrl}, -1},
+};
+
+TEST_F(Keyboard, PageKeysChangeThePageFromAnyControl) {
+  TForm1& f = *form_;
+  f.Show();
+  ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("7L"));
+  std::vector<int> tabs;  // page indexes of the tabs shown
+  for (int i = 0; i < MainPageCount; ++i)
+    if (f.Sheet(i)->TabVisible()) tabs.push_back(i);
+  ASSERT_GE(tabs.size(), 3u);
+  const int n = int(tabs.size());
+  for (const FocusCase& fc : kFocusCases) {
+    for (const PageKeyCase& k : kPageKeys) {
+      SCOPED_TRACE(std::string(k.what) + " from " + fc.control + (fc.open ? " open" : ""));
+      const int sheet = SheetIndex(f, fc.sheet);
+      const auto at = std::find(tabs.begin(), tabs.end(), sheet);
+      ASSERT_NE(at, tabs.end());
+      ASSERT_TRUE(f.PageControl1->SelectPageByUser(sheet));
+      Settle();
+      auto* control = f.Find<TWinControl>(fc.control);
+      ASSERT_NE(control, nullptr);
+      auto* list = dynamic_cast<TComboBox*>(control);
+      auto* edit = dynamic_cast<TEdit*>(control);
+      const int item = list ? list->ItemIndex() : 0;
+      const String text = edit ? edit->Text() : String();
+      ASSERT_TRUE(vcl::UserTabFocus(control));
+      if (fc.open) {
+        vcl::UserDropDown(list);
+        ASSERT_TRUE(vcl::RunUntil([&] { return vcl::DroppedDown(list); }, 10000));
+      }
+      vcl::UserKeyToFocus(k.vk, k.shift);
+      Settle();
+      EXPECT_EQ(f.PageControl1->ActivePageIndex(), tabs[size_t((int(at - tabs.begin()) + k.step + n) % n)]);
+      if (list) {
+        EXPECT_FALSE(vcl::DroppedDown(list));
+        EXPECT_EQ(list->ItemIndex(), item) << "the key changed the list";
+      }
+      if (edit) {
+        EXPECT_EQ(U(edit->Text()), U(text));
+      }
+    }
+  }
+  EXPECT_EQ(Messages(), std::vector<String>{});
+}
+
+// A dialog, the control that has the focus when Escape comes, and what the
+// cancelling button leaves behind.
+struct EscapeCase {
+  const char* name;
+  std::function<TForm*(TForm1&)> make;
+  const char* focus;
+  std::function<bool(TForm1&)> cancelled;
+};
+
+TEST_F(Keyboard, EscapeAnswersEveryDialogAsItsCancellingButton) {
+  TForm1& f = *form_;
+  f.Show();
+  ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("FR5"));
+  // The old code left these open until the safety bound.
+  vcl::SetModalTimeoutMs(3000);
+  const EscapeCase cases[] = {
+      {"password", [](TForm1& m) -> TForm* { return new TForm6(&m, m.LinkHost); }, "Parol",
+       [](TForm1& m) { return m.PasswordOk == 0; }},
+      {"password change", [](TForm1& m) -> TForm* { return new TForm9(&m, m.LinkHost); }, "Edit2",
+       [](TForm1&) { return true; }},
+      {"port", [](TForm1& m) -> TForm* { return new TForm2(&m, m.SpeedButton1); }, "COMM",
+       [](TForm1&) { return ComPortOpen != 0; }},
+      {"replace file", [](TForm1& m) -> TForm* { return new TForm8(&m); }, "Button1",
+       [](TForm1&) { return true; }},
+      {"about", [](TForm1& m) -> TForm* { return new TForm7(&m); }, "Button1", [](TForm1&) { return true; }},
+  };
+  for (const EscapeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    vcl::ResetTestHooks();
+    vcl::SetModalTimeoutMs(3000);
+    std::unique_ptr<TForm> dialog(c.make(f));
+    bool pressed = false;
+    vcl::SetModalResponder([&](TForm& d) -> TModalResult {
+      auto* target = d.Find<TWinControl>(c.focus);
+      if (!target || !vcl::UserTabFocus(target)) return mrNone;
+      pressed = true;
+      vcl::UserKeyToFocus(VK_ESCAPE);
+      return mrNone;
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    EXPECT_TRUE(pressed);
+    ASSERT_FALSE(vcl::ModalForms().empty());
+    EXPECT_FALSE(vcl::ModalForms().back().TimedOut);
+    EXPECT_FALSE(dialog->Visible());
+    EXPECT_TRUE(c.cancelled(f));
+  }
+  EXPECT_EQ(Messages(), std::vector<String>{});
+}
+
+}  // namespace
+}  // namespace opening_test
