@@ -433,6 +433,18 @@ class RepeatedReply : public ::testing::Test {
   ProgramPort port{term.DevicePath()};
 };
 
+// A journal read into a fresh record whose `field` it must leave at 0.
+template <class Record>
+std::function<int(TMODBUS&)> JournalRead(int (TMODBUS::*read)(uint16_t, uint16_t, Record&), uint16_t word1,
+                                         uint16_t word2, uint16_t Record::*field) {
+  return [=](TMODBUS& m) {
+    Record r;
+    const int result = (m.*read)(word1, word2, r);
+    EXPECT_EQ(r.*field, 0);
+    return result;
+  };
+}
+
 // Each call leaves what it fills as it was: the terminal's state is not
 // looked at (a write has been done by then; only its reply is wrong).
 const std::pair<const char*, std::function<int(TMODBUS&)>> EveryExchangeKind[] = {
@@ -448,42 +460,12 @@ const std::pair<const char*, std::function<int(TMODBUS&)>> EveryExchangeKind[] =
     {"password read", [](TMODBUS& m) { return m.GetDevPassword(0, 0); }},
     {"password set", [](TMODBUS& m) { return m.SetDevPassword(0x0102, 0x0304); }},
     {"identity write", [](TMODBUS& m) { return m.WriteIdentityReg(13, 7); }},
-    {"fault count", [](TMODBUS& m) {
-       JournalRecord r;
-       const int res = m.ReadFaultRecord(0, 0, r);
-       EXPECT_EQ(r.Count, 0);
-       return res;
-     }},
-    {"fault record", [](TMODBUS& m) {
-       JournalRecord r;
-       const int res = m.ReadFaultRecord(1, 1, r);
-       EXPECT_EQ(r.Year, 0);
-       return res;
-     }},
-    {"switching count", [](TMODBUS& m) {
-       JournalRecord r;
-       const int res = m.ReadOltcRecord(0, 0, r);
-       EXPECT_EQ(r.Count, 0);
-       return res;
-     }},
-    {"switching record", [](TMODBUS& m) {
-       JournalRecord r;
-       const int res = m.ReadOltcRecord(1, 1, r);
-       EXPECT_EQ(r.Year, 0);
-       return res;
-     }},
-    {"event count", [](TMODBUS& m) {
-       EventRecord e;
-       const int res = m.ReadEventRecord(0, 0, e);
-       EXPECT_EQ(e.Count, 0);
-       return res;
-     }},
-    {"event record", [](TMODBUS& m) {
-       EventRecord e;
-       const int res = m.ReadEventRecord(1, 1, e);
-       EXPECT_EQ(e.Year, 0);
-       return res;
-     }},
+    {"fault count", JournalRead(&TMODBUS::ReadFaultRecord, 0, 0, &JournalRecord::Count)},
+    {"fault record", JournalRead(&TMODBUS::ReadFaultRecord, 1, 1, &JournalRecord::Year)},
+    {"switching count", JournalRead(&TMODBUS::ReadOltcRecord, 0, 0, &JournalRecord::Count)},
+    {"switching record", JournalRead(&TMODBUS::ReadOltcRecord, 1, 1, &JournalRecord::Year)},
+    {"event count", JournalRead(&TMODBUS::ReadEventRecord, 0, 0, &EventRecord::Count)},
+    {"event record", JournalRead(&TMODBUS::ReadEventRecord, 1, 1, &EventRecord::Year)},
     {"oscillogram count", [](TMODBUS& m) {
        uint16_t n = 77;
        const int res = m.ReadOscCount(n);
