@@ -285,6 +285,20 @@ TEST_F(SerialPty, PurgeDiscardsPendingInput) {
   EXPECT_EQ(Read(1), std::vector<uint8_t>{42});
 }
 
+// The look at what is waiting neither waits nor takes anything.
+TEST_F(SerialPty, BytesWaitingCountsWhatAReadWouldTake) {
+  EXPECT_EQ(SerialBytesWaiting(h_), 0u);
+  TerminalSends({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  const auto t0 = Clock::now();
+  while (SerialBytesWaiting(h_) < 10 && MsSince(t0) < 10000) ::usleep(1000);
+  EXPECT_EQ(SerialBytesWaiting(h_), 10u);
+  EXPECT_EQ(Read(8), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(SerialBytesWaiting(h_), 2u);
+  ASSERT_TRUE(SerialPurge(h_, true, false));
+  EXPECT_EQ(SerialBytesWaiting(h_), 0u);
+  EXPECT_EQ(SerialBytesWaiting(InvalidSerialHandle), 0u);
+}
+
 TEST_F(SerialPty, SecondOpenIsRefusedUntilClosed) {
   EXPECT_EQ(SerialOpen(path_), InvalidSerialHandle);
   SerialClose(h_);
