@@ -222,8 +222,8 @@ void Chart(TBitmap& b, const String& boxText, Characteristic kind) {
   c->Pen()->SetColor(clBlack);
 }
 
-// KPDN state pictures.
-void State(TBitmap& b, TColor body) { Lamp(b, 32, body, true); }
+// KPDN state pictures: whole in their 28-pixel boxes and rows.
+void State(TBitmap& b, TColor body) { Lamp(b, 28, body, true); }
 
 struct PictureDef {
   const char* name;

@@ -396,7 +396,10 @@ void TCanvas::Draw(int x, int y, const TBitmap* bmp) {
   if (!bmp || bmp->Empty()) return;
   CanvasPainter cp(this);
   if (!cp.Ok()) return;
-  DrawBitmap(cp.P(), QRect(x, y, bmp->Width(), bmp->Height()), bmp);
+  const QRect r(x, y, bmp->Width(), bmp->Height());
+  if (const QPaintDevice* d = cp.P().device(); d && !QRect(0, 0, d->width(), d->height()).contains(r))
+    pictureCut_ = true;
+  DrawBitmap(cp.P(), r, bmp);
 }
 
 void TCanvas::StretchDraw(const TRect& r, const TBitmap* bmp) {

@@ -15,6 +15,7 @@
 
 #include "vcl/controls.h"
 #include "vcl/dialogs.h"
+#include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/comctrls.h"
 #include "vcl/grids.h"
@@ -511,7 +512,9 @@ std::vector<CaptionCut> CaptionsCut(TControl* c) {
     if (x->toolButtonStyle() != Qt::ToolButtonIconOnly) check(x->text(), TextWidth(x->font(), x->text()), x->width() - 4);
   } else if (auto* x = qobject_cast<QGroupBox*>(w)) {
     const QRect label = GroupBoxPart(x, QStyle::SC_GroupBoxLabel);
-    check(x->title(), TextWidth(x->font(), x->title()), x->width() - 2 * std::max(0, label.left()));
+    // The title keeps clear of the frame's rounded corners on both sides.
+    constexpr int kTitleIndent = 4;
+    check(x->title(), TextWidth(x->font(), x->title()), x->width() - 2 * std::max(kTitleIndent, label.left()));
   } else if (auto* g = dynamic_cast<TStringGrid*>(c)) {
     const QFont font = g->Font()->ToQFont();
     // Every cell of a shown column, the headers and what a read wrote.
@@ -523,6 +526,11 @@ std::vector<CaptionCut> CaptionsCut(TControl* c) {
       }
   }
   return cuts;
+}
+
+bool PictureCut(TControl* c) {
+  auto* box = dynamic_cast<TPaintBox*>(c);
+  return box && box->Canvas()->PictureCutInternal();
 }
 
 bool ScrollToSee(TControl* c) {

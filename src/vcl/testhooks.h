@@ -133,6 +133,8 @@ struct CaptionCut {
   int Room = 0;
 };
 std::vector<CaptionCut> CaptionsCut(TControl* c);
+// A paint box on which a picture was drawn reaching past its edge.
+bool PictureCut(TControl* c);
 // The part of the control's client area that its border leaves to children.
 TRect ChildArea(TWinControl* c);
 

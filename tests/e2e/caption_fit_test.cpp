@@ -84,6 +84,7 @@ void Inspect(TWinControl* parent, std::set<std::string>& out) {
   const bool tabs = dynamic_cast<TPageControl*>(parent) != nullptr;
   const TRect area = vcl::ChildArea(parent);
   for (TControl* c : shown) {
+    if (vcl::PictureCut(c)) out.insert(U(c->Name()) + " cuts the picture drawn on it");
     for (const vcl::CaptionCut& cut : vcl::CaptionsCut(c))
       out.insert(U(c->Name()) + " \"" + U(cut.Text) + "\" needs " + std::to_string(cut.Needed) + " px, has " +
                  std::to_string(cut.Room));

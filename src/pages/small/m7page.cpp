@@ -201,8 +201,8 @@ void TSmallPage::CreateM7ConfigPage() {
     for (int k = 0; k < 5; ++k)
       PlaceCaptioned<TCheckBox>(&f, g, di + "VD" + Num(BlockLeds[k]), "VD" + Num(BlockLeds[k]), 6 + 62 * (k % 3),
                                 90 + 18 * (k / 3), 60, 17);
-    TGroupBox* relays = PlaceCaptioned<TGroupBox>(&f, g, di + "Relays", "Назначение выходных реле на работу", 4, 126,
-                                                  BlockWidth - 8, 42);
+    TGroupBox* relays = PlaceCaptioned<TGroupBox>(&f, g, di + "Relays", "Назначение выходных реле на работу", 2, 126,
+                                                  BlockWidth - 4, 42);
     for (int k = 0; k < 7; ++k)
       PlaceCaptioned<TCheckBox>(&f, relays, di + "KL" + Num(BlockRelays[k]), "KL" + Num(BlockRelays[k]),
                                 4 + 45 * (k % 4), 14 + 13 * (k / 4), 45, 13);
