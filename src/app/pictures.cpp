@@ -137,13 +137,22 @@ void BusyFrame(TBitmap& b, bool first) {
     c->Polygon({Point(16, 7), Point(5, 11), Point(16, 15)});
 }
 
+}  // namespace
+
+// Each mark beside the end of its axis.
+const DiagramMark kDiagramMarks[4] = {
+    {"90°", 189 + 4, 2}, {"0°", 375 - 22, 189 + 3}, {"180°", 2, 189 + 3}, {"-90°", 189 + 4, 375 - 16}};
+const uint32_t kDiagramGridColors[2] = {RGB(0, 110, 0), RGB(0, 170, 0)};
+
+namespace {
+
 // Phasor diagram background: black field, polar grid centred at (189, 189).
 void Diagram(TBitmap& b) {
   Clear(b, 375, 375, clBlack);
   TCanvas* c = b.Canvas();
   const int cx = 189, cy = 189;
   c->Brush()->SetStyle(bsClear);
-  c->Pen()->SetColor(RGB(0, 110, 0));
+  c->Pen()->SetColor(kDiagramGridColors[0]);
   for (int r : {52, 105, 158}) c->Ellipse(cx - r, cy - r, cx + r + 1, cy + r + 1);
   c->Pen()->SetStyle(psDot);
   for (int deg = 0; deg < 360; deg += 30) {
@@ -152,17 +161,17 @@ void Diagram(TBitmap& b) {
     c->LineTo(cx + static_cast<int>(std::lround(170 * std::cos(a))),
               cy - static_cast<int>(std::lround(170 * std::sin(a))));
   }
-  c->Pen()->SetColor(RGB(0, 170, 0));
+  c->Pen()->SetColor(kDiagramGridColors[1]);
   c->MoveTo(cx - 175, cy);
   c->LineTo(cx + 175, cy);
   c->MoveTo(cx, cy - 175);
   c->LineTo(cx, cy + 175);
   c->Pen()->SetStyle(psSolid);
   c->Font()->SetColor(RGB(0, 200, 0));
-  c->TextOut(cx + 4, 2, "90°");
-  c->TextOut(375 - 22, cy + 3, "0°");
-  c->TextOut(2, cy + 3, "180°");
-  c->TextOut(cx + 4, 375 - 16, "-90°");
+  // On the field's black: no grid line runs through a mark, whatever font.
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(clBlack);
+  for (const DiagramMark& m : kDiagramMarks) c->TextOut(m.left, m.top, m.text);
 }
 
 // Operate characteristics of the FR5 differential protection (297 x 260):

@@ -3,6 +3,8 @@
 // names ("LEDON", "RELEOFF", "DIAGR", ...) so that any bitmap or glyph can
 // take one with LoadFromResourceName. "COM_OPEN" and "COM_CLOSE" are the
 // link's own.
+#include <cstdint>
+
 #include "platform/text.h"
 
 class TBitmap;
@@ -17,3 +19,13 @@ void CreateSharedBitmaps();
 TBitmap* ResourceBitmap(const String& name);
 // Loads the named resource into its shared bitmap and returns it.
 TBitmap* LoadSharedBitmap(const String& name);
+
+// The angle marks of the phasor diagram background "DIAGR" (375 x 375, grid
+// centred at (189, 189)): text and top-left corner.
+struct DiagramMark {
+  const char* text;
+  int left, top;
+};
+extern const DiagramMark kDiagramMarks[4];
+// The colours of its grid: rings and radial lines, then the axes.
+extern const uint32_t kDiagramGridColors[2];

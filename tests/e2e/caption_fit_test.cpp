@@ -7,9 +7,11 @@
 #include <set>
 
 #include "app/modeltable.h"
+#include "app/pictures.h"
 #include "opening_fixture.h"
 #include "platform/text.h"
 #include "vcl/extctrls.h"
+#include "vcl/graphics.h"
 #include "vcl/testhooks.h"
 
 namespace opening_test {
@@ -255,6 +257,28 @@ TEST_F(OpeningWindow, EveryControlCanBeScrolledToAtTheSmallestWindow) {
   }
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << report.str();
   EXPECT_EQ(Messages(), std::vector<String>{});
+}
+
+// The angle marks of the phasor diagram: no pixel of the grid's rings,
+// radial lines or axes inside a mark's text.
+TEST(DiagramPicture, AngleMarksClearOfTheGrid) {
+  RegisterProgramPictures();
+  TBitmap b;
+  b.LoadFromResourceName("DIAGR");
+  TCanvas* c = b.Canvas();
+  for (const DiagramMark& m : kDiagramMarks) {
+    SCOPED_TRACE(U(m.text));
+    const TRect r{m.left, m.top, m.left + c->TextWidth(m.text), m.top + c->TextHeight(m.text)};
+    EXPECT_GE(r.Left, 0);
+    EXPECT_GE(r.Top, 0);
+    EXPECT_LE(r.Right, b.Width());
+    EXPECT_LE(r.Bottom, b.Height());
+    int crossed = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x)
+        for (uint32_t grid : kDiagramGridColors) crossed += c->Pixels(x, y) == grid;
+    EXPECT_EQ(crossed, 0) << "grid pixels in (" << r.Left << "," << r.Top << ")-(" << r.Right << "," << r.Bottom << ")";
+  }
 }
 
 // Journal grids after a read from a simulated terminal: every cell whole in
