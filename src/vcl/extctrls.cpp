@@ -707,6 +707,9 @@ QIcon GlyphIcon(const QImage& glyph, int n) {
     QIcon icon;
   };
   static std::deque<Made> made;
+  // Gone with the application, as pixmaps must be.
+  static const bool dropAtQuit = (qAddPostRoutine([] { made.clear(); }), true);
+  (void)dropAtQuit;
   constexpr size_t Kept = 32;
   const qint64 key = glyph.cacheKey();
   for (const Made& m : made)
