@@ -2,6 +2,7 @@
 #include "vcl/controls.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -56,7 +57,10 @@ struct WheelGesture {
 // The deepest control sees a wheel event first, its parents then see the
 // same event at the same time: the turn's owner is set by the first.
 void NoteWheel(const TControl* c, const QWheelEvent* e) {
-  const unsigned long t = e->timestamp();
+  // Where the window system gives no time, the program's own clock.
+  static QElapsedTimer clock;
+  if (!clock.isValid()) clock.start();
+  const unsigned long t = e->timestamp() ? e->timestamp() : static_cast<unsigned long>(clock.elapsed()) + 1;
   if (!wheelGesture.any || t < wheelGesture.last || t - wheelGesture.last > kWheelPauseMs) wheelGesture.owner = c;
   wheelGesture.any = true;
   wheelGesture.last = t;

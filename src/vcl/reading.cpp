@@ -57,50 +57,62 @@ String WithoutMnemonic(const String& s) {
   return out;
 }
 
-// The label standing before c among its siblings: the nearest one to its
-// left on its row with no other field between, else the nearest one above
-// it over its width with no other field between.
-TLabel* CaptionLabelOf(const TControl* c, const std::vector<TControl*>& siblings) {
-  const TRect r = c->BoundsRect();
+// A child as the pairing sees it, read once.
+struct Placed {
+  TControl* control;
+  TRect r;
+  bool label;  // a visible label
+  bool field;  // a visible edit or list
+};
+
+// The label standing before the field among its siblings: the nearest one
+// to its left on its row with no other field between, else the nearest one
+// above it over its width with no other field between.
+TLabel* CaptionLabelOf(const Placed& f, const std::vector<Placed>& siblings) {
+  const TRect r = f.r;
   const auto between = [&](const TRect& gap) {
-    return std::any_of(siblings.begin(), siblings.end(), [&](TControl* o) {
-      if (o == c || !TakesName(o) || !o->Visible()) return false;
-      const TRect b = o->BoundsRect();
-      return b.Left < gap.Right && gap.Left < b.Right && b.Top < gap.Bottom && gap.Top < b.Bottom;
+    return std::any_of(siblings.begin(), siblings.end(), [&](const Placed& o) {
+      return o.field && o.control != f.control && o.r.Left < gap.Right && gap.Left < o.r.Right &&
+             o.r.Top < gap.Bottom && gap.Top < o.r.Bottom;
     });
   };
-  TLabel* left = nullptr;
-  TLabel* above = nullptr;
-  for (TControl* o : siblings) {
-    auto* l = dynamic_cast<TLabel*>(o);
-    if (!l || !l->Visible()) continue;
-    const TRect b = l->BoundsRect();
+  const Placed* left = nullptr;
+  const Placed* above = nullptr;
+  for (const Placed& o : siblings) {
+    if (!o.label) continue;
+    const TRect b = o.r;
     const int middle = (b.Top + b.Bottom) / 2;
     if (b.Right <= r.Left + 4 && middle >= r.Top - 2 && middle <= r.Bottom + 2 && VerticalOverlap(b, r)) {
-      if (!between(TRect{b.Right, r.Top, r.Left, r.Bottom}) &&
-          (!left || b.Right > left->BoundsRect().Right))
-        left = l;
+      if ((!left || b.Right > left->r.Right) && !between(TRect{b.Right, r.Top, r.Left, r.Bottom})) left = &o;
     } else if (b.Bottom <= r.Top + 2 && HorizontalOverlap(b, r)) {
-      if (!between(TRect{std::max(b.Left, r.Left), b.Bottom, std::min(std::max(b.Right, b.Left + 1), r.Right), r.Top}) &&
-          (!above || b.Bottom > above->BoundsRect().Bottom))
-        above = l;
+      if ((!above || b.Bottom > above->r.Bottom) &&
+          !between(TRect{std::max(b.Left, r.Left), b.Bottom, std::min(std::max(b.Right, b.Left + 1), r.Right), r.Top}))
+        above = &o;
     }
   }
-  return left ? left : above;
+  const Placed* chosen = left ? left : above;
+  return chosen ? static_cast<TLabel*>(chosen->control) : nullptr;
 }
 
 void NameChildren(TWinControl* parent) {
   std::vector<TControl*> kids;
   for (int i = 0; i < parent->ControlCount(); ++i) kids.push_back(parent->Controls(i));
+  std::vector<Placed> placed;
+  placed.reserve(kids.size());
+  for (TControl* c : kids) {
+    const bool shown = c->Visible();
+    placed.push_back({c, c->BoundsRect(), shown && dynamic_cast<TLabel*>(c) != nullptr, shown && TakesName(c)});
+  }
   for (TControl* c : kids) {
     auto* l = dynamic_cast<TLabel*>(c);
     if (!l) continue;
     l->NamesControlInternal(nullptr);
     if (auto* q = qobject_cast<QLabel*>(l->Widget()); q && q->buddy()) q->setBuddy(nullptr);
   }
-  for (TControl* c : kids) {
+  for (const Placed& p : placed) {
+    TControl* c = p.control;
     if (!TakesName(c) || !c->Widget()) continue;
-    TLabel* label = CaptionLabelOf(c, kids);
+    TLabel* label = CaptionLabelOf(p, placed);
     String name;
     if (label) {
       label->NamesControlInternal(static_cast<TWinControl*>(c));

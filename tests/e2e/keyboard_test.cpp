@@ -266,6 +266,8 @@ TEST_F(Keyboard, PageKeysChangeThePageFromAnyControl) {
   EXPECT_EQ(Messages(), std::vector<String>{});
 }
 
+int colours[2] = {3, 5};  // what the phasor colour dialog edits
+
 // A dialog, the control that has the focus when Escape comes, and what the
 // cancelling button leaves behind.
 struct EscapeCase {
@@ -291,6 +293,9 @@ TEST_F(Keyboard, EscapeAnswersEveryDialogAsItsCancellingButton) {
       {"replace file", [](TForm1& m) -> TForm* { return new TForm8(&m); }, "Button1",
        [](TForm1&) { return true; }},
       {"about", [](TForm1& m) -> TForm* { return new TForm7(&m); }, "Button1", [](TForm1&) { return true; }},
+      // Only "Ок": Escape closes it as its close box does, the colours unchanged.
+      {"phasor colours", [](TForm1& m) -> TForm* { return new TForm12(&m, &colours[0], &colours[1]); }, "FR5Ivn_B",
+       [](TForm1&) { return colours[0] == 3 && colours[1] == 5; }},
   };
   for (const EscapeCase& c : cases) {
     SCOPED_TRACE(c.name);
