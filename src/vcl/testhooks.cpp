@@ -237,6 +237,7 @@ bool GrabToPng(TControl* c, const std::string& path) {
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -526,6 +527,17 @@ std::vector<CaptionCut> CaptionsCut(TControl* c) {
       }
   }
   return cuts;
+}
+
+bool MenuBarWhole(TForm* f) {
+  QWidget* w = f ? f->Widget() : nullptr;
+  auto* bar = w ? w->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+  if (!bar) return false;
+  for (QAction* a : bar->actions()) {
+    const QRect g = bar->actionGeometry(a);
+    if (!g.isValid() || !bar->rect().contains(g)) return false;
+  }
+  return true;
 }
 
 bool PictureCut(TControl* c) {

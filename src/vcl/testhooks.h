@@ -133,6 +133,8 @@ struct CaptionCut {
   int Room = 0;
 };
 std::vector<CaptionCut> CaptionsCut(TControl* c);
+// Every item of the form's menu bar shows whole in the bar.
+bool MenuBarWhole(TForm* f);
 // A paint box on which a picture was drawn reaching past its edge.
 bool PictureCut(TControl* c);
 // The part of the control's client area that its border leaves to children.

@@ -219,6 +219,7 @@ TEST_F(OpeningWindow, EveryControlCanBeScrolledToAtTheSmallestWindow) {
     EXPECT_TRUE(vcl::ScrollToSee(c));
   }
   f.Data_Input->SetVisible(false);
+  EXPECT_TRUE(vcl::MenuBarWhole(&f));
 
   std::map<std::string, std::set<std::string>> findings;
   const auto inspect = [&](const std::string& where) {
