@@ -63,6 +63,9 @@ std::vector<std::string> CheckWalk(TForm1& f, const std::vector<TControl*>& walk
   }
   for (TControl* c : all) {
     if (dynamic_cast<TCSpinButton*>(c) && at.count(c)) out.push_back(U(c->Name()) + ": spin arrows take the focus");
+    // Pictures only decorate or show a state.
+    if ((dynamic_cast<TImage*>(c) || dynamic_cast<TPaintBox*>(c)) && (at.count(c) || vcl::TakesTabFocus(c)))
+      out.push_back(U(c->Name()) + ": a picture takes the focus");
     if (vcl::TakesTabFocus(c) && !at.count(c)) out.push_back(U(c->Name()) + " never reached");
   }
   for (size_t i = 1; i < walk.size(); ++i) {
