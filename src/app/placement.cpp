@@ -21,8 +21,16 @@ void KeepBoxToSheet(TTabSheet* sheet, TScrollBox* box, std::vector<TControl*> un
   std::vector<std::pair<TControl*, int>> rows;
   for (TControl* c : under) rows.emplace_back(c, c->Top() - design.Bottom);
   sheet->OnResize = [=](TObject*) {
+    // Only controls still on the sheet (it is resized while the window goes).
+    const auto onSheet = [sheet](const TControl* c) {
+      for (int i = 0; i < sheet->ControlCount(); ++i)
+        if (sheet->Controls(i) == c) return true;
+      return false;
+    };
+    if (!onSheet(box)) return;
     box->SetBounds(design.Left, design.Top, std::max(kMinBoxSide, sheet->ClientWidth() - right - design.Left),
                    std::max(kMinBoxSide, sheet->ClientHeight() - bottom - design.Top));
-    for (const auto& [c, gap] : rows) c->SetTop(box->BoundsRect().Bottom + gap);
+    for (const auto& [c, gap] : rows)
+      if (onSheet(c)) c->SetTop(box->BoundsRect().Bottom + gap);
   };
 }

@@ -105,6 +105,8 @@ TEST_F(OpeningWindow, PagesFollowTheWindowAtEverySize) {
       TScrollBox* box = sheet == f.TabSheet2 ? measure : conf;
       EXPECT_EQ(Text(box->BoundsRect()), Text(TRect{0, 0, sheet->ClientWidth(), sheet->ClientHeight()}));
     }
+    // The section area beside the section list: the tab less the list and 20.
+    EXPECT_EQ(f.Find<TScrollBox>("ScrollBox9")->Width(), f.TabSheet17->Width() - 185 - 20);
   }
 }
 

@@ -70,6 +70,7 @@ void TMN5Page::CreateConfigPage() {
   ScrollBox9 = Make<TScrollBox>(ScrollBox3, "ScrollBox9", 190, 0, 816, 590);
   // The tab's outer box scrolls the section: one bar a direction.
   ScrollBox9->SetAutoSize(true);
+  Main.PageControl1->OnResize = [this](TObject* s) { PageControl1Resize(s); };
 
   CreateGeneralSection();
   CreateInputSection();
@@ -78,6 +79,16 @@ void TMN5Page::CreateConfigPage() {
   for (TGroupBox* b : {MN5OutputDI, MN5OutputKL, MN5Net_Contr, MN5Time, MN5Conf_OutputRele,
                        MN5_OMP, MN5_NameStat_Podstat})
     b->SetVisible(false);
+}
+
+TMN5Page::~TMN5Page() {
+  if (Main.PageControl1) Main.PageControl1->OnResize = nullptr;
+}
+
+// The section area takes the tab's width beside the list (a section wider
+// than that widens it, and the tab's box scrolls).
+void TMN5Page::PageControl1Resize(TObject*) {
+  ScrollBox9->SetWidth(Main.TabSheet17->Width() - MN5_ConfBox->Width() - 20);
 }
 
 void TMN5Page::CreateGeneralSection() {

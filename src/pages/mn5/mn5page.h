@@ -51,6 +51,7 @@ DiagramTexts PlaceDiagramTexts(TCanvas* c, int e, int s, const String& angleText
 class TMN5Page : public TMainPage {
  public:
   explicit TMN5Page(TForm1& main);
+  ~TMN5Page() override;
 
   TListBox* MN5_ConfBox;
   TListBox* MN5ListBox;
@@ -96,6 +97,7 @@ class TMN5Page : public TMainPage {
   void ArrangeInputGroup(const CheckBoxes16& vd, const CheckBoxes16& kl);
   void LayoutMN5RelayTimes();
   void MN5_ConfBoxClick(TObject* Sender);
+  void PageControl1Resize(TObject* Sender);
   void MN5ListBoxClick(TObject* Sender);
   void MN5ListBox_2Click(TObject* Sender);
   void RequestMN5Config();
