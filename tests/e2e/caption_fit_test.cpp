@@ -154,6 +154,20 @@ TEST(CaptionMeasure, EveryCaptionedKindIsMeasured) {
   }
 }
 
+// inspect(where) on the page as shown, then once for every item of each of
+// its choosing lists, settle() letting the page fill after each click.
+template <class Inspect, class Settle>
+void ForEveryChoice(TTabSheet* sheet, const std::string& where, Inspect inspect, Settle settle) {
+  inspect(where);
+  for (TListBox* list : ChoosingLists(sheet))
+    for (int item = 0; item < list->Count(); ++item) {
+      list->SelectItem(item);
+      settle();
+      vcl::ProcessEventsFor(1);
+      inspect(where + " " + U(list->Name()) + " " + std::to_string(item));
+    }
+}
+
 TEST_F(OpeningWindow, EveryCaptionFitsAndNoControlRunsIntoAnother) {
   TForm1& f = *form_;
   // Finding -> the pages it was seen on.
@@ -164,14 +178,7 @@ TEST_F(OpeningWindow, EveryCaptionFitsAndNoControlRunsIntoAnother) {
     for (const std::string& s : out) findings[s].insert(where);
   };
   ASSERT_NO_FATAL_FAILURE(ForEveryTabOfEveryTerminal([&](const std::string& where, TTabSheet* sheet) {
-    inspect(where);
-    for (TListBox* list : ChoosingLists(sheet))
-      for (int item = 0; item < list->Count(); ++item) {
-        list->SelectItem(item);
-        Settle();
-        vcl::ProcessEventsFor(1);
-        inspect(where + " " + U(list->Name()) + " " + std::to_string(item));
-      }
+    ForEveryChoice(sheet, where, inspect, [this] { Settle(); });
   }));
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << FindingsReport(findings);
   EXPECT_EQ(Messages(), std::vector<String>{});
@@ -194,18 +201,13 @@ void InspectReach(TWinControl* parent, std::set<std::string>& out, int (&bars)[2
   }
 }
 
-void ResizeClient(TForm1& f, int width, int height) {
-  vcl::UserResizeWindow(&f, width + f.Width() - f.ClientWidth(), height + f.Height() - f.ClientHeight());
-  vcl::ProcessEventsFor(1);
-}
-
 // At the smallest size the window takes and at its design size: the top
 // panel whole, every control of every page within reach of the page's
 // scroll bars, and no page with two bars of one direction.
 TEST_F(OpeningWindow, EveryControlCanBeScrolledToAtTheSmallestWindow) {
   TForm1& f = *form_;
   f.Show();
-  ResizeClient(f, 1, 1);
+  ResizeClient(1, 1);
   const int minWidth = f.ClientWidth(), minHeight = f.ClientHeight();
   EXPECT_LT(minWidth, 1029);
   EXPECT_LT(minHeight, 562);
@@ -228,35 +230,15 @@ TEST_F(OpeningWindow, EveryControlCanBeScrolledToAtTheSmallestWindow) {
     InspectReach(f.PageControl1->ActivePage(), out, bars);
     for (const std::string& s : out) findings[s].insert(where);
   };
-  for (const String& text : ListEmulatedNodes()) {
-    SCOPED_TRACE(text);
-    ASSERT_NO_FATAL_FAILURE(OpenListedNode(text));
-    for (const auto& [width, height] : {std::pair{minWidth, minHeight}, std::pair{1029, 562}}) {
-      ResizeClient(f, width, height);
-      for (int i = 0; i < MainPageCount; ++i) {
-        if (!f.Sheet(i)->TabVisible()) continue;
-        ASSERT_TRUE(f.PageControl1->SelectPageByUser(i));
-        Settle();
-        const std::string where = std::string(FileNameOf(text)) + " tab " + std::to_string(i) + " at " +
-                                  std::to_string(width) + "x" + std::to_string(height);
-        inspect(where);
-        for (TListBox* list : ChoosingLists(f.Sheet(i)))
-          for (int item = 0; item < list->Count(); ++item) {
-            list->SelectItem(item);
-            Settle();
-            vcl::ProcessEventsFor(1);
-            inspect(where + " " + U(list->Name()) + " " + std::to_string(item));
-          }
-      }
-    }
+  for (const auto& [width, height] : {std::pair{minWidth, minHeight}, std::pair{1029, 562}}) {
+    ResizeClient(width, height);
+    const std::string at = " at " + std::to_string(width) + "x" + std::to_string(height);
+    ASSERT_NO_FATAL_FAILURE(ForEveryTabOfEveryTerminal([&](const std::string& where, TTabSheet* sheet) {
+      ASSERT_EQ(f.ClientWidth(), width);
+      ForEveryChoice(sheet, where + at, inspect, [this] { Settle(); });
+    }));
   }
-  std::ostringstream report;
-  for (const auto& [finding, where] : findings) {
-    report << finding << "   [" << *where.begin();
-    if (where.size() > 1) report << " and " << where.size() - 1 << " more";
-    report << "]\n";
-  }
-  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << report.str();
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << FindingsReport(findings);
   EXPECT_EQ(Messages(), std::vector<String>{});
 }
 

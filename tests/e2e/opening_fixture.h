@@ -17,6 +17,7 @@
 #include "support/main_window.h"
 #include "vcl/comctrls.h"
 #include "vcl/stdctrls.h"
+#include "vcl/testhooks.h"
 #include "wiring.h"
 
 namespace opening_test {
@@ -218,6 +219,13 @@ class OpeningWindow : public window_test::MainWindowTest {
         visit(std::string(FileNameOf(text)) + " tab " + std::to_string(i), f.Sheet(i));
       }
     }
+  }
+
+  // The window's client area resized as the user drags its border.
+  void ResizeClient(int width, int height) {
+    TForm1& f = *form_;
+    vcl::UserResizeWindow(&f, width + f.Width() - f.ClientWidth(), height + f.Height() - f.ClientHeight());
+    vcl::ProcessEventsFor(1);
   }
 
   // Until the completion timers and the worker thread are done.

@@ -19,11 +19,6 @@ struct ClientSize {
 // The design size first: there nothing may move.
 constexpr ClientSize kSizes[] = {{1029, 562}, {1400, 800}, {1128, 562}, {1029, 700}, {800, 450}, {1029, 562}};
 
-void ResizeClient(TForm1& f, int width, int height) {
-  vcl::UserResizeWindow(&f, width + f.Width() - f.ClientWidth(), height + f.Height() - f.ClientHeight());
-  vcl::ProcessEventsFor(1);
-}
-
 bool Contains(const TRect& outer, const TRect& inner) {
   return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
          inner.Bottom <= outer.Bottom;
@@ -80,7 +75,7 @@ TEST_F(OpeningWindow, PagesFollowTheWindowAtEverySize) {
   ASSERT_NE(conf, nullptr);
   for (const ClientSize& size : kSizes) {
     SCOPED_TRACE(Text(TRect{0, 0, size.width, size.height}));
-    ResizeClient(f, size.width, size.height);
+    ResizeClient(size.width, size.height);
     ASSERT_EQ(f.ClientWidth(), size.width);
     ASSERT_EQ(f.ClientHeight(), size.height);
     EXPECT_EQ(f.Panel1->Width(), size.width);
@@ -121,7 +116,7 @@ TEST_F(OpeningWindow, TheMouseReachesEveryVisibleTabAtEveryWidth) {
     for (int width : {1029, 1128, 900, 700, 450, 1400}) {
       SCOPED_TRACE(width);
       int arrowClicks = 0;
-      ResizeClient(f, width, 562);
+      ResizeClient(width, 562);
       // Right to left and back, from whichever tab was selected.
       std::vector<int> order;
       for (int i = MainPageCount - 1; i >= 0; --i)
@@ -134,7 +129,7 @@ TEST_F(OpeningWindow, TheMouseReachesEveryVisibleTabAtEveryWidth) {
         EXPECT_GT(arrowClicks, 0);
       }
     }
-    ResizeClient(f, 1029, 562);
+    ResizeClient(1029, 562);
   }
 }
 
