@@ -18,7 +18,7 @@ namespace vcl {
 namespace {
 
 // Two controls are on one row when their tops differ by less than half the
-// lower one's height (a label beside an edit, an edit beside its arrows).
+// smaller one's height (a label beside an edit, an edit beside its arrows).
 bool SameRow(const TRect& anchor, const TRect& r) {
   const int tolerance = std::max(4, std::min(anchor.Height(), r.Height()) / 2);
   return r.Top - anchor.Top < tolerance;
@@ -48,10 +48,8 @@ String WithoutMnemonic(const String& s) {
   String out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '&') {
-      if (i + 1 < s.size() && s[i + 1] == '&') out += '&', ++i;
-      continue;
-    }
+    if (s[i] == '&' && i + 1 < s.size() && s[i + 1] == '&') ++i;
+    else if (s[i] == '&') continue;
     out += s[i];
   }
   return out;
@@ -62,17 +60,17 @@ struct Placed {
   TControl* control;
   TRect r;
   bool label;  // a visible label
-  bool field;  // a visible edit or list
+  bool blocks;  // a visible control that a label does not name across
 };
 
 // The label standing before the field among its siblings: the nearest one
-// to its left on its row with no other field between, else the nearest one
-// above it over its width with no other field between.
+// to its left on its row with no other control between, else the nearest
+// one above it over its width with no other control between.
 TLabel* CaptionLabelOf(const Placed& f, const std::vector<Placed>& siblings) {
   const TRect r = f.r;
   const auto between = [&](const TRect& gap) {
     return std::any_of(siblings.begin(), siblings.end(), [&](const Placed& o) {
-      return o.field && o.control != f.control && o.r.Left < gap.Right && gap.Left < o.r.Right &&
+      return o.blocks && o.control != f.control && o.r.Left < gap.Right && gap.Left < o.r.Right &&
              o.r.Top < gap.Bottom && gap.Top < o.r.Bottom;
     });
   };
@@ -101,7 +99,8 @@ void NameChildren(TWinControl* parent) {
   placed.reserve(kids.size());
   for (TControl* c : kids) {
     const bool shown = c->Visible();
-    placed.push_back({c, c->BoundsRect(), shown && dynamic_cast<TLabel*>(c) != nullptr, shown && TakesName(c)});
+    placed.push_back({c, c->BoundsRect(), shown && dynamic_cast<TLabel*>(c) != nullptr,
+                      shown && dynamic_cast<TWinControl*>(c) != nullptr});
   }
   for (TControl* c : kids) {
     auto* l = dynamic_cast<TLabel*>(c);
@@ -130,9 +129,38 @@ void NameChildren(TWinControl* parent) {
   }
 }
 
+// The inner part Qt moves in the focus chain together with w: the child its
+// focus goes to (a page control's tab bar), or the child whose focus comes
+// to it (a drop-down's line edit). Null when none.
+QWidget* InnerPart(QWidget* w) {
+  if (QWidget* p = w->focusProxy()) return w->isAncestorOf(p) ? p : nullptr;
+  for (QObject* o : w->children()) {
+    auto* c = qobject_cast<QWidget*>(o);
+    if (c && c->focusProxy() == w) return c;
+  }
+  return nullptr;
+}
+
+// Qt moves w with everything up to its inner part: the part must follow w
+// (a line edit made once the list became editable stands at the chain's
+// end). The link between the two is undone while the part is moved.
+void KeepInnerPartNext(QWidget* w, QWidget* inner) {
+  for (QWidget* n = w->nextInFocusChain(); n != w; n = n->nextInFocusChain()) {
+    if (n == inner) return;
+    if (!w->isAncestorOf(n)) break;
+  }
+  if (w->focusProxy() == inner) {
+    w->setFocusProxy(nullptr);
+    QWidget::setTabOrder(w, inner);
+    w->setFocusProxy(inner);
+  } else {
+    inner->setFocusProxy(nullptr);
+    QWidget::setTabOrder(w, inner);
+    inner->setFocusProxy(w);
+  }
+}
+
 // Links the focus chain of the window in reading order, from `last` on.
-// A widget whose focus goes to an inner part (a page control's tab bar) is
-// one unit of Qt's chain: what lies inside it follows that part.
 void LinkChain(const TWinControl* parent, QWidget* window, QWidget*& last) {
   int position = 0;
   for (TControl* c : InReadingOrder(parent)) {
@@ -142,11 +170,14 @@ void LinkChain(const TWinControl* parent, QWidget* window, QWidget*& last) {
     if (!w || w->window() != window) continue;
     // Picture buttons take the focus as well.
     if (w->focusPolicy() != Qt::NoFocus) {
+      // A part that takes no focus (a list's viewport) is made with its
+      // widget and stays beside it.
+      QWidget* inner = InnerPart(w);
+      if (inner && inner->focusPolicy() == Qt::NoFocus) inner = nullptr;
+      if (inner) KeepInnerPartNext(w, inner);
       if (last) QWidget::setTabOrder(last, w);
-      last = w;
-      QWidget* inner = w;
-      while (inner->focusProxy()) inner = inner->focusProxy();
-      if (inner != w && w->isAncestorOf(inner)) last = inner;
+      // What lies inside it follows its inner part.
+      last = inner ? inner : w;
     }
     if (wc) LinkChain(wc, window, last);
   }

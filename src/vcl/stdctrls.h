@@ -23,7 +23,6 @@ class TLabel : public TGraphicControl {
   void SetColor(TColor c) override;
   // vcl internal: the control this label names (it stands before it), or null.
   void NamesControlInternal(TWinControl* c) { namesControl_ = c; }
-  TWinControl* NamedControlInternal() const { return namesControl_; }
 
  protected:
   void ApplyCaption() override;

@@ -1,0 +1,110 @@
+// A small form read as a person reads it: Tab goes row by row, each left to
+// right, a group at once and its save button last; each edit or list is
+// named by the caption that stands before it.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QLabel>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+#include "vcl/testhooks.h"
+#include "vcl/vcl.h"
+
+namespace {
+
+template <class T>
+T* Place(TWinControl* parent, const char* name, int left, int top, int width = 80, int height = 21) {
+  auto* c = new T(parent->ParentForm() ? static_cast<TComponent*>(parent->ParentForm()) : parent);
+  c->SetName(name);
+  c->SetParent(parent);
+  c->SetBounds(left, top, width, height);
+  return c;
+}
+
+TLabel* Label(TWinControl* parent, const char* name, const char* caption, int left, int top) {
+  auto* l = Place<TLabel>(parent, name, left, top, 60, 13);
+  l->SetCaption(caption);
+  return l;
+}
+
+// Made in an order unlike the one they are read in.
+struct ReadingForm {
+  TForm form{nullptr};
+  ReadingForm() {
+    form.SetBounds(0, 0, 500, 400);
+    Place<TEdit>(&form, "Second", 120, 40);
+    auto* group = Place<TGroupBox>(&form, "Group", 8, 100, 300, 150);
+    group->SetCaption("Связь");
+    Place<TButton>(group, "SaveGroup", 200, 16, 80, 25)->SetCaption("Сохранить");
+    Place<TEdit>(group, "Lone", 8, 90);
+    Label(group, "SpeedL", "Скорость", 8, 16);
+    Place<TComboBox>(group, "Speed", 8, 32);
+    Label(&form, "PortL", "&Порт", 8, 44);
+    Place<TEdit>(&form, "Third", 220, 40);
+    Place<TEdit>(&form, "First", 8, 8);
+    Place<TEdit>(&form, "Last", 8, 300);
+    form.Show();
+    vcl::ProcessEventsFor(1);
+  }
+};
+
+std::string U(const QString& s) { return s.toStdString(); }
+std::string U(const char* s) { return platform::Cp1251ToUtf8(s); }
+
+TEST(Reading, TabGoesRowByRowAndThroughAGroupAtOnce) {
+  ReadingForm r;
+  std::vector<std::string> chain;
+  QWidget* start = r.form.Find<TWinControl>("First")->Widget();
+  QWidget* w = start;
+  do {
+    for (const char* name : {"First", "Second", "Third", "Speed", "Lone", "SaveGroup", "Last"})
+      if (r.form.Find<TWinControl>(name)->Widget() == w) chain.push_back(name);
+    w = w->nextInFocusChain();
+  } while (w != start);
+  EXPECT_EQ(chain, (std::vector<std::string>{"First", "Second", "Third", "Speed", "Lone", "SaveGroup", "Last"}));
+  // TabOrder tells the place among the parent's controls.
+  EXPECT_EQ(r.form.Find<TWinControl>("First")->TabOrder(), 0);
+  EXPECT_EQ(r.form.Find<TWinControl>("Group")->TabOrder(), 3);
+  EXPECT_EQ(r.form.Find<TWinControl>("SaveGroup")->TabOrder(), 2);
+}
+
+TEST(Reading, AMovedControlTakesItsNewPlace) {
+  ReadingForm r;
+  r.form.Find<TWinControl>("Last")->SetBounds(8, 70, 80, 21);
+  vcl::ProcessEventsFor(1);
+  EXPECT_EQ(r.form.Find<TWinControl>("Third")->Widget()->nextInFocusChain(), r.form.Find<TWinControl>("Last")->Widget());
+}
+
+struct NameCase {
+  const char* control;
+  const char* name;
+};
+
+TEST(Reading, FieldsAreNamedByTheCaptionBeforeThem) {
+  ReadingForm r;
+  const NameCase cases[] = {
+      {"Second", "Порт"},   // the label to its left, without its mnemonic mark
+      {"Third", ""},        // a field stands between it and the label
+      {"Speed", "Скорость"},  // the label above it
+      {"Lone", "Связь"},    // no label: its group's title
+      {"Last", ""},         // a group stands between it and the label above
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.control);
+    EXPECT_EQ(U(r.form.Find<TWinControl>(c.control)->Widget()->accessibleName()), U(c.name));
+  }
+  // A list's label is its buddy: the label relation names it, and the
+  // mnemonic goes to the field.
+  auto* port = qobject_cast<QLabel*>(r.form.Find<TLabel>("PortL")->Widget());
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(port->buddy(), r.form.Find<TWinControl>("Second")->Widget());
+  // The name follows the caption.
+  r.form.Find<TLabel>("SpeedL")->SetCaption("Скорость обмена");
+  vcl::ProcessEventsFor(1);
+  EXPECT_EQ(U(r.form.Find<TWinControl>("Speed")->Widget()->accessibleName()), U("Скорость обмена"));
+}
+
+}  // namespace
