@@ -242,6 +242,29 @@ TEST_F(OpeningWindow, EveryControlCanBeScrolledToAtTheSmallestWindow) {
   EXPECT_EQ(Messages(), std::vector<String>{});
 }
 
+// Stored values outside their lists mark the rows' labels with
+// " Ошибка данных": each marked caption shows whole beside its list.
+TEST_F(OpeningWindow, MarkedCaptionsShowWhole) {
+  TForm1& f = *form_;
+  f.Show();
+  ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("M5 2 трансформатора"));
+  // Every register the configuration page marks, past its list.
+  for (int reg : {17, 45, 46, 80, 83, 128, 129, 131, 134, 135, 136, 137, 138, 139, 140, 150, 151, 152, 153, 154,
+                  155, 156})
+    f.Device->RegImage[reg] = 200;
+  f.SpeedButton11->Click();
+  Settle();
+  ASSERT_TRUE(f.PageControl1->SelectPageByUser(f.TabSheet3->PageIndex()));
+  Settle();
+  ASSERT_EQ(f.Find<TLabel>("VD_In_4_L")->Caption(), "Действие входа 4 на Ошибка данных");
+  std::set<std::string> out;
+  Inspect(f.TabSheet3, out);
+  EXPECT_EQ(out, std::set<std::string>{});
+  const fs::path dir = fs::path(RELAYTOOL_ARTIFACTS_DIR) / "pages";
+  fs::create_directories(dir);
+  EXPECT_TRUE(vcl::GrabToPng(&f, (dir / "M5-2T-2-marked.png").string()));
+}
+
 // The angle marks of the phasor diagram: no pixel of the grid's rings,
 // radial lines or axes inside a mark's text.
 TEST(DiagramPicture, AngleMarksClearOfTheGrid) {

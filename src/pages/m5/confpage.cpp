@@ -1,6 +1,9 @@
 // The configuration page of the M5 family (TabSheet3): its controls, laid out
 // in register order in ScrollBox2, and their handlers.
+#include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <utility>
 #include <string>
 
 #include "app/mainform.h"
@@ -95,6 +98,28 @@ void ListRows(Rows& rows, int first, Numbered label, Numbered caption, Numbered 
 
 }  // namespace
 
+void TM5Page::StackInputActionRows() {
+  const auto stack = [](TGroupBox* group, std::initializer_list<std::pair<TLabel*, TComboBox*>> rows) {
+    int top = 18;
+    for (const auto& [label, list] : rows) {
+      list->SetTop(top);
+      label->SetTop(top + 3);
+      top += std::max(kRowStep, label->Height() + 9);
+    }
+    group->SetHeight(top + 6);
+  };
+  const auto row = [](TLabel* l, TComboBox* c) { return std::pair{l, c}; };
+  const auto& a = InputActionL;
+  const auto& b = ExtraRelayL;
+  stack(LEDS_Inputs, {row(VD_In_4_L, VD_In_4_B), row(a[0], VD_In_B[0]), row(a[1], VD_In_B[1]),
+                      row(a[2], VD_In_B[2]), row(a[3], VD_In_B[3]), row(a[4], VD_In_B[4]),
+                      row(a[5], VD_In_B[5]), row(a[6], VD_In_B[6])});
+  stack(OutPut_INput, {row(b[0], ExtraRelayB[0]), row(b[1], ExtraRelayB[1]), row(b[2], ExtraRelayB[2]),
+                       row(b[3], ExtraRelayB[3]), row(b[4], ExtraRelayB[4]), row(b[5], ExtraRelayB[5]),
+                       row(b[6], ExtraRelayB[6])});
+  OutPut_INput->SetTop(LEDS_Inputs->Top() + LEDS_Inputs->Height() + 10);
+}
+
 void TM5Page::CreateConfigPage() {
   TForm1& f = Main;
   TTabSheet* sheet = f.TabSheet3;
@@ -165,6 +190,16 @@ void TM5Page::CreateConfigPage() {
   Rows out = InGroup(f, OutPut_INput, 186, 56);
   ListRows(out, 7, {"OutPut_INput_", "_L"}, {"Действие входа ", " на доп. реле"},
            {"OutPut_INput_", "_B"}, ExtraRelayL, ExtraRelayB);
+  // A caption marked " Ошибка данных" wraps before its list.
+  const auto wrapBeforeList = [](TLabel* l, TComboBox* list) {
+    l->SetWordWrap(true);
+    l->SetWidth(list->Left() - l->Left() - 4);
+  };
+  wrapBeforeList(VD_In_4_L, VD_In_4_B);
+  for (size_t i = 0; i < InputActionL.size(); ++i) {
+    wrapBeforeList(InputActionL[i], VD_In_B[i]);
+    wrapBeforeList(ExtraRelayL[i], ExtraRelayB[i]);
+  }
 
   // Under the scroll box.
   const int below = ScrollBox2->Top() + ScrollBox2->Height() + 6;

@@ -168,6 +168,7 @@ void TM5Page::ShowConf() {
     MarkWhen(reg(127 + n) > 5, InputActionL[n - 7]);
     MarkWhen(reg(143 + n) > 4, ExtraRelayL[n - 7]);
   }
+  StackInputActionRows();
 
   // 9-11. Positions.
   M5_KL3_B->SetItemIndex(reg(83));

@@ -130,6 +130,9 @@ class TM5Page : public TMainPage {
 
  private:
   void CreateConfigPage();
+  // The rows of the two input-action groups one under the other, a marked
+  // caption on two lines taking a taller row; the second group under the first.
+  void StackInputActionRows();
   void WireConfigPage();
   bool SaveM5Branch(WriteBatch& batch, bool link);
   bool SaveJ3Branch(WriteBatch& batch, bool link);
