@@ -303,7 +303,12 @@ constexpr JournalVariant kJournalVariants[] = {
 std::vector<std::string> CellsCut(TStringGrid* grid) {
   std::vector<std::string> cut;
   for (const vcl::CaptionCut& c : vcl::CaptionsCut(grid))
-    cut.push_back("\"" + U(c.Text) + "\" needs " + std::to_string(c.Needed) + " px, has " + std::to_string(c.Room));
+  {
+    std::string line = "\"";
+    line += U(c.Text);
+    line += "\" needs " + std::to_string(c.Needed) + " px, has " + std::to_string(c.Room);
+    cut.push_back(std::move(line));
+  }
   return cut;
 }
 
@@ -332,7 +337,9 @@ TEST_F(OpeningWindow, JournalCellsShowWholeAfterARead) {
     // Never narrower than the opening made it; a hidden column stays hidden.
     for (int c = 0; c < f.Reestr->ColCount(); ++c) {
       EXPECT_GE(f.Reestr->ColWidths(c), widths[static_cast<size_t>(c)]) << "column " << c;
-      if (widths[static_cast<size_t>(c)] == 0) EXPECT_EQ(f.Reestr->ColWidths(c), 0) << "column " << c;
+      if (widths[static_cast<size_t>(c)] == 0) {
+        EXPECT_EQ(f.Reestr->ColWidths(c), 0) << "column " << c;
+      }
     }
   }
   EXPECT_EQ(Messages(), std::vector<String>{});
