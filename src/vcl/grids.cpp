@@ -190,24 +190,39 @@ void TStringGrid::SetColWidths(int col, int w) {
     colWidths_[col] = std::max(0, w);
     follow = columnsFollowText_;
   }
-  // A width given while the column holds wider texts grows to them.
-  if (follow && w > 0) OnGui([this, col] { WidenToText(col); });
-  OnGui([this, col] {
-    auto* t = static_cast<QTableWidget*>(Widget());
-    if (!t || col >= t->columnCount()) return;
-    const int width = ColWidths(col);
-    t->setColumnHidden(col, width == 0);
-    if (width > 0) t->setColumnWidth(col, width);
+  OnGui([this, col, follow] {
+    // A width given while the column holds wider texts grows to them.
+    if (follow) WidenToText(col);
+    ShowColWidth(col);
   });
 }
+
+void TStringGrid::ShowColWidth(int col) {
+  auto* t = static_cast<QTableWidget*>(Widget());
+  if (!t || col >= t->columnCount()) return;
+  const int width = ColWidths(col);
+  t->setColumnHidden(col, width == 0);
+  if (width > 0) t->setColumnWidth(col, width);
+}
+
+// The model's width only; the caller shows it.
 void TStringGrid::WidenToText(int col) {
   int need = 0;
   for (int row = 0; row < RowCount(); ++row) {
     const String text = Cells(col, row);
     if (!text.empty()) need = std::max(need, CellTextWidth(text));
   }
-  const int width = ColWidths(col);
-  if (width > 0 && need > width) SetColWidths(col, need);
+  ModelLock l(ModelMutex());
+  WidenLocked(col, need);
+}
+
+// Caller holds the lock. True when the column grew.
+bool TStringGrid::WidenLocked(int col, int need) {
+  const auto it = colWidths_.find(col);
+  const int width = it == colWidths_.end() ? defaultColWidth_ : it->second;
+  if (width == 0 || need <= width) return false;
+  colWidths_[col] = need;
+  return true;
 }
 
 void TStringGrid::SetColumnsFollowText(bool v) {
@@ -399,8 +414,13 @@ void TStringGrid::ApplyCell(int col, int row) {
     follow = columnsFollowText_;
   }
   if (follow && !text.empty()) {
-    const int width = ColWidths(col);
-    if (const int need = CellTextWidth(text); width > 0 && need > width) SetColWidths(col, need);
+    const int need = CellTextWidth(text);
+    bool wider;
+    {
+      ModelLock l(ModelMutex());
+      wider = WidenLocked(col, need);
+    }
+    if (wider) ShowColWidth(col);
   }
   const bool fixed = row < FixedRows() || col < FixedCols();
   Qt::ItemFlags flags = Qt::ItemIsEnabled;

@@ -86,6 +86,8 @@ class TStringGrid : public TWinControl {
   void ApplyOptions();
   void DropOutside();
   void WidenToText(int col);
+  void ShowColWidth(int col);
+  bool WidenLocked(int col, int need);
   void UserEdited(int col, int row, const String& s);
 
   std::map<uint64_t, String> cells_;
