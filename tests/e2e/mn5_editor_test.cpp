@@ -345,6 +345,44 @@ TEST_P(Mn5Diagram, CircleZoneAndHatching) {
   bmp.SaveToFile((dir / ("direction_" + std::string(c.label) + ".png")).string());
 }
 
+// The axis labels and their degree marks show whole: no axis is drawn
+// through them (the left axis once ran through "180" and its mark).
+TEST_P(Mn5Diagram, AxisLabelsWhole) {
+  const DiagramCase& c = GetParam();
+  Open(3, "VT23-MN5");
+  TEdit* angle = page_->Ctl<TEdit>("MN5_UGL_max_T");
+  TEdit* width = page_->Ctl<TEdit>("MN5_With_max_T");
+  angle->SetText(c.angle);
+  width->SetText(c.width);
+  TBitmap bmp;
+  bmp.SetSize(297, 260);
+  // The second drawing: the labels in the font the canvas keeps from the first.
+  page_->DrawVect_diagr(&bmp, angle, width);
+  page_->DrawVect_diagr(&bmp, angle, width);
+  TCanvas* canvas = bmp.Canvas();
+  if (canvas->Pixels(60, 120) == clBlack) return;  // no axes drawn
+  const DiagramTexts t = PlaceDiagramTexts(canvas, 0, 0, "0", 0, 0, 0);
+  // Pixels of the diagram at (left, top) against the text alone, black on white.
+  const auto whole = [canvas](const String& text, int left, int top) {
+    TBitmap alone;
+    alone.SetSize(canvas->TextWidth(text), canvas->TextHeight(text));
+    TCanvas* a = alone.Canvas();
+    a->Font()->Assign(canvas->Font());
+    a->Brush()->SetStyle(bsSolid);
+    a->Brush()->SetColor(clWhite);
+    a->TextOut(0, 0, text);
+    int differ = 0;
+    for (int y = 0; y < alone.Height(); ++y)
+      for (int x = 0; x < alone.Width(); ++x) differ += canvas->Pixels(left + x, top + y) != a->Pixels(x, y);
+    return differ;
+  };
+  for (const DiagramAxisText& a : t.axes) {
+    SCOPED_TRACE(a.text);
+    EXPECT_EQ(whole(a.text, a.box.Left, a.box.Top), 0);
+    EXPECT_EQ(whole("o", a.mark.x, a.mark.y), 0);
+  }
+}
+
 // The diagram's texts stand clear of each other at every angle and zone width
 // (a zone end near an axis once covered the axis mark).
 TEST(DirectionDiagramTexts, NoTextCoversAnother) {

@@ -90,6 +90,14 @@ void TMN5Page::DrawVect_diagr(TBitmap* bmp, TEdit* angleEdit, TEdit* widthEdit) 
     c->Brush()->SetStyle(bsVertical);
     c->FloodFill(q.x, q.y, c->Pixels(q.x, q.y), fsSurface);
   }
+  // The axes before their labels, so that no axis runs through a label or
+  // its degree mark ("180" and its mark stand over the left axis's end).
+  c->Pen()->SetWidth(2);
+  c->Pen()->SetColor(clWhite);
+  c->MoveTo(20, 120);
+  c->LineTo(220, 120);
+  c->MoveTo(120, 20);
+  c->LineTo(120, 220);
   // The axis labels come after the fill: a label over the fill's start
   // point would take the hatching instead of the circle's inside.
   const DiagramTexts texts = PlaceDiagramTexts(c, e, s, angleText, end, start, sensitivity);
@@ -99,13 +107,6 @@ void TMN5Page::DrawVect_diagr(TBitmap* bmp, TEdit* angleEdit, TEdit* widthEdit) 
     c->TextOut(ax.box.Left, ax.box.Top, ax.text);
     c->TextOut(ax.mark.x, ax.mark.y, "o");
   }
-
-  c->Pen()->SetWidth(2);
-  c->Pen()->SetColor(clWhite);
-  c->MoveTo(20, 120);
-  c->LineTo(220, 120);
-  c->MoveTo(120, 20);
-  c->LineTo(120, 220);
 
   c->Brush()->SetStyle(bsSolid);
   c->Brush()->SetColor(clWhite);
