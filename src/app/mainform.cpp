@@ -325,8 +325,13 @@ void TForm1::CreateJournalGrids() {
   Oscillog->SetColWidths(1, 247);
   // 14 in the form; opening a J7 terminal writes 15 headers and sets 15.
   Reestr_RPN = grid(TabSheet14, "Reestr_RPN", 14, 1);
-  // A read shows every value whole.
-  for (TStringGrid* g : {Reestr, ReestrSb, Oscillog, Reestr_RPN}) g->SetColumnsFollowText(true);
+  // A read shows every value whole; the user can widen a column further.
+  for (TStringGrid* g : {Reestr, ReestrSb, Oscillog, Reestr_RPN}) {
+    g->SetColumnsFollowText(true);
+    TGridOptions o = g->Options();
+    o << goColSizing;
+    g->SetOptions(o);
+  }
 }
 
 void TForm1::CreateTimers() {

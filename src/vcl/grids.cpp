@@ -5,11 +5,13 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <algorithm>
+#include <cstdlib>
 
 #include "vcl/qtbridge.h"
 
@@ -61,6 +63,7 @@ TStringGrid::TStringGrid(TComponent* owner)
   height_ = 120;
   AttachView(w);
   WatchView(w->viewport());
+  w->viewport()->setMouseTracking(true);
   ApplyShape();
   ApplyOptions();
   QObject::connect(w, &QTableWidget::currentCellChanged, w, [this](int row, int col, int, int) {
@@ -223,6 +226,48 @@ bool TStringGrid::WidenLocked(int col, int need) {
   if (width == 0 || need <= width) return false;
   colWidths_[col] = need;
   return true;
+}
+
+int TStringGrid::ColBorderAt(int x, int y) const {
+  auto* t = static_cast<QTableWidget*>(Widget());
+  if (!t) return -1;
+  const int row = t->rowAt(y);
+  if (row < 0 || row >= FixedRows()) return -1;
+  for (int c = 0; c < t->columnCount(); ++c) {
+    if (t->isColumnHidden(c)) continue;
+    const int right = t->columnViewportPosition(c) + t->columnWidth(c);
+    if (std::abs(x - right) <= 3) return c;
+  }
+  return -1;
+}
+
+bool TStringGrid::ViewEvent(QObject* watched, QEvent* e) {
+  auto* t = static_cast<QTableWidget*>(Widget());
+  if (t && watched == t->viewport() && Options().Contains(goColSizing)) {
+    const auto* m = static_cast<QMouseEvent*>(e);
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+        if (m->button() == Qt::LeftButton) sizingCol_ = ColBorderAt(m->pos().x(), m->pos().y());
+        if (sizingCol_ >= 0) return true;
+        break;
+      case QEvent::MouseMove:
+        if (sizingCol_ >= 0) {
+          SetColWidths(sizingCol_, std::max(4, m->pos().x() - t->columnViewportPosition(sizingCol_)));
+          return true;
+        }
+        t->viewport()->setCursor(ColBorderAt(m->pos().x(), m->pos().y()) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
+        break;
+      case QEvent::MouseButtonRelease:
+        if (sizingCol_ >= 0) {
+          sizingCol_ = -1;
+          return true;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return TWinControl::ViewEvent(watched, e);
 }
 
 void TStringGrid::SetColumnsFollowText(bool v) {

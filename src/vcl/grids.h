@@ -77,6 +77,8 @@ class TStringGrid : public TWinControl {
  protected:
   void ApplyColor() override;
   void ApplyFont() override;
+  // goColSizing: a drag on a column's right border in a fixed row sizes it.
+  bool ViewEvent(QObject* watched, QEvent* e) override;
 
  private:
   static uint64_t Key(int col, int row) { return (uint64_t(uint32_t(row)) << 32) | uint32_t(col); }
@@ -86,6 +88,10 @@ class TStringGrid : public TWinControl {
   void ApplyOptions();
   void DropOutside();
   void WidenToText(int col);
+  // With goColSizing: the column whose right border in a fixed row lies at
+  // the viewport point, or -1.
+  int ColBorderAt(int x, int y) const;
+  int sizingCol_ = -1;
   void ShowColWidth(int col);
   bool WidenLocked(int col, int need);
   void UserEdited(int col, int row, const String& s);

@@ -279,6 +279,22 @@ static void SendMouse(TControl* c, int x, int y, bool dbl) {
 
 void UserClick(TControl* c, int x, int y) { SendMouse(c, x, y, false); }
 
+void UserDrag(TControl* c, int x0, int y0, int x1, int y1) {
+  if (!c || !c->Widget()) return;
+  QWidget* top = c->Widget();
+  QWidget* target = top->childAt(x0, y0);
+  if (!target) target = top;
+  const auto send = [&](QEvent::Type t, int x, int y, Qt::MouseButtons held) {
+    const QPoint local = target->mapFrom(top, QPoint(x, y));
+    QMouseEvent e(t, QPointF(local), QPointF(target->mapToGlobal(local)),
+                  t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+  };
+  send(QEvent::MouseButtonPress, x0, y0, Qt::LeftButton);
+  send(QEvent::MouseMove, x1, y1, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, x1, y1, Qt::NoButton);
+}
+
 void UserResizeWindow(TForm* f, int width, int height) {
   if (!f || !f->Widget()) return;
   f->Widget()->resize(std::max(0, width - TForm::kFrameWidth), std::max(0, height - TForm::kFrameHeight));

@@ -345,6 +345,31 @@ TEST_F(OpeningWindow, JournalCellsShowWholeAfterARead) {
   EXPECT_EQ(Messages(), std::vector<String>{});
 }
 
+// The user widens a journal column by dragging its right border in the
+// header row, as far as wanted.
+TEST_F(OpeningWindow, JournalColumnsWidenByDraggingTheirBorder) {
+  TForm1& f = *form_;
+  f.Show();
+  for (TStringGrid* g : {f.Reestr, f.ReestrSb, f.Oscillog, f.Reestr_RPN}) {
+    SCOPED_TRACE(U(g->Name()));
+    const auto sheet = static_cast<TTabSheet*>(g->Parent());
+    sheet->SetTabVisible(true);
+    ASSERT_TRUE(f.PageControl1->SelectPageByUser(sheet->PageIndex()));
+    vcl::ProcessEventsFor(1);
+    const int before = g->ColWidths(1);
+    // Column 1's right border, in the header row (the view draws no frame
+    // wider than 2 pixels).
+    const int border = g->ColWidths(0) + before + 1;
+    vcl::UserDrag(g, border, 8, border + 60, 8);
+    EXPECT_GE(g->ColWidths(1), before + 55);
+    EXPECT_LE(g->ColWidths(1), before + 65);
+    // A drag in a data row selects cells and sizes nothing.
+    const int now = g->ColWidths(1);
+    vcl::UserDrag(g, border + 60, 30, border + 120, 30);
+    EXPECT_EQ(g->ColWidths(1), now);
+  }
+}
+
 // An empty event journal leaves the grid 530 wide; the next read with
 // records shows it across its page again, every column in sight.
 TEST_F(OpeningWindow, EventGridAcrossItsPageAfterAnEmptyRead) {
