@@ -300,18 +300,26 @@ const DiagramCase kDiagrams[] = {
     {"FractionalAngle", "12,5", "40", {-1, 0}, {40, 110}},
 };
 
-class Mn5Diagram : public Mn5Editor, public ::testing::WithParamInterface<DiagramCase> {};
+class Mn5Diagram : public Mn5Editor, public ::testing::WithParamInterface<DiagramCase> {
+ protected:
+  // The case's texts in the group-1 edits, the diagram drawn `times` times
+  // into a picture of the paint box's size.
+  void Draw(TBitmap& bmp, int times = 1) {
+    const DiagramCase& c = GetParam();
+    Open(3, "VT23-MN5");
+    TEdit* angle = page_->Ctl<TEdit>("MN5_UGL_max_T");
+    TEdit* width = page_->Ctl<TEdit>("MN5_With_max_T");
+    angle->SetText(c.angle);
+    width->SetText(c.width);
+    bmp.SetSize(297, 260);
+    for (int i = 0; i < times; ++i) page_->DrawVect_diagr(&bmp, angle, width);
+  }
+};
 
 TEST_P(Mn5Diagram, CircleZoneAndHatching) {
   const DiagramCase& c = GetParam();
-  Open(3, "VT23-MN5");
-  TEdit* angle = page_->Ctl<TEdit>("MN5_UGL_max_T");
-  TEdit* width = page_->Ctl<TEdit>("MN5_With_max_T");
-  angle->SetText(c.angle);
-  width->SetText(c.width);
   TBitmap bmp;
-  bmp.SetSize(297, 260);
-  page_->DrawVect_diagr(&bmp, angle, width);
+  Draw(bmp);
   TCanvas* canvas = bmp.Canvas();
   const auto redIn = [canvas](TPoint from, int n) {
     int red = 0;
@@ -348,17 +356,9 @@ TEST_P(Mn5Diagram, CircleZoneAndHatching) {
 // The axis labels and their degree marks show whole: no axis is drawn
 // through them (the left axis once ran through "180" and its mark).
 TEST_P(Mn5Diagram, AxisLabelsWhole) {
-  const DiagramCase& c = GetParam();
-  Open(3, "VT23-MN5");
-  TEdit* angle = page_->Ctl<TEdit>("MN5_UGL_max_T");
-  TEdit* width = page_->Ctl<TEdit>("MN5_With_max_T");
-  angle->SetText(c.angle);
-  width->SetText(c.width);
   TBitmap bmp;
-  bmp.SetSize(297, 260);
   // The second drawing: the labels in the font the canvas keeps from the first.
-  page_->DrawVect_diagr(&bmp, angle, width);
-  page_->DrawVect_diagr(&bmp, angle, width);
+  Draw(bmp, 2);
   TCanvas* canvas = bmp.Canvas();
   if (canvas->Pixels(60, 120) == clBlack) return;  // no axes drawn
   const DiagramTexts t = PlaceDiagramTexts(canvas, 0, 0, "0", 0, 0, 0);
