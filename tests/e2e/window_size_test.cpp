@@ -105,6 +105,22 @@ TEST_F(OpeningWindow, PagesFollowTheWindowAtEverySize) {
   }
 }
 
+// A terminal first opened in a small window, then another opened after the
+// window has grown: the measurement page still takes the whole sheet.
+TEST_F(OpeningWindow, AnOpeningKeepsThePageAtTheWindowsSize) {
+  TForm1& f = *form_;
+  f.Show();
+  auto* measure = f.Find<TScrollBox>("MeasureScroll");
+  ASSERT_NE(measure, nullptr);
+  ResizeClient(700, 420);
+  ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("MN5"));
+  ResizeClient(1029, 562);
+  ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("J7"));
+  ASSERT_TRUE(f.PageControl1->SelectPageByUser(f.TabSheet2->PageIndex()));
+  vcl::ProcessEventsFor(1);
+  EXPECT_EQ(Text(measure->BoundsRect()), Text(TRect{0, 0, f.TabSheet2->ClientWidth(), f.TabSheet2->ClientHeight()}));
+}
+
 TEST_F(OpeningWindow, TheMouseReachesEveryVisibleTabAtEveryWidth) {
   TForm1& f = *form_;
   // Narrower than the window goes, so that the tab bar needs its arrows.

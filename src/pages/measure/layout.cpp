@@ -451,6 +451,8 @@ void TMeasurePage::RestoreDesignState() {
   for (const DesignState& d : design_) {
     if (d.withCaption) d.control->SetCaption(d.caption);
     d.control->SetVisible(d.visible);
+    // An aligned control follows the window, not the size it had at the first opening.
+    if (d.control->Align() != alNone) continue;
     d.control->SetBounds(d.bounds.Left, d.bounds.Top, d.bounds.Right - d.bounds.Left,
                          d.bounds.Bottom - d.bounds.Top);
   }
