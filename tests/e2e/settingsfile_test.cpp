@@ -632,7 +632,8 @@ TEST_F(SettingsFile, PollRunningAtTheAnswerIsWaitedFor) {
   vcl::SetMessageBoxResponder([&](const vcl::MessageBoxRecord& box) {
     if (!(box.Flags & MB_YESNO)) return 0;
     // The once-a-second tick starts the measurement poll; its reply is slow.
-    term_.InjectFault({.kind = sim::Fault::Slow, .count = 1, .delayMs = 300, .onlyFunction = 0x03});
+    // Well inside the read window: a late reply would fail the poll and the upload after it.
+    term_.InjectFault({.kind = sim::Fault::Slow, .count = 1, .delayMs = 150, .onlyFunction = 0x03});
     form_->AutoUpdate = 1;
     form_->Timer1->Fire();
     busyAtTheAnswer = form_->ThreadBusy != 0;
