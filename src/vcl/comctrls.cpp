@@ -1,6 +1,7 @@
 // Page control and tab sheets, tree view, progress bar.
 #include "vcl/comctrls.h"
 
+#include <QKeyEvent>
 #include <QPalette>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -251,6 +252,17 @@ bool TPageControl::ViewEvent(QObject* watched, QEvent* e) {
     return true;
   }
   return TWinControl::ViewEvent(watched, e);
+}
+
+int vcl::PageStepOfKey(const QKeyEvent* ke) {
+  if (!(ke->modifiers() & Qt::ControlModifier) || (ke->modifiers() & Qt::AltModifier)) return 0;
+  switch (ke->key()) {
+    case Qt::Key_Tab: return ke->modifiers() & Qt::ShiftModifier ? -1 : 1;
+    case Qt::Key_Backtab: return -1;
+    case Qt::Key_PageDown: return 1;
+    case Qt::Key_PageUp: return -1;
+    default: return 0;
+  }
 }
 
 bool vcl::SelectNextPageFrom(TControl* c, bool forward) {

@@ -648,18 +648,6 @@ void TWinControl::PressVirtualKey(uint16_t vk, TShiftState shift) {
   DefaultKeyAction(vk, ch, shift);
 }
 
-// Ctrl+Tab and Ctrl+PgDn: +1 (next page); Ctrl+Shift+Tab and Ctrl+PgUp: -1.
-static int PageStepOfKey(const QKeyEvent* ke) {
-  if (!(ke->modifiers() & Qt::ControlModifier) || (ke->modifiers() & Qt::AltModifier)) return 0;
-  switch (ke->key()) {
-    case Qt::Key_Tab: return ke->modifiers() & Qt::ShiftModifier ? -1 : 1;
-    case Qt::Key_Backtab: return -1;
-    case Qt::Key_PageDown: return 1;
-    case Qt::Key_PageUp: return -1;
-    default: return 0;
-  }
-}
-
 static uint16_t VirtualKeyFromQt(int key) {
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return uint16_t(key);
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return uint16_t(key);
@@ -694,7 +682,7 @@ bool TWinControl::ViewEvent(QObject* watched, QEvent* e) {
   switch (e->type()) {
     case QEvent::KeyPress: {
       auto* ke = static_cast<QKeyEvent*>(e);
-      if (const int step = PageStepOfKey(ke)) {
+      if (const int step = vcl::PageStepOfKey(ke)) {
         if (vcl::SelectNextPageFrom(this, step > 0)) return true;
       }
       // Tab goes by the reading order as the controls stand now.

@@ -10,6 +10,7 @@ class TWinControl;
 class TForm;
 class TEdit;
 class TCSpinButton;
+class QKeyEvent;
 
 namespace vcl {
 
@@ -32,6 +33,9 @@ std::vector<TControl*> InReadingOrder(const TWinControl* parent);
 // form's page control, as the user's choice. True when a page control took
 // the key.
 bool SelectNextPageFrom(TControl* c, bool forward);
+// The page step a key asks for: +1 for Ctrl+Tab and Ctrl+PgDn, -1 for
+// Ctrl+Shift+Tab and Ctrl+PgUp, 0 for any other key.
+int PageStepOfKey(const QKeyEvent* ke);
 // The spin button whose arrows step the edit: the one associated with it,
 // else one standing right beside it. Null when none.
 TCSpinButton* SpinArrowsOf(const TEdit* e);

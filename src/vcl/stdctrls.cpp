@@ -602,14 +602,10 @@ bool TComboBox::ViewEvent(QObject* watched, QEvent* e) {
   if (watched == Widget()) return TWinControl::ViewEvent(watched, e);
   // The open list: Ctrl+Tab and its kin close it and change the page.
   if (e->type() != QEvent::KeyPress) return false;
-  auto* ke = static_cast<QKeyEvent*>(e);
-  const bool back = ke->key() == Qt::Key_Backtab || ke->key() == Qt::Key_PageUp ||
-                    (ke->key() == Qt::Key_Tab && (ke->modifiers() & Qt::ShiftModifier));
-  const bool pageKey = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab ||
-                       ke->key() == Qt::Key_PageDown || ke->key() == Qt::Key_PageUp;
-  if (!pageKey || !(ke->modifiers() & Qt::ControlModifier) || (ke->modifiers() & Qt::AltModifier)) return false;
+  const int step = vcl::PageStepOfKey(static_cast<QKeyEvent*>(e));
+  if (!step) return false;
   static_cast<QComboBox*>(Widget())->hidePopup();
-  vcl::SelectNextPageFrom(this, !back);
+  vcl::SelectNextPageFrom(this, step > 0);
   return true;
 }
 
