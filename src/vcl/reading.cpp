@@ -105,7 +105,7 @@ void NameChildren(TWinControl* parent) {
   for (TControl* c : kids) {
     auto* l = dynamic_cast<TLabel*>(c);
     if (!l) continue;
-    l->NamesControlInternal(nullptr);
+    l->NamesControlInternal(false);
     if (auto* q = qobject_cast<QLabel*>(l->Widget()); q && q->buddy()) q->setBuddy(nullptr);
   }
   for (const Placed& p : placed) {
@@ -114,7 +114,7 @@ void NameChildren(TWinControl* parent) {
     TLabel* label = CaptionLabelOf(p, placed);
     String name;
     if (label) {
-      label->NamesControlInternal(static_cast<TWinControl*>(c));
+      label->NamesControlInternal(true);
       name = WithoutMnemonic(label->Caption());
       // Assistive tools read a list by the label that is its buddy.
       if (auto* q = qobject_cast<QLabel*>(label->Widget())) q->setBuddy(c->Widget());

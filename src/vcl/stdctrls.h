@@ -21,8 +21,8 @@ class TLabel : public TGraphicControl {
   void SetWordWrap(bool v);
   // An explicit colour fills the label; without it the parent shows through.
   void SetColor(TColor c) override;
-  // vcl internal: the control this label names (it stands before it), or null.
-  void NamesControlInternal(TWinControl* c) { namesControl_ = c; }
+  // vcl internal: the label names the control it stands before.
+  void NamesControlInternal(bool v) { namesControl_ = v; }
 
  protected:
   void ApplyCaption() override;
@@ -43,7 +43,7 @@ class TLabel : public TGraphicControl {
   bool transparent_ = false;
   bool wordWrap_ = false;
   bool colorSet_ = false;
-  TWinControl* namesControl_ = nullptr;
+  bool namesControl_ = false;
 };
 
 class TEdit : public TWinControl {
