@@ -1,11 +1,40 @@
 #include "app/named.h"
 
+#include <cstdio>
+#include <set>
+#include <string>
+#include <utility>
+
 #include "app/mainform.h"
 #include "vcl/comctrls.h"
 #include "vcl/menus.h"
 
+namespace {
+
+void ReportOnStandardError(const char* name) {
+  static std::set<std::string> reported;
+  if (reported.insert(name).second) std::fprintf(stderr, "relaytool: no control named %s\n", name);
+}
+
+MissingControlReport& Report() {
+  static MissingControlReport report = ReportOnStandardError;
+  return report;
+}
+
+void Missing(const char* name) {
+  if (const MissingControlReport& report = Report()) report(name);
+}
+
+}  // namespace
+
+MissingControlReport SetMissingControlReport(MissingControlReport report) {
+  return std::exchange(Report(), report ? std::move(report) : ReportOnStandardError);
+}
+
 TControl* NamedControls::operator()(const char* name) const {
-  return dynamic_cast<TControl*>(form_.FindComponent(name));
+  auto* c = dynamic_cast<TControl*>(form_.FindComponent(name));
+  if (!c) Missing(name);
+  return c;
 }
 
 // Controls and menu items.
@@ -17,6 +46,8 @@ void ForEachNamed(const TForm1& form, NamedControls::Names names, Fn&& fn) {
       fn(*control);
     else if (auto* item = dynamic_cast<TMenuItem*>(c))
       fn(*item);
+    else
+      Missing(n);
   }
 }
 
@@ -38,8 +69,13 @@ void NamedControls::SetCaption(const char* name, const String& caption) const {
 }
 
 void NamedControls::ShowTabs(std::initializer_list<int> sheetNumbers, bool on) const {
-  for (int n : sheetNumbers)
-    if (auto* t = form_.Find<TTabSheet>("TabSheet" + std::to_string(n))) t->SetTabVisible(on);
+  for (int n : sheetNumbers) {
+    const String name = "TabSheet" + std::to_string(n);
+    if (auto* t = form_.Find<TTabSheet>(name))
+      t->SetTabVisible(on);
+    else
+      Missing(name.c_str());
+  }
 }
 
 int NamedControls::Left(const char* name) const {

@@ -1,13 +1,20 @@
 #pragma once
 // Controls of the main window reached by name. Pages build their controls
-// themselves; a name no page has built yet is skipped, so the set-up and
-// refresh steps can name every control of every variant.
+// themselves; the set-up and refresh steps name the controls of every
+// variant. A name the window has no control of is reported (a renamed or
+// forgotten control) and the step goes on without it.
+#include <functional>
 #include <initializer_list>
 
 #include "vcl/controls.h"
 #include "vcl/grids.h"
 
 class TForm1;
+
+// Called with each name a step finds no control of. By default one line on
+// standard error per name; returns the report it replaces.
+using MissingControlReport = std::function<void(const char* name)>;
+MissingControlReport SetMissingControlReport(MissingControlReport report);
 
 class NamedControls {
  public:
@@ -29,7 +36,7 @@ class NamedControls {
   void ShowTabs(std::initializer_list<int> sheetNumbers, bool on = true) const;
   void HideTabs(std::initializer_list<int> sheetNumbers) const { ShowTabs(sheetNumbers, false); }
 
-  // Geometry; all are skipped when the control is absent.
+  // Geometry; an absent control reads 0 and takes nothing.
   int Left(const char* name) const;
   int Top(const char* name) const;
   int Width(const char* name) const;

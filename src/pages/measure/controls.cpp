@@ -219,9 +219,11 @@ void TMeasurePage::CreateControls() {
   VT21kz_I = label(GroupBox3, "VT21kz_I", "A", 96, 130);
   VT21kzN_L = label(GroupBox3, "VT21kzN_L", "N", 120, 130);
   VT21kzN_T = label(GroupBox3, "VT21kzN_T", "", 136, 130);
+  // Gets its unit with the others but never shows.
+  VT21kzN_I = label(GroupBox3, "VT21kzN_I", "A", 164, 130);
   Type_L = label(GroupBox3, "Type_L", "Тип", 180, 130);
   Type_T = label(GroupBox3, "Type_T", "", 210, 130);
-  for (TLabel* l : {VT21kz_L, VT21kz_T, VT21kz_I, VT21kzN_L, VT21kzN_T, Type_L, Type_T})
+  for (TLabel* l : {VT21kz_L, VT21kz_T, VT21kz_I, VT21kzN_L, VT21kzN_T, VT21kzN_I, Type_L, Type_T})
     l->SetVisible(false);
 
   // Discrete inputs 1 to 8 and the legend.

@@ -117,7 +117,7 @@ class TMeasurePage : public TMainPage {
   TLabel* M5_GroupLabel;
   TComboBox* SettingGroup;
   // Last short circuit of VT21 and VT22.
-  TLabel *VT21kz_L, *VT21kz_T, *VT21kz_I, *VT21kzN_L, *VT21kzN_T, *Type_L, *Type_T;
+  TLabel *VT21kz_L, *VT21kz_T, *VT21kz_I, *VT21kzN_L, *VT21kzN_T, *VT21kzN_I, *Type_L, *Type_T;
 
   // LEDs 1 to 16; 17 and 18 in WW_State; M5LED17_2 in WW_State_2.
   TGroupBox *GroupBox4, *WW_State, *WW_State_2;
