@@ -57,6 +57,7 @@ void TForm1::CreateTechnicalPage() {
   Specific_T = edit("Specific_T", 16, 34);
   SN_T = edit("SN_T", 16, 82);
   SaveSet3 = button("SaveSet3", "Сохранить", 116, true);
+  SaveSet3->SetSavesSection(true);
   Writte_3 = label("Writte_3", "Запись", 250, 120);
   Writte_3->Font()->SetColor(clRed);
   Writte_3->Font()->SetStyle({fsBold});

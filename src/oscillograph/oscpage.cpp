@@ -167,6 +167,7 @@ void TOscPage::CreateSettingsGroup() {
   enter(Oscillog_Befor_T);
 
   SaveOsc = PlaceCaptioned<TButton>(&m, GroupBox6, "SaveOsc", "Сохранить", 8, 462, 100, 25);
+  SaveOsc->SetSavesSection(true);
   SaveOsc->OnClick = [this](TObject* s) { SaveOscClick(s); };
   Osc_Wr = PlaceLabel(&m, GroupBox6, "Osc_Wr", "Запись", 120, 466);
   Osc_Wr->Font()->SetColor(clRed);

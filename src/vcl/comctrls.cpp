@@ -142,7 +142,6 @@ TPageControl::TPageControl(TComponent* owner) : TWinControl(owner) {
   width_ = 289;
   height_ = 193;
   AttachView(w);
-  WatchView(w->tabBar());
   QObject::connect(w, &QTabWidget::currentChanged, w, [this, w](int idx) {
     if (ViewDead() || syncing_ || idx < 0) return;
     QWidget* page = w->widget(idx);
@@ -242,48 +241,6 @@ void TPageControl::SelectNextPage(bool goForward) {
   const int n = int(tabs.size());
   const int next = at < 0 ? 0 : (at + (goForward ? 1 : n - 1)) % n;
   SelectPageByUser(tabs[size_t(next)]);
-}
-
-bool TPageControl::ViewEvent(QObject* watched, QEvent* e) {
-  // The tab bar is watched for the wheel alone.
-  if (watched != Widget()) {
-    if (e->type() != QEvent::Wheel) return false;
-    e->accept();
-    return true;
-  }
-  return TWinControl::ViewEvent(watched, e);
-}
-
-int vcl::PageStepOfKey(const QKeyEvent* ke) {
-  if (!(ke->modifiers() & Qt::ControlModifier) || (ke->modifiers() & Qt::AltModifier)) return 0;
-  switch (ke->key()) {
-    case Qt::Key_Tab: return ke->modifiers() & Qt::ShiftModifier ? -1 : 1;
-    case Qt::Key_Backtab: return -1;
-    case Qt::Key_PageDown: return 1;
-    case Qt::Key_PageUp: return -1;
-    default: return 0;
-  }
-}
-
-bool vcl::SelectNextPageFrom(TControl* c, bool forward) {
-  TPageControl* pc = nullptr;
-  for (TControl* p = c; p && !pc; p = p->Parent()) pc = dynamic_cast<TPageControl*>(p);
-  if (!pc) {
-    // Outside any page control: the form's own, the first one that shows.
-    std::function<TPageControl*(TWinControl*)> find = [&](TWinControl* parent) -> TPageControl* {
-      for (int i = 0; i < parent->ControlCount(); ++i) {
-        auto* wc = dynamic_cast<TWinControl*>(parent->Controls(i));
-        if (!wc || !wc->Visible()) continue;
-        if (auto* found = dynamic_cast<TPageControl*>(wc)) return found;
-        if (TPageControl* found = find(wc)) return found;
-      }
-      return nullptr;
-    };
-    if (TForm* f = c->ParentForm()) pc = find(f);
-  }
-  if (!pc || !pc->Showing()) return false;
-  pc->SelectNextPage(forward);
-  return true;
 }
 
 TRect TPageControl::PageRectInternal() const {

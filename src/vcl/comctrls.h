@@ -68,8 +68,6 @@ class TPageControl : public TWinControl {
 
  protected:
   void Resized() override;
-  // The wheel over the tab bar changes nothing.
-  bool ViewEvent(QObject* watched, QEvent* e) override;
 
  private:
   friend class TTabSheet;

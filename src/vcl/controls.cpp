@@ -1,8 +1,7 @@
-// TControl, TWinControl: geometry, flags, events, keys.
+// TControl, TWinControl: geometry, flags, events.
 #include "vcl/controls.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,6 +13,7 @@
 
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
+#include "vcl/keys.h"
 #include "vcl/qtbridge.h"
 #include "vcl/reading.h"
 #include "vcl/stdctrls.h"
@@ -42,35 +42,11 @@ vcl::RoutedView::~RoutedView() { control_->widget_ = nullptr; }
 
 bool vcl::RoutedView::Route(QObject* self, QEvent* e) { return control_->RouteViewEvent(self, e); }
 
-namespace {
-
-// One turn of the wheel is a run of notches with short pauses; it belongs to
-// the control it began over. Times are the events' own (the window system's
-// milliseconds).
-constexpr unsigned long kWheelPauseMs = 400;
-struct WheelGesture {
-  bool any = false;
-  unsigned long last = 0;
-  const TControl* owner = nullptr;  // compared only, never used
-} wheelGesture;
-
-// The deepest control sees a wheel event first, its parents then see the
-// same event at the same time: the turn's owner is set by the first.
-void NoteWheel(const TControl* c, const QWheelEvent* e) {
-  // Where the window system gives no time, the program's own clock.
-  static QElapsedTimer clock;
-  if (!clock.isValid()) clock.start();
-  const unsigned long t = e->timestamp() ? e->timestamp() : static_cast<unsigned long>(clock.elapsed()) + 1;
-  if (!wheelGesture.any || t < wheelGesture.last || t - wheelGesture.last > kWheelPauseMs) wheelGesture.owner = c;
-  wheelGesture.any = true;
-  wheelGesture.last = t;
-}
-
-}  // namespace
 
 bool TControl::RouteViewEvent(QObject* watched, QEvent* e) {
   if (ViewDead()) return false;
-  if (e->type() == QEvent::Wheel) NoteWheel(this, static_cast<QWheelEvent*>(e));
+  if (e->type() == QEvent::Wheel) vcl::NoteWheel(this, static_cast<QWheelEvent*>(e));
+  if (e->type() == QEvent::MouseButtonPress) vcl::NotePointerPress();
   if (watched == widget_) {
     switch (e->type()) {
       case QEvent::Show: SyncViewInternal(); break;
@@ -87,7 +63,7 @@ bool TControl::RouteViewEvent(QObject* watched, QEvent* e) {
   return ViewEvent(watched, e);
 }
 
-static TShiftState ShiftFromQt(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton) {
+TShiftState vcl::ShiftFromQt(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
   TShiftState s;
   if (m & Qt::ShiftModifier) s << ssShift;
   if (m & Qt::ControlModifier) s << ssCtrl;
@@ -416,7 +392,7 @@ bool TControl::ViewEvent(QObject* watched, QEvent* e) {
       auto* me = static_cast<QMouseEvent*>(e);
       const QPoint p = widget_->mapFromGlobal(me->globalPosition().toPoint());
       vcl::Fire(OnMouseDown, this, ButtonFromQt(me->button()),
-                ShiftFromQt(me->modifiers(), me->buttons()), p.x(), p.y());
+                vcl::ShiftFromQt(me->modifiers(), me->buttons()), p.x(), p.y());
       break;
     }
     case QEvent::MouseButtonRelease: {
@@ -427,7 +403,7 @@ bool TControl::ViewEvent(QObject* watched, QEvent* e) {
       }
       if (ViewDead()) return false;
       vcl::Fire(OnMouseUp, this, ButtonFromQt(me->button()),
-                ShiftFromQt(me->modifiers(), me->buttons()), p.x(), p.y());
+                vcl::ShiftFromQt(me->modifiers(), me->buttons()), p.x(), p.y());
       break;
     }
     case QEvent::MouseButtonDblClick: {
@@ -438,7 +414,7 @@ bool TControl::ViewEvent(QObject* watched, QEvent* e) {
     case QEvent::MouseMove: {
       auto* me = static_cast<QMouseEvent*>(e);
       const QPoint p = widget_->mapFromGlobal(me->globalPosition().toPoint());
-      vcl::Fire(OnMouseMove, this, ShiftFromQt(me->modifiers(), me->buttons()), p.x(), p.y());
+      vcl::Fire(OnMouseMove, this, vcl::ShiftFromQt(me->modifiers(), me->buttons()), p.x(), p.y());
       break;
     }
     default:
@@ -520,12 +496,6 @@ void TWinControl::SetTabStop(bool v) {
   });
 }
 
-void TWinControl::TakeWheelOnlyWithFocus() {
-  wheelNeedsFocus_ = true;
-  if (QWidget* w = Widget(); w && (w->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
-    w->setFocusPolicy(Qt::StrongFocus);
-}
-
 void TWinControl::Resized() {
   RealignChildren();
   TControl::Resized();
@@ -575,153 +545,10 @@ void TWinControl::RealignChildren() {
   place(alClient);
 }
 
-uint16_t CharToVirtualKey(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  if (u >= 'a' && u <= 'z') return uint16_t(u - 'a' + 'A');
-  if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) return u;
-  switch (u) {
-    case '\r': case '\n': return VK_RETURN;
-    case 27: return VK_ESCAPE;
-    case 8: return VK_BACK;
-    case '\t': return VK_TAB;
-    case ' ': return VK_SPACE;
-    case ',': return 0xBC;
-    case '-': return 0xBD;
-    case '.': return 0xBE;
-    case '+': case '=': return 0xBB;
-    default: return 0;
-  }
-}
-
-static char CharForVirtualKey(uint16_t vk, TShiftState shift) {
-  if (vk >= 'A' && vk <= 'Z') return char(shift.Contains(ssShift) ? vk : vk - 'A' + 'a');
-  if (vk >= '0' && vk <= '9') return char(vk);
-  switch (vk) {
-    case VK_RETURN: return '\r';
-    case VK_ESCAPE: return 27;
-    case VK_BACK: return 8;
-    case VK_TAB: return '\t';
-    case VK_SPACE: return ' ';
-    default: return 0;
-  }
-}
-
-bool TWinControl::DispatchKey(uint16_t& vk, char& ch, TShiftState shift) {
-  TForm* f = ParentForm();
-  const bool preview = f && f != this && f->KeyPreview();
-  bool eaten = false;
-  if (vk) {
-    if (preview) vcl::Fire(f->OnKeyDown, f, vk, shift);
-    if (vk && !ViewDead()) vcl::Fire(OnKeyDown, this, vk, shift);
-    if (!vk) eaten = true;
-  }
-  // As the original: a key zeroed in OnKeyDown still produces its character.
-  if (ch && !ViewDead()) {
-    if (preview) vcl::Fire(f->OnKeyPress, f, ch);
-    if (ch && !ViewDead()) vcl::Fire(OnKeyPress, this, ch);
-    if (!ch) eaten = true;
-  }
-  return eaten;
-}
-
-void TWinControl::DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) {
-  (void)ch;
-  (void)shift;
-  if (vk == VK_RETURN || vk == VK_ESCAPE) {
-    if (TForm* f = ParentForm()) f->DialogKeyInternal(vk);
-  }
-}
-
-void TWinControl::PressKey(char key, TShiftState shift) {
-  uint16_t vk = CharToVirtualKey(key);
-  char ch = key;
-  const uint16_t vk0 = vk;
-  if (DispatchKey(vk, ch, shift)) return;
-  if (ViewDead()) return;
-  DefaultKeyAction(vk ? vk : vk0, ch, shift);
-}
-
-void TWinControl::PressVirtualKey(uint16_t vk, TShiftState shift) {
-  char ch = CharForVirtualKey(vk, shift);
-  if (DispatchKey(vk, ch, shift)) return;
-  if (ViewDead()) return;
-  DefaultKeyAction(vk, ch, shift);
-}
-
-static uint16_t VirtualKeyFromQt(int key) {
-  if (key >= Qt::Key_A && key <= Qt::Key_Z) return uint16_t(key);
-  if (key >= Qt::Key_0 && key <= Qt::Key_9) return uint16_t(key);
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return uint16_t(VK_F1 + (key - Qt::Key_F1));
-  switch (key) {
-    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Tab: return VK_TAB;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_Comma: return 0xBC;
-    case Qt::Key_Minus: return 0xBD;
-    case Qt::Key_Period: return 0xBE;
-    default: return 0;
-  }
-}
-
 bool TWinControl::ViewEvent(QObject* watched, QEvent* e) {
   switch (e->type()) {
-    case QEvent::KeyPress: {
-      auto* ke = static_cast<QKeyEvent*>(e);
-      if (const int step = vcl::PageStepOfKey(ke)) {
-        if (vcl::SelectNextPageFrom(this, step > 0)) return true;
-      }
-      // Tab goes by the reading order as the controls stand now.
-      if (!(ke->modifiers() & Qt::ControlModifier) && (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab))
-        vcl::ApplyReading(ParentForm());
-      uint16_t vk = VirtualKeyFromQt(ke->key());
-      char ch = 0;
-      if (vk == VK_RETURN) ch = '\r';
-      else if (vk == VK_ESCAPE) ch = 27;
-      else if (vk == VK_BACK) ch = 8;
-      else if (vk == VK_TAB) ch = '\t';
-      else if (!ke->text().isEmpty() && ke->text().at(0).unicode() >= 32) {
-        const String s = vcl::FromQ(ke->text().left(1));
-        if (!s.empty()) ch = s[0];
-      }
-      const uint16_t vk0 = vk;
-      const char ch0 = ch;
-      const TShiftState shift = ShiftFromQt(ke->modifiers());
-      if (DispatchKey(vk, ch, shift)) return true;
-      if (ViewDead()) return true;
-      if (ch != ch0 && ch0 >= 32) {
-        // The handler replaced the character: type the new one instead.
-        DefaultKeyAction(vk, ch, shift);
-        return true;
-      }
-      if ((vk0 == VK_RETURN || vk0 == VK_ESCAPE) && !dynamic_cast<TMemo*>(this)) {
-        DefaultKeyAction(vk0, ch, shift);
-        return true;
-      }
-      if ((vk0 == VK_UP || vk0 == VK_DOWN) && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return StepByArrowKey(vk0 == VK_UP);
-      return false;
-    }
-    case QEvent::KeyRelease: {
-      auto* ke = static_cast<QKeyEvent*>(e);
-      uint16_t vk = VirtualKeyFromQt(ke->key());
-      if (vk) vcl::Fire(OnKeyUp, this, vk, ShiftFromQt(ke->modifiers()));
-      return false;
-    }
+    case QEvent::KeyPress: return KeyPressed(static_cast<QKeyEvent*>(e));
+    case QEvent::KeyRelease: return KeyReleased(static_cast<QKeyEvent*>(e));
     case QEvent::FocusIn:
       if (TForm* f = ParentForm()) {
         if (f != this) f->SetActiveControl(this);
@@ -731,15 +558,7 @@ bool TWinControl::ViewEvent(QObject* watched, QEvent* e) {
     case QEvent::FocusOut:
       vcl::Fire(OnExit, this);
       return false;
-    case QEvent::Wheel:
-      // Only a turn that began over it, while it has the focus: a turn that
-      // scrolls the page passes on whatever comes under the pointer.
-      if (wheelNeedsFocus_ && (!Widget()->hasFocus() || wheelGesture.owner != this)) {
-        // Ignored and eaten: Qt offers it to the parents, up to the scroll area.
-        e->ignore();
-        return true;
-      }
-      return false;
+    case QEvent::Wheel: return WheelTurned(e);
     default:
       return TControl::ViewEvent(watched, e);
   }

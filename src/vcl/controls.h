@@ -18,6 +18,7 @@
 class QWidget;
 class QObject;
 class QEvent;
+class QKeyEvent;
 namespace vcl {
 class RoutedView;
 }
@@ -227,6 +228,9 @@ class TWinControl : public TControl {
   // Up or Down not taken by the handlers: true when the control stepped its
   // value with them (an edit with spin arrows).
   virtual bool StepByArrowKey(bool up) { (void)up; return false; }
+  // Return left to the view (a new line, a list's row activated) rather than
+  // to the form's Default button.
+  virtual bool ReturnIsOwnKey() const;
   // Controls whose value the wheel steps: the wheel reaches them only while
   // they have the keyboard focus (else it scrolls what lies under them), and
   // the wheel gives them no focus.
@@ -240,6 +244,10 @@ class TWinControl : public TControl {
  private:
   friend class TControl;
   friend class TTabSheet;
+  // Qt's key and wheel events (in keys.cpp); true when eaten.
+  bool KeyPressed(QKeyEvent* ke);
+  bool KeyReleased(QKeyEvent* ke);
+  bool WheelTurned(QEvent* e);
   void AddChild(TControl* c);
   void RemoveChild(TControl* c);
   std::vector<TControl*> children_;

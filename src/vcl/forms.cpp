@@ -295,33 +295,6 @@ void TForm::CloseRequestedByWindowInternal() {
   Close();
 }
 
-bool TForm::DialogKeyInternal(uint16_t vk) {
-  if (vk != VK_RETURN && vk != VK_ESCAPE) return false;
-  // The first visible, enabled Default (Enter) or Cancel (Esc) button.
-  std::function<TButton*(TWinControl*)> find = [&](TWinControl* parent) -> TButton* {
-    for (int i = 0; i < parent->ControlCount(); ++i) {
-      TControl* c = parent->Controls(i);
-      if (auto* b = dynamic_cast<TButton*>(c)) {
-        if (b->Visible() && b->Enabled() && (vk == VK_RETURN ? b->Default() : b->Cancel())) return b;
-      }
-      if (auto* wc = dynamic_cast<TWinControl*>(c); wc && wc->Visible()) {
-        if (TButton* b = find(wc)) return b;
-      }
-    }
-    return nullptr;
-  };
-  if (TButton* b = find(this)) {
-    b->Click();
-    return true;
-  }
-  // A dialog without a Cancel button: Esc answers as its close box does.
-  if (vk == VK_ESCAPE && Modal() && BorderIcons().Contains(biSystemMenu)) {
-    Close();
-    return true;
-  }
-  return false;
-}
-
 bool TForm::MarkReadingDirtyInternal(const ReadingDirt& d) {
   readingDirt_.order = readingDirt_.order || d.order;
   readingDirt_.names = readingDirt_.names || d.names;
@@ -705,7 +678,8 @@ class CompactStyle : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
   int styleHint(StyleHint h, const QStyleOption* o, const QWidget* w, QStyleHintReturn* r) const override {
-    if (h == SH_DialogButtonBox_ButtonsHaveIcons) return 0;
+    // The wheel over the tab bar changes no page.
+    if (h == SH_DialogButtonBox_ButtonsHaveIcons || h == SH_TabBar_AllowWheelScrolling) return 0;
     return QProxyStyle::styleHint(h, o, w, r);
   }
   QIcon standardIcon(StandardPixmap which, const QStyleOption* o, const QWidget* w) const override {

@@ -34,6 +34,9 @@ inline unsigned ToQRgb(TColor c) {
          unsigned(GetBValue(rgb));
 }
 
+// Shift, Ctrl, Alt and the mouse buttons as the handlers get them.
+TShiftState ShiftFromQt(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton);
+
 // The face of the sans captions. The first call (on the GUI thread, once the
 // application exists) registers it.
 const QString& SansFamily();

@@ -6,7 +6,6 @@
 #include <QMetaObject>
 #include <QWidget>
 #include <algorithm>
-#include <cctype>
 
 #include "vcl/comctrls.h"
 #include "vcl/extctrls.h"
@@ -17,25 +16,15 @@
 namespace vcl {
 namespace {
 
-// Two controls are on one row when their tops differ by less than half the
-// smaller one's height (a label beside an edit, an edit beside its arrows).
-bool SameRow(const TRect& anchor, const TRect& r) {
-  const int tolerance = std::max(4, std::min(anchor.Height(), r.Height()) / 2);
-  return r.Top - anchor.Top < tolerance;
-}
-
 // Edits, lists and spin edits: what an assistive tool reads only by a name.
 bool TakesName(const TControl* c) {
   return dynamic_cast<const TEdit*>(c) || dynamic_cast<const TComboBox*>(c) ||
          dynamic_cast<const TListBox*>(c) || dynamic_cast<const TMemo*>(c);
 }
 
-// Save buttons are named so: "SaveOsc", "J7_Conf_save".
 bool IsSaveButton(const TControl* c) {
-  if (!dynamic_cast<const TButton*>(c)) return false;
-  String name = c->Name();
-  std::transform(name.begin(), name.end(), name.begin(), [](char ch) { return char(std::tolower(static_cast<unsigned char>(ch))); });
-  return name.find("save") != String::npos;
+  auto* b = dynamic_cast<const TButton*>(c);
+  return b && b->SavesSection();
 }
 
 bool VerticalOverlap(const TRect& a, const TRect& b) { return a.Top < b.Bottom && b.Top < a.Bottom; }
@@ -194,6 +183,11 @@ void NameContainers(TWinControl* parent, bool all) {
 
 }  // namespace
 
+bool SameRow(const TRect& anchor, const TRect& r) {
+  const int tolerance = std::max(4, std::min(anchor.Height(), r.Height()) / 2);
+  return r.Top - anchor.Top < tolerance;
+}
+
 std::vector<TControl*> InReadingOrder(const TWinControl* parent) {
   std::vector<TControl*> kids;
   if (auto* pc = dynamic_cast<const TPageControl*>(parent)) {
@@ -262,23 +256,6 @@ void ReadingChanged(TControl* c, ReadingChange what) {
   if (!f->MarkReadingDirtyInternal(dirt)) return;
   QMetaObject::invokeMethod(
       f->Widget(), [f] { ApplyReading(f); }, Qt::QueuedConnection);
-}
-
-TCSpinButton* SpinArrowsOf(const TEdit* e) {
-  TWinControl* parent = e ? e->Parent() : nullptr;
-  if (!parent) return nullptr;
-  const TRect r = e->BoundsRect();
-  TCSpinButton* beside = nullptr;
-  for (int i = 0; i < parent->ControlCount(); ++i) {
-    auto* s = dynamic_cast<TCSpinButton*>(parent->Controls(i));
-    if (!s || !s->Visible()) continue;
-    if (s->FocusControl() == e) return s;
-    const TRect b = s->BoundsRect();
-    if (!beside && !s->FocusControl() && b.Left >= r.Right - 2 && b.Left <= r.Right + 8 && VerticalOverlap(b, r) &&
-        SameRow(r, b))
-      beside = s;
-  }
-  return beside;
 }
 
 }  // namespace vcl

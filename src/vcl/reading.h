@@ -8,9 +8,7 @@
 class TControl;
 class TWinControl;
 class TForm;
-class TEdit;
-class TCSpinButton;
-class QKeyEvent;
+struct TRect;
 
 namespace vcl {
 
@@ -28,16 +26,8 @@ void ApplyReading(TForm* f);
 // The children of parent in reading order (the sheets of a page control in
 // their page order).
 std::vector<TControl*> InReadingOrder(const TWinControl* parent);
-// Ctrl+Tab / Ctrl+PgDn (forward) and Ctrl+Shift+Tab / Ctrl+PgUp from control
-// c: the next or previous page of the page control around c, else of the
-// form's page control, as the user's choice. True when a page control took
-// the key.
-bool SelectNextPageFrom(TControl* c, bool forward);
-// The page step a key asks for: +1 for Ctrl+Tab and Ctrl+PgDn, -1 for
-// Ctrl+Shift+Tab and Ctrl+PgUp, 0 for any other key.
-int PageStepOfKey(const QKeyEvent* ke);
-// The spin button whose arrows step the edit: the one associated with it,
-// else one standing right beside it. Null when none.
-TCSpinButton* SpinArrowsOf(const TEdit* e);
+// Two controls are on one row when their tops differ by less than half the
+// smaller one's height (a label beside an edit, an edit beside its arrows).
+bool SameRow(const TRect& anchor, const TRect& r);
 
 }  // namespace vcl

@@ -24,6 +24,7 @@
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/qtbridge.h"
+#include "vcl/keys.h"
 #include "vcl/reading.h"
 #include "vcl/viewof.h"
 
@@ -331,16 +332,6 @@ void TEdit::ApplyColor() {
   if (Widget()) SetRole(Widget(), QPalette::Base, Color());
 }
 
-bool TEdit::StepByArrowKey(bool up) {
-  TCSpinButton* s = vcl::SpinArrowsOf(this);
-  if (!s || !s->Enabled()) return false;
-  if (up)
-    s->UpClick();
-  else
-    s->DownClick();
-  return true;
-}
-
 void TEdit::DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) {
   if (vk == VK_RETURN || vk == VK_ESCAPE) {
     TWinControl::DefaultKeyAction(vk, ch, shift);
@@ -474,6 +465,11 @@ void TButton::SetDefault(bool v) {
 }
 bool TButton::Cancel() const { ModelLock l(ModelMutex()); return cancel_; }
 void TButton::SetCancel(bool v) { ModelLock l(ModelMutex()); cancel_ = v; }
+bool TButton::SavesSection() const { ModelLock l(ModelMutex()); return savesSection_; }
+void TButton::SetSavesSection(bool v) {
+  { ModelLock l(ModelMutex()); savesSection_ = v; }
+  OnGui([this] { vcl::ReadingChanged(this, vcl::ReadingChange::Order); });
+}
 
 void TButton::Click() {
   if (!Enabled()) return;
@@ -601,12 +597,7 @@ class ComboView : public vcl::ViewOf<QComboBox> {
 bool TComboBox::ViewEvent(QObject* watched, QEvent* e) {
   if (watched == Widget()) return TWinControl::ViewEvent(watched, e);
   // The open list: Ctrl+Tab and its kin close it and change the page.
-  if (e->type() != QEvent::KeyPress) return false;
-  const int step = vcl::PageStepOfKey(static_cast<QKeyEvent*>(e));
-  if (!step) return false;
-  static_cast<QComboBox*>(Widget())->hidePopup();
-  vcl::SelectNextPageFrom(this, step > 0);
-  return true;
+  return vcl::PageKeyInOpenList(this, e);
 }
 
 TComboBox::TComboBox(TComponent* owner) : TWinControl(owner), items_(std::make_unique<TStrings>()) {

@@ -109,6 +109,7 @@ class TMemo : public TWinControl {
 
  protected:
   void ApplyColor() override;
+  bool ReturnIsOwnKey() const override { return true; }
 
  private:
   void ApplyLines();
@@ -131,6 +132,10 @@ class TButton : public TWinControl {
   void SetDefault(bool v);
   bool Cancel() const;
   void SetCancel(bool v);
+  // A button that saves the fields of its section: Tab reaches it after
+  // them, wherever it stands.
+  bool SavesSection() const;
+  void SetSavesSection(bool v);
   void Click() override;
 
  protected:
@@ -140,6 +145,7 @@ class TButton : public TWinControl {
   TModalResult modalResult_ = mrNone;
   bool default_ = false;
   bool cancel_ = false;
+  bool savesSection_ = false;
 };
 
 class TCheckBox : public TWinControl {

@@ -1,7 +1,10 @@
 // The mouse wheel over a list or a spin button of an emulated terminal's
 // page: without the keyboard focus it leaves the value alone and scrolls the
 // page under the pointer; with the focus a list still steps through its items
-// when the turn began over it. Over the tab bar the wheel does nothing.
+// when the pointer came to it. Over the tab bar the wheel does nothing.
+#include <QPoint>
+#include <QWidget>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -107,11 +110,21 @@ TEST_F(WheelOverControls, WithFocusAListStillTakesTheWheel) {
   }
 }
 
-// Where a turn of the wheel that scrolls the page begins: over another list
-// that has no focus, or over the page's scroll bar.
-enum class Begin { OtherList, ScrollBar };
+// Where a control's centre is in the scroll box's view now.
+QPoint CentreInBox(TScrollBox* box, TControl* c) {
+  return c->Widget()->mapTo(box->Widget(), QPoint(c->Width() / 2, c->Height() / 2));
+}
 
-TEST_F(WheelOverControls, ATurnThatScrollsThePagePassesOverTheFocusedListItBrings) {
+bool Under(TScrollBox* box, TControl* c, QPoint pointer) {
+  const QPoint centre = CentreInBox(box, c);
+  return std::abs(pointer.x() - centre.x()) < c->Width() / 2 && std::abs(pointer.y() - centre.y()) < c->Height() / 2;
+}
+
+// The pointer stays where it is; the page scrolls a focused list under it.
+// Whether the notches come fast, slowly, or more than a second apart, the
+// turn does not change the list: a list takes the wheel only when the
+// pointer came to it.
+TEST_F(WheelOverControls, ATurnThatScrollsThePagePassesOverTheFocusedListItBringsUnderTheStillPointer) {
   TForm1& f = *form_;
   f.Show();
   vcl::UserResizeWindow(&f, f.Width(), 360);
@@ -122,34 +135,35 @@ TEST_F(WheelOverControls, ATurnThatScrollsThePagePassesOverTheFocusedListItBring
   const std::vector<TScrollBox*> boxes = ScrollBoxesAbove(focused);
   ASSERT_FALSE(boxes.empty());
   TScrollBox* box = boxes.front();
-  TComboBox* other = nullptr;
-  for (int i = 0; i < focused->Parent()->ControlCount() && !other; ++i) {
-    auto* c = dynamic_cast<TComboBox*>(focused->Parent()->Controls(i));
-    if (c && c != focused && c->Showing() && c->Enabled()) other = c;
-  }
-  ASSERT_NE(other, nullptr);
-  for (const Begin begin : {Begin::OtherList, Begin::ScrollBar}) {
-    SCOPED_TRACE(begin == Begin::OtherList ? "begun over another list" : "begun over the scroll bar");
-    box->VertScrollBar()->SetPosition(0);
-    box->ScrollInView(other);
+  TControlScrollBar* bar = box->VertScrollBar();
+  // How far one notch towards the user scrolls the page, away from the list.
+  bar->SetPosition(0);
+  box->ScrollInView(focused);
+  const int start = bar->Position();
+  ASSERT_GT(start, 0) << "the page does not scroll";
+  vcl::UserWheel(box, box->Width() - 4, 4, 1);
+  const int notch = start - bar->Position();
+  ASSERT_GT(notch, 0);
+  for (const int pause : {60, 600, 1500}) {
+    SCOPED_TRACE("notches " + std::to_string(pause) + " ms apart");
+    bar->SetPosition(start);
     focused->SetItemIndex(0);
     ASSERT_TRUE(vcl::UserTabFocus(focused));
-    const std::vector<int> before = Positions(boxes);
-    // The first notch away from the user is over the list or the bar, the
-    // next ones come over the focused list the page brought there.
-    if (begin == Begin::OtherList)
-      vcl::UserWheel(other, other->Width() / 2, other->Height() / 2, -1);
-    else
-      vcl::UserWheel(box, box->Width() - 4, box->Height() / 2, -1);
-    for (int notch = 0; notch < 3; ++notch)
-      vcl::UserWheel(focused, focused->Width() / 2, focused->Height() / 2, -1, 60);
+    // Where the list will be once the page scrolled by one notch away from
+    // the user: the pointer rests there from the first notch on.
+    QPoint pointer = CentreInBox(box, focused);
+    pointer.ry() -= notch;
+    ASSERT_GT(pointer.y(), 0);
+    vcl::UserWheel(box, pointer.x(), pointer.y(), -1);
+    ASSERT_TRUE(Under(box, focused, pointer)) << "the page did not bring the list under the pointer";
+    for (int i = 0; i < 3; ++i) vcl::UserWheel(box, pointer.x(), pointer.y(), -1, pause);
     vcl::ProcessEventsFor(20);
     EXPECT_EQ(focused->ItemIndex(), 0) << "the turn changed the list it brought";
-    EXPECT_NE(Positions(boxes), before) << "the page did not scroll";
+    EXPECT_GT(bar->Position(), start + notch) << "the page stopped scrolling";
     EXPECT_TRUE(vcl::HasViewFocus(focused));
   }
-  // A turn of its own over the focused list steps it.
-  vcl::UserWheel(focused, focused->Width() / 2, focused->Height() / 2, -1);
+  // The pointer moved to the focused list: its own turn steps it.
+  vcl::UserWheel(focused, focused->Width() / 2 + 1, focused->Height() / 2, -1);
   vcl::ProcessEventsFor(20);
   EXPECT_EQ(focused->ItemIndex(), 1);
   EXPECT_EQ(Messages(), std::vector<String>{});

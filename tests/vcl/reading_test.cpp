@@ -38,7 +38,9 @@ struct ReadingForm {
     Place<TEdit>(&form, "Second", 120, 40);
     auto* group = Place<TGroupBox>(&form, "Group", 8, 100, 300, 150);
     group->SetCaption("Связь");
-    Place<TButton>(group, "SaveGroup", 200, 16, 80, 25)->SetCaption("Сохранить");
+    auto* save = Place<TButton>(group, "SaveGroup", 200, 16, 80, 25);
+    save->SetCaption("Сохранить");
+    save->SetSavesSection(true);
     Place<TEdit>(group, "Lone", 8, 90);
     Label(group, "SpeedL", "Скорость", 8, 16);
     Place<TComboBox>(group, "Speed", 8, 32);

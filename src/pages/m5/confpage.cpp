@@ -204,6 +204,7 @@ void TM5Page::CreateConfigPage() {
   // Under the scroll box.
   const int below = ScrollBox2->Top() + ScrollBox2->Height() + 6;
   SaveConf = PlaceCaptioned<TButton>(&f, sheet, "SaveConf", "Сохранить", 8, below, 120, 25);
+  SaveConf->SetSavesSection(true);
   Writte_Conf = PlaceLabel(&f, sheet, "Writte_Conf", "Запись", 136, below + 5);
   Writte_Conf->Font()->SetColor(clRed);
   Writte_Conf->Font()->SetStyle({fsBold});

@@ -89,6 +89,7 @@ void CreateStagePanel(TForm1& f, TTabSheet* sheet, int group, StagePanel& p) {
     }
   }
   p.save = PlaceCaptioned<TButton>(&f, sheet, group ? "SaveSet2" : "SaveSet1", "Сохранить", 232, 408, 120, 25);
+  p.save->SetSavesSection(true);
   p.writte = PlaceLabel(&f, sheet, group ? "Writte_2" : "Writte_1", "Запись", 408, 408);
   p.writte->Font()->SetHeight(-16);
   p.writte->Font()->SetStyle({fsBold});

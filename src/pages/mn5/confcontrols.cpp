@@ -64,6 +64,7 @@ void TMN5Page::CreateConfigPage() {
   MN5_ConfBox->OnClick = [this](TObject* s) { MN5_ConfBoxClick(s); };
   MN5SaveConf = Make<TButton>(ScrollBox3, "MN5SaveConf", 8, 410, 110, 25);
   MN5SaveConf->SetCaption("Сохранить");
+  MN5SaveConf->SetSavesSection(true);
   MN5SaveConf->OnClick = [this](TObject* s) { MN5SaveConfClick(s); };
   MN5Writte_Conf = MakeLabel(ScrollBox3, "MN5Writte_Conf", "Запись", 128, 416);
   MN5Writte_Conf->SetVisible(false);

@@ -111,6 +111,7 @@ void TMN5Page::CreateGroupEditor(int group) {
   };
   auto* save = Make<TButton>(sheet, group == 1 ? "MN5SaveSet1" : "MN5SaveSet2", 8, 456, 121, 25);
   save->SetCaption("Сохранить");
+  save->SetSavesSection(true);
   TLabel* writing = MakeLabel(sheet, group == 1 ? "MN5Writte_1" : "MN5Writte_2", "Запись", 8, 486);
   writing->Font()->SetColor(clRed);
   writing->SetVisible(false);

@@ -137,6 +137,7 @@ void TSmallPage::CreateJ7Pages() {
   }
   Edit("J7_Dempf_TIme").L->SetCaption("Время демпфирования DI x 10");
   J7Conf.J7_Conf_save = PlaceCaptioned<TButton>(&f, conf, "J7_Conf_save", "Сохранить", 440, 230, 120, 25);
+  J7Conf.J7_Conf_save->SetSavesSection(true);
   J7Conf.J7_Conf_save->OnClick = [this](TObject* s) { J7_Conf_saveClick(s); };
   J7Conf.J7_save_Visibl = PlaceWriteLabel(f, conf, "J7_save_Visibl", 570, 234);
   J7Conf.SpeedButton2 =
@@ -165,6 +166,7 @@ void TSmallPage::CreateJ7Pages() {
     }
     J7Group[g].Save = PlaceCaptioned<TButton>(&f, sheet, g == 0 ? "J7_Save_1" : "J7_Save_2", "Сохранить",
                                               520, 320, 120, 25);
+    J7Group[g].Save->SetSavesSection(true);
     J7Group[g].Save->OnClick = [save](TObject*) { save(); };
     J7Group[g].Visibl = PlaceWriteLabel(f, sheet, g == 0 ? "J7_Visibl_1" : "J7_Visibl_2", 650, 324);
   }

@@ -63,6 +63,7 @@ void TSmallPage::CreateKpdnPages() {
                          static_cast<TWinControl*>(timeTrans.B), static_cast<TWinControl*>(sensor.B)})
     WireEnter(c, saveConf);
   Kpdn.Save_Conf_KPDN = PlaceCaptioned<TButton>(&f, conf, "Save_Conf_KPDN", "Сохранить", 16, 130, 120, 25);
+  Kpdn.Save_Conf_KPDN->SetSavesSection(true);
   Kpdn.Save_Conf_KPDN->OnClick = [saveConf](TObject*) { saveConf(); };
   Kpdn.KPDN_Conf_Writte = PlaceWriteLabel(f, conf, "KPDN_Conf_Writte", 146, 134);
   Kpdn.SpeedButton3 = PlaceCaptioned<TSpeedButton>(&f, conf, "SpeedButton3", "Изменение пароля", 16, 170, 160, 25);
@@ -80,6 +81,7 @@ void TSmallPage::CreateKpdnPages() {
     WireEnter(r.T, saveSettings);
   }
   Kpdn.Save_Ust_KPDN = PlaceCaptioned<TButton>(&f, sheet, "Save_Ust_KPDN", "Сохранить", 16, 290, 120, 25);
+  Kpdn.Save_Ust_KPDN->SetSavesSection(true);
   Kpdn.Save_Ust_KPDN->OnClick = [saveSettings](TObject*) { saveSettings(); };
   Kpdn.KPDN_Ust_Writte = PlaceWriteLabel(f, sheet, "KPDN_Ust_Writte", 146, 294);
 }

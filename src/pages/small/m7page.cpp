@@ -209,6 +209,7 @@ void TSmallPage::CreateM7ConfigPage() {
   }
 
   M7.M57_Conf_Writte = PlaceCaptioned<TButton>(&f, box, "M57_Conf_Writte", "Сохранить", WordsLeft, 204, 120, 25);
+  M7.M57_Conf_Writte->SetSavesSection(true);
   M7.M57_Conf_Writte->OnClick = [this](TObject* s) { M57_Conf_WritteClick(s); };
   M7.M57_Conf_Writte_L = PlaceWriteLabel(f, box, "M57_Conf_Writte_L", WordsLeft + 130, 208);
 }

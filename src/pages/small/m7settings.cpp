@@ -72,6 +72,7 @@ void TSmallPage::CreateM7SettingsPage() {
   };
   M57ListBox->OnClick = [this](TObject* s) { M57ListBoxClick(s); };
   M7.M57SaveSet = PlaceCaptioned<TButton>(&f, f.TabSheet21, "M57SaveSet", "Сохранить", 8, 456, 120, 25);
+  M7.M57SaveSet->SetSavesSection(true);
   M7.M57SaveSet->OnClick = [this](TObject* s) { M57SaveSetClick(s); };
   M7.M57Writte = PlaceWriteLabel(f, f.TabSheet21, "M57Writte", 138, 460);
   // The editor's step buttons; their limits follow the selected row.

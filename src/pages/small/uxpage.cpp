@@ -95,6 +95,7 @@ void TSmallPage::CreateUXPage() {
     }
   }
   UX.SSave_Conf = PlaceCaptioned<TButton>(&f, box, "SSave_Conf", "Сохранить", 16, 8 + RowHeight * n + 8, 120, 25);
+  UX.SSave_Conf->SetSavesSection(true);
   UX.SSave_Conf->OnClick = [save](TObject*) { save(); };
   UX.SSave_Conf_L = PlaceWriteLabel(f, box, "SSave_Conf_L", 146, 8 + RowHeight * n + 12);
 }

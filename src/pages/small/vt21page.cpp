@@ -115,6 +115,7 @@ void TSmallPage::CreateVT21Page() {
   }
   Main.Find<TComboBox>("VT21_Diap_MTZ_B")->OnChange = [this](TObject* s) { VT21_Diap_MTZ_BChange(s); };
   VT21.Save_VT21 = PlaceCaptioned<TButton>(&f, sheet, "Save_VT21", "Сохранить", 36, 330, 120, 25);
+  VT21.Save_VT21->SetSavesSection(true);
   VT21.Save_VT21->OnClick = [save](TObject*) { save(); };
   VT21.Writte_VT21 = PlaceWriteLabel(f, sheet, "Writte_VT21", 166, 334);
 }
