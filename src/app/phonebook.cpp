@@ -35,7 +35,8 @@ void TForm1::SavePhoneBook(bool withDelayMode) {
       ini.WriteString("f1", "Tel_number" + num, TTelefonsNumber->Cells(1, n));
       ini.WriteString("f1", "Tel_name" + num, TTelefonsNumber->Cells(2, n));
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    Application->ShowException(e);  // the file and the reason
     Application->MessageBox("File Error", "", MB_OK);
     NumAdrT->SetText("60");
   }

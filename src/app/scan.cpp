@@ -58,7 +58,8 @@ void TForm1::SearchDevClick(TObject*) {
   try {
     TIniFile ini(SettingsIniName);
     ini.WriteString("f1", "Number_bits", NumAdrT->Text());
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    Application->ShowException(e);  // the file and the reason
     Application->MessageBox("File Error", "", MB_OK);
     NumAdrT->SetText("60");
   }

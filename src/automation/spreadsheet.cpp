@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "automation/testing.h"
+#include "platform/errortext.h"
 #include "platform/replacefile.h"
 #include "vcl/forms.h"
 
@@ -549,49 +550,62 @@ String XlsxName(const String& path) {
   return path + ".xlsx";
 }
 
-// The workbook library's own failures, in its code order.
-constexpr const char* kWorkbookErrors[] = {
-    "",                                                        // LXW_NO_ERROR
-    "недостаточно памяти",                                     // MEMORY_MALLOC_FAILED
-    "не удалось создать файл книги",                           // CREATING_XLSX_FILE
-    "не удалось создать временный файл",                       // CREATING_TMPFILE
-    "не удалось прочитать временный файл",                     // READING_TMPFILE
-    "ошибка записи архива книги",                              // ZIP_FILE_OPERATION
-    "недопустимый параметр архива книги",                      // ZIP_PARAMETER_ERROR
-    "архив книги слишком велик",                               // ZIP_BAD_ZIP_FILE
-    "внутренняя ошибка архива книги",                          // ZIP_INTERNAL_ERROR
-    "не удалось добавить часть книги в архив",                 // ZIP_FILE_ADD
-    "не удалось закрыть архив книги",                          // ZIP_CLOSE
-    "возможность не поддерживается",                           // FEATURE_NOT_SUPPORTED
-    "пропущен пустой параметр",                                // NULL_PARAMETER_IGNORED
-    "недопустимый параметр",                                   // PARAMETER_VALIDATION
-    "имя листа длиннее 31 знака",                              // SHEETNAME_LENGTH_EXCEEDED
-    "имя листа содержит недопустимый знак",                    // INVALID_SHEETNAME_CHARACTER
-    "имя листа начинается или кончается апострофом",           // SHEETNAME_START_END_APOSTROPHE
-    "имя листа уже занято",                                    // SHEETNAME_ALREADY_USED
-    "параметр длиннее 32 знаков",                              // 32_STRING_LENGTH_EXCEEDED
-    "параметр длиннее 128 знаков",                             // 128_STRING_LENGTH_EXCEEDED
-    "параметр длиннее 255 знаков",                             // 255_STRING_LENGTH_EXCEEDED
-    "текст ячейки длиннее 32767 знаков",                       // MAX_STRING_LENGTH_EXCEEDED
-    "не найдена общая строка книги",                           // SHARED_STRING_INDEX_NOT_FOUND
-    "номер строки или столбца за пределами листа",             // WORKSHEET_INDEX_OUT_OF_RANGE
-    "ссылка длиннее 2079 знаков",                              // WORKSHEET_MAX_URL_LENGTH_EXCEEDED
-    "на листе больше 65530 ссылок",                            // WORKSHEET_MAX_NUMBER_URLS_EXCEEDED
-    "не удалось прочитать размеры рисунка",                    // IMAGE_DIMENSIONS
+// The workbook library's own failures.
+struct WorkbookReason {
+  lxw_error error;
+  platform::Reason reason;
 };
-static_assert(std::size(kWorkbookErrors) == LXW_MAX_ERRNO);
+constexpr WorkbookReason kWorkbookReasons[] = {
+    {LXW_ERROR_MEMORY_MALLOC_FAILED, platform::Reason::OutOfMemory},
+    {LXW_ERROR_CREATING_XLSX_FILE, platform::Reason::WorkbookFileNotCreated},
+    {LXW_ERROR_CREATING_TMPFILE, platform::Reason::TempFileNotCreated},
+    {LXW_ERROR_READING_TMPFILE, platform::Reason::TempFileNotRead},
+    {LXW_ERROR_ZIP_FILE_OPERATION, platform::Reason::ArchiveWriteFailed},
+    {LXW_ERROR_ZIP_PARAMETER_ERROR, platform::Reason::ArchiveParameterInvalid},
+    {LXW_ERROR_ZIP_BAD_ZIP_FILE, platform::Reason::ArchiveTooLarge},
+    {LXW_ERROR_ZIP_INTERNAL_ERROR, platform::Reason::ArchiveInternal},
+    {LXW_ERROR_ZIP_FILE_ADD, platform::Reason::ArchivePartNotAdded},
+    {LXW_ERROR_ZIP_CLOSE, platform::Reason::ArchiveNotClosed},
+    {LXW_ERROR_FEATURE_NOT_SUPPORTED, platform::Reason::FeatureNotSupported},
+    {LXW_ERROR_NULL_PARAMETER_IGNORED, platform::Reason::EmptyParameterIgnored},
+    {LXW_ERROR_PARAMETER_VALIDATION, platform::Reason::ParameterInvalid},
+    {LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED, platform::Reason::SheetNameTooLong},
+    {LXW_ERROR_INVALID_SHEETNAME_CHARACTER, platform::Reason::SheetNameBadCharacter},
+    {LXW_ERROR_SHEETNAME_START_END_APOSTROPHE, platform::Reason::SheetNameApostrophe},
+    {LXW_ERROR_SHEETNAME_ALREADY_USED, platform::Reason::SheetNameTaken},
+    {LXW_ERROR_32_STRING_LENGTH_EXCEEDED, platform::Reason::ParameterOver32},
+    {LXW_ERROR_128_STRING_LENGTH_EXCEEDED, platform::Reason::ParameterOver128},
+    {LXW_ERROR_255_STRING_LENGTH_EXCEEDED, platform::Reason::ParameterOver255},
+    {LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED, platform::Reason::CellTextTooLong},
+    {LXW_ERROR_SHARED_STRING_INDEX_NOT_FOUND, platform::Reason::SharedStringMissing},
+    {LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE, platform::Reason::OutsideTheSheet},
+    {LXW_ERROR_WORKSHEET_MAX_URL_LENGTH_EXCEEDED, platform::Reason::LinkTooLong},
+    {LXW_ERROR_WORKSHEET_MAX_NUMBER_URLS_EXCEEDED, platform::Reason::TooManyLinks},
+    {LXW_ERROR_IMAGE_DIMENSIONS, platform::Reason::ImageSizeUnreadable},
+};
+
+// Every code of the library once.
+constexpr bool EveryWorkbookErrorOnce() {
+  for (int code = LXW_NO_ERROR + 1; code < LXW_MAX_ERRNO; ++code) {
+    int seen = 0;
+    for (const WorkbookReason& r : kWorkbookReasons) seen += r.error == code;
+    if (seen != 1) return false;
+  }
+  return std::size(kWorkbookReasons) == LXW_MAX_ERRNO - 1;
+}
+static_assert(EveryWorkbookErrorOnce());
 
 String WorkbookErrorText(lxw_error error) {
-  const auto i = static_cast<size_t>(error);
-  if (i > 0 && i < std::size(kWorkbookErrors)) return kWorkbookErrors[i];
-  return lxw_strerror(error);
+  for (const WorkbookReason& r : kWorkbookReasons)
+    if (r.error == error) return platform::ReasonText(r.reason);
+  return platform::ReasonText(platform::Reason::WorkbookOther);
 }
 
 bool WriteXlsx(const std::string& file, const std::vector<const SheetData*>& sheets, String& reason) {
   lxw_workbook_options options{};
   lxw_workbook* wb = workbook_new_opt(file.c_str(), &options);
   if (!wb) {
-    reason = "не удалось создать книгу";
+    reason = platform::ReasonText(platform::Reason::WorkbookNotCreated);
     return false;
   }
   lxw_error error = LXW_NO_ERROR;
@@ -671,7 +685,7 @@ Variant WorkbookObject::SaveAs(InvokeKind, std::span<const Variant> args) {
       [&sheets](const std::string& temp, String& why) {
         if (!WriteXlsx(temp, sheets, why)) return false;
         if (std::exchange(TheHooks().FailNextWrite, false)) {
-          why = "нет места на диске";
+          why = platform::ReasonText(platform::Reason::NoSpace);
           return false;
         }
         return true;

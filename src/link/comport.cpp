@@ -18,13 +18,14 @@ constexpr TComPortSettings DefaultPortSettings{1, 19200, 8, 1, 1};
 
 const String SettingsFile = "settings.ini";
 
-// "порт не принимает настройки: скорость 19200, биты данных 8, стоповые биты 3, чётность ODD"
+// "порт не принимает настройки: скорость 19200, биты данных 8, стоповые биты 3, чётность: нет"
 String LineSettingsRefused(const TComPortSettings& s) {
-  const String parity = s.ParityCode < std::size(ParityKeywords) ? String(ParityKeywords[s.ParityCode])
-                                                                 : platform::IntToStr(s.ParityCode);
+  constexpr const char* ParityWords[] = {"нет", "чётная", "нечётная"};  // by the line, not the keyword
+  const String parity = s.ParityCode < std::size(ParityWords) ? String(ParityWords[s.ParityCode])
+                                                              : "неизвестный код " + platform::IntToStr(s.ParityCode);
   return "порт не принимает настройки: скорость " + platform::IntToStr(static_cast<long long>(s.BaudRate)) +
          ", биты данных " + platform::IntToStr(s.DataBits) + ", стоповые биты " +
-         platform::IntToStr(s.StopBits) + ", чётность " + parity;
+         platform::IntToStr(s.StopBits) + ", чётность: " + parity;
 }
 
 // "Не удалось открыть порт COM7 (/dev/ttyUSB0): <reason>."
@@ -93,8 +94,9 @@ int OpenComPort(TSpeedButton* button, const TComPortSettings& settings) {
         platform::SerialOpen("COM" + platform::IntToStr(settings.PortNumber), &err);
     if (h == platform::InvalidSerialHandle)
       return fail(err == ENODEV && platform::ComPortPath(settings.PortNumber).empty()
-                      ? String("этому номеру порта не сопоставлено устройство")
-                      : platform::SystemErrorText(err));
+                      ? platform::ReasonText(platform::Reason::PortNotMapped)
+                  : err == EBUSY ? platform::ReasonText(platform::Reason::PortBusy)
+                                 : platform::SystemErrorText(err));
     // Only what the settings name changes; the rest of the line stays as the
     // driver reports it.
     platform::SerialLine line;

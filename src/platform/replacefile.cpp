@@ -28,8 +28,7 @@ void IgnoreFileSizeSignal() {
   });
 }
 
-// The reason given for a FIFO, a device or a socket in place of the file.
-constexpr const char* kNotRegularFile = "это не обычный файл";
+// A FIFO, a device or a socket in place of the file (Reason::NotARegularFile).
 constexpr int kNotRegular = -1;
 
 struct Target {
@@ -122,7 +121,7 @@ bool RewriteInPlace(const Target& t, std::string_view data, String& reason) {
   }
   struct stat st{};
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (!ok) reason = kNotRegularFile;
+  if (!ok) reason = ReasonText(Reason::NotARegularFile);
   // The size limit holds for every byte written, old room or not.
   rlimit limit{};
   if (ok && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
@@ -164,7 +163,7 @@ bool Replace(const String& fileName, const TempFileWriter& write, const std::str
   IgnoreFileSizeSignal();
   Target t;
   if (const int err = CheckTarget(fileName, t))
-    return fail(err == kNotRegular ? String(kNotRegularFile) : SystemErrorText(err));
+    return fail(err == kNotRegular ? ReasonText(Reason::NotARegularFile) : SystemErrorText(err));
   std::string temp;
   int err = 0;
   const int fd = CreateTemp(t.path, temp, err);

@@ -14,7 +14,6 @@
 #include <QStyle>
 #include <QTranslator>
 
-#include "platform/errortext.h"
 #include "vcl/forms.h"
 #include "vcl/hooks_internal.h"
 #include "vcl/qtbridge.h"
@@ -162,9 +161,6 @@ void LoadTranslations() {
   if (qt->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(qt);
-  // The system's reasons for failures, as Qt words them (translated where
-  // its translation has the text).
-  platform::SetErrorTextSource([](int err) { return FromQ(qt_error_string(err)); });
 }
 
 }  // namespace vcl

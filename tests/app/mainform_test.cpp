@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -18,6 +19,8 @@
 #include "link/portdialog.h"
 #include "platform/portlist.h"
 #include "support/main_window.h"
+#include "support/message_boxes.h"
+#include "support/write_conditions.h"
 #include "vcl/graphics.h"
 
 namespace fs = std::filesystem;
@@ -271,16 +274,66 @@ TEST_F(MainWindow, DelayModeButtonSavesModeAndBook) {
   EXPECT_NE(ReadFile("settings.ini").find("Regim_delay=0\r\n"), std::string::npos);
 }
 
-TEST_F(MainWindow, UnwritableSettingsGiveFileErrorAndKeepScreenState) {
+// The delay-mode button and the locking of the phone book on a settings.ini
+// that cannot be written: the file and the reason, then "File Error" and the
+// scan range "60"; the screen keeps what the press changed.
+TEST_F(MainWindow, UnwritableSettingsSayWhyThenFileErrorAndKeepScreenState) {
   TForm1* f = Start(kPortSection);
-  fs::remove("settings.ini");
-  fs::create_directory("settings.ini");  // cannot be written as a file
-  vcl::ResetTestHooks();
-  f->ZattrClick(nullptr);
-  EXPECT_EQ(Messages(), std::vector<String>{"File Error"});
-  EXPECT_EQ(f->NumAdrT->Text(), "60");
-  EXPECT_EQ(f->Zattr->Caption(), "Задержка 10 сек");
-  EXPECT_EQ(f->DelayMode, 1);
+  const fs::path home = fs::current_path();
+  test_support::RefusedFolderAccess::MakeTraversable(home.string());
+  struct Writer {
+    const char* name;
+    std::function<void()> press;
+    std::function<void()> checkScreen;  // after the press, written or not
+  };
+  int delayBefore = 0;
+  const Writer writers[] = {
+      {"delay-mode button", [&] { delayBefore = f->DelayMode; f->Zattr->Click(); },
+       [&] {
+         EXPECT_EQ(f->DelayMode, 1 - delayBefore);
+         EXPECT_EQ(f->Zattr->Caption(), f->DelayMode ? "Задержка 10 сек" : "Обычный режим");
+         EXPECT_EQ(f->CSDConnect_B->Visible(), f->DelayMode == 1);
+       }},
+      {"phone book locked", [&] {
+         f->TelefonEdit->Click();  // editing
+         f->TTelefonsNumber->SetCells(1, 3, "777");
+         f->TelefonEdit->Click();  // locked: writes
+       },
+       [&] {
+         EXPECT_EQ(f->TelefonEdit->Caption(), "Редактирование телефонов");
+         EXPECT_FALSE(f->TTelefonsNumber->Options().Contains(goEditing));
+         EXPECT_EQ(f->TTelefonsNumber->Cells(1, 3), "777");
+       }},
+  };
+  int n = 0;
+  for (const Writer& w : writers) {
+    for (const test_support::WriteCondition c : test_support::kAllWriteConditions) {
+      const fs::path parent = home / std::to_string(n++);
+      fs::create_directories(parent);
+      test_support::WriteUnder under(c, parent);
+      SCOPED_TRACE(std::string(w.name) + ", " + under.How());
+      under.Old("settings.ini", kPortSection);
+      fs::current_path(under.Folder());
+      f->NumAdrT->SetText("7");
+      const std::vector<String> shown = test_support::MessagesShownBy([&] {
+        under.Run([&] {
+          w.press();
+          return 0;
+        });
+      });
+      const String why = under.Reason(true);
+      if (why.empty()) {
+        EXPECT_TRUE(shown.empty());
+        EXPECT_EQ(f->NumAdrT->Text(), "7");
+      } else {
+        EXPECT_EQ(shown, (std::vector<String>{"Не удалось сохранить файл settings.ini: " + why + ".", "File Error"}));
+        EXPECT_EQ(f->NumAdrT->Text(), "60");
+        EXPECT_TRUE(under.OldFilesIntact());
+      }
+      w.checkScreen();
+      fs::current_path(home);
+    }
+  }
 }
 
 TEST_F(MainWindow, DoubleClickTakesARowOnlyWhileLocked) {

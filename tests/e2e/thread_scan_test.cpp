@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "platform/ini.h"
+#include "support/message_boxes.h"
+#include "support/write_conditions.h"
 #include "vcl/stdctrls.h"
 
 namespace thread_test {
@@ -67,17 +69,42 @@ TEST_F(ScanWindow, BadRangesAreRefused) {
   EXPECT_EQ(platform::TIniFile("settings.ini").ReadString("f1", "Number_bits", ""), "1");
 }
 
+// A settings.ini that cannot be written: the file and the reason, then
+// "File Error" and the range "60" on screen; the scan still runs over the
+// range typed before.
 TEST_F(ScanWindow, AnUnwritableSettingsFileIsReportedAndTheScanStillRuns) {
   term_.AddVariant(2, "VT23-J7");
-  fs::remove("settings.ini");
-  fs::create_directory("settings.ini");  // nothing can be written there, not even by root
-  form_->NumAdrT->SetText("2");
-  form_->SearchDev->Click();
-  EXPECT_EQ(Messages(), std::vector<String>{"File Error"});
-  EXPECT_EQ(form_->NumAdrT->Text(), "60");
-  ASSERT_TRUE(Settle());
-  EXPECT_EQ(TreeLines(form_->TreeView1), (std::vector<std::string>{"VT23-J7: Address 2"}));
-  EXPECT_EQ(term_.RequestCount(), 2u);  // the count typed before, not 60
+  const fs::path home = fs::current_path();
+  test_support::RefusedFolderAccess::MakeTraversable(home.string());
+  for (const test_support::WriteCondition c : test_support::kAllWriteConditions) {
+    const fs::path parent = home / std::to_string(static_cast<int>(c));
+    fs::create_directories(parent);
+    test_support::WriteUnder under(c, parent);
+    SCOPED_TRACE(under.How());
+    under.Old("settings.ini", "[f1]\r\nNumber_bits=1\r\n");
+    fs::current_path(under.Folder());
+    const size_t before = term_.RequestCount();
+    form_->NumAdrT->SetText("2");
+    const std::vector<String> shown = test_support::MessagesShownBy([&] {
+      under.Run([&] {
+        form_->SearchDev->Click();
+        return 0;
+      });
+    });
+    const String why = under.Reason(true);
+    if (why.empty()) {
+      EXPECT_TRUE(shown.empty());
+      EXPECT_EQ(form_->NumAdrT->Text(), "2");
+    } else {
+      EXPECT_EQ(shown, (std::vector<String>{"Не удалось сохранить файл settings.ini: " + why + ".", "File Error"}));
+      EXPECT_EQ(form_->NumAdrT->Text(), "60");
+      EXPECT_TRUE(under.OldFilesIntact());
+    }
+    ASSERT_TRUE(Settle());
+    fs::current_path(home);
+    EXPECT_EQ(TreeLines(form_->TreeView1), (std::vector<std::string>{"VT23-J7: Address 2"}));
+    EXPECT_EQ(term_.RequestCount() - before, 2u);  // the count typed before, not 60
+  }
 }
 
 TEST_F(ScanWindow, EmulationFillsTheFixedTree) {

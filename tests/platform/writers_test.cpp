@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <set>
 
 #include "platform/ini.h"
 #include "platform/replacefile.h"
@@ -97,22 +98,54 @@ TEST(Writers, OldFileSurvivesEveryFailure) {
   }
 }
 
-// Every reason a save, a read or a port opening meets is worded in Russian;
-// any other is the system's own text.
-TEST(Reasons, InRussianForFilesAndPorts) {
-  const int common[] = {EROFS,  ENOSPC, EDQUOT, EACCES, EPERM, EFBIG, ENOENT, ENOTDIR, ENAMETOOLONG,
-                        EIO,    EBUSY,  EISDIR, ENOTTY, ENXIO, ENODEV, ELOOP, EMFILE, ETXTBSY};
-  for (const int err : common) {
-    SCOPED_TRACE(std::strerror(err));
-    const String text = SystemErrorText(err);
-    EXPECT_FALSE(text.empty());
-    // 1251 Cyrillic only, no Latin letter of the system's English text.
+// Every reason is found by its name, worded in Russian, and no two alike; the
+// system's failures a save, a read or a port opening meets come to theirs.
+TEST(Reasons, FoundByNameInRussian) {
+  const struct {
+    int err;
+    Reason reason;
+    const char* text;
+  } rows[] = {
+      {EACCES, Reason::AccessDenied, "доступ запрещён"},
+      {EPERM, Reason::NotPermitted, "операция не разрешена"},
+      {ENOENT, Reason::NoSuchFile, "нет такого файла или папки"},
+      {ENOTDIR, Reason::NotAFolder, "часть пути не является папкой"},
+      {EISDIR, Reason::IsAFolder, "это папка"},
+      {ENAMETOOLONG, Reason::NameTooLong, "слишком длинное имя файла"},
+      {ELOOP, Reason::TooManyLinkLevels, "слишком много уровней символических ссылок"},
+      {EROFS, Reason::ReadOnlyFileSystem, "файловая система доступна только для чтения"},
+      {ENOSPC, Reason::NoSpace, "на диске нет места"},
+      {EDQUOT, Reason::QuotaExceeded, "превышена дисковая квота"},
+      {EFBIG, Reason::FileTooLarge, "файл слишком велик"},
+      {ETXTBSY, Reason::FileBusy, "файл занят"},
+      {EIO, Reason::InputOutput, "ошибка ввода-вывода"},
+      {EMFILE, Reason::TooManyFiles, "открыто слишком много файлов"},
+      {EBUSY, Reason::DeviceBusy, "устройство занято"},
+      {ENOTTY, Reason::NotASerialPort, "устройство не является последовательным портом"},
+      {ENXIO, Reason::NoSuchDeviceOrAddress, "нет такого устройства или адреса"},
+      {ENODEV, Reason::NoSuchDevice, "нет такого устройства"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(ReasonText(r.reason), r.text);
+    EXPECT_EQ(SystemErrorText(r.err), r.text);
+  }
+  // A failure the table does not word keeps its code, never the system's English.
+  EXPECT_EQ(SystemErrorText(EDOM), "системная ошибка " + IntToStr(EDOM));
+
+  std::set<String> seen;
+  for (int i = 0; i <= static_cast<int>(Reason::WorkbookOther); ++i) {
+    const String text = ReasonText(static_cast<Reason>(i));
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(seen.insert(text).second) << text;
+    // 1251 Cyrillic, no Latin letter.
     EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xC0; }))
         << text;
     EXPECT_TRUE(std::none_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
         << text;
   }
-  EXPECT_EQ(SystemErrorText(EDOM), Utf8ToCp1251(std::strerror(EDOM)));
+  EXPECT_EQ(ReasonText(Reason::PortBusy), "порт занят другой программой");
+  EXPECT_EQ(ReasonText(Reason::NotARegularFile), "это не обычный файл");
 }
 
 // The reason is the system's own text, so the window can say why.

@@ -287,11 +287,4 @@ TEST_F(FileDialogView, SaveTakesATypedNameWithQuotesAsOneName) {
   }
 }
 
-TEST(SystemReasons, WordedThroughQtsTranslation) {
-  // The program words the reasons files and ports meet; Qt the others it knows.
-  EXPECT_TRUE(HasCyrillic(vcl::ToQ(platform::SystemErrorText(EACCES))));
-  EXPECT_TRUE(HasCyrillic(vcl::ToQ(platform::SystemErrorText(ENOSPC))));
-  EXPECT_FALSE(platform::SystemErrorText(EROFS).empty());
-}
-
 }  // namespace
