@@ -378,10 +378,10 @@ TEST_F(ExportWindow, Failures) {
          }
        }},
       {"failing write of the save", [] { automation::testing::FailNextSaveWrite(); }, {Path("b")},
-       {"Не удалось сохранить файл " + Path("b.xlsx") + ": нет места на диске.", other}, {},
+       {"Не удалось сохранить файл " + Path("b.xlsx") + ": на диске нет места.", other}, {},
        [] { EXPECT_FALSE(automation::testing::InstanceRunning()); }},
       {"failed save, saved on the second try", [] { automation::testing::FailNextSaveWrite(); },
-       {Path("c"), Path("d")}, {"Не удалось сохранить файл " + Path("c.xlsx") + ": нет места на диске.", other},
+       {Path("c"), Path("d")}, {"Не удалось сохранить файл " + Path("c.xlsx") + ": на диске нет места.", other},
        {"d.xlsx"},
        [&] { EXPECT_EQ(automation::testing::SavedPaths(), std::vector<String>{Path("d.xlsx")}); }},
       {"refused replacement",

@@ -293,7 +293,7 @@ TEST_F(ProtocolExport, FailedSaveOffersTheDialogAgain) {
   const fs::path file = Export();
   // Why, the reminder, then the dialog again, which saves under the same name.
   ASSERT_EQ(Messages().size(), 2u);
-  EXPECT_EQ(Messages()[0], "Не удалось сохранить файл " + platform::Utf8ToCp1251(file.string()) + ": нет места на диске.");
+  EXPECT_EQ(Messages()[0], "Не удалось сохранить файл " + platform::Utf8ToCp1251(file.string()) + ": на диске нет места.");
   EXPECT_EQ(Messages()[1], "Не забудьте сохранить сделанные изменения !");
   EXPECT_EQ(dialogs_, 2);
   EXPECT_TRUE(fs::exists(file));

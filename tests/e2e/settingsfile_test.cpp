@@ -3,13 +3,17 @@
 // that cannot be used, and the upload with its progress window.
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "opening_fixture.h"
+#include "link/thread.h"
 #include "platform/errortext.h"
 #include "settingsfile/settingsfilepage.h"
 #include "settingsfile/ustformat.h"
@@ -49,10 +53,24 @@ uint16_t Word(const sim::Bytes& b, size_t at) { return static_cast<uint16_t>(b[a
 class SettingsFile : public OpeningWindow {
  protected:
   void SetUp() override {
+    // Before the worker runs: an upload held by holdUpload_ starts writing
+    // only once its window shows (a job that ends first closes the window
+    // at once, unseen by the modal responder).
+    Tread_Modbus::SetCommandHandler(WriteRegListProgressCommand, [](Tread_Modbus& t) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (holdUpload_.load() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      t.WriteRegListProgress();
+    });
     ASSERT_NO_FATAL_FAILURE(OpeningWindow::SetUp());
     page_ = form_->Page<TSettingsFilePage>();
     ASSERT_NE(page_, nullptr);
     Answer();
+  }
+  void TearDown() override {
+    OpeningWindow::TearDown();
+    holdUpload_ = false;
+    Tread_Modbus::SetCommandHandler(WriteRegListProgressCommand, nullptr);
   }
 
   // Modal forms: the password gets "1234"; the replace question the given
@@ -74,6 +92,7 @@ class SettingsFile : public OpeningWindow {
         return mrNone;
       }
       if (name == "Form5") {
+        holdUpload_ = false;
         uploadCaption_ = f.Caption() + "|" + f.Find<TLabel>("Label1")->Caption();
         auto* bar = f.Find<TProgressBar>("ProgressBar1");
         f.OnClose = [this, bar](TObject*, TCloseAction&) { barAtClose_ = bar->Position(); };
@@ -174,6 +193,7 @@ class SettingsFile : public OpeningWindow {
   String uploadCaption_;
   bool grabUpload_ = false;
   int uploadTimeoutMs_ = 0;  // the upload window's modal loop gives up after it
+  static inline std::atomic<bool> holdUpload_{false};
 };
 
 // ---- emulation ---------------------------------------------------------------
@@ -686,6 +706,7 @@ TEST_F(SettingsFile, UploadWritesTheChangedListRegistersThenReadsEverything) {
   WriteBytes("up.ust", ustfile::UstFileText(file));
   term_.ClearLog();
   grabUpload_ = true;
+  holdUpload_ = true;
   Load("up.ust");
   EXPECT_EQ(Messages(), std::vector<String>{});
   EXPECT_EQ(uploadCaption_, "Загрузка в устройство|Не отключайте устройство ");
