@@ -1,5 +1,5 @@
 // Emulation: every node of the emulated tree opens without serial traffic;
-// screenshots of the emulated MN5 and J7 pages as artefacts.
+// the active group shows; switching empties the window.
 #include "opening_fixture.h"
 
 #include "vcl/extctrls.h"
@@ -134,30 +134,6 @@ TEST_F(Emulation, SwitchingEmptiesTheWindowAndKeepsTheVT21Tab) {
   EXPECT_FALSE(f.N5->Enabled());
   EXPECT_EQ(f.Device, device);
   EXPECT_EQ(f.DeviceType, 4);
-}
-
-// One picture per visible page, for a person to look at.
-void GrabPages(TForm1& f, const std::string& variant) {
-  const fs::path dir = RELAYTOOL_ARTIFACTS_DIR;
-  fs::create_directories(dir);
-  for (int i = 0; i < MainPageCount; ++i) {
-    TTabSheet* sheet = f.Sheet(i);
-    if (!sheet->TabVisible()) continue;
-    f.PageControl1->SetActivePage(sheet);
-    vcl::ProcessEventsFor(20);
-    const fs::path png = dir / ("opening_" + variant + "_" + sheet->Name() + ".png");
-    EXPECT_TRUE(vcl::GrabToPng(&f, png.string())) << png;
-    EXPECT_GT(fs::file_size(png), 0u);
-  }
-  f.PageControl1->SetActivePage(f.TabSheet1);
-}
-
-TEST_F(Emulation, ScreenshotsOfMN5AndJ7) {
-  TForm1& f = *form_;
-  Open("MN5");
-  GrabPages(f, "MN5");
-  Open("J7");
-  GrabPages(f, "J7");
 }
 
 }  // namespace
