@@ -215,6 +215,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   }
   OnGui([this, resized] {
     ApplyGeometry();
+    if (TWinControl* p = Parent(); p && p->ClientWidget() == p->Widget()) ApplyVisible();
     if (TWinControl* p = Parent()) p->ChildPlacementChanged();
     if (!dynamic_cast<TForm*>(this)) vcl::ReadingChanged(this, vcl::ReadingChange::Moved);
     if (resized) Resized();
@@ -343,9 +344,23 @@ void TControl::ApplyGeometry() {
   widget_->setGeometry(l, t, w, h);
 }
 
+namespace {
+
+// A control wholly outside a parent that does not scroll (a group cut to
+// its first row) cannot be seen: its view is not shown, so it takes no
+// focus and no key, and no tool reads it. Its Visible stays as set.
+bool CutOffByParent(const TControl* c) {
+  const TWinControl* p = c->Parent();
+  if (!p || p->ClientWidget() != p->Widget()) return false;
+  const TRect r = c->BoundsRect();
+  return r.Left >= p->ClientWidth() || r.Top >= p->ClientHeight() || r.Right <= 0 || r.Bottom <= 0;
+}
+
+}  // namespace
+
 void TControl::ApplyVisible() {
   if (!widget_) return;
-  const bool v = Visible() && Parent() != nullptr;
+  const bool v = Visible() && Parent() != nullptr && !CutOffByParent(this);
   widget_->setVisible(v);
 }
 
@@ -498,6 +513,15 @@ void TWinControl::SetTabStop(bool v) {
 
 void TWinControl::Resized() {
   RealignChildren();
+  // What the new size cuts off or shows again.
+  if (ClientWidget() == Widget()) {
+    std::vector<TControl*> kids;
+    {
+      ModelLock l(ModelMutex());
+      kids = children_;
+    }
+    for (TControl* c : kids) c->ApplyVisible();
+  }
   TControl::Resized();
 }
 

@@ -466,6 +466,10 @@ int TControlScrollBar::Range() const {
   if (!c) return 0;
   return vertical_ ? c->height() : c->width();
 }
+int TControlScrollBar::Size() const {
+  QWidget* w = box_->Widget();
+  return w ? w->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+}
 bool TControlScrollBar::Visible() const { return visible_; }
 void TControlScrollBar::SetVisible(bool v) {
   visible_ = v;

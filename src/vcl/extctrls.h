@@ -174,6 +174,7 @@ class TControlScrollBar {
   int Position() const;
   void SetPosition(int v);
   int Range() const;  // extent of the contents
+  int Size() const;   // thickness of the bar when it shows
   bool Visible() const;
   void SetVisible(bool v);
 

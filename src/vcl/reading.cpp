@@ -27,6 +27,43 @@ bool IsSaveButton(const TControl* c) {
   return b && b->SavesSection();
 }
 
+// Rows top to bottom, each left to right.
+void SortInRows(std::vector<TControl*>::iterator begin, std::vector<TControl*>::iterator end) {
+  std::stable_sort(begin, end, [](TControl* a, TControl* b) { return a->Top() < b->Top(); });
+  for (auto row = begin; row != end;) {
+    const TRect anchor = (*row)->BoundsRect();
+    auto next = std::find_if(row + 1, end, [&](TControl* c) { return !SameRow(anchor, c->BoundsRect()); });
+    std::stable_sort(row, next, [](TControl* a, TControl* b) { return a->Left() < b->Left(); });
+    row = next;
+  }
+}
+
+// A page laid out in columns: the controls that hold no others (save
+// buttons aside) stand in one column at the left, and groups stand to its
+// right beginning no higher than its top. A person reads such a column whole
+// before the groups beside it; on a page of rows a group beside the first
+// row is read with that row. The groups beside the column, or none. Hidden
+// controls count as placed, so that the order stays as they come and go.
+std::vector<TControl*> GroupsBesideColumn(const std::vector<TControl*>& kids) {
+  const auto holds = [](const TControl* c) {
+    const auto* wc = dynamic_cast<const TWinControl*>(c);
+    return wc && wc->ControlCount() > 0;
+  };
+  bool loose = false;
+  int top = 0, right = 0;
+  for (const TControl* c : kids) {
+    if (holds(c) || IsSaveButton(c)) continue;
+    top = loose ? std::min(top, c->Top()) : c->Top();
+    right = loose ? std::max(right, c->BoundsRect().Right) : c->BoundsRect().Right;
+    loose = true;
+  }
+  std::vector<TControl*> beside;
+  if (!loose) return beside;
+  for (TControl* c : kids)
+    if (holds(c) && c->Left() >= right && c->Top() >= top) beside.push_back(c);
+  return beside;
+}
+
 bool VerticalOverlap(const TRect& a, const TRect& b) { return a.Top < b.Bottom && b.Top < a.Bottom; }
 bool HorizontalOverlap(const TRect& a, const TRect& b) {
   return a.Left < b.Right && b.Left < std::max(a.Right, a.Left + 1);
@@ -195,15 +232,14 @@ std::vector<TControl*> InReadingOrder(const TWinControl* parent) {
     return kids;
   }
   for (int i = 0; i < parent->ControlCount(); ++i) kids.push_back(parent->Controls(i));
-  std::stable_sort(kids.begin(), kids.end(),
-                   [](TControl* a, TControl* b) { return a->Top() < b->Top(); });
-  // Rows top to bottom, each left to right.
-  for (auto row = kids.begin(); row != kids.end();) {
-    const TRect anchor = (*row)->BoundsRect();
-    auto end = std::find_if(row + 1, kids.end(), [&](TControl* c) { return !SameRow(anchor, c->BoundsRect()); });
-    std::stable_sort(row, end, [](TControl* a, TControl* b) { return a->Left() < b->Left(); });
-    row = end;
-  }
+  // The groups beside a column of loose fields after the column, each part
+  // in rows.
+  const std::vector<TControl*> beside = GroupsBesideColumn(kids);
+  const auto groups = std::stable_partition(kids.begin(), kids.end(), [&](TControl* c) {
+    return std::find(beside.begin(), beside.end(), c) == beside.end();
+  });
+  SortInRows(kids.begin(), groups);
+  SortInRows(groups, kids.end());
   // A section's save buttons after its fields, wherever they stand.
   std::stable_partition(kids.begin(), kids.end(), [](TControl* c) { return !IsSaveButton(c); });
   // A position set by the program wins over the rule.

@@ -2,6 +2,8 @@
 // events: Tab goes through every page as a person reads it, Up and Down step
 // an edit as its spin arrows do, Ctrl+Tab and its kin change the page from
 // any control, and Escape answers every dialog as its cancelling button does.
+#include <QApplication>
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +14,7 @@
 #include "link/portdialog.h"
 #include "opening_fixture.h"
 #include "pages/measure/colordialog.h"
+#include "pages/mn5/mn5page.h"
 #include "platform/text.h"
 #include "vcl/extctrls.h"
 #include "vcl/testhooks.h"
@@ -102,7 +105,8 @@ std::vector<std::string> CheckWalk(TForm1& f, const std::vector<TControl*>& walk
 class Keyboard : public OpeningWindow {
  protected:
   // From the tab bar, Tab until the focus is back on it.
-  std::vector<TControl*> WalkFromTabBar() {
+  // Each control is handed to step while it has the focus.
+  std::vector<TControl*> WalkFromTabBar(const std::function<void(TControl*)>& step = nullptr) {
     TForm1& f = *form_;
     std::vector<TControl*> walk;
     if (!vcl::UserTabFocus(f.PageControl1)) return walk;
@@ -112,6 +116,7 @@ class Keyboard : public OpeningWindow {
       TControl* c = FocusedControl(f);
       if (!c || c == f.PageControl1) break;
       walk.push_back(c);
+      if (step) step(c);
     }
     return walk;
   }
@@ -130,6 +135,91 @@ TEST_F(Keyboard, TabFollowsTheReadingOrderOfEveryPage) {
     for (const std::string& s : CheckWalk(f, walk)) findings[s].insert(where);
   }));
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << FindingsReport(findings);
+}
+
+// What of the widget shows, in its own coordinates: its rectangle clipped by
+// every widget around it up to the window.
+QRect ShownPart(QWidget* w) {
+  QRect r = w->rect();
+  QPoint at(0, 0);  // w's origin in the coordinates of p
+  for (QWidget* p = w; !p->isWindow(); p = p->parentWidget()) {
+    at += p->pos();
+    r &= p->parentWidget()->rect().translated(-at);
+  }
+  return r;
+}
+
+// The focus widget is in view: whole, or filling the part of the window
+// that shows of it when larger. "" when it is, else what is wrong.
+std::string OutOfView(TControl* c) {
+  QWidget* w = QApplication::focusWidget();
+  if (!w) return {};
+  const QRect shown = ShownPart(w);
+  const std::string name = U(c ? c->Name() : String("?"));
+  if (shown.isEmpty()) return name + " takes the focus out of view";
+  if (shown != w->rect() && shown.width() < w->width() && shown.height() < w->height())
+    return name + " takes the focus partly out of view";
+  return {};
+}
+
+// Every page of every emulated terminal, and each section of the MN5-family
+// configuration page: Tab stops only on a control the user sees, so the
+// arrow keys never change a setting out of sight.
+TEST_F(Keyboard, NoControlTakesTheFocusOutOfView) {
+  TForm1& f = *form_;
+  std::map<std::string, std::set<std::string>> findings;  // finding -> where
+  const auto walk = [&](const std::string& where) {
+    WalkFromTabBar([&](TControl* c) {
+      const std::string finding = OutOfView(c);
+      if (!finding.empty()) findings[finding].insert(where);
+    });
+  };
+  ASSERT_NO_FATAL_FAILURE(ForEveryTabOfEveryTerminal([&](const std::string& where, TTabSheet* sheet) {
+    walk(where);
+    auto* p = f.Page<TMN5Page>();
+    if (sheet != f.TabSheet17 || !p) return;
+    for (int row = 1; row < p->MN5_ConfBox->Items()->Count(); ++row) {
+      ASSERT_TRUE(vcl::UserTabFocus(p->MN5_ConfBox));
+      vcl::UserKeyToFocus(VK_DOWN);
+      Settle();
+      ASSERT_EQ(p->MN5_ConfBox->ItemIndex(), row);
+      walk(where + " " + U(p->MN5_ConfBox->Items()->Strings(row)));
+    }
+    // The list back on its first row, for the next terminal's walk.
+    ASSERT_TRUE(vcl::UserTabFocus(p->MN5_ConfBox));
+    while (p->MN5_ConfBox->ItemIndex() > 0) vcl::UserKeyToFocus(VK_UP);
+    Settle();
+  }));
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << FindingsReport(findings);
+}
+
+// Pages laid out in columns and in rows: the M5 configuration reads its left
+// column of loose fields whole before the groups beside it (on every M5
+// terminal, whichever of its rows are hidden); the J7 configuration, two
+// columns of fields in rows, reads row by row.
+TEST_F(Keyboard, AColumnOfFieldsIsReadWholeBeforeTheGroupsBesideIt) {
+  TForm1& f = *form_;
+  f.Show();
+  for (const char* node : {"M5 2 трансформатора", "M5 3 трансформатора", "J3 100 В"}) {
+    SCOPED_TRACE(node);
+    ASSERT_NO_FATAL_FAILURE(ShowEmulatedSheet(node, "TabSheet3"));
+    auto* column = f.Find<TWinControl>("ScrollBox2");
+    ASSERT_NE(column, nullptr);
+    int lastLoose = -1, firstInGroup = -1, i = 0;
+    for (TControl* c : WalkFromTabBar()) {
+      if (c->Parent() == column && !IsSaveButton(c)) lastLoose = i;
+      if (c->Parent() != column && Inside(c, column) && firstInGroup < 0) firstInGroup = i;
+      ++i;
+    }
+    ASSERT_GE(lastLoose, 0);
+    ASSERT_GE(firstInGroup, 0);
+    EXPECT_LT(lastLoose, firstInGroup);
+  }
+  ASSERT_NO_FATAL_FAILURE(ShowEmulatedSheet("J7", "TabSheet13"));
+  const std::vector<TControl*> walk = WalkFromTabBar();
+  std::vector<String> names;
+  for (size_t i = 2; i < std::min<size_t>(walk.size(), 6); ++i) names.push_back(walk[i]->Name());
+  EXPECT_EQ(names, (std::vector<String>{"J7_K1tn_T", "J7_Per_Time_B", "J7_K1tt_T", "J7_I2nom_B"}));
 }
 
 TEST_F(Keyboard, TabFromTheLastFieldOfTheOscillographSettingsGoesToTheStartBoxes) {

@@ -1,9 +1,13 @@
 // The main window at other sizes than its design: the page control fills the
 // client area under the top panel, the scroll boxes aligned to their tab
 // sheet follow it, and the mouse reaches every visible tab.
+#include <QScrollArea>
+#include <QScrollBar>
 #include <sstream>
 
 #include "opening_fixture.h"
+#include "pages/mn5/mn5page.h"
+#include "platform/text.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/graphics.h"
@@ -59,6 +63,21 @@ bool ClickTabWithTheMouse(TPageControl* pc, int page, int& arrowClicks) {
   return false;
 }
 
+std::string U(const String& s) { return platform::Cp1251ToUtf8(s); }
+
+// The one visible child of the box: the section shown.
+TRect SoleVisibleChild(const TWinControl* box) {
+  TRect r{0, 0, 0, 0};
+  int shown = 0;
+  for (int i = 0; i < box->ControlCount(); ++i)
+    if (box->Controls(i)->Visible()) {
+      r = box->Controls(i)->BoundsRect();
+      ++shown;
+    }
+  EXPECT_EQ(shown, 1);
+  return r;
+}
+
 // The sheet's size as it shows, from a grab of its view.
 std::pair<int, int> ShownSize(TTabSheet* sheet) {
   auto shot = vcl::Grab(sheet);
@@ -100,9 +119,59 @@ TEST_F(OpeningWindow, PagesFollowTheWindowAtEverySize) {
       TScrollBox* box = sheet == f.TabSheet2 ? measure : conf;
       EXPECT_EQ(Text(box->BoundsRect()), Text(TRect{0, 0, sheet->ClientWidth(), sheet->ClientHeight()}));
     }
-    // The section area beside the section list: the tab less the list and 20.
-    EXPECT_EQ(f.Find<TScrollBox>("ScrollBox9")->Width(), f.TabSheet17->Width() - 185 - 20);
+    // The section area beside the section list: the tab less the list and 20,
+    // less the bar of the tab's box when the list needs one.
+    auto* view = static_cast<QScrollArea*>(conf->Widget());
+    auto* area = f.Find<TScrollBox>("ScrollBox9");
+    if (view->verticalScrollBar()->isVisible())
+      EXPECT_LE(area->BoundsRect().Right, view->viewport()->width());
+    else
+      EXPECT_EQ(area->Width(), f.TabSheet17->Width() - 185 - 20);
   }
+}
+
+// The configuration page of the MN5 family, each section chosen as the user
+// chooses it: the page scrolls just as far as the list and the shown section
+// reach, so no section scrolls into blank grey, and a section that fits the
+// area beside the list makes no bar across.
+TEST_F(OpeningWindow, TheConfigurationPageScrollsAsFarAsTheShownSectionNeeds) {
+  TForm1& f = *form_;
+  f.Show();
+  for (const char* node : {"MN5", "FR5", "M57"}) {
+    SCOPED_TRACE(node);
+    ASSERT_NO_FATAL_FAILURE(ShowEmulatedSheet(node, "TabSheet17"));
+    auto* p = f.Page<TMN5Page>();
+    ASSERT_NE(p, nullptr);
+    auto* view = static_cast<QScrollArea*>(p->ScrollBox3->Widget());
+    TScrollBox* area = p->ScrollBox9;
+    for (const ClientSize size : {ClientSize{1029, 562}, ClientSize{1450, 950}}) {
+      SCOPED_TRACE(Text(TRect{0, 0, size.width, size.height}));
+      ResizeClient(size.width, size.height);
+      ASSERT_TRUE(vcl::UserTabFocus(p->MN5_ConfBox));
+      while (p->MN5_ConfBox->ItemIndex() > 0) vcl::UserKeyToFocus(VK_UP);
+      for (int row = 0; row < p->MN5_ConfBox->Items()->Count(); ++row) {
+        SCOPED_TRACE(U(p->MN5_ConfBox->Items()->Strings(row)));
+        if (row > 0) vcl::UserKeyToFocus(VK_DOWN);
+        Settle();
+        vcl::ProcessEventsFor(1);
+        ASSERT_EQ(p->MN5_ConfBox->ItemIndex(), row);
+        const TRect section = SoleVisibleChild(area);
+        const int frame = area->Width() - area->ClientWidth();
+        const int needRight = std::max({p->MN5_ConfBox->BoundsRect().Right, p->MN5SaveConf->BoundsRect().Right,
+                                        area->Left() + section.Right + frame});
+        const int needBottom = std::max({p->MN5_ConfBox->BoundsRect().Bottom, p->MN5SaveConf->BoundsRect().Bottom,
+                                         area->Top() + section.Bottom + frame});
+        const QSize room = view->viewport()->size();
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), std::max(0, needRight - room.width()));
+        EXPECT_EQ(view->verticalScrollBar()->maximum(), std::max(0, needBottom - room.height()));
+        // The rule of the area's width leaves the section that room.
+        if (area->Left() + section.Right + frame <= f.TabSheet17->Width() - 185 - 20) {
+          EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+        }
+      }
+    }
+  }
+  ResizeClient(1029, 562);
 }
 
 // A terminal first opened in a small window, then another opened after the

@@ -80,6 +80,74 @@ TEST(Reading, AMovedControlTakesItsNewPlace) {
   EXPECT_EQ(r.form.Find<TWinControl>("Third")->Widget()->nextInFocusChain(), r.form.Find<TWinControl>("Last")->Widget());
 }
 
+// The names of the form's fields in the order Tab goes through them.
+std::vector<std::string> TabChain(TForm& form, const std::vector<const char*>& fields) {
+  std::vector<std::string> chain;
+  QWidget* start = form.Find<TWinControl>(fields.front())->Widget();
+  QWidget* w = start;
+  do {
+    for (const char* name : fields)
+      if (form.Find<TWinControl>(name)->Widget() == w) chain.push_back(name);
+    w = w->nextInFocusChain();
+  } while (w != start);
+  return chain;
+}
+
+// A column of fields with groups beside it that begin no higher: the column
+// whole first. A group beside the first row of a page of rows, beginning
+// above it: read with that row.
+TEST(Reading, AColumnOfFieldsIsReadBeforeTheGroupsBesideIt) {
+  TForm form{nullptr};
+  form.SetBounds(0, 0, 700, 400);
+  auto* right = Place<TGroupBox>(&form, "Right", 400, 8, 200, 100);
+  Place<TEdit>(right, "InRight", 8, 20);
+  auto* middle = Place<TGroupBox>(&form, "Middle", 200, 8, 180, 100);
+  Place<TEdit>(middle, "InMiddle", 8, 20);
+  for (int row = 0; row < 4; ++row) {
+    static const char* const names[] = {"Column1", "Column2", "Column3", "Column4"};
+    static const char* const labels[] = {"Label1", "Label2", "Label3", "Label4"};
+    Label(&form, labels[row], "Поле", 8, 11 + 24 * row);
+    Place<TEdit>(&form, names[row], 100, 8 + 24 * row);
+  }
+  form.Show();
+  vcl::ProcessEventsFor(1);
+  const std::vector<const char*> fields = {"Column1", "Column2", "Column3", "Column4", "InMiddle", "InRight"};
+  EXPECT_EQ(TabChain(form, fields),
+            (std::vector<std::string>{"Column1", "Column2", "Column3", "Column4", "InMiddle", "InRight"}));
+  // Rows: the groups begin above the fields.
+  middle->SetTop(2);
+  right->SetTop(2);
+  vcl::ProcessEventsFor(1);
+  EXPECT_EQ(TabChain(form, fields),
+            (std::vector<std::string>{"Column1", "InMiddle", "InRight", "Column2", "Column3", "Column4"}));
+}
+
+// A field wholly outside a group that does not scroll (a group cut to its
+// first row) is not shown, so Tab passes it; it shows again when the group
+// grows to hold it. Its own Visible stays.
+TEST(Reading, AFieldCutOffByItsGroupTakesNoFocus) {
+  TForm form{nullptr};
+  form.SetBounds(0, 0, 500, 300);
+  auto* group = Place<TGroupBox>(&form, "Group", 8, 8, 300, 41);
+  Place<TEdit>(group, "Row", 8, 16);
+  auto* cut = Place<TComboBox>(group, "Below", 8, 42);
+  Place<TEdit>(&form, "After", 8, 100);
+  form.Show();
+  vcl::ProcessEventsFor(1);
+  EXPECT_TRUE(cut->Visible());
+  EXPECT_FALSE(vcl::TakesTabFocus(cut));
+  ASSERT_TRUE(vcl::UserTabFocus(form.Find<TWinControl>("Row")));
+  vcl::UserKeyToFocus(VK_TAB);
+  EXPECT_TRUE(vcl::HasViewFocus(form.Find<TControl>("After")));
+  group->SetHeight(70);
+  vcl::ProcessEventsFor(1);
+  EXPECT_TRUE(vcl::TakesTabFocus(cut));
+  // Moved out again.
+  cut->SetLeft(310);
+  vcl::ProcessEventsFor(1);
+  EXPECT_FALSE(vcl::TakesTabFocus(cut));
+}
+
 struct NameCase {
   const char* control;
   const char* name;

@@ -1,5 +1,6 @@
 // The controls of the configuration page (TabSheet17) and the function lists,
 // placed as the form designs them for the largest variant (MN5).
+#include <algorithm>
 #include <string>
 
 #include "app/mainform.h"
@@ -68,7 +69,7 @@ void TMN5Page::CreateConfigPage() {
   MN5SaveConf->OnClick = [this](TObject* s) { MN5SaveConfClick(s); };
   MN5Writte_Conf = MakeLabel(ScrollBox3, "MN5Writte_Conf", "Запись", 128, 416);
   MN5Writte_Conf->SetVisible(false);
-  ScrollBox9 = Make<TScrollBox>(ScrollBox3, "ScrollBox9", 190, 0, 816, 590);
+  ScrollBox9 = Make<TScrollBox>(ScrollBox3, "ScrollBox9", 190, 0, 816, kSectionAreaHeight);
   // The tab's outer box scrolls the section: one bar a direction.
   ScrollBox9->SetAutoSize(true);
   Main.PageControl1->OnResize = [this](TObject* s) { PageControl1Resize(s); };
@@ -86,10 +87,37 @@ TMN5Page::~TMN5Page() {
   if (Main.PageControl1) Main.PageControl1->OnResize = nullptr;
 }
 
-// The section area takes the tab's width beside the list (a section wider
-// than that widens it, and the tab's box scrolls).
-void TMN5Page::PageControl1Resize(TObject*) {
-  ScrollBox9->SetWidth(Main.TabSheet17->Width() - MN5_ConfBox->Width() - 20);
+void TMN5Page::PageControl1Resize(TObject*) { FitSectionArea(); }
+
+// The section area takes the tab's width beside the list and its design
+// height, but no more than the tab's box shows beside the list (less a bar
+// the page needs), so that the box scrolls only as far as the shown section
+// reaches; the area grows to a section larger than that.
+void TMN5Page::FitSectionArea() {
+  int sectionRight = 0, sectionBottom = 0, besideBottom = 0;
+  for (int i = 0; i < ScrollBox9->ControlCount(); ++i) {
+    const TControl* c = ScrollBox9->Controls(i);
+    if (!c->Visible()) continue;
+    sectionRight = std::max(sectionRight, c->BoundsRect().Right);
+    sectionBottom = std::max(sectionBottom, c->BoundsRect().Bottom);
+  }
+  for (int i = 0; i < ScrollBox3->ControlCount(); ++i) {
+    const TControl* c = ScrollBox3->Controls(i);
+    if (c != ScrollBox9 && c->Visible()) besideBottom = std::max(besideBottom, c->BoundsRect().Bottom);
+  }
+  const int frame = ScrollBox9->Width() - ScrollBox9->ClientWidth();
+  const int left = ScrollBox9->Left(), top = ScrollBox9->Top();
+  const int contentRight = left + sectionRight + frame;
+  const int contentBottom = std::max(top + sectionBottom + frame, besideBottom);
+  // The room the box's view leaves: a bar one way can make the other needed.
+  int viewWidth = ScrollBox3->ClientWidth(), viewHeight = ScrollBox3->ClientHeight();
+  for (int pass = 0; pass < 2; ++pass) {
+    viewWidth = ScrollBox3->ClientWidth() - (contentBottom > viewHeight ? ScrollBox3->VertScrollBar()->Size() : 0);
+    viewHeight = ScrollBox3->ClientHeight() - (contentRight > viewWidth ? ScrollBox3->HorzScrollBar()->Size() : 0);
+  }
+  const int roomWidth = viewWidth - left, roomHeight = viewHeight - top;
+  const int width = std::min(Main.TabSheet17->Width() - MN5_ConfBox->Width() - 20, roomWidth);
+  ScrollBox9->SetBounds(left, top, width, std::min(kSectionAreaHeight, roomHeight));
 }
 
 void TMN5Page::CreateGeneralSection() {

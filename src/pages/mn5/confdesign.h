@@ -5,6 +5,9 @@
 #include <array>
 #include <initializer_list>
 
+// The section area ScrollBox9 as designed.
+constexpr int kSectionAreaHeight = 590;
+
 // Input groups GroupBoxDI7..GroupBoxDI20 inside MN5OutputDI.
 constexpr int kInputGroupTop = 102;
 constexpr int kInputGroupPitch = 125;  // GroupBoxDI15 at 1102

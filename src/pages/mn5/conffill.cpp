@@ -145,6 +145,7 @@ void TMN5Page::ShowSection(TGroupBox* box, int height) {
   box->SetLeft(MN5OutputDI->Left());
   box->SetTop(MN5OutputDI->Top());
   if (height > 0) box->SetHeight(height);
+  FitSectionArea();
 }
 
 // ChecksFromBitsGapped on the relay row: KLk from bit k - 1; bits 0, 1, 4, 7

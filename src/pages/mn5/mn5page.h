@@ -98,6 +98,7 @@ class TMN5Page : public TMainPage {
   void LayoutMN5RelayTimes();
   void MN5_ConfBoxClick(TObject* Sender);
   void PageControl1Resize(TObject* Sender);
+  void FitSectionArea();
   void MN5ListBoxClick(TObject* Sender);
   void MN5ListBox_2Click(TObject* Sender);
   void RequestMN5Config();
