@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -90,6 +91,7 @@ struct Job {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   vcl::InitApplication(argc, argv);
   vcl::EnableTestMode();
   const fs::path dir = fs::temp_directory_path() / ("relaytool-protocol-bench-" + std::to_string(::getpid()));

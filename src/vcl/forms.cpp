@@ -23,6 +23,7 @@
 #include <QWidget>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -707,11 +708,16 @@ class CompactStyle : public QProxyStyle {
 
 void InitApplication(int& argc, char** argv) {
   if (!QApplication::instance()) {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!platform || !*platform) && (!display || !*display) && (!wayland || !*wayland)) {
-      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const auto set = [](const char* name) {
+      const char* v = std::getenv(name);
+      return v && *v;
+    };
+    if (!set("QT_QPA_PLATFORM") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+      // Without a display the window would open nowhere.
+      const QByteArray name = QFileInfo(QString::fromLocal8Bit(argc > 0 && argv[0] ? argv[0] : "relaytool")).fileName().toLocal8Bit();
+      const QByteArray why = ToQ("программе нужен графический сеанс: не заданы ни DISPLAY, ни WAYLAND_DISPLAY").toLocal8Bit();
+      std::fprintf(stderr, "%s: %s\n", name.constData(), why.constData());
+      std::exit(1);
     }
     const char* fontDir = std::getenv("QT_QPA_FONTDIR");
     if ((!fontDir || !*fontDir) && QDir("/usr/share/fonts/truetype/dejavu").exists()) {

@@ -184,8 +184,9 @@ class TApplication : public TComponent {
 extern TApplication* Application;
 
 namespace vcl {
-// Creates the Qt application object and Application (once). Without a
-// display it picks the offscreen platform; it finds a Cyrillic font.
+// Creates the Qt application object and Application (once); it finds a
+// Cyrillic font. Without a display (DISPLAY, WAYLAND_DISPLAY) or a platform
+// named by QT_QPA_PLATFORM it says so on standard error and exits with 1.
 void InitApplication(int& argc, char** argv);
 // InitApplication with no arguments when nothing exists yet.
 void EnsureApplication();
