@@ -19,7 +19,7 @@
 #include "platform/text.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 #include "wiring.h"
 
 namespace fs = std::filesystem;

@@ -26,7 +26,7 @@
 #include "vcl/comctrls.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 #include "wiring.h"
 
 namespace fs = std::filesystem;

@@ -25,7 +25,7 @@
 #include "settingsfile/uploadlist.h"
 #include "sim/sim.h"
 #include "vcl/forms.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 #include "vcl/comctrls.h"
 #include "wiring.h"
 

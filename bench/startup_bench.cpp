@@ -37,7 +37,7 @@
 #include "link/comport.h"
 #include "vcl/comctrls.h"
 #include "vcl/forms.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 #include "wiring.h"
 
 extern char** environ;

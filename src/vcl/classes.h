@@ -36,6 +36,11 @@ class EInvalidOperation : public Exception {
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
+namespace vcl::hooks {
+// The test hooks' reads of state the layer keeps private (defined by them).
+struct Access;
+}  // namespace vcl::hooks
+
 namespace vcl {
 
 // Every control keeps its state in plain members guarded by this one lock;
@@ -105,6 +110,7 @@ class TComponent : public TObject {
   std::weak_ptr<int> AliveToken() const { return alive_; }
 
  private:
+  friend struct vcl::hooks::Access;
   void InsertComponent(TComponent* c);
   void RemoveComponent(TComponent* c);
   // The depth-first search itself (under the model mutex).

@@ -122,8 +122,6 @@ class TTreeNode {
   TTreeNodes* Owner() const { return owner_; }
   TTreeView* TreeView() const;
 
-  int IdInternal() const { return id_; }
-
  private:
   friend class TTreeNodes;
   friend class TTreeView;
@@ -160,7 +158,6 @@ class TTreeNodes {
 
   // vcl internal.
   TTreeNode* FindByIdInternal(int id) const;
-  const std::vector<std::unique_ptr<TTreeNode>>& RootsInternal() const { return roots_; }
 
  private:
   friend class TTreeNode;

@@ -51,13 +51,13 @@ class TPaintBox : public TGraphicControl {
   // vcl internal.
   QImage* BackBufferInternal();
   void PrepareBufferInternal();
-  bool HasBufferInternal() const { return made_.load(std::memory_order_acquire); }
 
  protected:
   void Resized() override;
   bool ClickOnMouseUp() const override { return true; }
 
  private:
+  friend struct vcl::hooks::Access;
   void MakeBuffer();
   // Until the buffer is made: the fills it would hold, oldest first. Each
   // resize filled its new area with the parent's colour of the time and kept

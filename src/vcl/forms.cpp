@@ -334,14 +334,10 @@ TModalResult TForm::ShowModal() {
   }
   std::weak_ptr<int> alive = AliveToken();
   SetVisible(true);  // OnShow
-  vcl::ModalRecord rec;
-  rec.FormName = Name();
-  rec.Caption = Caption();
   if (alive.expired()) return mrCancel;
 
-  vcl::hooks::Responder* const hooks = vcl::hooks::Installed();
-  if (hooks && hooks->HasModalResponder() && ModalResult() == mrNone) {
-    const TModalResult answer = hooks->AskModalResponder(*this);
+  if (vcl::hooks::Responder* hooks = vcl::hooks::Installed()) {
+    const TModalResult answer = hooks->ModalShown(*this);
     if (alive.expired()) return answer ? answer : mrCancel;
     if (ModalResult() == mrNone && answer != mrNone) {
       ModelLock l(ModelMutex());
@@ -351,19 +347,6 @@ TModalResult TForm::ShowModal() {
 
   QEventLoop loop;
   modalLoop_ = &loop;
-  QTimer guard;
-  if (hooks) {
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &loop, [this, &rec, &loop] {
-      rec.TimedOut = true;
-      {
-        ModelLock l(ModelMutex());
-        modalResult_ = mrCancel;
-      }
-      loop.exit(0);
-    });
-    guard.start(hooks->ModalTimeoutMs());
-  }
   while (!alive.expired()) {
     if (Application && Application->Terminated()) {
       ModelLock l(ModelMutex());
@@ -372,27 +355,27 @@ TModalResult TForm::ShowModal() {
     }
     if (ModalResult() != mrNone) {
       // Closing: OnCloseQuery/OnClose may keep the form open.
-      if (rec.TimedOut || CloseQuery()) {
+      if (CloseQuery()) {
         TCloseAction action = caHide;
-        if (!rec.TimedOut) vcl::Fire(OnClose, this, action);
+        vcl::Fire(OnClose, this, action);
         if (alive.expired()) break;
-        if (action != caNone || rec.TimedOut) break;
+        if (action != caNone) break;
       }
       ModelLock l(ModelMutex());
       modalResult_ = mrNone;
     }
     loop.exec();
   }
-  if (alive.expired()) return rec.Result ? rec.Result : mrCancel;
+  if (alive.expired()) return mrCancel;
   modalLoop_ = nullptr;
   {
     ModelLock l(ModelMutex());
     modal_ = false;
   }
   SetVisible(false);
-  rec.Result = ModalResult();
-  if (vcl::hooks::Responder* h = vcl::hooks::Installed()) h->RecordModal(rec);
-  return rec.Result;
+  const TModalResult result = ModalResult();
+  if (vcl::hooks::Responder* h = vcl::hooks::Installed()) h->ModalEnded(*this, result);
+  return result;
 }
 
 void TForm::Release() {
@@ -496,14 +479,6 @@ void TApplication::Terminate() {
 }
 
 bool TApplication::Terminated() const { return terminated_; }
-
-void TApplication::ResetTerminatedInternal() {
-  if (!terminated_) return;
-  terminated_ = false;
-  // Qt refuses new event loops after exit() until exec() has run once more.
-  QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-  QCoreApplication::exec();
-}
 
 void TApplication::ProcessMessages() {
   QCoreApplication::sendPostedEvents();

@@ -172,10 +172,8 @@ class TApplication : public TComponent {
 
   std::function<void(TObject* Sender, const std::exception& E)> OnException;
 
-  // Tests: clear the terminated state after a test that ended the program.
-  void ResetTerminatedInternal();
-
  private:
+  friend struct vcl::hooks::Access;
   TForm* mainForm_ = nullptr;
   String title_;
   std::atomic<bool> terminated_{false};

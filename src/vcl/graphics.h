@@ -138,11 +138,11 @@ class TCanvas : public TObject {
   std::function<void()> OnDrawnInternal;  // after each drawing operation
   // Before each use of the target: the owner makes its pixels at first need.
   std::function<void()> OnPrepareInternal;
-  // A picture was drawn (Draw) reaching past the target's edge.
-  bool PictureCutInternal() const { return pictureCut_; }
 
  private:
   friend class CanvasPainter;
+  friend struct vcl::hooks::Access;
+  // A picture was drawn (Draw) reaching past the target's edge.
   bool pictureCut_ = false;
   void Drawn();
   // The target, prepared by its owner; every use of target_ goes through it.

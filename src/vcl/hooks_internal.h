@@ -1,9 +1,12 @@
 #pragma once
 // Private to src/vcl: where tests answer in place of the user. The layer only
-// asks; the answers live in the test hooks library (relaytool_vcl_testhooks),
-// which only tests and benchmarks link, and which installs itself in test
-// mode. The program has none installed.
-#include "vcl/testhooks.h"
+// asks the installed responder; the program installs none. The test hooks
+// (tests/support) install one, and read what the layer keeps private through
+// vcl::hooks::Access, which only they define.
+#include "vcl/classes.h"
+
+class TForm;
+class TOpenDialog;
 
 namespace vcl::hooks {
 
@@ -12,13 +15,12 @@ class Responder {
   virtual ~Responder() = default;
   // Records a message box and returns its answer.
   virtual int AnswerMessageBox(const String& text, const String& caption, unsigned flags) = 0;
-  // The modal responder's answer for the form; mrNone: the form runs its own
-  // loop. HasModalResponder: whether a test set one.
-  virtual bool HasModalResponder() = 0;
-  virtual TModalResult AskModalResponder(TForm& form) = 0;
-  virtual void RecordModal(const ModalRecord& r) = 0;
-  virtual int ModalTimeoutMs() = 0;
-  // Answers a file dialog (records it).
+  // A modal form is shown (after OnShow). A non-zero answer becomes its
+  // ModalResult unless the form set one; mrNone: the form runs its own loop.
+  virtual TModalResult ModalShown(TForm& form) = 0;
+  // The modal form closed with r (not called when the form was destroyed).
+  virtual void ModalEnded(TForm& form, TModalResult r) = 0;
+  // Answers a file dialog.
   virtual bool AnswerFileDialog(TOpenDialog& d) = 0;
 };
 

@@ -10,10 +10,8 @@
 // - Setters are safe from a worker thread (model at once, view queued in
 //   order); events always run on the GUI thread. An exception escaping a
 //   handler is shown in a message box (vcl::Fire).
-// - Tests link relaytool_testmain_gui (with it relaytool_vcl_testhooks, a
-//   library the program does not link) and use vcl/testhooks.h: message
-//   boxes, modal forms and file dialogs are recorded and answered, never
-//   blocking.
+// - Message boxes, modal forms and file dialogs ask the test hooks when a
+//   test installed them (tests/support/testhooks.h); the program has none.
 #include "vcl/classes.h"
 #include "vcl/comctrls.h"
 #include "vcl/controls.h"
@@ -25,6 +23,5 @@
 #include "vcl/inifiles.h"
 #include "vcl/menus.h"
 #include "vcl/stdctrls.h"
-#include "vcl/testhooks.h"
 #include "vcl/thread.h"
 #include "vcl/types.h"

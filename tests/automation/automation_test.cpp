@@ -13,7 +13,7 @@
 #include "platform/text.h"
 #include "support/workbook_reader.h"
 #include "support/write_conditions.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 #include "vcl/types.h"
 
 namespace fs = std::filesystem;

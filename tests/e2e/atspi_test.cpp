@@ -9,7 +9,7 @@
 #include <map>
 
 #include "opening_fixture.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 
 namespace opening_test {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/text.h"
 #include "vcl/extctrls.h"
 #include "vcl/graphics.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 
 namespace opening_test {
 namespace {

@@ -6,7 +6,7 @@
 #include "opening_fixture.h"
 #include "pages/m5/m5page.h"
 #include "vcl/extctrls.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 
 namespace opening_test {
 namespace {

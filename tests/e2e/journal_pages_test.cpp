@@ -9,7 +9,7 @@
 #include "e2e/opening_fixture.h"
 #include "journals/journalpage.h"
 #include "vcl/graphics.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "pages/mn5/mn5page.h"
 #include "platform/text.h"
 #include "vcl/extctrls.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 
 namespace opening_test {
 namespace {

@@ -4,7 +4,7 @@
 #include <malloc.h>
 
 #include "opening_fixture.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 
 namespace opening_test {
 namespace {

@@ -17,7 +17,7 @@
 #include "support/main_window.h"
 #include "vcl/comctrls.h"
 #include "vcl/stdctrls.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 #include "wiring.h"
 
 namespace opening_test {

@@ -9,7 +9,7 @@
 #include "opening_fixture.h"
 #include "vcl/comctrls.h"
 #include "vcl/forms.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 
 namespace opening_test {
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "opening_fixture.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 
 namespace opening_test {
 namespace {

@@ -23,7 +23,10 @@ using window_test::Messages;
 // The tree as "root: child, child" lines.
 inline std::vector<std::string> TreeLines(TTreeView* tree) {
   std::vector<std::string> lines;
-  for (const auto& root : tree->Items()->RootsInternal()) {
+  TTreeNodes* nodes = tree->Items();
+  for (int n = 0; n < nodes->Count(); ++n) {
+    const TTreeNode* root = nodes->Item(n);
+    if (root->Parent()) continue;
     std::string line = root->Text();
     for (int i = 0; i < root->Count(); ++i) line += (i ? ", " : ": ") + root->Item(i)->Text();
     lines.push_back(line);

@@ -11,7 +11,7 @@
 #include "opening_fixture.h"
 #include "vcl/comctrls.h"
 #include "vcl/extctrls.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 
 namespace opening_test {
 namespace {

@@ -10,7 +10,7 @@
 #include "app/pagerequest.h"
 #include "opening_fixture.h"
 #include "vcl/stdctrls.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 
 namespace opening_test {
 namespace {

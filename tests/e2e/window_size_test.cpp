@@ -11,7 +11,7 @@
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/graphics.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 
 namespace opening_test {
 namespace {

@@ -16,7 +16,7 @@
 #include "support/write_conditions.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 
 namespace {
 

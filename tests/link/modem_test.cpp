@@ -9,7 +9,7 @@
 #include "link/thread.h"
 #include "peer.h"
 #include "sim/sim.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 #include "vcl/vcl.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "vcl/extctrls.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "peer.h"
 #include "sim/sim.h"
 #include "vcl/vcl.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "link/comport.h"
 #include "vcl/extctrls.h"
 #include "vcl/graphics.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 
 namespace window_test {
 

@@ -2,7 +2,7 @@
 // The message boxes a step of a test shows, in order.
 #include <vector>
 
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 
 namespace test_support {
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "vcl/forms.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>

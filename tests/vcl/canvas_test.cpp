@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/testhooks.h"
 #include "vcl/vcl.h"
 
 namespace {
@@ -494,15 +495,15 @@ TEST(LazyPaintBox, BoxesOnHiddenPagesHoldNoBuffer) {
     boxes[i]->SetBounds(0, 0, 200, 100);
     boxes[i]->SetBounds(0, 0, 250, 120);
     boxes[i]->Canvas()->Pen()->SetColor(clRed);
-    EXPECT_FALSE(boxes[i]->HasBufferInternal());
+    EXPECT_FALSE(vcl::HoldsPaintBuffer(boxes[i]));
   }
   pc->SetActivePageIndex(0);
   form.Show();
-  EXPECT_TRUE(vcl::RunUntil([&] { return boxes[0]->HasBufferInternal(); }, 20000));
+  EXPECT_TRUE(vcl::RunUntil([&] { return vcl::HoldsPaintBuffer(boxes[0]); }, 20000));
   vcl::ProcessEventsFor(100);
-  EXPECT_FALSE(boxes[1]->HasBufferInternal());
+  EXPECT_FALSE(vcl::HoldsPaintBuffer(boxes[1]));
   boxes[1]->Canvas()->LineTo(5, 5);
-  EXPECT_TRUE(boxes[1]->HasBufferInternal());
+  EXPECT_TRUE(vcl::HoldsPaintBuffer(boxes[1]));
 }
 
 TEST(ListBox, OwnerDrawnRowsComeFromOnDrawItem) {

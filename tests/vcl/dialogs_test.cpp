@@ -28,6 +28,7 @@
 #include "platform/errortext.h"
 #include "vcl/qtbridge.h"
 #include "vcl/qtdialogs.h"
+#include "support/testhooks.h"
 #include "vcl/vcl.h"
 
 namespace {

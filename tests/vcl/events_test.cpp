@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/testhooks.h"
 #include "vcl/vcl.h"
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "support/testhooks.h"
 #include "vcl/vcl.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vcl/qtbridge.h"
+#include "support/testhooks.h"
 #include "vcl/vcl.h"
 
 namespace {

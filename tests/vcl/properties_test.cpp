@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/testhooks.h"
 #include "vcl/vcl.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 #include "vcl/vcl.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "support/testhooks.h"
 #include "vcl/vcl.h"
 
 TEST(Screenshot, CyrillicLabelHasTextPixels) {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/testhooks.h"
 #include "vcl/vcl.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "link/modbus.h"
 #include "pages/measure/measurepage.h"
 #include "vcl/forms.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 #include "wiring.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Test hooks: records and responders for message boxes, modal forms and
 // file dialogs; bounded event loops; grabbing controls to images.
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
+#include <list>
 
 #include "vcl/controls.h"
 #include "vcl/dialogs.h"
@@ -23,9 +24,38 @@
 #include "vcl/qtbridge.h"
 #include "vcl/stdctrls.h"
 
+namespace vcl::hooks {
+
+// What the tests read of the layer's private state.
+struct Access {
+  static std::weak_ptr<int> Alive(const TComponent& c) { return c.AliveToken(); }
+  static bool PictureCut(const TCanvas& c) { return c.pictureCut_; }
+  static bool HoldsBuffer(const TPaintBox& b) { return b.made_.load(std::memory_order_acquire); }
+  // Clears the terminated state after a test that ended the program.
+  static void ResetTerminated(TApplication& a) {
+    if (!a.terminated_) return;
+    a.terminated_ = false;
+    // Qt refuses new event loops after exit() until exec() has run once more.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QCoreApplication::exec();
+  }
+};
+
+}  // namespace vcl::hooks
+
 namespace vcl {
 
 namespace {
+
+// A modal form being shown: its record so far and the guard that ends a
+// loop nobody closes.
+struct ShownModal {
+  TForm* form = nullptr;
+  ModalRecord rec;
+  std::unique_ptr<QTimer> guard;
+  TCloseQueryEvent onCloseQuery;  // put aside when the guard closes the form
+  TCloseEvent onClose;
+};
 
 struct State {
   MessageBoxResponder messageResponder;
@@ -35,6 +65,7 @@ struct State {
   std::vector<MessageBoxRecord> boxes;
   std::vector<ModalRecord> modals;
   std::vector<FileDialogRecord> files;
+  std::list<ShownModal> shown;  // GUI thread only; innermost last
 };
 State& S() {
   static State s;
@@ -66,35 +97,61 @@ class TestResponder : public hooks::Responder {
     return answer;
   }
 
-  bool HasModalResponder() override {
-    ModelLock l(ModelMutex());
-    return bool(S().modalResponder);
-  }
-
-  TModalResult AskModalResponder(TForm& form) override {
+  TModalResult ModalShown(TForm& form) override {
+    ShownModal& m = S().shown.emplace_back();
+    m.form = &form;
+    m.rec.FormName = form.Name();
+    m.rec.Caption = form.Caption();
+    std::weak_ptr<int> alive = hooks::Access::Alive(form);
     ModalResponder r;
     {
       ModelLock l(ModelMutex());
       r = S().modalResponder;
     }
-    if (!r) return mrNone;
     TModalResult answer = mrNone;
-    try {
-      answer = r(form);
-    } catch (...) {
-      HandleEventException();
+    if (r && form.ModalResult() == mrNone) {
+      try {
+        answer = r(form);
+      } catch (...) {
+        HandleEventException();
+      }
     }
+    if (alive.expired()) return answer;
+    int timeoutMs;
+    {
+      ModelLock l(ModelMutex());
+      timeoutMs = S().modalTimeoutMs;
+    }
+    m.guard = std::make_unique<QTimer>();
+    m.guard->setSingleShot(true);
+    ShownModal* const mp = &m;
+    QObject::connect(m.guard.get(), &QTimer::timeout, [mp, alive] {
+      if (alive.expired()) return;
+      // Closed with mrCancel whatever its handlers would say.
+      mp->rec.TimedOut = true;
+      mp->onCloseQuery = std::exchange(mp->form->OnCloseQuery, nullptr);
+      mp->onClose = std::exchange(mp->form->OnClose, nullptr);
+      mp->form->SetModalResult(mrCancel);
+    });
+    m.guard->start(timeoutMs);
     return answer;
   }
 
-  void RecordModal(const ModalRecord& r) override {
+  void ModalEnded(TForm& form, TModalResult result) override {
+    std::list<ShownModal>& shown = S().shown;
+    auto it = shown.end();
+    while (it != shown.begin())
+      if ((--it)->form == &form) break;
+    if (it == shown.end() || it->form != &form) return;
+    if (it->rec.TimedOut) {
+      form.OnCloseQuery = std::move(it->onCloseQuery);
+      form.OnClose = std::move(it->onClose);
+    }
+    ModalRecord rec = it->rec;
+    rec.Result = result;
+    shown.erase(it);
     ModelLock l(ModelMutex());
-    S().modals.push_back(r);
-  }
-
-  int ModalTimeoutMs() override {
-    ModelLock l(ModelMutex());
-    return S().modalTimeoutMs;
+    S().modals.push_back(rec);
   }
 
   bool AnswerFileDialog(TOpenDialog& d) override {
@@ -130,7 +187,6 @@ void EnableTestMode() {
   static TestResponder responder;
   hooks::Install(&responder);
 }
-bool TestMode() { return hooks::Installed() != nullptr; }
 
 void SetMessageBoxResponder(MessageBoxResponder r) {
   ModelLock l(ModelMutex());
@@ -174,7 +230,8 @@ void ResetTestHooks() {
     s.modals.clear();
     s.files.clear();
   }
-  if (Application) Application->ResetTerminatedInternal();
+  S().shown.clear();
+  if (Application) hooks::Access::ResetTerminated(*Application);
 }
 
 bool RunUntil(const std::function<bool()>& pred, int timeoutMs) {
@@ -558,8 +615,10 @@ bool MenuBarWhole(TForm* f) {
 
 bool PictureCut(TControl* c) {
   auto* box = dynamic_cast<TPaintBox*>(c);
-  return box && box->Canvas()->PictureCutInternal();
+  return box && hooks::Access::PictureCut(*box->Canvas());
 }
+
+bool HoldsPaintBuffer(TPaintBox* b) { return b && hooks::Access::HoldsBuffer(*b); }
 
 bool ScrollToSee(TControl* c) {
   QWidget* w = c ? c->Widget() : nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // Test hooks: record and answer message boxes, modal forms and file dialogs
-// so that no test blocks; run the event loop for a bounded time; grab a
-// control to an image.
+// so that no test blocks; run the event loop for a bounded time; real input;
+// what the view shows; grab a control to an image. Tests and benchmarks link
+// them (relaytool_vcl_testhooks); the program does not.
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@ class TBitmap;
 class TOpenDialog;
 class TPageControl;
 class TComboBox;
+class TPaintBox;
 
 namespace vcl {
 
@@ -44,7 +46,6 @@ struct FileDialogRecord {
 
 // In test mode message boxes, modal forms and file dialogs never block.
 void EnableTestMode();
-bool TestMode();
 
 // Returns IDOK/IDYES/...; 0 takes the default button.
 using MessageBoxResponder = std::function<int(const MessageBoxRecord& box)>;
@@ -57,8 +58,9 @@ void SetMessageBoxResponder(MessageBoxResponder r);
 // Without a responder every modal form runs its own loop.
 using ModalResponder = std::function<TModalResult(TForm& form)>;
 void SetModalResponder(ModalResponder r);
-// Safety bound of a modal loop in test mode (default 60000 ms): the form is
-// then closed with mrCancel and the record marked TimedOut.
+// Safety bound of a modal loop in test mode (default 60000 ms, read after
+// the responder ran): the form is then closed with mrCancel, its
+// OnCloseQuery and OnClose passed over, and the record marked TimedOut.
 void SetModalTimeoutMs(int ms);
 
 // Sets dialog.FileName and returns true for OK. Without a responder: Cancel.
@@ -139,6 +141,8 @@ std::vector<CaptionCut> CaptionsCut(TControl* c);
 bool MenuBarWhole(TForm* f);
 // A paint box on which a picture was drawn reaching past its edge.
 bool PictureCut(TControl* c);
+// The paint box has made its pixel buffer (it does at first need).
+bool HoldsPaintBuffer(TPaintBox* b);
 // The part of the control's client area that its border leaves to children.
 TRect ChildArea(TWinControl* c);
 
