@@ -7,9 +7,6 @@
 #include "app/variantsteps.h"
 #include "link/comport.h"
 #include "link/modbus.h"
-#include "pages/measure/measurepage.h"
-#include "pages/mn5/mn5page.h"
-#include "pages/small/smallpage.h"
 #include "vcl/dialogs.h"
 
 namespace {
@@ -116,10 +113,7 @@ void SetUpReal(const VariantSteps& s, int code) {
         s.ShowVoltageBlock(2);
         s.SetupConfigPages();
         s.EnableAndShowSaveSet1();
-        if (s.MN5) {
-          s.MN5->SetupMN5Pages();
-          s.MN5->FillMN5EditorLists();
-        }
+        s.Pages(PageStep::MN5Pages);
       } else {
         // The group list before the first refresh looks the group up.
         s.SetupConfigPages();
@@ -246,11 +240,8 @@ void SetUpEmulated(const VariantSteps& s, const EmulatedNodeRow& node, TObject* 
       refresh();
       emulatedMemo({"MN5"});
       s.EnableAndShowSaveSet1();
-      if (s.MN5) {
-        s.MN5->SetupMN5Pages();
-        s.MN5->FillMN5EditorLists();
-        s.MN5->MN5_ConfBoxClick(sender);
-      }
+      s.Pages(PageStep::MN5Pages);
+      s.Pages(PageStep::MN5ConfBox);
       s.M5TriggerGroups(false);
       s.MN5TriggerGroups(true);
       c.Hide({"OscButton"});
@@ -309,7 +300,7 @@ void SetUpEmulated(const VariantSteps& s, const EmulatedNodeRow& node, TObject* 
       refresh();
       emulatedMemo({"J7"});
       s.EnableAndShowSaveSet1();
-      if (s.Small) s.Small->FillJ7ConfigLists();
+      s.Pages(PageStep::J7Lists);
       c.Hide({"J7_Connection", "J7_save_Visibl"});
       c.SetAvailable({"Osscillog_Start", "Osscillog_Start_L"}, false);
       s.GroupChoice(false);
@@ -331,7 +322,7 @@ void OpenEmulated(TForm1& f, const VariantSteps& s, TObject* sender) {
   s.C.SetEnabled({"N5", "N6", "Excel1"}, s.GateOpen());
   s.C.SetAvailable({"New_parol"}, false);
   if (f.Device) {
-    if (s.Measure) s.Measure->Button2Click(sender);
+    s.Pages(PageStep::SynchroniseClock);
     s.RelayRepaint();
   }
   CommonEnd(f);
@@ -356,7 +347,7 @@ void TForm1::TreeView1DblClick(TObject* Sender) {
   if (ThreadBusy) return;
 
   // Nothing the previous terminal wrote stays on the measurement page.
-  if (auto* measure = Page<TMeasurePage>()) measure->RestoreDesignState();
+  RunPageStep(PageStep::ForgetTerminal);
   const VariantSteps s(*this);
   CommonStart(s);
   if (EmulationMode) {
@@ -384,7 +375,7 @@ void TForm1::TreeView1DblClick(TObject* Sender) {
       Data_Input->SetVisible(false);
     } else if (*code == DevVT22 || *code == DevVT21) {
       DeviceType = *code;
-      if (auto* measure = Page<TMeasurePage>()) measure->SettingGroupChange(Sender);
+      RunPageStep(PageStep::ShowActiveGroup);
     } else {
       DeviceType = *code;
       SpeedButton11Click(Sender);

@@ -3,16 +3,9 @@
 #include "app/mainform.h"
 #include "app/modeltable.h"
 #include "app/variantsteps.h"
-#include "oscillograph/oscpage.h"
-#include "pages/m5/m5page.h"
-#include "pages/measure/measurepage.h"
-#include "pages/mn5/mn5page.h"
-#include "pages/small/smallpage.h"
 #include "vcl/stdctrls.h"
 
 namespace {
-
-int RowOf(const TListBox* list) { return list ? list->ItemIndex() : -1; }
 
 // OscButton is enabled only when it has a list read to run.
 void EnableOscButton(const VariantSteps& s, bool on) {
@@ -36,19 +29,7 @@ void SaveGateMN5(const VariantSteps& s) {
   s.C.SetEnabled({"MN5SaveConfNew_parol", "N5", "N6", "Excel1"}, open);
 }
 
-void MN5Fillers(const VariantSteps& s, bool fr5) {
-  if (!s.MN5) return;
-  if (fr5)
-    s.MN5->ShowFR5Config();
-  else
-    s.MN5->ShowMN5Config();
-  s.MN5->MN5ListBoxMacke(RowOf(s.MN5->MN5ListBox));
-  s.MN5->MN5ListBox_2Macke(RowOf(s.MN5->MN5ListBox_2));
-}
-
-void ShowOscSettings(const VariantSteps& s) {
-  if (s.Osc) s.Osc->ShowOscSettings();
-}
+void ShowOscSettings(const VariantSteps& s) { s.Pages(PageStep::OscSettings); }
 
 constexpr std::initializer_list<const char*> kDirectionControls = {
     "MN5Vect_diagr",   "MN5_Dirrect",       "MN5_UGL_max",       "MN5_With_max",
@@ -59,30 +40,11 @@ constexpr std::initializer_list<const char*> kDirectionControls = {
 constexpr std::initializer_list<const char*> kStartOfZeroSequence = {
     "MN5_Pusk_UO", "MN5_Pusk_UO_B", "MN5_Pusk_UO_2", "MN5_Pusk_UO_B_2"};
 
-// The sixteen boxes MN5DI<group>VD1 .. VD16, in the order given.
-std::array<TControl*, 16> MatrixRow(const VariantSteps& s, int group,
-                                    const std::array<int, 16>& order) {
-  std::array<TControl*, 16> boxes{};
-  for (int i = 0; i < 16; ++i)
-    boxes[i] = s.C(("MN5DI" + std::to_string(group) + "VD" + std::to_string(order[i])).c_str());
-  return boxes;
-}
-constexpr std::array<int, 16> kInOrder = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-
-void ArrangeRows(const VariantSteps& s, std::initializer_list<int> groups) {
-  if (!s.MN5) return;
-  for (int g : groups) s.MN5->ArrangeMatrixRow(MatrixRow(s, g, kInOrder));
-}
-
 void RefreshM5Family(const VariantSteps& s) {
   s.C.ShowTabs({2, 3, 4, 5, 7});
   JournalAccess(s, false, false);
   s.RelayRepaint();
-  if (s.M5) {
-    s.M5->ShowConf();
-    s.M5->ShowGroup1Stage(RowOf(s.M5->ListBox1));
-    s.M5->ShowGroup2Stage(RowOf(s.M5->ListBox2));
-  }
+  s.Pages(PageStep::ShowSettings);
   ShowOscSettings(s);
   const bool open = s.GateOpen();
   s.C.SetAvailable({"SaveSet1", "SaveSet2", "SaveConf", "New_parol"}, open);
@@ -105,10 +67,7 @@ void RefreshJ3(const VariantSteps& s) {
     s.C.SetAvailable({"New_parol"}, false);
   else if (s.Reg(18) != 0)
     s.C.SetAvailable({"New_parol"}, true);
-  if (s.M5) {
-    s.M5->ShowConf();
-    s.M5->ShowJ3Group(RowOf(s.M5->ListBox2), 1);
-  }
+  s.Pages(PageStep::ShowSettings);
 }
 
 void RefreshJ7(const VariantSteps& s) {
@@ -117,7 +76,7 @@ void RefreshJ7(const VariantSteps& s) {
   s.C.SetVisible({"J7_Conf_save", "J7_Save_1", "J7_Save_2"}, open);
   s.C.SetEnabled({"N5", "N6", "Excel1"}, open);
   s.C.SetVisible({"J7_Connection"}, !viaRs485);
-  if (s.Small) s.Small->FillJ7ConfigLists();
+  s.Pages(PageStep::J7Lists);
   s.C.Hide({"J7_save_Visibl"});
   s.C.SetAvailable({"Osscillog_Start", "Osscillog_Start_L"}, false);
   s.GroupChoice(false);
@@ -127,12 +86,7 @@ void RefreshJ7(const VariantSteps& s) {
   s.C.Show({"Kol_Perkl"});
   s.C.Hide({"KPDN_state"});
   JournalAccess(s, true, false);
-  if (s.M5) s.M5->ShowConf();
-  if (s.Small) {
-    s.Small->ShowJ7Config();
-    s.Small->ShowJ7Group1();
-    s.Small->ShowJ7Group2();
-  }
+  s.Pages(PageStep::ShowSettings);
 }
 
 void RelayCommon(const VariantSteps& s, bool vt22) {
@@ -178,10 +132,7 @@ void RefreshVT21(const VariantSteps& s) {
   c.SetAvailable({"M5K5", "M5K6", "M5K7", "M5K8"}, false);
   c.Hide({"K5_N", "K6_N", "K7_N", "K8_N", "K5_L", "K6_L", "K7_L", "K8_L"});
   if (s.Reg(5) > 8) {
-    if (s.Small) {
-      s.Small->FillVT21SettingLists(s.Reg(5));
-      s.Small->ShowVT21Settings();
-    }
+    s.Pages(PageStep::ShowSettings);
     c.ShowTabs({12});
     c.SetCaption("Type_L", "Тип");
     c.Show({"Type_T", "Type_L"});
@@ -194,14 +145,11 @@ void RefreshKpdn(const VariantSteps& s) {
   s.C.ShowTabs({2, 15, 16});
   s.C.SetVisible({"SpeedButton3"}, !s.F.EmulationMode);
   s.RelayRepaint();
-  if (s.Small) {
-    s.Small->ShowKPDNConfig();
-    s.Small->ShowKPDNSettings();
-  }
+  s.Pages(PageStep::ShowSettings);
 }
 
 void RefreshMN5(const VariantSteps& s) {
-  ArrangeRows(s, {7, 8, 9, 10, 11, 13, 14, 15, 16, 17, 18, 19, 20});
+  s.Pages(PageStep::MatrixRows);
   s.C.Show(kDirectionControls);
   s.C.Show(kStartOfZeroSequence);
   s.C.Hide({"MN5_VD", "MN5_VD_2"});
@@ -209,7 +157,7 @@ void RefreshMN5(const VariantSteps& s) {
   JournalAccess(s, false, false);
   SaveGateMN5(s);
   s.MN5Repaint();
-  MN5Fillers(s, false);
+  s.Pages(PageStep::ShowSettings);
   s.C.Show({"MN5ZMN_1_S_C", "MN5ZMN_2_S_C", "MN5ZMN_1_W_C", "MN5ZMN_2_W_C", "MN5DI17_C",
             "MN5DI18_C", "MN5_Defence"});
   s.C.SetCaption("MN5ZMN_1_S_C", "Пуск ЗМН1");
@@ -231,7 +179,7 @@ void SetupConfigPagesKeepingGroup(const VariantSteps& s) {
 void RefreshFR5(const VariantSteps& s) {
   TForm1& f = s.F;
   const auto& c = s.C;
-  ArrangeRows(s, {8, 7, 9, 10, 11, 13, 14, 15, 16});
+  s.Pages(PageStep::MatrixRows);
   c.Hide(kDirectionControls);
   c.Show({"MN5_VD", "MN5_VD_2"});
   c.Show(kStartOfZeroSequence);
@@ -241,10 +189,7 @@ void RefreshFR5(const VariantSteps& s) {
   s.SettingLedKDi(0);
   s.ShowVoltageBlock(2);
   SetupConfigPagesKeepingGroup(s);
-  if (s.MN5) {
-    s.MN5->SetupFR5Pages();
-    s.MN5->FillFR5EditorLists();
-  }
+  s.Pages(PageStep::FR5Pages);
   c.Hide({"OscEv_GROUP", "In_Oscillog_G"});
   c.Show({"MN5OscEv_GROUP", "MN5In_Oscillog_G", "OscButton"});
   c.Show({"IAnL", "IBnL", "ICnL", "I0_R_L", "I2nL", "M5IA", "M5IB", "M5IC", "M5I0_R", "M5I2",
@@ -295,7 +240,7 @@ void RefreshFR5(const VariantSteps& s) {
   f.Oscillog->SetCells(0, 2, "");
   f.Oscillog->SetRowCount(2);
   s.MN5Repaint();
-  MN5Fillers(s, true);
+  s.Pages(PageStep::ShowSettings);
   c.SetCaption("MN5ZMN_1_S_C", "Пуск ДО");
   c.SetCaption("MN5ZMN_2_S_C", "Пуск ДТ");
   c.SetCaption("MN5ZMN_1_W_C", "Работа ДО");
@@ -305,15 +250,8 @@ void RefreshFR5(const VariantSteps& s) {
 
 void RefreshM57(const VariantSteps& s) {
   const auto& c = s.C;
-  if (s.MN5) {
-    s.MN5->ArrangeMatrixRow(MatrixRow(s, 7, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 12, 13, 11, 15, 16}));
-    s.MN5->ArrangeMatrixRow(MatrixRow(s, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 13, 12, 15, 16}));
-  }
-  c.Hide({"MN5DI7VD15", "MN5DI8VD15"});
-  if (s.MN5) {
-    s.MN5->SetupMN5Pages();
-    s.MN5->FillMN5EditorLists();
-  }
+  s.Pages(PageStep::MatrixRows);
+  s.Pages(PageStep::MN5Pages);
   c.Hide({"OscEv_GROUP", "In_Oscillog_G"});
   c.Show({"MN5OscEv_GROUP", "MN5In_Oscillog_G"});
   s.I2Row(true);
@@ -328,12 +266,9 @@ void RefreshM57(const VariantSteps& s) {
   JournalAccess(s, false, true);
   SaveGateMN5(s);
   s.MN5Repaint();
-  if (s.MN5) s.MN5->ShowMN5Config();
+  // The M5 layout of the measurement page before the configuration's view.
   s.SettingM5();
-  if (s.MN5) {
-    s.MN5->MN5ListBoxMacke(RowOf(s.MN5->MN5ListBox));
-    s.MN5->MN5ListBox_2Macke(RowOf(s.MN5->MN5ListBox_2));
-  }
+  s.Pages(PageStep::ShowSettings);
   const uint16_t version = s.Reg(15);
   if ((version & 0xFF) == 0) {
     c.Hide({"LED16_L", "LED16_N", "LED15_L", "LED15_N"});
@@ -362,8 +297,8 @@ void RefreshM7UX(const VariantSteps& s) {
   if (f.EmulationMode) {
     s.MemoLines({"Версия Эмуляция", m7 ? "M7" : "VT23-UX"});
     if (m7) {
-      if (s.Small) s.Small->ShowM57Config();
-      if (s.MN5 && s.Small) s.MN5->M57ListBoxMacke(RowOf(s.Small->M57ListBox));
+      s.Pages(PageStep::M57Config);
+      s.Pages(PageStep::M57Editor);
       c.Hide({"M57_Modb_group"});
     }
   } else {
@@ -377,19 +312,11 @@ void RefreshM7UX(const VariantSteps& s) {
     c.Hide({"M57_Modb_group"});
   }
   if (m7) {
-    if (s.Small) {
-      s.Small->FillM57Lists();
-      s.Small->ShowM57Config();
-    }
+    s.Pages(PageStep::ShowSettings);
     c.ShowTabs({2, 20, 21});
   } else {
     s.SettingLedKDi(0);
-    if (s.Small) {
-      s.Small->FillM57Lists();
-      s.Small->ShowM57Config();
-      s.Small->FillUXConfigLists();
-      s.Small->ShowUXConfig();
-    }
+    s.Pages(PageStep::ShowSettings);
     c.SetAvailable({"Osscillog_Start", "Osscillog_Start_L"}, true);
     c.SetCaption("Osscillog_Start_L", "Отключение звука");
     c.Hide({"M5_GroupLabel", "SettingGroup"});

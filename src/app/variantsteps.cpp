@@ -3,11 +3,6 @@
 #include "app/mainform.h"
 #include "app/modeltable.h"
 #include "link/modbus.h"
-#include "oscillograph/oscpage.h"
-#include "pages/m5/m5page.h"
-#include "pages/measure/measurepage.h"
-#include "pages/mn5/mn5page.h"
-#include "pages/small/smallpage.h"
 
 namespace {
 
@@ -83,14 +78,9 @@ void Headers(TStringGrid* grid, const GridColumn (&cols)[N], bool withWidths) {
 
 }  // namespace
 
-VariantSteps::VariantSteps(TForm1& form)
-    : F(form),
-      C(form),
-      M5(form.Page<TM5Page>()),
-      MN5(form.Page<TMN5Page>()),
-      Small(form.Page<TSmallPage>()),
-      Osc(form.Page<TOscPage>()),
-      Measure(form.Page<TMeasurePage>()) {}
+VariantSteps::VariantSteps(TForm1& form) : F(form), C(form) {}
+
+void VariantSteps::Pages(PageStep step, int arg) const { F.RunPageStep(step, arg); }
 
 const RegWord* VariantSteps::Regs() const { return F.Device ? F.Device->RegImage : nullptr; }
 
@@ -223,20 +213,10 @@ void VariantSteps::EmptyOscillogRows() const {
   F.Oscillog->SetRowCount(2);
 }
 
-void VariantSteps::SettingLedKDi(int mode) const {
-  if (Measure) Measure->Setting_LED_K_DI(mode);
-}
-void VariantSteps::SettingM5() const {
-  if (Measure) Measure->Setting_M5();
-}
-void VariantSteps::ShowVoltageBlock(int mode) const {
-  if (Measure) Measure->ShowVoltageBlock(mode);
-}
-void VariantSteps::SetupConfigPages() const {
-  if (!M5) return;
-  M5->SetupConfigPages(0);
-  M5->InitConfLists();
-}
+void VariantSteps::SettingLedKDi(int mode) const { Pages(PageStep::MeasureLayout, mode); }
+void VariantSteps::SettingM5() const { Pages(PageStep::M5MeasureLayout); }
+void VariantSteps::ShowVoltageBlock(int mode) const { Pages(PageStep::VoltageBlock, mode); }
+void VariantSteps::SetupConfigPages() const { Pages(PageStep::ConfigPages); }
 
 void VariantSteps::M5Headers() const { Headers(F.Reestr, kM5Journal, true); }
 

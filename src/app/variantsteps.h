@@ -1,15 +1,12 @@
 #pragma once
 // Building blocks of opening a terminal and of the variant refresh: sets of
 // controls shown or hidden together, layouts, the save gate and the journal
-// headers of each variant. Controls of other pages are reached by name.
+// headers of each variant. Controls of the pages are reached by name, their
+// own work through their steps (app/page.h).
 #include "app/named.h"
+#include "app/page.h"
 
 class TForm1;
-class TM5Page;
-class TMN5Page;
-class TSmallPage;
-class TOscPage;
-class TMeasurePage;
 class RegWord;
 
 class VariantSteps {
@@ -18,12 +15,8 @@ class VariantSteps {
 
   TForm1& F;
   NamedControls C;
-  // Null when the page is not part of this window.
-  TM5Page* M5;
-  TMN5Page* MN5;
-  TSmallPage* Small;
-  TOscPage* Osc;
-  TMeasurePage* Measure;
+  // The step on every page of the window.
+  void Pages(PageStep step, int arg = 0) const;
 
   // The open terminal's register image (null without a Device).
   const RegWord* Regs() const;

@@ -366,3 +366,7 @@ void ReadOscillogramList(Tread_Modbus& t) {
     grid->SetCells(1, n, osc::ListRowText({h.Year, h.Month, h.Day, h.Hour, h.Minute, h.Second, h.PeriodCount}));
   }
 }
+
+void TOscPage::RunStep(PageStep step, int /*arg*/) {
+  if (step == PageStep::OscSettings) ShowOscSettings();
+}

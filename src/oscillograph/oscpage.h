@@ -24,6 +24,7 @@ class Tread_Modbus;
 class TOscPage : public TMainPage {
  public:
   explicit TOscPage(TForm1& main);
+  void RunStep(PageStep step, int arg) override;
 
   TButton* OscButton;  // loads the oscillogram list
   TGroupBox* GroupBox6;

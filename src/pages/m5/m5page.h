@@ -23,6 +23,7 @@ class WriteBatch;
 class TM5Page : public TMainPage {
  public:
   explicit TM5Page(TForm1& main);
+  void RunStep(PageStep step, int arg) override;
 
   // Configuration page (TabSheet3), rows in register order.
   TScrollBox* ScrollBox2;

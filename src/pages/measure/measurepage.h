@@ -24,6 +24,7 @@ class TMeasurePage : public TMainPage {
  public:
   explicit TMeasurePage(TForm1& main);
   ~TMeasurePage() override;
+  void RunStep(PageStep step, int arg) override;
 
   // ---- Operations other parts of the window call ----------------------
 

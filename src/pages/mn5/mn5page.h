@@ -52,6 +52,7 @@ class TMN5Page : public TMainPage {
  public:
   explicit TMN5Page(TForm1& main);
   ~TMN5Page() override;
+  void RunStep(PageStep step, int arg) override;
 
   TListBox* MN5_ConfBox;
   TListBox* MN5ListBox;

@@ -16,6 +16,7 @@ class TSpeedButton;
 class TSmallPage : public TMainPage {
  public:
   explicit TSmallPage(TForm1& main);
+  void RunStep(PageStep step, int arg) override;
 
   TListBox* M57ListBox;
 
