@@ -63,6 +63,7 @@ TForm2::TForm2(TComponent* Owner, TSpeedButton* comButton, bool startupInstance)
 
   Ok = Make<TButton>(this, this, "Ok", 32, 177, 75, 25);
   Ok->SetCaption("Ok");
+  Ok->SetDefault(true);
   Ok->OnClick = [this](TObject* s) { OkClick(s); };
   Cansel = Make<TButton>(this, this, "Cansel", 126, 177, 75, 25);
   Cansel->SetCaption("Cansel");

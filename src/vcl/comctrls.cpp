@@ -1,7 +1,11 @@
 // Page control and tab sheets, tree view, progress bar.
 #include "vcl/comctrls.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPalette>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -14,6 +18,7 @@
 
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
+#include "vcl/keys.h"
 #include "vcl/qtbridge.h"
 #include "vcl/reading.h"
 #include "vcl/viewof.h"
@@ -27,6 +32,8 @@ using vcl::ModelMutex;
 // holds it all shows no bar.
 TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) {
   auto* w = new vcl::ViewOf<QScrollArea>(this);
+  // Tab goes to the controls on the page, not to the page.
+  w->setFocusPolicy(Qt::NoFocus);
   w->setFrameShape(QFrame::NoFrame);
   w->setAutoFillBackground(true);
   content_ = new QWidget(w);
@@ -130,6 +137,8 @@ void TTabSheet::ApplyCaption() {
   if (!tw || !Widget()) return;
   const int i = tw->indexOf(Widget());
   if (i >= 0) tw->setTabText(i, vcl::ToQ(Caption()));
+  // An assistive tool names the page around the focused control by it.
+  Widget()->setAccessibleName(vcl::ToQ(Caption()));
 }
 
 void TTabSheet::ApplyVisible() {}
@@ -636,8 +645,155 @@ TTreeNode* TTreeNodes::FindByIdInternal(int id) const {
 
 // ---- TTreeView -------------------------------------------------------------
 
+namespace {
+
+class TreeWidgetView : public vcl::ViewOf<QTreeWidget> {
+ public:
+  explicit TreeWidgetView(TTreeView* c) : ViewOf(c), control(c) {}
+  TTreeView* const control;
+};
+
+// A row of the tree as an assistive tool reads it. Qt's own rows offer only
+// the selection ("Toggle"); these are pressed as well, which opens the row
+// as Return and a double click do.
+class TreeRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  TreeRowAccessible(TreeWidgetView* view, const QModelIndex& index) : view_(view), index_(index) {}
+  const QPersistentModelIndex& Index() const { return index_; }
+
+  bool isValid() const override { return view_ && index_.isValid(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Name && isValid() ? index_.data().toString() : QString();
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (!isValid()) return {};
+    const QRect r = view_->visualRect(index_);
+    return QRect(view_->viewport()->mapToGlobal(r.topLeft()), r.size());
+  }
+  QAccessible::Role role() const override { return QAccessible::TreeItem; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!isValid()) {
+      s.invalid = true;
+      return s;
+    }
+    s.selectable = s.focusable = true;
+    s.selected = view_->selectionModel() && view_->selectionModel()->isSelected(index_);
+    s.focused = view_->hasFocus() && view_->currentIndex() == index_;
+    if (view_->model()->hasChildren(index_)) {
+      s.expandable = true;
+      s.expanded = view_->isExpanded(index_);
+      s.collapsed = !s.expanded;
+    }
+    if (!view_->viewport()->rect().intersects(view_->visualRect(index_))) s.offscreen = true;
+    return s;
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+
+  QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
+  QStringList keyBindingsForAction(const QString& action) const override {
+    return action == pressAction() ? QStringList{QStringLiteral("Return")} : QStringList{};
+  }
+  void doAction(const QString& action) override {
+    if (!isValid() || view_->control->ViewDead()) return;
+    if (action != pressAction() && action != setFocusAction()) return;
+    // The row becomes the chosen one, as the arrow keys make it.
+    view_->setCurrentIndex(index_);
+    view_->setFocus(Qt::OtherFocusReason);
+    if (action == pressAction()) view_->control->DblClick();
+  }
+
+ private:
+  QPointer<TreeWidgetView> view_;
+  QPersistentModelIndex index_;
+};
+
+// The tree with those rows. Child 0 is the header, as in Qt's own reading
+// (the view numbers its accessibility events so), then the rows shown, top
+// to bottom.
+class TreeAccessible : public QAccessibleWidget {
+ public:
+  explicit TreeAccessible(TreeWidgetView* w) : QAccessibleWidget(w, QAccessible::Tree) {}
+  ~TreeAccessible() override {
+    for (const auto& r : rows_) QAccessible::deleteAccessibleInterface(r.second);
+  }
+  int childCount() const override { return int(Shown().size()) + 1; }
+  QAccessibleInterface* child(int i) const override {
+    if (i == 0) return QAccessible::queryAccessibleInterface(View()->header());
+    const std::vector<QModelIndex> shown = Shown();
+    if (i < 1 || i > int(shown.size())) return nullptr;
+    return RowOf(shown[size_t(i - 1)]);
+  }
+  int indexOfChild(const QAccessibleInterface* c) const override {
+    if (!c) return -1;
+    if (c->object() == View()->header()) return 0;
+    for (const auto& r : rows_) {
+      if (QAccessible::accessibleInterface(r.second) != c) continue;
+      const std::vector<QModelIndex> shown = Shown();
+      const auto at = std::find(shown.begin(), shown.end(), QModelIndex(r.first));
+      return at == shown.end() ? -1 : int(at - shown.begin()) + 1;
+    }
+    return -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    const QPoint p = View()->viewport()->mapFromGlobal(QPoint(x, y));
+    const QModelIndex i = View()->indexAt(p);
+    return i.isValid() ? RowOf(i.siblingAtColumn(0)) : nullptr;
+  }
+  QAccessibleInterface* focusChild() const override {
+    const QModelIndex i = View()->currentIndex();
+    return i.isValid() ? RowOf(i.siblingAtColumn(0)) : nullptr;
+  }
+
+ private:
+  TreeWidgetView* View() const { return static_cast<TreeWidgetView*>(widget()); }
+  std::vector<QModelIndex> Shown() const {
+    std::vector<QModelIndex> shown;
+    const QAbstractItemModel* m = View()->model();
+    for (QModelIndex i = m->rowCount() ? m->index(0, 0) : QModelIndex(); i.isValid(); i = View()->indexBelow(i))
+      shown.push_back(i);
+    return shown;
+  }
+  // One interface per row while the row lives; those of rows gone are let go.
+  QAccessibleInterface* RowOf(const QModelIndex& index) const {
+    for (auto it = rows_.begin(); it != rows_.end();) {
+      if (!it->first.isValid()) {
+        QAccessible::deleteAccessibleInterface(it->second);
+        it = rows_.erase(it);
+        continue;
+      }
+      if (it->first == index) return QAccessible::accessibleInterface(it->second);
+      ++it;
+    }
+    auto* row = new TreeRowAccessible(View(), index);
+    rows_.emplace_back(QPersistentModelIndex(index), QAccessible::registerAccessibleInterface(row));
+    return row;
+  }
+  mutable std::vector<std::pair<QPersistentModelIndex, QAccessible::Id>> rows_;
+};
+
+QAccessibleInterface* TreeAccessibleFactory(const QString& className, QObject* o) {
+  auto* view = dynamic_cast<TreeWidgetView*>(o);
+  if (!view || className != QLatin1String("QTreeWidget")) return nullptr;
+  return new TreeAccessible(view);
+}
+
+}  // namespace
+
+void vcl::InstallTreeAccessibility() { QAccessible::installFactory(TreeAccessibleFactory); }
+
 TTreeView::TTreeView(TComponent* owner) : TWinControl(owner), nodes_(std::make_unique<TTreeNodes>(this)) {
-  auto* w = new QTreeWidget(vcl::ViewNursery());
+  auto* w = new TreeWidgetView(this);
   w->setHeaderHidden(true);
   w->setColumnCount(1);
   color_ = clWindow;
@@ -660,6 +816,7 @@ TTreeView::TTreeView(TComponent* owner) : TWinControl(owner), nodes_(std::make_u
   QObject::connect(w, &QTreeWidget::itemDoubleClicked, w, [this](QTreeWidgetItem*, int) {
     if (!ViewDead()) DblClick();
   });
+  vcl::DoubleClickOnReturn(this, w);
   auto expanded = [this](QTreeWidgetItem* it, bool v) {
     if (ViewDead() || rebuilding_) return;
     TTreeNode* n = nodes_->FindByIdInternal(it->data(0, Qt::UserRole).toInt());

@@ -200,6 +200,7 @@ class TTreeView : public TWinControl {
 
  protected:
   void ApplyColor() override;
+  bool ReturnIsOwnKey() const override { return true; }
 
  private:
   friend class TTreeNode;

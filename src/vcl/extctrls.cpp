@@ -486,6 +486,8 @@ void TControlScrollBar::SetVisible(bool v) {
 TScrollBox::TScrollBox(TComponent* owner)
     : TWinControl(owner), horz_(this, false), vert_(this, true) {
   auto* w = new QScrollArea(vcl::ViewNursery());
+  // Tab goes to the controls in the box, not to the box.
+  w->setFocusPolicy(Qt::NoFocus);
   content_ = new QWidget(w);
   w->setWidget(content_);
   w->setWidgetResizable(false);

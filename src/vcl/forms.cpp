@@ -1,6 +1,8 @@
 // TForm, TApplication, application start-up.
 #include "vcl/forms.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -49,10 +51,30 @@ class FormView : public QWidget {
     e->ignore();
     if (!f_->ViewDead()) f_->CloseRequestedByWindowInternal();
   }
+  TForm* Form() const { return f_; }
 
  private:
   TForm* f_;
 };
+
+// Qt reads a plain widget window as a filler: a modal form or one with a
+// dialog's border is read as a dialog, any other as a frame, each by its
+// caption.
+class FormAccessible : public QAccessibleWidget {
+ public:
+  explicit FormAccessible(FormView* w) : QAccessibleWidget(w, QAccessible::Window) {}
+  QAccessible::Role role() const override {
+    TForm* f = static_cast<FormView*>(widget())->Form();
+    if (f->ViewDead()) return QAccessible::Window;
+    return f->Modal() || f->BorderStyle() == bsDialog ? QAccessible::Dialog : QAccessible::Window;
+  }
+};
+
+QAccessibleInterface* FormAccessibleFactory(const QString& className, QObject* o) {
+  auto* view = dynamic_cast<FormView*>(o);
+  if (!view || className != QLatin1String("QWidget")) return nullptr;
+  return new FormAccessible(view);
+}
 
 }  // namespace
 
@@ -702,6 +724,8 @@ void InitApplication(int& argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt's own dialogs everywhere: they read no file to show a folder.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QAccessible::installFactory(FormAccessibleFactory);
+    InstallTreeAccessibility();
     LoadTranslations();
     if (QStyle* s = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(new CompactStyle(s));
     QApplication::setFont(TFont().ToQFont());

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "vcl/keys.h"
 #include "vcl/qtbridge.h"
 
 using vcl::ModelLock;
@@ -70,6 +71,7 @@ TStringGrid::TStringGrid(TComponent* owner)
     if (ViewDead() || applying_ || row < 0 || col < 0) return;
     if (!SelectCellByUser(col, row)) ApplyCurrent();
   });
+  vcl::DoubleClickOnReturn(this, w);
   QObject::connect(w, &QTableWidget::itemChanged, w, [this](QTableWidgetItem* it) {
     if (ViewDead() || applying_ || !it) return;
     UserEdited(it->column(), it->row(), vcl::FromQ(it->text()));

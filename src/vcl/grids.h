@@ -79,6 +79,7 @@ class TStringGrid : public TWinControl {
   void ApplyFont() override;
   // goColSizing: a drag on a column's right border in a fixed row sizes it.
   bool ViewEvent(QObject* watched, QEvent* e) override;
+  bool ReturnIsOwnKey() const override { return true; }
 
  private:
   static uint64_t Key(int col, int row) { return (uint64_t(uint32_t(row)) << 32) | uint32_t(col); }

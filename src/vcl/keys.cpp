@@ -194,6 +194,14 @@ void vcl::DoubleClickOnReturn(TWinControl* c, QAbstractItemView* v) {
 
 // ---- Enter and Escape in a form ----------------------------------------------
 
+void TButton::DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) {
+  if (vk == VK_RETURN) {
+    Click();
+    return;
+  }
+  TWinControl::DefaultKeyAction(vk, ch, shift);
+}
+
 bool TForm::DialogKeyInternal(uint16_t vk) {
   if (vk != VK_RETURN && vk != VK_ESCAPE) return false;
   // The first visible, enabled Default (Enter) or Cancel (Esc) button.
@@ -223,6 +231,23 @@ bool TForm::DialogKeyInternal(uint16_t vk) {
 
 // ---- Page keys -----------------------------------------------------------------
 
+namespace {
+
+// The first view inside parent that Tab stops at, in reading order.
+QWidget* FirstTabStopIn(const TWinControl* parent) {
+  for (TControl* c : vcl::InReadingOrder(parent)) {
+    QWidget* w = c->Widget();
+    if (!w || !w->isVisible()) continue;
+    if (w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) return w;
+    if (auto* wc = dynamic_cast<const TWinControl*>(c)) {
+      if (QWidget* inner = FirstTabStopIn(wc)) return inner;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 int vcl::PageStepOfKey(const QKeyEvent* ke) {
   if (!(ke->modifiers() & Qt::ControlModifier) || (ke->modifiers() & Qt::AltModifier)) return 0;
   switch (ke->key()) {
@@ -251,7 +276,24 @@ bool vcl::SelectNextPageFrom(TControl* c, bool forward) {
     if (TForm* f = c->ParentForm()) pc = find(f);
   }
   if (!pc || !pc->Showing()) return false;
+  TTabSheet* before = pc->ActivePage();
   pc->SelectNextPage(forward);
+  if (pc->ViewDead() || pc->ActivePage() == before) return true;
+  // The focus goes on to the page's first control, not to the page; once
+  // the key is handled (an open list it came to has closed by then).
+  QPointer<QWidget> view = pc->Widget();
+  QMetaObject::invokeMethod(
+      view,
+      [view, pc] {
+        TTabSheet* page = view ? pc->ActivePage() : nullptr;
+        if (!page) return;
+        QWidget* first = FirstTabStopIn(page);
+        if (!first) first = view;
+        // The window a closing list gave back the keyboard to.
+        first->activateWindow();
+        first->setFocus(Qt::TabFocusReason);
+      },
+      Qt::QueuedConnection);
   return true;
 }
 

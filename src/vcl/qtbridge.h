@@ -34,6 +34,10 @@ inline unsigned ToQRgb(TColor c) {
          unsigned(GetBValue(rgb));
 }
 
+// The tree's rows read with a press action that opens them. After the
+// application exists (the factories installed last are asked first).
+void InstallTreeAccessibility();
+
 // Shift, Ctrl, Alt and the mouse buttons as the handlers get them.
 TShiftState ShiftFromQt(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton);
 

@@ -140,6 +140,8 @@ class TButton : public TWinControl {
 
  protected:
   void ApplyCaption() override;
+  // Return on the focused button presses it, Space as well (Qt's own).
+  void DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) override;
 
  private:
   TModalResult modalResult_ = mrNone;

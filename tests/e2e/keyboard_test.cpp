@@ -69,6 +69,9 @@ std::vector<std::string> CheckWalk(TForm1& f, const std::vector<TControl*>& walk
     // Pictures only decorate or show a state.
     if ((dynamic_cast<TImage*>(c) || dynamic_cast<TPaintBox*>(c)) && (at.count(c) || vcl::TakesTabFocus(c)))
       out.push_back(U(c->Name()) + ": a picture takes the focus");
+    // Pages and scroll areas hold controls; they are no stop of their own.
+    if ((dynamic_cast<TTabSheet*>(c) || dynamic_cast<TScrollBox*>(c)) && (at.count(c) || vcl::TakesTabFocus(c)))
+      out.push_back(U(c->Name()) + ": a page or scroll area takes the focus");
     if (vcl::TakesTabFocus(c) && !at.count(c)) out.push_back(U(c->Name()) + " never reached");
   }
   for (size_t i = 1; i < walk.size(); ++i) {
@@ -347,6 +350,10 @@ TEST_F(Keyboard, PageKeysChangeThePageFromAnyControl) {
       vcl::UserKeyToFocus(k.vk, k.shift);
       Settle();
       EXPECT_EQ(f.PageControl1->ActivePageIndex(), tabs[size_t((int(at - tabs.begin()) + k.step + n) % n)]);
+      // The focus is on the new page, on a control of it.
+      TControl* focus = FocusedControl(f);
+      ASSERT_NE(focus, nullptr);
+      EXPECT_TRUE(Inside(focus, f.PageControl1->ActivePage())) << U(focus->Name());
       if (list) {
         EXPECT_FALSE(vcl::DroppedDown(list));
         EXPECT_EQ(list->ItemIndex(), item) << "the key changed the list";
@@ -361,55 +368,159 @@ TEST_F(Keyboard, PageKeysChangeThePageFromAnyControl) {
 
 int colours[2] = {3, 5};  // what the phasor colour dialog edits
 
-// A dialog, the control that has the focus when Escape comes, and what the
-// cancelling button leaves behind.
-struct EscapeCase {
+// A dialog, the control that has the focus when the key comes, what is set
+// before, and what the key is to leave behind.
+struct DialogKeyCase {
   const char* name;
   std::function<TForm*(TForm1&)> make;
   const char* focus;
-  std::function<bool(TForm1&)> cancelled;
+  std::function<void(TForm1&, TForm&)> before;
+  TModalResult result;
+  std::function<bool(TForm1&, TForm&)> after;
 };
+
+void Text(TForm& d, const char* edit, const String& text) { d.Find<TEdit>(edit)->SetText(text); }
+bool Shows(TForm& d, const char* label) { return d.Find<TLabel>(label)->Visible(); }
+
+// The dialog shown modally, the key pressed where the case puts the focus.
+void PressInDialog(TForm1& f, const DialogKeyCase& c, uint16_t key) {
+  vcl::ResetTestHooks();
+  vcl::SetModalTimeoutMs(3000);
+  std::unique_ptr<TForm> dialog(c.make(f));
+  if (c.before) c.before(f, *dialog);
+  bool pressed = false;
+  vcl::SetModalResponder([&](TForm& d) -> TModalResult {
+    auto* target = d.Find<TWinControl>(c.focus);
+    if (!target || !vcl::UserTabFocus(target)) return mrNone;
+    pressed = true;
+    vcl::UserKeyToFocus(key);
+    return mrNone;
+  });
+  EXPECT_EQ(dialog->ShowModal(), c.result);
+  EXPECT_TRUE(pressed);
+  ASSERT_FALSE(vcl::ModalForms().empty());
+  EXPECT_FALSE(vcl::ModalForms().back().TimedOut);
+  EXPECT_FALSE(dialog->Visible());
+  EXPECT_TRUE(c.after(f, *dialog));
+}
 
 TEST_F(Keyboard, EscapeAnswersEveryDialogAsItsCancellingButton) {
   TForm1& f = *form_;
   f.Show();
   ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("FR5"));
-  // The old code left these open until the safety bound.
-  vcl::SetModalTimeoutMs(3000);
-  const EscapeCase cases[] = {
+  const DialogKeyCase cases[] = {
       {"password", [](TForm1& m) -> TForm* { return new TForm6(&m, m.LinkHost); }, "Parol",
-       [](TForm1& m) { return m.PasswordOk == 0; }},
+       [](TForm1& m, TForm& d) {
+         m.PasswordOk = 1;
+         Text(d, "Parol", "1234");
+       },
+       mrCancel, [](TForm1& m, TForm& d) { return m.PasswordOk == 0 && !Shows(d, "Label2"); }},
+      // Two new passwords that differ: its OK button would say so and stay.
       {"password change", [](TForm1& m) -> TForm* { return new TForm9(&m, m.LinkHost); }, "Edit2",
-       [](TForm1&) { return true; }},
-      {"port", [](TForm1& m) -> TForm* { return new TForm2(&m, m.SpeedButton1); }, "COMM",
-       [](TForm1&) { return ComPortOpen != 0; }},
+       [](TForm1&, TForm& d) {
+         Text(d, "Edit2", "1234");
+         Text(d, "Edit1", "4321");
+       },
+       mrCancel,
+       [](TForm1&, TForm& d) {
+         return !Shows(d, "Label1") && !Shows(d, "Label5") && d.Find<TEdit>("Edit2")->Text() == "1234";
+       }},
+      {"port", [](TForm1& m) -> TForm* { return new TForm2(&m, m.SpeedButton1); }, "COMM", nullptr, mrCancel,
+       [](TForm1&, TForm&) { return ComPortOpen != 0; }},
+      // Its "Нет": the answer is no, whatever the last one was.
       {"replace file", [](TForm1& m) -> TForm* { return new TForm8(&m); }, "Button1",
-       [](TForm1&) { return true; }},
-      {"about", [](TForm1& m) -> TForm* { return new TForm7(&m); }, "Button1", [](TForm1&) { return true; }},
+       [](TForm1&, TForm& d) { static_cast<TForm8&>(d).ReplaceConfirmed = 1; }, mrCancel,
+       [](TForm1&, TForm& d) { return static_cast<TForm8&>(d).ReplaceConfirmed == 0; }},
+      // Only "OK" (mrOk): Escape closes it as its close box does.
+      {"about", [](TForm1& m) -> TForm* { return new TForm7(&m); }, "Button1", nullptr, mrCancel,
+       [](TForm1&, TForm& d) { return d.ModalResult() == mrCancel; }},
       // Only "Ок": Escape closes it as its close box does, the colours unchanged.
       {"phasor colours", [](TForm1& m) -> TForm* { return new TForm12(&m, &colours[0], &colours[1]); }, "FR5Ivn_B",
-       [](TForm1&) { return colours[0] == 3 && colours[1] == 5; }},
+       [](TForm1&, TForm& d) {
+         auto* list = d.Find<TComboBox>("FR5Ivn_B");
+         list->SetItemIndex((list->ItemIndex() + 1) % list->Items()->Count());
+       },
+       mrCancel, [](TForm1&, TForm&) { return colours[0] == 3 && colours[1] == 5; }},
   };
-  for (const EscapeCase& c : cases) {
+  for (const DialogKeyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    vcl::ResetTestHooks();
-    vcl::SetModalTimeoutMs(3000);
-    std::unique_ptr<TForm> dialog(c.make(f));
-    bool pressed = false;
-    vcl::SetModalResponder([&](TForm& d) -> TModalResult {
-      auto* target = d.Find<TWinControl>(c.focus);
-      if (!target || !vcl::UserTabFocus(target)) return mrNone;
-      pressed = true;
-      vcl::UserKeyToFocus(VK_ESCAPE);
-      return mrNone;
-    });
-    EXPECT_EQ(dialog->ShowModal(), mrCancel);
-    EXPECT_TRUE(pressed);
-    ASSERT_FALSE(vcl::ModalForms().empty());
-    EXPECT_FALSE(vcl::ModalForms().back().TimedOut);
-    EXPECT_FALSE(dialog->Visible());
-    EXPECT_TRUE(c.cancelled(f));
+    ASSERT_NO_FATAL_FAILURE(PressInDialog(f, c, VK_ESCAPE));
   }
+  EXPECT_EQ(Messages(), std::vector<String>{});
+}
+
+TEST_F(Keyboard, ReturnPressesTheDefaultButtonOrTheFocusedOne) {
+  TForm1& f = *form_;
+  f.Show();
+  ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("FR5"));
+  const DialogKeyCase cases[] = {
+      {"port, from a list", [](TForm1& m) -> TForm* { return new TForm2(&m, m.SpeedButton1); }, "COMM", nullptr, mrOk,
+       [](TForm1&, TForm&) { return true; }},
+      {"about", [](TForm1& m) -> TForm* { return new TForm7(&m); }, "Button1", nullptr, mrOk,
+       [](TForm1&, TForm&) { return true; }},
+      // No default button: the focused "Да" is pressed.
+      {"replace file, on its yes", [](TForm1& m) -> TForm* { return new TForm8(&m); }, "Button1", nullptr, mrCancel,
+       [](TForm1&, TForm& d) { return static_cast<TForm8&>(d).ReplaceConfirmed == 1; }},
+      {"password change, on its cancel", [](TForm1& m) -> TForm* { return new TForm9(&m, m.LinkHost); }, "Button2",
+       [](TForm1&, TForm& d) {
+         Text(d, "Edit2", "1234");
+         Text(d, "Edit1", "4321");
+       },
+       mrCancel, [](TForm1&, TForm& d) { return !Shows(d, "Label1"); }},
+  };
+  for (const DialogKeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(PressInDialog(f, c, VK_RETURN));
+  }
+  EXPECT_EQ(Messages(), std::vector<String>{});
+}
+
+// Without a mouse: Return on a terminal in the tree opens it, and the page
+// keys go from page to page up to the oscillograph, the focus always on a
+// control of the page shown.
+TEST_F(Keyboard, ReturnOnATreeRowOpensTheTerminalAndThePageKeysReachEveryPage) {
+  TForm1& f = *form_;
+  f.Show();
+  ASSERT_FALSE(ListEmulatedNodes().empty());
+  TTreeNode* node = nullptr;
+  for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n && !node; n = n->GetNext())
+    if (n->Text() == "MN5") node = n;
+  ASSERT_NE(node, nullptr);
+  f.TreeView1->SetSelected(node);
+  vcl::ProcessEventsFor(1);
+  ASSERT_TRUE(vcl::UserTabFocus(f.TreeView1));
+  vcl::UserKeyToFocus(VK_RETURN);
+  Settle();
+  ASSERT_NE(f.Device, nullptr) << "Return opened nothing";
+  const int osc = SheetIndex(f, "TabSheet7");
+  ASSERT_TRUE(f.Sheet(osc)->TabVisible());
+  for (int i = 0; i < MainPageCount && f.PageControl1->ActivePageIndex() != osc; ++i) {
+    vcl::UserKeyToFocus(VK_TAB, {ssCtrl});
+    Settle();
+    TControl* focus = FocusedControl(f);
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(Inside(focus, f.PageControl1->ActivePage())) << U(focus->Name());
+  }
+  EXPECT_EQ(f.PageControl1->ActivePageIndex(), osc);
+  EXPECT_EQ(Messages(), std::vector<String>{});
+}
+
+// Return on a row of the phone book takes its number as a double click does.
+TEST_F(Keyboard, ReturnOnAPhoneBookRowTakesItsNumber) {
+  TForm1& f = *form_;
+  f.Show();
+  TStringGrid* book = f.TTelefonsNumber;
+  TWinControl* sheet = book->Parent();
+  while (sheet && !dynamic_cast<TTabSheet*>(sheet)) sheet = sheet->Parent();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(f.PageControl1->SelectPageByUser(static_cast<TTabSheet*>(sheet)->PageIndex()));
+  book->SetCells(1, 3, "+70001112233");
+  book->SetCells(2, 3, "Подстанция");
+  ASSERT_TRUE(vcl::UserTabFocus(book));
+  ASSERT_TRUE(book->SelectCellByUser(1, 3));
+  vcl::UserKeyToFocus(VK_RETURN);
+  EXPECT_EQ(f.CSDConnect_L->Caption(), "+70001112233");
+  EXPECT_EQ(f.CSDName_L->Caption(), "Подстанция");
   EXPECT_EQ(Messages(), std::vector<String>{});
 }
 

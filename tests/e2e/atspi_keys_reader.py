@@ -1,0 +1,127 @@
+#!/usr/bin/python3
+"""Reads a running program as a screen reader does, over the AT-SPI bus,
+while the keyboard moves through it.
+
+Usage: atspi_keys_reader.py PID
+Takes one command a line on its standard input and answers each with
+"key=value" lines and a last line "end":
+  windows     each window of the application: "window=" role TAB name
+  row NAME    the tree row named NAME: its role and its actions
+  press NAME  the tree row named NAME pressed through its action
+  focus       the object that has the focus: its role and name, and the
+              names of the objects around it, innermost first ("|" between)
+Exit 77 when no accessibility bus can be reached.
+"""
+import sys
+import time
+
+
+def main():
+    pid = int(sys.argv[1])
+    try:
+        import pyatspi
+        desktop = pyatspi.Registry.getDesktop(0)
+        desktop.childCount
+    except Exception as e:  # no session or accessibility bus
+        print("SKIP: no accessibility bus: %s" % e, flush=True)
+        return 77
+
+    def poll(what, timeout=60):
+        deadline = time.monotonic() + timeout
+        while True:
+            got = what()
+            if got is not None or time.monotonic() > deadline:
+                return got
+            time.sleep(0.05)
+
+    def find_app():
+        for app in desktop:
+            try:
+                if app is not None and app.get_process_id() == pid:
+                    return app
+            except Exception:
+                pass
+        return None
+
+    app = poll(find_app)
+    if app is None:
+        print("app=absent\nend", flush=True)
+        return 1
+    print("app=present\nend", flush=True)
+
+    def clean(s):
+        return (s or "").replace("\t", " ").replace("\n", " ").replace("|", " ")
+
+    def showing(node):
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+
+    def find(test):
+        stack = [w for w in app if w is not None]
+        while stack:
+            node = stack.pop()
+            if test(node):
+                return node
+            if showing(node):
+                stack.extend(c for c in node if c is not None)
+        return None
+
+    def row(name):
+        # Qt's bridge gives a tree's rows the role of table cells.
+        return find(lambda n: n.getRole() in (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL) and n.name == name
+                    and n.parent is not None and n.parent.getRole() == pyatspi.ROLE_TREE)
+
+    def windows():
+        for w in app:
+            if w is not None and showing(w):
+                print("window=%s\t%s" % (w.getRoleName(), clean(w.name)))
+
+    def report_row(name, press):
+        found = row(name)
+        if found is None:
+            print("row=absent")
+            return
+        print("row=%s" % found.getRoleName())
+        action = found.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        print("actions=%s" % ",".join(names))
+        if press:
+            presses = [i for i, n in enumerate(names) if n.lower() == "press"]
+            if presses:
+                action.doAction(presses[0])
+                print("pressed=1")
+
+    def focus():
+        focused = poll(lambda: find(lambda n: n.getState().contains(pyatspi.STATE_FOCUSED)), 10)
+        if focused is None:
+            print("focus=none")
+            return
+        print("focus=%s\t%s" % (focused.getRoleName(), clean(focused.name)))
+        around = []
+        node = focused.parent
+        while node is not None and node != app:
+            if node.name:
+                around.append(clean(node.name))
+            node = node.parent
+        print("around=%s" % "|".join(around))
+
+    for line in sys.stdin:
+        command, _, argument = line.rstrip("\n").partition(" ")
+        try:
+            if command == "windows":
+                windows()
+            elif command == "row":
+                report_row(argument, False)
+            elif command == "press":
+                report_row(argument, True)
+            elif command == "focus":
+                focus()
+            elif command == "quit":
+                break
+        except Exception as e:
+            print("error=%s" % clean(str(e)))
+        print("end", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
