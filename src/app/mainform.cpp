@@ -158,7 +158,9 @@ void TForm1::CreateControls() {
     return PlaceCaptioned<TSpeedButton>(this, Panel1, name, caption, left, 1, width, 23);
   };
   SearchDev = button("SearchDev", "", 2, 25);
+  SearchDev->SetAccessibleName("Поиск устройств");
   SpeedButton1 = button("SpeedButton1", "", 29, 25);
+  SpeedButton1->SetAccessibleName("Открыть порт");
   SpeedButton1->SetShowHint(false);
   Emul_Worck = button("Emul_Worck", "Эмуляция", 58, 110);
   Emul_Worck->Font()->SetColor(clGreen);
@@ -263,6 +265,8 @@ void TForm1::CreateConnectionPage() {
   TreeView1->SetReadOnly(true);
 
   Memo2 = PlaceControl<TMemo>(this, TabSheet1, "Memo2", 266, 8, 300, 490);
+  TreeView1->SetAccessibleName("Найденные устройства");
+  Memo2->SetAccessibleName("Журнал связи");
   Memo2->SetReadOnly(true);
 
   GroupBox5 = PlaceCaptioned<TGroupBox>(this, TabSheet1, "GroupBox5", "", 574, 8, 440, 490);
@@ -326,6 +330,10 @@ void TForm1::CreateJournalGrids() {
   // 14 in the form; opening a J7 terminal writes 15 headers and sets 15.
   Reestr_RPN = grid(TabSheet14, "Reestr_RPN", 14, 1);
   // A read shows every value whole; the user can widen a column further.
+  Reestr->SetAccessibleName("Журнал аварий");
+  ReestrSb->SetAccessibleName("Журнал событий");
+  Oscillog->SetAccessibleName("Осциллограммы");
+  Reestr_RPN->SetAccessibleName("Журнал переключений");
   for (TStringGrid* g : {Reestr, ReestrSb, Oscillog, Reestr_RPN}) {
     g->SetColumnsFollowText(true);
     TGridOptions o = g->Options();

@@ -43,6 +43,8 @@ void SetComGlyph(TSpeedButton* button, bool open) {
   if (!button) return;
   RegisterComGlyphs();
   button->Glyph()->LoadFromResourceName(open ? "COM_OPEN" : "COM_CLOSE");
+  // Read by what a click does.
+  button->SetAccessibleName(open ? "Закрыть порт" : "Открыть порт");
 }
 
 void ShowPortMessage(const String& text) { ShowMessage(text); }

@@ -300,6 +300,32 @@ void TControl::SetColor(TColor c) {
   OnGui([this] { ApplyColor(); });
 }
 
+String TControl::AccessibleName() const { ModelLock l(ModelMutex()); return accessibleName_; }
+void TControl::SetAccessibleName(const String& s) {
+  {
+    ModelLock l(ModelMutex());
+    if (accessibleName_ == s) return;
+    accessibleName_ = s;
+  }
+  OnGui([this] { ApplyAccessibleName(); });
+}
+void TControl::ApplyAccessibleName() {
+  if (widget_ && !AccessibleName().empty()) widget_->setAccessibleName(vcl::ToQ(AccessibleName()));
+  vcl::ReadingChanged(this, vcl::ReadingChange::Caption);
+}
+String TControl::AccessibleDescription() const { ModelLock l(ModelMutex()); return accessibleDescription_; }
+void TControl::SetAccessibleDescription(const String& s) {
+  {
+    ModelLock l(ModelMutex());
+    if (accessibleDescription_ == s) return;
+    accessibleDescription_ = s;
+  }
+  OnGui([this] {
+    if (widget_) widget_->setAccessibleDescription(vcl::ToQ(AccessibleDescription()));
+    vcl::ReadingChanged(this, vcl::ReadingChange::Caption);
+  });
+}
+
 String TControl::Hint() const { ModelLock l(ModelMutex()); return hint_; }
 void TControl::SetHint(const String& s) {
   { ModelLock l(ModelMutex()); hint_ = s; }

@@ -83,6 +83,15 @@ class TControl : public TComponent {
   void SetHint(const String& s);
   bool ShowHint() const;
   void SetShowHint(bool v);
+  // What an assistive tool reads for a control without a caption of its own
+  // (a picture button, a clock field, a lamp). Set by the program, it wins
+  // over the name a label beside the control gives; empty: that rule.
+  String AccessibleName() const;
+  void SetAccessibleName(const String& s);
+  // Read after the name (a lamp's state). Set by the program, it wins over
+  // the titles of the groups around a name that repeats on its page.
+  String AccessibleDescription() const;
+  void SetAccessibleDescription(const String& s);
 
   void BringToFront();
   void SendToBack();
@@ -124,6 +133,7 @@ class TControl : public TComponent {
   virtual void ApplyFont();
   virtual void ApplyCaption();
   virtual void ApplyHint();
+  virtual void ApplyAccessibleName();
   // The font and text colour on the widget, where it does not inherit them.
   void ShowFont();
   // True when the widget is not on screen: a step that only changes what it
@@ -154,6 +164,8 @@ class TControl : public TComponent {
   TAlign align_ = alNone;
   String hint_;
   bool showHint_ = false;
+  String accessibleName_;
+  String accessibleDescription_;
   std::unique_ptr<TFont> font_;
 
  private:

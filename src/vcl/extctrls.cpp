@@ -19,6 +19,7 @@
 
 #include "vcl/forms.h"
 #include "vcl/qtbridge.h"
+#include "vcl/reading.h"
 #include "vcl/viewof.h"
 
 using vcl::ModelLock;
@@ -758,9 +759,18 @@ void TSpeedButton::ApplyHint() {
   ShowName();
 }
 
+// The program's name, else the caption, else the hint, else the label
+// beside it (the reading rule).
 void TSpeedButton::ShowName() {
-  if (QWidget* w = Widget()) w->setAccessibleName(Caption().empty() ? vcl::ToQ(Hint()) : QString());
+  QWidget* w = Widget();
+  if (!w) return;
+  if (!AccessibleName().empty()) w->setAccessibleName(vcl::ToQ(AccessibleName()));
+  else if (!Caption().empty()) w->setAccessibleName(QString());
+  else if (!Hint().empty()) w->setAccessibleName(vcl::ToQ(Hint()));
+  vcl::ReadingChanged(this, vcl::ReadingChange::Caption);
 }
+
+void TSpeedButton::ApplyAccessibleName() { ShowName(); }
 
 // ---- TCSpinButton ----------------------------------------------------------
 

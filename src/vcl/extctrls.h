@@ -260,6 +260,7 @@ class TSpeedButton : public TGraphicControl {
  protected:
   void ApplyCaption() override;
   void ApplyHint() override;
+  void ApplyAccessibleName() override;
 
  private:
   void ApplyGlyph();

@@ -322,6 +322,7 @@ bool TForm::MarkReadingDirtyInternal(const ReadingDirt& d) {
   readingDirt_.order = readingDirt_.order || d.order;
   readingDirt_.names = readingDirt_.names || d.names;
   readingDirt_.allNames = readingDirt_.allNames || d.allNames;
+  readingDirt_.descriptions = readingDirt_.descriptions || d.descriptions;
   if (readingQueued_) return false;
   readingQueued_ = true;
   return true;

@@ -95,6 +95,7 @@ class TForm : public TWinControl {
     bool order = false;     // the tab chain
     bool names = false;     // the names in the containers marked stale
     bool allNames = false;  // every name
+    bool descriptions = false;  // the groups told of names that repeat
   };
   bool MarkReadingDirtyInternal(const ReadingDirt& d);
   ReadingDirt TakeReadingDirtInternal();

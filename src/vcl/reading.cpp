@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QWidget>
 #include <algorithm>
+#include <map>
 
 #include "vcl/comctrls.h"
 #include "vcl/extctrls.h"
@@ -69,7 +70,8 @@ bool HorizontalOverlap(const TRect& a, const TRect& b) {
   return a.Left < b.Right && b.Left < std::max(a.Right, a.Left + 1);
 }
 
-// "&&" shows one '&', a single '&' marks the mnemonic and is not read.
+}  // namespace
+
 String WithoutMnemonic(const String& s) {
   String out;
   out.reserve(s.size());
@@ -81,13 +83,35 @@ String WithoutMnemonic(const String& s) {
   return out;
 }
 
+namespace {
+
 // A child as the pairing sees it, read once.
 struct Placed {
   TControl* control;
   TRect r;
-  bool label;  // a visible label
+  bool label;  // a visible label free to name a field
   bool blocks;  // a visible control that a label does not name across
 };
+
+// Controls a label to their right captions, as a check box's own text: a
+// picture button or a lamp, or a check box without a caption.
+bool CaptionedOnTheRight(const TControl* c) {
+  if (auto* b = dynamic_cast<const TSpeedButton*>(c)) return b->Caption().empty();
+  if (auto* b = dynamic_cast<const TCheckBox*>(c)) return b->Caption().empty();
+  return dynamic_cast<const TPaintBox*>(c) != nullptr;
+}
+
+// A label standing right beside such a control on its row: its caption.
+bool BesideOnTheRight(const TRect& c, const TRect& label) {
+  return label.Left >= c.Right - 2 && label.Left <= c.Right + 16 && VerticalOverlap(c, label) && SameRow(c, label);
+}
+
+// A picture button takes the name of its caption beside it unless the
+// program or its hint names it.
+bool NamedByCaptionBeside(const TControl* c) {
+  auto* b = dynamic_cast<const TSpeedButton*>(c);
+  return b && b->Caption().empty() && b->Hint().empty() && b->AccessibleName().empty();
+}
 
 // The label standing before the field among its siblings: the nearest one
 // to its left on its row with no other control between, else the nearest
@@ -134,9 +158,27 @@ void NameChildren(TWinControl* parent) {
     l->NamesControlInternal(false);
     if (auto* q = qobject_cast<QLabel*>(l->Widget()); q && q->buddy()) q->setBuddy(nullptr);
   }
+  // A label that is the caption of the control to its left names only it.
+  for (const Placed& owner : placed) {
+    if (!owner.control->Visible() || !CaptionedOnTheRight(owner.control)) continue;
+    for (Placed& l : placed) {
+      if (!l.label || !BesideOnTheRight(owner.r, l.r)) continue;
+      l.label = false;
+      if (!NamedByCaptionBeside(owner.control) || !owner.control->Widget()) continue;
+      auto* label = static_cast<TLabel*>(l.control);
+      label->NamesControlInternal(true);
+      const QString q = ToQ(WithoutMnemonic(label->Caption()));
+      if (owner.control->Widget()->accessibleName() != q) owner.control->Widget()->setAccessibleName(q);
+    }
+  }
   for (const Placed& p : placed) {
     TControl* c = p.control;
     if (!TakesName(c) || !c->Widget()) continue;
+    if (!c->AccessibleName().empty()) {
+      const QString q = ToQ(c->AccessibleName());
+      if (c->Widget()->accessibleName() != q) c->Widget()->setAccessibleName(q);
+      continue;
+    }
     TLabel* label = CaptionLabelOf(p, placed);
     String name;
     if (label) {
@@ -218,6 +260,66 @@ void NameContainers(TWinControl* parent, bool all) {
   }
 }
 
+// The name an assistive tool reads for c: the program's, its caption, or
+// the one the rule gave it.
+String ReadName(TControl* c) {
+  if (!c->AccessibleName().empty()) return c->AccessibleName();
+  const bool captioned = dynamic_cast<TCheckBox*>(c) || dynamic_cast<TButton*>(c) || dynamic_cast<TSpeedButton*>(c);
+  if (captioned && !c->Caption().empty()) return WithoutMnemonic(c->Caption());
+  return c->Widget() ? FromQ(c->Widget()->accessibleName()) : String();
+}
+
+// The focus stops shown on one page (below the sheet or form `page`), with
+// the page they are on.
+struct Stop {
+  TControl* control;
+  String name;
+};
+void CollectStops(TWinControl* parent, std::vector<Stop>& out) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (!c->Visible() || dynamic_cast<TTabSheet*>(c) || dynamic_cast<TForm*>(c)) continue;
+    if (auto* wc = dynamic_cast<TWinControl*>(c)) CollectStops(wc, out);
+    QWidget* w = c->Widget();
+    if (!w || w->focusPolicy() == Qt::NoFocus || dynamic_cast<TGroupBox*>(c)) continue;
+    out.push_back({c, ReadName(c)});
+  }
+}
+
+// The titles of the groups around c up to its page, innermost first.
+String GroupsAround(const TControl* c) {
+  String titles;
+  for (TWinControl* p = c->Parent(); p && !dynamic_cast<TTabSheet*>(p) && !dynamic_cast<TForm*>(p); p = p->Parent()) {
+    auto* g = dynamic_cast<TGroupBox*>(p);
+    const String title = g ? WithoutMnemonic(g->Caption()) : String();
+    if (title.find_first_not_of(' ') == String::npos) continue;
+    if (!titles.empty()) titles += ", ";
+    titles += title.substr(0, title.find_last_not_of(' ') + 1);
+  }
+  return titles;
+}
+
+// A name that repeats among the stops of one page is told apart by the
+// groups around each control; a unique name needs none.
+void DescribePage(TWinControl* page) {
+  std::vector<Stop> stops;
+  CollectStops(page, stops);
+  std::map<String, int> count;
+  for (const Stop& s : stops) ++count[s.name];
+  for (const Stop& s : stops) {
+    if (!s.control->AccessibleDescription().empty()) continue;
+    const QString q = !s.name.empty() && count[s.name] > 1 ? ToQ(GroupsAround(s.control)) : QString();
+    if (s.control->Widget()->accessibleDescription() != q) s.control->Widget()->setAccessibleDescription(q);
+  }
+}
+
+// Every sheet and the form itself are pages of their own.
+void DescribePages(TWinControl* parent) {
+  if (dynamic_cast<TTabSheet*>(parent) || dynamic_cast<TForm*>(parent)) DescribePage(parent);
+  for (int i = 0; i < parent->ControlCount(); ++i)
+    if (auto* wc = dynamic_cast<TWinControl*>(parent->Controls(i))) DescribePages(wc);
+}
+
 }  // namespace
 
 bool SameRow(const TRect& anchor, const TRect& r) {
@@ -260,6 +362,7 @@ void ApplyReading(TForm* f) {
   if (!f || f->ViewDead()) return;
   const TForm::ReadingDirt dirt = f->TakeReadingDirtInternal();
   if (dirt.names || dirt.allNames) NameContainers(f, dirt.allNames);
+  if (dirt.names || dirt.allNames || dirt.descriptions) DescribePages(f);
   if (!dirt.order) return;
   QWidget* last = nullptr;
   LinkChain(f, f->Widget(), last);
@@ -270,11 +373,12 @@ void ReadingChanged(TControl* c, ReadingChange what) {
   if (!f || f->ViewDead()) return;
   TForm::ReadingDirt dirt;
   TWinControl* stale = nullptr;
-  const bool named = dynamic_cast<TLabel*>(c) || TakesName(c);
+  const bool named = dynamic_cast<TLabel*>(c) || TakesName(c) || CaptionedOnTheRight(c);
   switch (what) {
     case ReadingChange::Caption:
       if (auto* group = dynamic_cast<TGroupBox*>(c)) stale = group;
       else if (named) stale = c->Parent();
+      dirt.descriptions = true;
       break;
     case ReadingChange::Moved:
       if (named) stale = c->Parent();
@@ -288,7 +392,7 @@ void ReadingChanged(TControl* c, ReadingChange what) {
     stale->namesStaleInternal = true;
     dirt.names = true;
   }
-  if (!dirt.order && !dirt.names && !dirt.allNames) return;
+  if (!dirt.order && !dirt.names && !dirt.allNames && !dirt.descriptions) return;
   if (!f->MarkReadingDirtyInternal(dirt)) return;
   QMetaObject::invokeMethod(
       f->Widget(), [f] { ApplyReading(f); }, Qt::QueuedConnection);

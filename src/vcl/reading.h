@@ -5,6 +5,8 @@
 // by the label that stands before it.
 #include <vector>
 
+#include "platform/text.h"
+
 class TControl;
 class TWinControl;
 class TForm;
@@ -23,6 +25,9 @@ enum class ReadingChange {
 void ReadingChanged(TControl* c, ReadingChange what);
 // The form's tab chain and names brought up to date now. GUI thread.
 void ApplyReading(TForm* f);
+// A caption as it is read: "&&" shows one '&', a single '&' marks the
+// mnemonic and is not read.
+String WithoutMnemonic(const String& s);
 // The children of parent in reading order (the sheets of a page control in
 // their page order).
 std::vector<TControl*> InReadingOrder(const TWinControl* parent);

@@ -484,6 +484,7 @@ void TButton::Click() {
 
 void TButton::ApplyCaption() {
   if (auto* w = static_cast<QPushButton*>(Widget())) w->setText(vcl::ToQ(Caption()));
+  vcl::ReadingChanged(this, vcl::ReadingChange::Caption);
 }
 
 // ---- TCheckBox -------------------------------------------------------------
@@ -559,6 +560,7 @@ void TCheckBox::DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) {
 
 void TCheckBox::ApplyCaption() {
   if (!DeferView()) ShowCaption();
+  vcl::ReadingChanged(this, vcl::ReadingChange::Caption);
 }
 void TCheckBox::ShowCaption() {
   if (auto* w = static_cast<QCheckBox*>(Widget())) w->setText(vcl::ToQ(Caption()));
@@ -1005,6 +1007,9 @@ TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) {
 
 void TGroupBox::ApplyCaption() {
   if (!DeferView()) ShowCaption();
+  // Its own title, where Qt would read a group inside another by the outer
+  // group's title.
+  if (QWidget* w = Widget()) w->setAccessibleName(vcl::ToQ(vcl::WithoutMnemonic(Caption())));
   vcl::ReadingChanged(this, vcl::ReadingChange::Caption);
 }
 void TGroupBox::ShowCaption() {

@@ -1,10 +1,9 @@
 // Every visible control of every tab of every emulated terminal, as an
 // assistive tool asks Qt's accessibility interface of its widget: check boxes
-// are check boxes named by their caption and checked as the control, labels
-// are static text with their caption, buttons are push buttons with a name,
-// the arrows of a spin button two named buttons; an enabled control can be
-// acted on; edits, lists and spin edits are named by the caption before them.
-// A box or label without a caption takes the name Qt gives it (its group's).
+// are check boxes checked as the control, labels are static text, buttons
+// push buttons, the arrows of a spin button two named buttons; an enabled
+// control can be acted on; every control a tool reads by its name has one.
+// The names and descriptions themselves are checked against a table.
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QWidget>
@@ -21,16 +20,6 @@ namespace {
 
 std::string U(const String& s) { return platform::Cp1251ToUtf8(s); }
 std::string U(const QString& s) { return s.toStdString(); }
-
-// A caption as it shows: "&&" is one '&', a single '&' marks the mnemonic.
-QString Shown(const String& caption) {
-  QString q = vcl::ToQ(caption), out;
-  for (qsizetype i = 0; i < q.size(); ++i) {
-    if (q[i] == u'&' && i + 1 < q.size()) ++i;
-    out += q[i];
-  }
-  return out;
-}
 
 // What an assistive tool reads of one widget.
 struct Seen {
@@ -49,11 +38,6 @@ Seen Ask(QWidget* w) {
   s.state = a->state();
   if (QAccessibleActionInterface* act = a->actionInterface()) s.actions = act->actionNames();
   return s;
-}
-
-bool TakesName(TControl* c) {
-  return dynamic_cast<TEdit*>(c) || dynamic_cast<TComboBox*>(c) || dynamic_cast<TListBox*>(c) ||
-         dynamic_cast<TMemo*>(c);
 }
 
 // The name a tool reads for an edit or list. A drop-down list's own name is
@@ -78,13 +62,12 @@ std::string Finding(TControl* c) {
   std::ostringstream out;
   if (auto* box = dynamic_cast<TCheckBox*>(c)) {
     if (s.role != QAccessible::CheckBox) out << "role " << s.role << " not CheckBox; ";
-    if (!box->Caption().empty() && s.name != Shown(box->Caption())) out << "named \"" << U(s.name) << "\"; ";
+    if (s.name.isEmpty()) out << "no name; ";
     if (!s.state.checkable) out << "not checkable; ";
     if (bool(s.state.checked) != box->Checked()) out << "checked " << bool(s.state.checked) << " against " << box->Checked() << "; ";
     if (c->Enabled() && !s.actions.contains(QAccessibleActionInterface::toggleAction())) out << "no toggle action; ";
-  } else if (auto* label = dynamic_cast<TLabel*>(c)) {
+  } else if (dynamic_cast<TLabel*>(c)) {
     if (s.role != QAccessible::StaticText) out << "role " << s.role << " not StaticText; ";
-    if (!label->Caption().empty() && s.name != Shown(label->Caption())) out << "named \"" << U(s.name) << "\"; ";
   } else if (dynamic_cast<TButton*>(c) || (dynamic_cast<TSpeedButton*>(c) && !c->Caption().empty())) {
     if (s.role != QAccessible::Button) out << "role " << s.role << " not PushButton; ";
     if (s.name.isEmpty()) out << "no name; ";
@@ -100,7 +83,8 @@ std::string Finding(TControl* c) {
         ++pressable;
     }
     if (pressable != 2) out << pressable << " named pressable arrows; ";
-  } else if (TakesName(c)) {
+  } else if (s.role == QAccessible::EditableText || s.role == QAccessible::ComboBox || s.role == QAccessible::List ||
+             (s.role == QAccessible::Button && w->focusPolicy() != Qt::NoFocus)) {
     if (SpokenName(w).isEmpty()) out << "no name; ";
   } else {
     return {};
@@ -133,43 +117,87 @@ TEST_F(OpeningWindow, EveryControlShowsItsRoleNameAndStateToAssistiveTools) {
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << FindingsReport(findings);
 }
 
-// Fields and the caption that stands before them.
+// What a tool reads for a representative set of controls of each terminal:
+// the name, and the description that tells a repeated name apart.
 struct NameCase {
   const char* node;
   const char* sheet;
+  const char* section;  // of the configuration page of the MN5 family, or ""
   const char* control;
   const char* name;
+  const char* description;
 };
 constexpr NameCase kNames[] = {
     // The label to the left on its row.
-    {"MN5", "TabSheet1", "NumAdrT", "адресов от 1 до"},
-    // The label above it, with the caption the terminal gives it.
-    {"MN5", "TabSheet7", "OScPovtStart_B", "Разр. повт. пуска"},
-    {"MN5", "TabSheet7", "Oscillog_all_T", "Т зап. осcциллог от 3 до15c ш. 0,1"},  // Latin "c"s
-    {"7L", "TabSheet16", "KPDN_avar_Umin_T", "Uмин. авар.  от  160 до 230 В ш. 1 В"},
-    {"7L", "TabSheet15", "Time_trans_KPDN_B", "Перевод времени "},
-    // No label: the page's title.
-    {"MN5", "TabSheet1", "Memo2", "Связь с устройством"},
+    {"MN5", "TabSheet1", "", "NumAdrT", "адресов от 1 до", ""},
+    // No caption of its own: what it is or does.
+    {"MN5", "TabSheet1", "", "Memo2", "Журнал связи", ""},
+    {"MN5", "TabSheet1", "", "TreeView1", "Найденные устройства", ""},
+    {"MN5", "TabSheet1", "", "SearchDev", "Поиск устройств", ""},
+    {"MN5", "TabSheet1", "", "SpeedButton1", "Закрыть порт", ""},
+    // The label above it, not the one on its row that captions a button.
+    {"MN5", "TabSheet2", "", "SettingGroup", "Активная группа уставок", ""},
+    {"M5 2 трансформатора", "TabSheet2", "", "SettingGroup", "Активная группа уставок: ", ""},
+    {"FR5", "TabSheet2", "", "SettingGroup", "Активная группа уставок: ", ""},
+    // A picture button by the label beside it, a relay by its relay.
+    {"MN5", "TabSheet2", "", "SpeedButton10", "Квитирование", ""},
+    {"MN5", "TabSheet2", "", "M5K1", "KL1", ""},
+    {"MN5", "TabSheet2", "", "M5K8", "KL8", ""},
+    {"MN5", "TabSheet2", "", "M5_Day", "день", ""},
+    {"MN5", "TabSheet2", "", "M5_Second", "секунды", ""},
+    {"MN5", "TabSheet2", "", "GroupBox2", "Релейные выходы (KL) ", ""},
+    // Inner groups by their own titles; a repeated caption by its groups.
+    {"MN5", "TabSheet17", "Входы DI", "GroupBoxDI9", "Вход DI 5", ""},
+    {"MN5", "TabSheet17", "Входы DI", "MN5DI9KL3", "KL3", "Назначение выходных реле на работу, Вход DI 5, Входы DI"},
+    {"MN5", "TabSheet17", "Входы DI", "MN5DI9LSHKL3", "KL3",
+     "Назначение выходных реле на пуск(ЛЗШ), Вход DI 5, Входы DI"},
+    {"MN5", "TabSheet17", "Входы DI", "MN5DI20KL6", "KL6", "Назначение выходных реле на работу, Вход DI 16, Входы DI"},
+    {"MN5", "TabSheet17", "", "MN5_ConfBox", "Разделы", ""},
+    {"MN5", "TabSheet7", "", "MN5OscEv_GROUP", "Старт осциллографа по:", ""},
+    {"MN5", "TabSheet7", "", "OScPovtStart_B", "Разр. повт. пуска", ""},
+    {"MN5", "TabSheet7", "", "Oscillog_all_T", "Т зап. осcциллог от 3 до15c ш. 0,1", ""},  // Latin "c"s
+    {"FR5", "TabSheet17", "Входы DI", "MN5DI7KL3", "KL3", "Назначение выходных реле на работу, Вход DI 3, Входы DI"},
+    {"7L", "TabSheet16", "", "KPDN_avar_Umin_T", "Uмин. авар.  от  160 до 230 В ш. 1 В", ""},
+    {"7L", "TabSheet15", "", "Time_trans_KPDN_B", "Перевод времени ", ""},
 };
 
-TEST_F(OpeningWindow, EditsAndListsAreNamedByTheCaptionBeforeThem) {
+TEST_F(OpeningWindow, ControlsAreReadByTheirOwnNamesAndGroups) {
   form_->Show();
   for (const NameCase& c : kNames) {
     SCOPED_TRACE(std::string(c.node) + " " + c.control);
     ASSERT_NO_FATAL_FAILURE(ShowEmulatedSheet(c.node, c.sheet));
-    auto* control = form_->Find<TWinControl>(c.control);
+    if (*c.section) {
+      auto* sections = form_->Find<TListBox>("MN5_ConfBox");
+      ASSERT_NE(sections, nullptr);
+      sections->SelectItem(sections->Items()->IndexOf(c.section));
+      Settle();
+    }
+    vcl::ProcessEventsFor(1);
+    auto* control = form_->Find<TControl>(c.control);
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(U(SpokenName(control->Widget())), U(String(c.name)));
+    QWidget* w = control->Widget();
+    EXPECT_EQ(U(SpokenName(w)), U(String(c.name)));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(U(a->text(QAccessible::Description)), U(String(c.description)));
   }
 }
 
-TEST_F(OpeningWindow, APictureButtonIsNamedByItsHint) {
+TEST_F(OpeningWindow, ThePortButtonIsReadByWhatAClickDoes) {
   TForm1& f = *form_;
   f.Show();
-  // The port button shows only its picture; moving over it sets its hint.
   ASSERT_TRUE(f.SpeedButton1->Caption().empty());
-  f.SpeedButton1->SetHint("COM");
-  EXPECT_EQ(U(Ask(f.SpeedButton1->Widget()).name), "COM");
+  ASSERT_TRUE(ComPortOpen);
+  EXPECT_EQ(U(Ask(f.SpeedButton1->Widget()).name), U(String("Закрыть порт")));
+  // Moving over it sets its hint; the name stays.
+  f.SpeedButton1->OnMouseMove(f.SpeedButton1, {}, 2, 2);
+  EXPECT_EQ(U(Ask(f.SpeedButton1->Widget()).name), U(String("Закрыть порт")));
+  f.SpeedButton1->Click();
+  ASSERT_FALSE(ComPortOpen);
+  EXPECT_EQ(U(Ask(f.SpeedButton1->Widget()).name), U(String("Открыть порт")));
+  f.SpeedButton1->Click();
+  ASSERT_TRUE(ComPortOpen);
+  EXPECT_EQ(U(Ask(f.SpeedButton1->Widget()).name), U(String("Закрыть порт")));
   // A captioned one is read by its caption.
   EXPECT_EQ(U(Ask(f.Emul_Worck->Widget()).name), U(f.Emul_Worck->Caption()));
 }

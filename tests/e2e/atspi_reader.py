@@ -1,24 +1,28 @@
 #!/usr/bin/python3
 """Reads a running program as an assistive tool does, over the AT-SPI bus.
 
-Usage: atspi_reader.py PID NAME
-Finds the check box named NAME in the application of process PID, reports its
-role, state and actions, toggles it through its toggle action and reports the
-state it then shows. One "key=value" line per fact; exit 77 when no
-accessibility bus can be reached.
+Usage: atspi_reader.py PID
+Takes one command a line on its standard input and answers each with
+"key=value" lines and a last line "end":
+  walk         every focus stop that shows: one "stop=" line each, with tab
+               separated role, name, description, value and the names of the
+               groups around it, innermost first ("|" between them)
+  toggle NAME  the check box named NAME that shows: its role, state and
+               actions; toggled through its toggle action, the state it shows
+Exit 77 when no accessibility bus can be reached.
 """
 import sys
 import time
 
 
 def main():
-    pid, name = int(sys.argv[1]), sys.argv[2]
+    pid = int(sys.argv[1])
     try:
         import pyatspi
         desktop = pyatspi.Registry.getDesktop(0)
         desktop.childCount
     except Exception as e:  # no session or accessibility bus
-        print("SKIP: no accessibility bus: %s" % e)
+        print("SKIP: no accessibility bus: %s" % e, flush=True)
         return 77
 
     def poll(what, timeout=60):
@@ -40,42 +44,116 @@ def main():
 
     app = poll(find_app)
     if app is None:
-        print("app=absent")
+        print("app=absent\nend", flush=True)
         return 1
-    print("app=present")
-    nodes = boxes = labels = 0
-    found = None
-    stack = [app]
-    while stack:
-        node = stack.pop()
-        nodes += 1
-        role = node.getRole()
-        if role == pyatspi.ROLE_CHECK_BOX:
-            boxes += 1
-            if node.name == name and node.getState().contains(pyatspi.STATE_SHOWING) and found is None:
+    print("app=present\nend", flush=True)
+
+    def clean(s):
+        return (s or "").replace("\t", " ").replace("\n", " ")
+
+    def value_of(node):
+        # What the control holds: an edit's text, a list's chosen item.
+        try:
+            text = node.queryText()
+            return text.getText(0, text.characterCount)
+        except Exception:
+            pass
+        try:
+            sel = node.querySelection()
+            if sel.nSelectedChildren > 0:
+                return sel.getSelectedChild(0).name
+        except Exception:
+            pass
+        return ""
+
+    def heard_name(node, role):
+        # A screen reader reads a list by its label (the labelled-by
+        # relation: its caption, else the group around it); its own name is
+        # the item it shows.
+        if role != pyatspi.ROLE_COMBO_BOX:
+            return node.name
+        labels = []
+        for relation in node.getRelationSet():
+            if relation.getRelationType() != pyatspi.RELATION_LABELLED_BY:
+                continue
+            for i in range(relation.getNTargets()):
+                target = relation.getTarget(i)
+                labels.append((target.getRole() != pyatspi.ROLE_LABEL, target.name))
+        return sorted(labels)[0][1] if labels else node.name
+
+    def value_of_list(node, role):
+        return node.name if role == pyatspi.ROLE_COMBO_BOX else value_of(node)
+
+    def showing(node):
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+
+    def walk():
+        stops = 0
+        nodes = 0
+        # (node, names of the groups around it, innermost first)
+        stack = [(w, []) for w in app if w is not None]
+        while stack:
+            node, groups = stack.pop()
+            nodes += 1
+            state = node.getState()
+            if not state.contains(pyatspi.STATE_SHOWING):
+                continue
+            role = node.getRole()
+            if state.contains(pyatspi.STATE_FOCUSABLE) and role not in (pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW):
+                stops += 1
+                print("stop=%s\t%s\t%s\t%s\t%s" % (node.getRoleName(), clean(heard_name(node, role)),
+                                                   clean(node.description), clean(value_of_list(node, role)),
+                                                   "|".join(groups)))
+                # A list's items and an edit's parts are not stops of their own.
+                if role in (pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_LIST, pyatspi.ROLE_TEXT, pyatspi.ROLE_TABLE,
+                            pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_PAGE_TAB_LIST):
+                    continue
+            inner = groups
+            if role == pyatspi.ROLE_PANEL and node.name:
+                inner = [clean(node.name)] + groups
+            elif role == pyatspi.ROLE_PAGE_TAB and node.name:
+                inner = [clean(node.name)] + groups
+            stack.extend((c, inner) for c in reversed(list(node)) if c is not None)
+        print("nodes=%d" % nodes)
+        print("stops=%d" % stops)
+
+    def toggle(name):
+        found = None
+        stack = [app]
+        while stack and found is None:
+            node = stack.pop()
+            if node.getRole() == pyatspi.ROLE_CHECK_BOX and node.name == name and showing(node):
                 found = node
-        elif role == pyatspi.ROLE_LABEL:
-            labels += 1
-        stack.extend(c for c in node if c is not None)
-    print("nodes=%d" % nodes)
-    print("check_boxes=%d" % boxes)
-    print("labels=%d" % labels)
-    if found is None:
-        print("box=absent")
-        return 1
-    print("box=present")
-    print("role=%s" % found.getRoleName())
-    checked = found.getState().contains(pyatspi.STATE_CHECKED)
-    print("checked_before=%d" % checked)
-    action = found.queryAction()
-    names = [action.getName(i) for i in range(action.nActions)]
-    print("actions=%s" % ",".join(names))
-    toggle = [i for i, n in enumerate(names) if n.lower() == "toggle"]
-    if not toggle:
-        return 1
-    action.doAction(toggle[0])
-    flipped = poll(lambda: True if found.getState().contains(pyatspi.STATE_CHECKED) != checked else None, 30)
-    print("checked_after=%d" % (checked if flipped is None else not checked))
+            stack.extend(c for c in node if c is not None)
+        if found is None:
+            print("box=absent")
+            return
+        print("box=present")
+        print("role=%s" % found.getRoleName())
+        checked = found.getState().contains(pyatspi.STATE_CHECKED)
+        print("checked_before=%d" % checked)
+        action = found.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        print("actions=%s" % ",".join(names))
+        toggles = [i for i, n in enumerate(names) if n.lower() == "toggle"]
+        if not toggles:
+            return
+        action.doAction(toggles[0])
+        flipped = poll(lambda: True if found.getState().contains(pyatspi.STATE_CHECKED) != checked else None, 30)
+        print("checked_after=%d" % (checked if flipped is None else not checked))
+
+    for line in sys.stdin:
+        command, _, argument = line.rstrip("\n").partition(" ")
+        try:
+            if command == "walk":
+                walk()
+            elif command == "toggle":
+                toggle(argument)
+            elif command == "quit":
+                break
+        except Exception as e:
+            print("error=%s" % clean(str(e)))
+        print("end", flush=True)
     return 0
 
 

@@ -1,11 +1,14 @@
-// The oscillograph page of an MN5 read by an assistive tool over the desktop's
-// accessibility bus (AT-SPI): its start boxes are check boxes with their
-// captions and states, and the tool's toggle action toggles the control.
+// The program read by an assistive tool over the desktop's accessibility bus
+// (AT-SPI), as a screen reader reads it: every focus stop of every page of
+// every emulated terminal has a name of its own, and a caption that repeats
+// on a page is told apart by the groups around it; a check box's toggle
+// action toggles the control.
 // Runs under tests/e2e/atspi_run.sh (an X server and a session bus of its
 // own); elsewhere it is skipped.
 #include <QGuiApplication>
 #include <QProcess>
 #include <cstdio>
+#include <fstream>
 #include <map>
 
 #include "opening_fixture.h"
@@ -14,23 +17,172 @@
 namespace opening_test {
 namespace {
 
-// "key=value" lines of the reader's report.
-std::map<std::string, std::string> Facts(const QByteArray& out) {
-  std::map<std::string, std::string> facts;
-  for (const QByteArray& line : out.split('\n')) {
-    const qsizetype eq = line.indexOf('=');
-    if (eq > 0) facts[line.left(eq).toStdString()] = line.mid(eq + 1).trimmed().toStdString();
+// A focus stop as the tool reads it.
+struct Stop {
+  std::string role, name, description, value;
+  std::vector<std::string> groups;  // innermost first
+};
+
+// The reader, one command at a time; the program answers the reader's
+// questions from its own event loop while the test waits.
+class Reader {
+ public:
+  // Skips the test (returns false) when no accessibility bus is reachable.
+  bool Start() {
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral(RELAYTOOL_SOURCE_DIR "/tests/e2e/atspi_reader.py"),
+                    QString::number(QCoreApplication::applicationPid())});
+    if (!process_.waitForStarted(30000)) return false;
+    const std::vector<std::string> hello = Answer();
+    return std::find(hello.begin(), hello.end(), "app=present") != hello.end();
   }
-  return facts;
+  ~Reader() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.write("quit\n");
+    vcl::RunUntil([&] { return process_.state() == QProcess::NotRunning; }, 30000);
+    if (process_.state() != QProcess::NotRunning) process_.kill();
+    process_.waitForFinished(10000);
+  }
+  std::vector<std::string> Ask(const std::string& command) {
+    process_.write((command + "\n").c_str());
+    return Answer();
+  }
+  // "key=value" lines of an answer.
+  static std::map<std::string, std::string> Facts(const std::vector<std::string>& lines) {
+    std::map<std::string, std::string> facts;
+    for (const std::string& line : lines)
+      if (const size_t eq = line.find('='); eq != std::string::npos && eq > 0)
+        facts[line.substr(0, eq)] = line.substr(eq + 1);
+    return facts;
+  }
+  std::string Output() const { return all_; }
+
+ private:
+  // The lines up to "end".
+  std::vector<std::string> Answer() {
+    std::vector<std::string> lines;
+    bool ended = false;
+    EXPECT_TRUE(vcl::RunUntil(
+        [&] {
+          while (process_.canReadLine()) {
+            std::string line = process_.readLine().toStdString();
+            all_ += line;
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+            if (line == "end") return ended = true;
+            lines.push_back(line);
+          }
+          return process_.state() == QProcess::NotRunning;
+        },
+        240000))
+        << "the reader hangs";
+    if (!ended) {
+      const QByteArray rest = process_.readAll();
+      all_ += rest.toStdString();
+      ADD_FAILURE() << "the reader ended: " << all_;
+    }
+    return lines;
+  }
+  QProcess process_;
+  std::string all_;
+};
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  for (size_t at; (at = s.find(sep, from)) != std::string::npos; from = at + 1) out.push_back(s.substr(from, at - from));
+  out.push_back(s.substr(from));
+  return out;
 }
 
-TEST_F(OpeningWindow, AnAssistiveToolReadsAndTogglesAnOscillographStartBox) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb"))
-    GTEST_SKIP() << "needs an X display and an accessibility bus: run through tests/e2e/atspi_run.sh";
+std::vector<Stop> Stops(const std::vector<std::string>& answer) {
+  std::vector<Stop> stops;
+  for (const std::string& line : answer) {
+    if (line.rfind("stop=", 0) != 0) continue;
+    const std::vector<std::string> f = Split(line.substr(5), '\t');
+    if (f.size() < 5) continue;
+    Stop s{f[0], f[1], f[2], f[3], {}};
+    if (!f[4].empty()) s.groups = Split(f[4], '|');
+    stops.push_back(s);
+  }
+  return stops;
+}
+
+// What a screen reader's user cannot tell on one page, by kind.
+struct Faults {
+  int groupOnly = 0;  // named only by the title of a group around it
+  int unnamed = 0;    // a focus stop without a name
+  int repeated = 0;   // a name and description an earlier stop of the page has
+  int valueOnly = 0;  // the name is only the value it holds
+  std::vector<std::string> lines;
+  bool None() const { return groupOnly + unnamed + repeated + valueOnly == 0; }
+  void Add(const Faults& o) {
+    groupOnly += o.groupOnly;
+    unnamed += o.unnamed;
+    repeated += o.repeated;
+    valueOnly += o.valueOnly;
+    lines.insert(lines.end(), o.lines.begin(), o.lines.end());
+  }
+};
+
+Faults Judge(const std::string& where, const std::vector<Stop>& stops) {
+  Faults f;
+  std::map<std::pair<std::string, std::string>, int> seen;
+  for (const Stop& s : stops) {
+    const std::string line = where + ": " + s.role + " \"" + s.name + "\" \"" + s.description + "\" in \"" +
+                             (s.groups.empty() ? "" : s.groups.front()) + "\"";
+    if (s.name.empty()) {
+      ++f.unnamed;
+      f.lines.push_back("unnamed " + line);
+      continue;
+    }
+    if (std::find(s.groups.begin(), s.groups.end(), s.name) != s.groups.end()) {
+      ++f.groupOnly;
+      f.lines.push_back("group title " + line);
+    }
+    if (s.name == s.value) {
+      ++f.valueOnly;
+      f.lines.push_back("value " + line);
+    }
+    if (seen[{s.name, s.description}]++) {
+      ++f.repeated;
+      f.lines.push_back("repeated " + line);
+    }
+  }
+  return f;
+}
+
+class ScreenReader : public OpeningWindow {
+ protected:
+  // Starts the reader; false (with the test skipped) without a bus.
+  bool StartReader() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+    return reader_.Start();
+  }
+  std::vector<Stop> Walk() { return Stops(reader_.Ask("walk")); }
+  // The section of the configuration page of the MN5 family, as the user picks it.
+  void ShowConfigSection(const String& section) {
+    auto* list = form_->Find<TListBox>("MN5_ConfBox");
+    ASSERT_NE(list, nullptr);
+    const int i = list->Items()->IndexOf(section);
+    ASSERT_GE(i, 0) << section;
+    list->SelectItem(i);
+    Settle();
+  }
+  Reader reader_;
+};
+
+#define START_READER_OR_SKIP()                                                                       \
+  if (!StartReader())                                                                                \
+  GTEST_SKIP() << "needs an X display and an accessibility bus: run through tests/e2e/atspi_run.sh " \
+               << reader_.Output()
+
+TEST_F(ScreenReader, TogglesAnOscillographStartBox) {
   TForm1& f = *form_;
   f.Show();
   ASSERT_NO_FATAL_FAILURE(ListEmulatedNodes());
   ASSERT_NO_FATAL_FAILURE(OpenListedNode("MN5"));
+  START_READER_OR_SKIP();
   auto* box = dynamic_cast<TCheckBox*>(f.FindComponent("MN5MTZ_1_S_C"));
   ASSERT_NE(box, nullptr);
   ASSERT_EQ(box->Caption(), "Пуск МТЗ1");
@@ -41,28 +193,64 @@ TEST_F(OpeningWindow, AnAssistiveToolReadsAndTogglesAnOscillographStartBox) {
   Settle();
   const bool before = box->Checked();
 
-  QProcess reader;
-  reader.setProcessChannelMode(QProcess::MergedChannels);
-  reader.start(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral(RELAYTOOL_SOURCE_DIR "/tests/e2e/atspi_reader.py"),
-                QString::number(QCoreApplication::applicationPid()), QStringLiteral("Пуск МТЗ1")});
-  ASSERT_TRUE(reader.waitForStarted(30000));
-  // The program answers the reader's questions from its own event loop.
-  ASSERT_TRUE(vcl::RunUntil([&] { return reader.state() == QProcess::NotRunning; }, 240000)) << "the reader hangs";
-  const QByteArray out = reader.readAll();
-  if (reader.exitCode() == 77) GTEST_SKIP() << out.toStdString();
-  auto facts = Facts(out);
-  SCOPED_TRACE(out.toStdString());
-  EXPECT_EQ(facts.count("app") ? facts.at("app") : "", "present");
-  std::printf("the tree: %s nodes, %s check boxes, %s labels\n", facts["nodes"].c_str(), facts["check_boxes"].c_str(),
-              facts["labels"].c_str());
-  ASSERT_EQ(facts.count("box") ? facts.at("box") : "", "present");
-  EXPECT_EQ(facts.at("role"), "check box");
-  EXPECT_EQ(facts.at("checked_before"), before ? "1" : "0");
-  EXPECT_NE(facts.at("actions").find("Toggle"), std::string::npos);
-  EXPECT_EQ(facts.count("checked_after") ? facts.at("checked_after") : "", before ? "0" : "1");
-  EXPECT_EQ(reader.exitCode(), 0);
+  const std::map<std::string, std::string> facts = Reader::Facts(reader_.Ask("toggle Пуск МТЗ1"));
+  SCOPED_TRACE(reader_.Output());
+  const auto fact = [&](const char* key) { return facts.count(key) ? facts.at(key) : std::string(); };
+  ASSERT_EQ(fact("box"), "present");
+  EXPECT_EQ(fact("role"), "check box");
+  EXPECT_EQ(fact("checked_before"), before ? "1" : "0");
+  EXPECT_NE(fact("actions").find("Toggle"), std::string::npos);
+  EXPECT_EQ(fact("checked_after"), before ? "0" : "1");
   EXPECT_EQ(box->Checked(), !before);
+}
+
+// Every tab of every emulated terminal, and every section of the MN5 family's
+// configuration page. The counts per terminal are printed and kept in
+// build/artifacts/atspi/.
+TEST_F(ScreenReader, EveryFocusStopOfEveryPageHasANameOfItsOwn) {
+  TForm1& f = *form_;
+  f.Show();
+  ASSERT_NO_FATAL_FAILURE(ListEmulatedNodes());
+  START_READER_OR_SKIP();
+  const fs::path dir = fs::path(RELAYTOOL_ARTIFACTS_DIR) / "atspi";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::map<std::string, Faults> byTerminal;
+  int stops = 0;
+  const auto visit = [&](const std::string& terminal, const std::string& where, std::ofstream& dump) {
+    const std::vector<Stop> seen = Walk();
+    stops += int(seen.size());
+    dump << "== " << where << "\n";
+    for (const Stop& s : seen) {
+      dump << s.role << "\t" << s.name << "\t" << s.description << "\t" << s.value << "\t";
+      for (const std::string& g : s.groups) dump << g << "|";
+      dump << "\n";
+    }
+    byTerminal[terminal].Add(Judge(where, seen));
+  };
+  ASSERT_NO_FATAL_FAILURE(ForEveryTabOfEveryTerminal([&](const std::string& where, TTabSheet* sheet) {
+    const std::string terminal = where.substr(0, where.find(' '));
+    std::ofstream dump(dir / (terminal + ".txt"), std::ios::app);
+    auto* sections = f.Find<TListBox>("MN5_ConfBox");
+    TWinControl* parent = sections ? sections->Parent() : nullptr;
+    while (parent && parent != sheet) parent = parent->Parent();
+    if (!parent || !sections->Visible()) return visit(terminal, where, dump);
+    for (int i = 0; i < sections->Items()->Count(); ++i) {
+      sections->SelectItem(i);
+      Settle();
+      visit(terminal, where + " " + platform::Cp1251ToUtf8(sections->Items()->Strings(i)), dump);
+    }
+  }));
+  EXPECT_GT(stops, 1000);
+  std::printf("%-10s %12s %8s %9s %11s\n", "terminal", "group title", "unnamed", "repeated", "value only");
+  std::string report;
+  for (const auto& [terminal, faults] : byTerminal) {
+    std::printf("%-10s %12d %8d %9d %11d\n", terminal.c_str(), faults.groupOnly, faults.unnamed, faults.repeated,
+                faults.valueOnly);
+    for (const std::string& line : faults.lines) report += line + "\n";
+  }
+  std::ofstream(dir / "findings.txt") << report;
+  for (const auto& [terminal, faults] : byTerminal) EXPECT_TRUE(faults.None()) << terminal << "\n" << report;
 }
 
 }  // namespace

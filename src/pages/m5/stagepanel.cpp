@@ -56,6 +56,7 @@ void CreateStagePanel(TForm1& f, TTabSheet* sheet, int group, StagePanel& p) {
   p.group = group;
   p.list = PlaceControl<TListBox>(&f, sheet, group ? "ListBox2" : "ListBox1", 0, 8, 121, 233);
   p.list->SetStyle(lbOwnerDrawFixed);
+  p.list->SetAccessibleName("Функции");
   p.list->SetItemHeight(24);
   p.list->Font()->SetHeight(-19);
   p.list->Font()->SetStyle({fsBold});

@@ -36,6 +36,7 @@ TForm12::TForm12(TComponent* Owner, int* lvColour, int* hvColour, int* diffColou
   FR5Id_c = PlaceCaptioned<TCheckBox>(this, this, "FR5Id_c", "  Iд", 26, 87, 36, 13);
   FR5Id_c->SetChecked(showDiff_ && *showDiff_ != 0);
   FR5Id_B = colorBox("FR5Id_B", 84, diffColour_ ? *diffColour_ : 0);
+  FR5Id_B->SetAccessibleName("Цвет Iд");
 
   Button1 = PlaceCaptioned<TButton>(this, this, "Button1", "Ок", 66, 132, 85, 25);
   Button1->OnClick = [this](TObject* s) { Button1Click(s); };

@@ -380,6 +380,14 @@ void TMeasurePage::CreateControls() {
   Osscillog_Start->OnClick = [this](TObject* s) { Osscillog_StartClick(s); };
   SettingGroup->OnChange = [this](TObject* s) { SettingGroupChange(s); };
   Button2->OnClick = [this](TObject* s) { Button2Click(s); };
+
+  // Names for controls the layout gives no caption of their own.
+  for (int n = 1; n <= 16; ++n) M5K[n]->SetAccessibleName("KL" + std::to_string(n));
+  const std::pair<TEdit*, const char*> clock[] = {{M5_Day, "день"},   {M5_Month, "месяц"},   {M5_Year, "год"},
+                                                  {M5_Hour, "часы"}, {M5_Minute, "минуты"}, {M5_Second, "секунды"}};
+  for (const auto& [field, name] : clock) field->SetAccessibleName(name);
+  VV_Rele_Close->SetAccessibleName("Включить ВВ");
+  VV_Rele_Open->SetAccessibleName("Отключить ВВ");
 }
 
 void TMeasurePage::LookUpOtherPages() {

@@ -251,6 +251,11 @@ void TMeasurePage::CreateVectorControls() {
     MN5VectorData[i] = label(MN5Vector, r.data, "-", 236, y + 4);
   }
   MN5GraffSumm = check(MN5Vector, "MN5GraffSumm", "Совмещение графиков", 8, 294, 200);
+  // A colour list is read by the phasor its row shows.
+  const auto colourOf = [](TColorBox* box, const String& phasor) {
+    box->SetAccessibleName("Цвет " + phasor.substr(phasor.find_first_not_of(' ')));
+  };
+  for (int i = 0; i < MN5VectorCount; ++i) colourOf(MN5VectorColor[i], kMN5Rows[i].checkCaption);
 
   // FR5: three phases with their colour dialogs, three zero-sequence
   // phasors with colour boxes, the options, then the value labels.
@@ -266,6 +271,9 @@ void TMeasurePage::CreateVectorControls() {
   FR5U0En_B = colourBox(FR5Vector, "FR5U0En_B", 68, 88);
   FR5II0iEn_B = colourBox(FR5Vector, "FR5II0iEn_B", 68, 112);
   FR5I0rEn_B = colourBox(FR5Vector, "FR5I0rEn_B", 68, 136);
+  colourOf(FR5U0En_B, FR5U0En_c->Caption());
+  colourOf(FR5II0iEn_B, FR5I0iEn_c->Caption());
+  colourOf(FR5I0rEn_B, FR5I0rEn_c->Caption());
   FR5VectorEn = check(FR5Vector, "FR5VectorEn", "Отображать векторную диаграмму", 8, 162, 265);
   FR5GraffSumm = check(FR5Vector, "FR5GraffSumm", "Совмещение графиков", 8, 180, 200);
   for (int i = 0; i < 12; ++i) {
@@ -284,14 +292,18 @@ void TMeasurePage::CreateVectorControls() {
   FR5ScrollBarIDat_L = label(FR5_DTDiagr, "FR5ScrollBarIDat_L", "Max", 392, 18);
   FR5ScrollBarIDat = label(FR5_DTDiagr, "FR5ScrollBarIDat", "5A", 392, 34);
   FR5ScrollBarI = bar(FR5_DTDiagr, "FR5ScrollBarI", 396, 155);
+  FR5ScrollBarI->SetAccessibleName("Масштаб тока");
   FR5ScrollBarBDat = label(FR5_DTDiagr, "FR5ScrollBarBDat", "5B", 440, 34);
   FR5ScrollBarB = bar(FR5_DTDiagr, "FR5ScrollBarB", 444, 205);
+  FR5ScrollBarB->SetAccessibleName("Масштаб напряжения");
   FR5_DoDiagrPic = picture(FR5_DoDiagr, "FR5_DoDiagrPic");
   FR5ScrollBarI0Dat_L = label(FR5_DoDiagr, "FR5ScrollBarI0Dat_L", "Max", 392, 18);
   FR5ScrollBarI0Dat = label(FR5_DoDiagr, "FR5ScrollBarI0Dat", "5A", 392, 34);
   FR5ScrollBarI0 = bar(FR5_DoDiagr, "FR5ScrollBarI0", 396, 155);
+  FR5ScrollBarI0->SetAccessibleName("Масштаб тока");
   FR5ScrollBarB0Dat = label(FR5_DoDiagr, "FR5ScrollBarB0Dat", "5B", 440, 34);
   FR5ScrollBarB0 = bar(FR5_DoDiagr, "FR5ScrollBarB0", 444, 205);
+  FR5ScrollBarB0->SetAccessibleName("Масштаб напряжения");
 }
 
 void TMeasurePage::FillColorBox(TColorBox* box, int index) {

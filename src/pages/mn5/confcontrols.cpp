@@ -61,6 +61,7 @@ void TMN5Page::CreateConfigPage() {
   ScrollBox3 = Make<TScrollBox>(Main.TabSheet17, "ScrollBox3", 0, 0, 1021, 600);
   ScrollBox3->SetAlign(alClient);
   MN5_ConfBox = Make<TListBox>(ScrollBox3, "MN5_ConfBox", 0, 0, 185, 400);
+  MN5_ConfBox->SetAccessibleName("Разделы");
   MN5_ConfBox->SetStyle(lbOwnerDrawFixed);
   MN5_ConfBox->OnClick = [this](TObject* s) { MN5_ConfBoxClick(s); };
   MN5SaveConf = Make<TButton>(ScrollBox3, "MN5SaveConf", 8, 410, 110, 25);

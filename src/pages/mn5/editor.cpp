@@ -98,6 +98,7 @@ void TMN5Page::CreateGroupEditor(int group) {
   TTabSheet* sheet = group == 1 ? Main.TabSheet18 : Main.TabSheet19;
   TListBox* list = Make<TListBox>(sheet, group == 1 ? "MN5ListBox" : "MN5ListBox_2", 8, 8, 121, 440);
   (group == 1 ? MN5ListBox : MN5ListBox_2) = list;
+  list->SetAccessibleName("Функции");
   list->SetStyle(lbOwnerDrawFixed);
   list->SetItemHeight(24);
   list->Font()->SetStyle(TFontStyles{fsBold});

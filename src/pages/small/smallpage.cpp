@@ -26,6 +26,7 @@ enum : int {
 TSmallPage::TSmallPage(TForm1& main) : TMainPage(main) {
   M57ListBox = new TListBox(&main);
   M57ListBox->SetName("M57ListBox");
+  M57ListBox->SetAccessibleName("Функции");
   M57ListBox->SetParent(main.TabSheet21);
   M57ListBox->SetBounds(8, 8, 180, 440);
   CreateJ7Pages();
