@@ -178,3 +178,69 @@ TEST(Reading, FieldsAreNamedByTheCaptionBeforeThem) {
 }
 
 }  // namespace
+
+// A measurement-page corner: a picture button with its caption to its right,
+// and a list below the caption above it on the button's row.
+TEST(Reading, ALabelThatCaptionsAButtonNamesNothingElse) {
+  TForm form{nullptr};
+  form.SetBounds(0, 0, 500, 300);
+  auto* group = Place<TGroupBox>(&form, "Group", 8, 8, 420, 150);
+  group->SetCaption("Время");
+  auto* start = Place<TSpeedButton>(group, "Start", 8, 100, 23, 23);
+  Label(group, "StartL", "Пуск", 40, 104);
+  Label(group, "SettingL", "Группа", 228, 76);
+  auto* setting = Place<TComboBox>(group, "Setting", 228, 96, 120, 21);
+  auto* day = Place<TEdit>(group, "Day", 8, 28, 30, 21);
+  form.Show();
+  vcl::ProcessEventsFor(1);
+  EXPECT_EQ(U(setting->Widget()->accessibleName()), U("Группа"));
+  EXPECT_EQ(U(start->Widget()->accessibleName()), U("Пуск"));
+  // No caption: its group's title, until the program names it.
+  EXPECT_EQ(U(day->Widget()->accessibleName()), U("Время"));
+  day->SetAccessibleName("день");
+  vcl::ProcessEventsFor(1);
+  EXPECT_EQ(U(day->Widget()->accessibleName()), U("день"));
+}
+
+// Inputs with the same relay boxes: each group reads its own title, and a
+// box whose caption repeats on the page is told by the groups around it.
+TEST(Reading, ARepeatedCaptionIsToldByItsGroups) {
+  TForm form{nullptr};
+  form.SetBounds(0, 0, 600, 400);
+  auto* inputs = Place<TGroupBox>(&form, "Inputs", 8, 8, 500, 300);
+  inputs->SetCaption("Входы DI");
+  std::vector<TCheckBox*> boxes;
+  for (int n = 0; n < 2; ++n) {
+    auto* input = Place<TGroupBox>(inputs, n ? "Input4" : "Input3", 8, 20 + 120 * n, 480, 110);
+    input->SetCaption(n ? "Вход DI 4" : "Вход DI 3");
+    auto* relays = Place<TGroupBox>(input, n ? "Relays4" : "Relays3", 8, 20, 300, 40);
+    relays->SetCaption("Реле");
+    auto* box = Place<TCheckBox>(relays, n ? "KL3of4" : "KL3of3", 8, 16, 50, 17);
+    box->SetCaption("KL3");
+    boxes.push_back(box);
+    Place<TCheckBox>(input, n ? "Inv4" : "Inv3", 8, 70, 80, 17)->SetCaption(n ? "Инверсия 4" : "Инверсия 3");
+  }
+  form.Show();
+  vcl::ProcessEventsFor(1);
+  for (const char* name : {"Inputs", "Input3", "Input4"}) {
+    SCOPED_TRACE(name);
+    auto* g = form.Find<TGroupBox>(name);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(g->Widget());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(U(a->text(QAccessible::Name)), platform::Cp1251ToUtf8(g->Caption()));
+  }
+  const auto description = [](TControl* c) {
+    return U(QAccessible::queryAccessibleInterface(c->Widget())->text(QAccessible::Description));
+  };
+  EXPECT_EQ(description(boxes[0]), U("Реле, Вход DI 3, Входы DI"));
+  EXPECT_EQ(description(boxes[1]), U("Реле, Вход DI 4, Входы DI"));
+  EXPECT_EQ(description(form.Find<TControl>("Inv3")), "");
+  // Once the caption is its own, the groups are not read.
+  boxes[1]->SetCaption("KL6");
+  vcl::ProcessEventsFor(1);
+  EXPECT_EQ(description(boxes[0]), "");
+  // A description the program gives wins.
+  boxes[0]->SetAccessibleDescription("вкл");
+  vcl::ProcessEventsFor(1);
+  EXPECT_EQ(description(boxes[0]), U("вкл"));
+}

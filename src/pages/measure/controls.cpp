@@ -232,6 +232,7 @@ void TMeasurePage::CreateControls() {
     const String num = std::to_string(n);
     DI_L[n] = label(parent, "DI_" + num + "_L", "DI" + Two(n), x, y + 4);
     M5DI[n] = box(parent, "M5DI" + Two(n), x + 40, y);
+    M5DI[n]->SetAccessibleName("DI" + Two(n));
     DI_N[n] = label(parent, "DI_" + num + "_N", kInputFormText[n], x + 72, y + 4);
   };
   for (int n = 1; n <= 8; ++n) inputRow(GroupBox8, n, 8, 24 + 24 * (n - 1));
@@ -246,6 +247,7 @@ void TMeasurePage::CreateControls() {
     const String num = std::to_string(n);
     LED_L[n] = label(parent, "LED" + num + "_L", "VD" + num, xLabel, y + 4);
     M5LED[n] = box(parent, "M5LED" + num, xBox, y);
+    M5LED[n]->SetAccessibleName("VD" + num);
     LED_N[n] = label(parent, "LED" + num + "_N", kLedFormText[n], xName, y + 4);
   };
   for (int n = 1; n <= 8; ++n) ledRow(GroupBox4, n, 8, 48, 80, 16 + 24 * (n - 1));
@@ -267,6 +269,7 @@ void TMeasurePage::CreateControls() {
     const int y = 24 + 24 * (n - 1);
     SDI_L[n] = label(SInput, "SDI_" + num + "_L", "DI" + Two(n), 8, y + 4);
     SDI[n] = box(SInput, "SDI" + Two(n), 48, y);
+    SDI[n]->SetAccessibleName("DI" + Two(n));
     SDI_N[n] = label(SInput, "SDI_" + num + "_N", "", 80, y + 4);
   }
   SVarVkl = box(SInput, "SVarVkl", 8, 370);

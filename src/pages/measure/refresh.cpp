@@ -33,8 +33,13 @@ struct Pictures {
   }
 };
 
+// A lamp is read as on or off by the picture it shows.
 void Draw(TPaintBox* box, const TBitmap* picture) {
-  if (box && picture) box->Canvas()->Draw(0, 0, picture);
+  if (!box || !picture) return;
+  box->Canvas()->Draw(0, 0, picture);
+  const Pictures& p = Pictures::Get();
+  if (picture == p.ledOff || picture == p.inputOff) box->SetAccessibleDescription("откл");
+  else if (picture == p.ledOn || picture == p.inputOn) box->SetAccessibleDescription("вкл");
 }
 void DrawIfVisible(TPaintBox* box, const TBitmap* picture) {
   if (box && box->Visible()) Draw(box, picture);
@@ -402,6 +407,7 @@ void Refresh::Relays() {
     // The cabinet monitor's relays 1 and 2 drop out when active.
     const bool inverted = type_ == 7 && n <= 2;
     p_.M5K[n]->SetGlyph(on != inverted ? pic_.releOn : pic_.releOff);
+    p_.M5K[n]->SetAccessibleDescription(on != inverted ? "вкл" : "откл");
   }
   m_.LastRelayState = w;
 }
