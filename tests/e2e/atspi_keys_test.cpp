@@ -14,7 +14,7 @@
 
 #include "opening_fixture.h"
 #include "platform/text.h"
-#include "vcl/testhooks.h"
+#include "support/testhooks.h"
 
 namespace opening_test {
 namespace {
