@@ -141,8 +141,11 @@ constexpr NameCase kNames[] = {
     {"FR5", "TabSheet2", "", "SettingGroup", "Активная группа уставок: ", ""},
     // A picture button by the label beside it, a relay by its relay.
     {"MN5", "TabSheet2", "", "SpeedButton10", "Квитирование", ""},
-    {"MN5", "TabSheet2", "", "M5K1", "KL1", ""},
-    {"MN5", "TabSheet2", "", "M5K8", "KL8", ""},
+    {"MN5", "TabSheet2", "", "M5K1", "KL1", "откл"},
+    {"MN5", "TabSheet2", "", "M5K8", "KL8", "откл"},
+    // A lamp by what it stands for, with its state.
+    {"MN5", "TabSheet2", "", "M5DI01", "DI01", "откл"},
+    {"MN5", "TabSheet2", "", "M5LED1", "VD1", "вкл"},
     {"MN5", "TabSheet2", "", "M5_Day", "день", ""},
     {"MN5", "TabSheet2", "", "M5_Second", "секунды", ""},
     {"MN5", "TabSheet2", "", "GroupBox2", "Релейные выходы (KL) ", ""},
