@@ -600,6 +600,7 @@ bool TWinControl::ViewEvent(QObject* watched, QEvent* e) {
     case QEvent::KeyPress: return KeyPressed(static_cast<QKeyEvent*>(e));
     case QEvent::KeyRelease: return KeyReleased(static_cast<QKeyEvent*>(e));
     case QEvent::FocusIn:
+      vcl::FocusCameByKey(Widget(), static_cast<QFocusEvent*>(e));
       if (TForm* f = ParentForm()) {
         if (f != this) f->SetActiveControl(this);
       }

@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QFocusEvent>
 #include <QPointer>
+#include <QScrollArea>
 #include <QWheelEvent>
 #include <QWidget>
 #include <functional>
@@ -227,6 +229,14 @@ bool TForm::DialogKeyInternal(uint16_t vk) {
     return true;
   }
   return false;
+}
+
+// ---- The focus brought into view ------------------------------------------------
+
+void vcl::FocusCameByKey(QWidget* w, const QFocusEvent* e) {
+  if (!w || (e->reason() != Qt::TabFocusReason && e->reason() != Qt::BacktabFocusReason)) return;
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(w);
 }
 
 // ---- Page keys -----------------------------------------------------------------

@@ -11,6 +11,8 @@ class TCSpinButton;
 class QEvent;
 class QKeyEvent;
 class QWheelEvent;
+class QFocusEvent;
+class QWidget;
 class QAbstractItemView;
 
 namespace vcl {
@@ -31,6 +33,11 @@ bool PageKeyInOpenList(TComboBox* c, QEvent* e);
 TCSpinButton* SpinArrowsOf(const TEdit* e);
 // Return or Enter on a row of the view does what a double click does.
 void DoubleClickOnReturn(TWinControl* c, QAbstractItemView* v);
+
+// The focus came to w: by Tab, Shift+Tab or a page key, every scroll area
+// around w scrolls to show it (pages and scroll areas take no focus of their
+// own, so none of them scrolls on the way in).
+void FocusCameByKey(QWidget* w, const QFocusEvent* e);
 
 // Every control under the pointer sees a wheel event, the deepest first.
 void NoteWheel(const TControl* c, const QWheelEvent* e);

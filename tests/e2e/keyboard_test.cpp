@@ -221,7 +221,8 @@ TEST_F(Keyboard, AColumnOfFieldsIsReadWholeBeforeTheGroupsBesideIt) {
   ASSERT_NO_FATAL_FAILURE(ShowEmulatedSheet("J7", "TabSheet13"));
   const std::vector<TControl*> walk = WalkFromTabBar();
   std::vector<String> names;
-  for (size_t i = 2; i < std::min<size_t>(walk.size(), 6); ++i) names.push_back(walk[i]->Name());
+  // After the tab bar (the page itself takes no focus).
+  for (size_t i = 1; i < std::min<size_t>(walk.size(), 5); ++i) names.push_back(walk[i]->Name());
   EXPECT_EQ(names, (std::vector<String>{"J7_K1tn_T", "J7_Per_Time_B", "J7_K1tt_T", "J7_I2nom_B"}));
 }
 
