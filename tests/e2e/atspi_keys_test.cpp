@@ -26,7 +26,7 @@ class Reader {
  public:
   Reader() {
     process_.start(QStringLiteral("/usr/bin/python3"),
-                   {QStringLiteral(RELAYTOOL_SOURCE_DIR "/tests/e2e/atspi_keys_reader.py"),
+                   {QStringLiteral(RELAYTOOL_SOURCE_DIR "/tests/e2e/atspi_reader.py"),
                     QString::number(QCoreApplication::applicationPid())});
   }
   ~Reader() {

@@ -10,6 +10,11 @@ Takes one command a line on its standard input and answers each with
                when a drop-down list has a label of its own (else 0)
   toggle NAME  the check box named NAME that shows: its role, state and
                actions; toggled through its toggle action, the state it shows
+  windows      each window of the application: "window=" role TAB name
+  row NAME     the tree row named NAME: its role and its actions
+  press NAME   the tree row named NAME pressed through its action
+  focus        the object that has the focus: its role and name, and the
+               names of the objects around it, innermost first ("|" between)
 Exit 77 when no accessibility bus can be reached.
 """
 import sys
@@ -50,7 +55,7 @@ def main():
     print("app=present\nend", flush=True)
 
     def clean(s):
-        return (s or "").replace("\t", " ").replace("\n", " ")
+        return (s or "").replace("\t", " ").replace("\n", " ").replace("|", " ")
 
     def value_of(node):
         # What the control holds: an edit's text, a list's chosen item.
@@ -162,6 +167,55 @@ def main():
         flipped = poll(lambda: True if found.getState().contains(pyatspi.STATE_CHECKED) != checked else None, 30)
         print("checked_after=%d" % (checked if flipped is None else not checked))
 
+    def find(test):
+        stack = [w for w in app if w is not None]
+        while stack:
+            node = stack.pop()
+            if test(node):
+                return node
+            if showing(node):
+                stack.extend(c for c in node if c is not None)
+        return None
+
+    def row(name):
+        # Qt's bridge gives a tree's rows the role of table cells.
+        return find(lambda n: n.getRole() in (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL) and n.name == name
+                    and n.parent is not None and n.parent.getRole() == pyatspi.ROLE_TREE)
+
+    def windows():
+        for w in app:
+            if w is not None and showing(w):
+                print("window=%s\t%s" % (w.getRoleName(), clean(w.name)))
+
+    def report_row(name, press):
+        found = row(name)
+        if found is None:
+            print("row=absent")
+            return
+        print("row=%s" % found.getRoleName())
+        action = found.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        print("actions=%s" % ",".join(names))
+        if press:
+            presses = [i for i, n in enumerate(names) if n.lower() == "press"]
+            if presses:
+                action.doAction(presses[0])
+                print("pressed=1")
+
+    def focus():
+        focused = poll(lambda: find(lambda n: n.getState().contains(pyatspi.STATE_FOCUSED)), 10)
+        if focused is None:
+            print("focus=none")
+            return
+        print("focus=%s\t%s" % (focused.getRoleName(), clean(focused.name)))
+        around = []
+        node = focused.parent
+        while node is not None and node != app:
+            if node.name:
+                around.append(clean(node.name))
+            node = node.parent
+        print("around=%s" % "|".join(around))
+
     for line in sys.stdin:
         command, _, argument = line.rstrip("\n").partition(" ")
         try:
@@ -169,6 +223,14 @@ def main():
                 walk()
             elif command == "toggle":
                 toggle(argument)
+            elif command == "windows":
+                windows()
+            elif command == "row":
+                report_row(argument, False)
+            elif command == "press":
+                report_row(argument, True)
+            elif command == "focus":
+                focus()
             elif command == "quit":
                 break
         except Exception as e:
