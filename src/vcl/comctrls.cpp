@@ -788,9 +788,31 @@ QAccessibleInterface* TreeAccessibleFactory(const QString& className, QObject* o
   return new TreeAccessible(view);
 }
 
+// The page control hands its focus to its tab bar, which reads as the page
+// tab list; Qt would read the control itself as one more focus stop, nameless
+// and focused together with its tab bar.
+class PageControlAccessible : public QAccessibleWidget {
+ public:
+  explicit PageControlAccessible(QTabWidget* w) : QAccessibleWidget(w) {}
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.focusable = s.focused = false;
+    return s;
+  }
+};
+
+QAccessibleInterface* PageControlAccessibleFactory(const QString& className, QObject* o) {
+  auto* view = qobject_cast<QTabWidget*>(o);
+  if (!view || className != QLatin1String("QTabWidget") || !view->focusProxy()) return nullptr;
+  return new PageControlAccessible(view);
+}
+
 }  // namespace
 
-void vcl::InstallTreeAccessibility() { QAccessible::installFactory(TreeAccessibleFactory); }
+void vcl::InstallTreeAccessibility() {
+  QAccessible::installFactory(TreeAccessibleFactory);
+  QAccessible::installFactory(PageControlAccessibleFactory);
+}
 
 TTreeView::TTreeView(TComponent* owner) : TWinControl(owner), nodes_(std::make_unique<TTreeNodes>(this)) {
   auto* w = new TreeWidgetView(this);

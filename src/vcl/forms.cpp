@@ -727,6 +727,7 @@ void InitApplication(int& argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QAccessible::installFactory(FormAccessibleFactory);
     InstallTreeAccessibility();
+    InstallComboAccessibility();
     LoadTranslations();
     if (QStyle* s = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(new CompactStyle(s));
     QApplication::setFont(TFont().ToQFont());

@@ -34,9 +34,13 @@ inline unsigned ToQRgb(TColor c) {
          unsigned(GetBValue(rgb));
 }
 
-// The tree's rows read with a press action that opens them. After the
+// The tree's rows read with a press action that opens them, and a page
+// control read as no focus stop of its own (its tab bar is). After the
 // application exists (the factories installed last are asked first).
 void InstallTreeAccessibility();
+// Drop-down lists read by the name given to them (Qt on Linux reads the item
+// they show). Likewise after the application exists.
+void InstallComboAccessibility();
 
 // Shift, Ctrl, Alt and the mouse buttons as the handlers get them.
 TShiftState ShiftFromQt(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton);

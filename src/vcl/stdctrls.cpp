@@ -5,6 +5,9 @@
 #include <string>
 #include <unordered_map>
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -594,7 +597,82 @@ class ComboView : public vcl::ViewOf<QComboBox> {
   bool watched_ = false;
 };
 
+// A drop-down list as an assistive tool reads it. On Linux Qt's own reading
+// gives a list the item it shows for a name, whatever name it was given;
+// this one reads the name and description given to it, like every other
+// control, and the item it shows as its value: the text of a list that takes
+// no typing (an editable one has its line edit). Otherwise it reads as Qt's:
+// its list (and line edit) as children, and the actions that open and close
+// the list.
+class ComboAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit ComboAccessible(QComboBox* w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface && !Box()->isEditable()) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t != QAccessible::Value) return QAccessibleWidget::text(t);
+    return Box()->isEditable() ? Box()->lineEdit()->text() : Box()->currentText();
+  }
+  int childCount() const override { return Box()->isEditable() ? 2 : 1; }
+  QAccessibleInterface* child(int i) const override {
+    if (i == 0) return QAccessible::queryAccessibleInterface(Box()->view());
+    if (i == 1 && Box()->isEditable()) return QAccessible::queryAccessibleInterface(Box()->lineEdit());
+    return nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* c) const override {
+    if (!c) return -1;
+    if (c->object() == Box()->view()) return 0;
+    if (Box()->isEditable() && c->object() == Box()->lineEdit()) return 1;
+    return -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    QLineEdit* edit = Box()->isEditable() ? Box()->lineEdit() : nullptr;
+    return edit && edit->rect().contains(edit->mapFromGlobal(QPoint(x, y))) ? child(1) : nullptr;
+  }
+  QStringList actionNames() const override {
+    return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (action != showMenuAction() && action != pressAction()) return QAccessibleWidget::doAction(action);
+    if (Box()->view()->isVisible()) Box()->hidePopup();
+    else Box()->showPopup();
+  }
+
+  // The item shown, as text that is read and not edited.
+  QString text(int start, int end) const override { return Shown().mid(start, end - start); }
+  int characterCount() const override { return int(Shown().size()); }
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return {};
+  }
+
+ private:
+  QComboBox* Box() const { return static_cast<QComboBox*>(widget()); }
+  QString Shown() const { return Box()->currentText(); }
+};
+
+QAccessibleInterface* ComboAccessibleFactory(const QString& className, QObject* o) {
+  auto* view = dynamic_cast<ComboView*>(o);
+  if (!view || className != QLatin1String("QComboBox")) return nullptr;
+  return new ComboAccessible(view);
+}
+
 }  // namespace
+
+void vcl::InstallComboAccessibility() { QAccessible::installFactory(ComboAccessibleFactory); }
 
 bool TComboBox::ViewEvent(QObject* watched, QEvent* e) {
   if (watched == Widget()) return TWinControl::ViewEvent(watched, e);

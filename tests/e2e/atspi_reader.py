@@ -5,9 +5,9 @@ Usage: atspi_reader.py PID
 Takes one command a line on its standard input and answers each with
 "key=value" lines and a last line "end":
   walk         every focus stop that shows: one "stop=" line each, with tab
-               separated role, name, description, value, the names of the
-               groups around it, innermost first ("|" between them), and 1
-               when a drop-down list has a label of its own (else 0)
+               separated role, name, description, value (an edit's text, the
+               item a drop-down list shows) and the names of the groups
+               around it, innermost first ("|" between them)
   toggle NAME  the check box named NAME that shows: its role, state and
                actions; toggled through its toggle action, the state it shows
   windows      each window of the application: "window=" role TAB name
@@ -58,12 +58,15 @@ def main():
         return (s or "").replace("\t", " ").replace("\n", " ").replace("|", " ")
 
     def value_of(node):
-        # What the control holds: an edit's text, a list's chosen item.
+        # What the control holds: an edit's or a drop-down list's text, a
+        # list's chosen item. A drop-down list without text is read as Qt
+        # reads it on Linux: the item it shows is its name.
         try:
             text = node.queryText()
             return text.getText(0, text.characterCount)
         except Exception:
-            pass
+            if node.getRole() == pyatspi.ROLE_COMBO_BOX:
+                return node.name
         try:
             sel = node.querySelection()
             if sel.nSelectedChildren > 0:
@@ -71,43 +74,6 @@ def main():
         except Exception:
             pass
         return ""
-
-    def heard_name(node, role):
-        # A screen reader reads a list by its label (the labelled-by
-        # relation: its caption, else the group around it); its own name is
-        # the item it shows.
-        if role != pyatspi.ROLE_COMBO_BOX:
-            return node.name
-        labels = []
-        for relation in node.getRelationSet():
-            if relation.getRelationType() != pyatspi.RELATION_LABELLED_BY:
-                continue
-            for i in range(relation.getNTargets()):
-                target = relation.getTarget(i)
-                if target.name:
-                    labels.append((target.getRole() != pyatspi.ROLE_LABEL, target.name))
-        if labels:
-            return sorted(labels)[0][1]
-        return node.name
-
-    def captioned(node, role):
-        # Whether a list has a label of its own.
-        if role != pyatspi.ROLE_COMBO_BOX:
-            return 1
-        for relation in node.getRelationSet():
-            if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
-                for i in range(relation.getNTargets()):
-                    target = relation.getTarget(i)
-                    if target.getRole() == pyatspi.ROLE_LABEL and target.name:
-                        return 1
-        return 0
-
-    def value_of_list(node, role):
-        # A list's own name is the item it shows; read by its label, the
-        # name is not its value.
-        if role == pyatspi.ROLE_COMBO_BOX:
-            return "" if captioned(node, role) else node.name
-        return value_of(node)
 
     def showing(node):
         return node.getState().contains(pyatspi.STATE_SHOWING)
@@ -126,9 +92,8 @@ def main():
             role = node.getRole()
             if state.contains(pyatspi.STATE_FOCUSABLE) and role not in (pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW):
                 stops += 1
-                print("stop=%s\t%s\t%s\t%s\t%s\t%d" % (node.getRoleName(), clean(heard_name(node, role)),
-                                                       clean(node.description), clean(value_of_list(node, role)),
-                                                       "|".join(groups), captioned(node, role)))
+                print("stop=%s\t%s\t%s\t%s\t%s" % (node.getRoleName(), clean(node.name), clean(node.description),
+                                                   clean(value_of(node)), "|".join(groups)))
                 # A list's items and an edit's parts are not stops of their own.
                 if role in (pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_LIST, pyatspi.ROLE_TEXT, pyatspi.ROLE_TABLE,
                             pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_PAGE_TAB_LIST):

@@ -23,7 +23,6 @@ namespace {
 struct Stop {
   std::string role, name, description, value;
   std::vector<std::string> groups;  // innermost first
-  bool captioned = true;             // a drop-down list with a label of its own
 };
 
 // The reader, one command at a time; the program answers the reader's
@@ -106,8 +105,8 @@ std::vector<Stop> Stops(const std::vector<std::string>& answer) {
   for (const std::string& line : answer) {
     if (line.rfind("stop=", 0) != 0) continue;
     const std::vector<std::string> f = Split(line.substr(5), '\t');
-    if (f.size() < 6) continue;
-    Stop s{f[0], f[1], f[2], f[3], {}, f[5] == "1"};
+    if (f.size() < 5) continue;
+    Stop s{f[0], f[1], f[2], f[3], {}};
     if (!f[4].empty()) s.groups = Split(f[4], '|');
     stops.push_back(s);
   }
@@ -120,18 +119,9 @@ struct Faults {
   int unnamed = 0;    // a focus stop without a name
   int repeated = 0;   // a name and description an earlier stop of the page has
   int valueOnly = 0;  // the name is only the value it holds
-  // Of these, the ones on containers that take the focus, and on drop-down
-  // lists: Qt reads a list's name on this desktop only through its label (its
-  // own name is the item it shows), so a list without a label of its own is
-  // read by the group around it.
-  int containers = 0;
-  int lists = 0;
   std::vector<std::string> lines;
   bool None() const { return groupOnly + unnamed + repeated + valueOnly == 0; }
-  bool NoneButKnown() const { return groupOnly + unnamed + repeated + valueOnly == containers + lists; }
   void Add(const Faults& o) {
-    containers += o.containers;
-    lists += o.lists;
     groupOnly += o.groupOnly;
     unnamed += o.unnamed;
     repeated += o.repeated;
@@ -168,11 +158,7 @@ Faults Judge(const std::string& where, const std::vector<Stop>& stops) {
   for (const Stop& s : stops) {
     const std::string line = where + ": " + s.role + " \"" + s.name + "\" \"" + s.description + "\" in \"" +
                              (s.groups.empty() ? "" : s.groups.front()) + "\"";
-    const int before = f.groupOnly + f.unnamed + f.repeated + f.valueOnly;
     CountFaults(s, line, f, seen);
-    const int found = f.groupOnly + f.unnamed + f.repeated + f.valueOnly - before;
-    if (s.role == "filler") f.containers += found;
-    else if (s.role == "combo box") f.lists += found;
   }
   return f;
 }
@@ -279,6 +265,48 @@ TEST_F(ScreenReader, TellsRepeatedCaptionsApartByTheirGroups) {
   EXPECT_EQ(start.front().groups.front(), U8("Старт осциллографа по:"));
 }
 
+// A drop-down list reads by its own name, not by the item it shows (which
+// Qt reads as its name on Linux): a colour list by its phasor, a list by its
+// caption. The item it shows is its value and follows a choice by key.
+TEST_F(ScreenReader, ReadsADropDownListByItsNameAndTheItemItShows) {
+  form_->Show();
+  START_READER_OR_SKIP();
+  ASSERT_NO_FATAL_FAILURE(ShowEmulatedSheet("MN5", "TabSheet2"));
+  const auto named = [](const std::vector<Stop>& stops, const std::string& name) {
+    for (const Stop& s : stops)
+      if (s.name == name) return s;
+    return Stop{};
+  };
+  TColorBox* colour = nullptr;
+  for (int i = 0; i < form_->ComponentCount() && !colour; ++i) {
+    auto* box = dynamic_cast<TColorBox*>(form_->Components(i));
+    if (box && box->AccessibleName() == "Цвет IA") colour = box;
+  }
+  ASSERT_NE(colour, nullptr);
+  auto* group = form_->Find<TComboBox>("SettingGroup");
+  ASSERT_NE(group, nullptr);
+
+  std::vector<Stop> stops = Walk();
+  SCOPED_TRACE(reader_.Output());
+  const Stop setting = named(stops, U8("Активная группа уставок"));
+  EXPECT_EQ(setting.role, "combo box");
+  EXPECT_EQ(setting.value, U8(group->Text()));
+  const Stop before = named(stops, U8("Цвет IA"));
+  EXPECT_EQ(before.role, "combo box");
+  EXPECT_EQ(before.value, U8(colour->Text()));
+  EXPECT_EQ(before.groups.front(), U8("Векторная диаграмма"));
+
+  const int was = colour->ItemIndex();
+  ASSERT_TRUE(vcl::UserTabFocus(colour));
+  vcl::UserKeyToFocus(was + 1 < colour->Items()->Count() ? VK_DOWN : VK_UP);
+  Settle();
+  ASSERT_NE(colour->ItemIndex(), was);
+  const Stop after = named(Walk(), U8("Цвет IA"));
+  EXPECT_EQ(after.role, "combo box");
+  EXPECT_EQ(after.value, U8(colour->Text()));
+  EXPECT_NE(after.value, before.value);
+}
+
 // Every tab of every emulated terminal, and every section of the MN5 family's
 // configuration page. The counts per terminal are printed and kept in
 // build/artifacts/atspi/.
@@ -317,16 +345,19 @@ TEST_F(ScreenReader, EveryFocusStopOfEveryPageHasANameOfItsOwn) {
     }
   }));
   EXPECT_GT(stops, 1000);
-  std::printf("%-10s %12s %8s %9s %11s   of these: %10s %6s\n", "terminal", "group title", "unnamed", "repeated",
-              "value only", "containers", "lists");
+  // One line per terminal, in the log and in the test's XML report.
+  std::printf("%-10s %12s %8s %9s %11s\n", "terminal", "group title", "unnamed", "repeated", "value only");
   std::string report;
   for (const auto& [terminal, faults] : byTerminal) {
-    std::printf("%-10s %12d %8d %9d %11d              %10d %6d\n", terminal.c_str(), faults.groupOnly, faults.unnamed,
-                faults.repeated, faults.valueOnly, faults.containers, faults.lists);
+    std::printf("%-10s %12d %8d %9d %11d\n", terminal.c_str(), faults.groupOnly, faults.unnamed, faults.repeated,
+                faults.valueOnly);
+    RecordProperty("faults_" + terminal, std::to_string(faults.groupOnly) + " " + std::to_string(faults.unnamed) + " " +
+                                             std::to_string(faults.repeated) + " " + std::to_string(faults.valueOnly));
     for (const std::string& line : faults.lines) report += line + "\n";
   }
+  std::fflush(stdout);
   std::ofstream(dir / "findings.txt") << report;
-  for (const auto& [terminal, faults] : byTerminal) EXPECT_TRUE(faults.NoneButKnown()) << terminal << "\n" << report;
+  for (const auto& [terminal, faults] : byTerminal) EXPECT_TRUE(faults.None()) << terminal << "\n" << report;
 }
 
 }  // namespace
