@@ -106,11 +106,12 @@ bool BesideOnTheRight(const TRect& c, const TRect& label) {
   return label.Left >= c.Right - 2 && label.Left <= c.Right + 16 && VerticalOverlap(c, label) && SameRow(c, label);
 }
 
-// A picture button takes the name of its caption beside it unless the
-// program or its hint names it.
+// A picture button or a lamp takes the name of its caption beside it unless
+// the program (or a button's hint) names it.
 bool NamedByCaptionBeside(const TControl* c) {
-  auto* b = dynamic_cast<const TSpeedButton*>(c);
-  return b && b->Caption().empty() && b->Hint().empty() && b->AccessibleName().empty();
+  if (!c->AccessibleName().empty()) return false;
+  if (auto* b = dynamic_cast<const TSpeedButton*>(c)) return b->Caption().empty() && b->Hint().empty();
+  return dynamic_cast<const TPaintBox*>(c) != nullptr;
 }
 
 // The label standing before the field among its siblings: the nearest one

@@ -83,6 +83,12 @@ std::string Finding(TControl* c) {
         ++pressable;
     }
     if (pressable != 2) out << pressable << " named pressable arrows; ";
+  } else if (dynamic_cast<TPaintBox*>(c) && !w->accessibleDescription().isEmpty()) {
+    // A lamp that tells whether it is on, by a name of its own (Qt falls
+    // back on the title of the group around it).
+    auto* group = dynamic_cast<TGroupBox*>(c->Parent());
+    if (s.name.isEmpty() || (group && s.name.trimmed() == vcl::ToQ(group->Caption()).trimmed()))
+      out << "lamp without a name of its own; ";
   } else if (s.role == QAccessible::EditableText || s.role == QAccessible::ComboBox || s.role == QAccessible::List ||
              (s.role == QAccessible::Button && w->focusPolicy() != Qt::NoFocus)) {
     if (SpokenName(w).isEmpty()) out << "no name; ";
@@ -146,6 +152,9 @@ constexpr NameCase kNames[] = {
     // A lamp by what it stands for, with its state.
     {"MN5", "TabSheet2", "", "M5DI01", "DI01", "откл"},
     {"MN5", "TabSheet2", "", "M5LED1", "VD1", "вкл"},
+    // A stage's start lamp by the stage beside it.
+    {"MN5", "TabSheet2", "", "MN5_MTZ1_Z_V", "МТЗ1", "откл"},
+    {"MN5", "TabSheet2", "", "MN5_ZMN2_Z_V", "ЗМН2", "откл"},
     {"MN5", "TabSheet2", "", "M5_Day", "день", ""},
     {"MN5", "TabSheet2", "", "M5_Second", "секунды", ""},
     {"MN5", "TabSheet2", "", "GroupBox2", "Релейные выходы (KL) ", ""},
