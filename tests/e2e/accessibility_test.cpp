@@ -40,17 +40,11 @@ Seen Ask(QWidget* w) {
   return s;
 }
 
-// The name a tool reads for an edit or list. A drop-down list's own name is
-// its current text on some desktops: there the tool reads its label through
-// the label relation.
+// The name a tool reads for an edit or list: its own, a drop-down list's too
+// (Qt's own reading gives a list on Linux the item it shows).
 QString SpokenName(QWidget* w) {
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
-  if (!a) return {};
-  if (a->role() != QAccessible::ComboBox) return a->text(QAccessible::Name);
-  // The group box around it is a label relation too: its own label first.
-  for (const auto& [label, relation] : a->relations(QAccessible::Label))
-    if (label->role() == QAccessible::StaticText) return label->text(QAccessible::Name);
-  return w->accessibleName();
+  return a ? a->text(QAccessible::Name) : QString();
 }
 
 // What is wrong with how the control shows to assistive tools ("" if nothing).
@@ -144,6 +138,9 @@ constexpr NameCase kNames[] = {
     // The label above it, not the one on its row that captions a button.
     {"MN5", "TabSheet2", "", "SettingGroup", "Активная группа уставок", ""},
     {"M5 2 трансформатора", "TabSheet2", "", "SettingGroup", "Активная группа уставок: ", ""},
+    // A drop-down list without a caption by what it stands for, not by the
+    // item it shows.
+    {"MN5", "TabSheet2", "", "MN5IIAEn_B", "Цвет IA", ""},
     {"FR5", "TabSheet2", "", "SettingGroup", "Активная группа уставок: ", ""},
     // A picture button by the label beside it, a relay by its relay.
     {"MN5", "TabSheet2", "", "SpeedButton10", "Квитирование", ""},
