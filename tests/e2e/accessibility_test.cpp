@@ -168,6 +168,11 @@ constexpr NameCase kNames[] = {
     {"FR5", "TabSheet17", "Входы DI", "MN5DI7KL3", "KL3", "Назначение выходных реле на работу, Вход DI 3, Входы DI"},
     {"7L", "TabSheet16", "", "KPDN_avar_Umin_T", "Uмин. авар.  от  160 до 230 В ш. 1 В", ""},
     {"7L", "TabSheet15", "", "Time_trans_KPDN_B", "Перевод времени ", ""},
+    // The configuration page the MN5 family shares, read by each terminal's
+    // own captions after another terminal showed it with its own.
+    {"FR5", "TabSheet17", "Общие настройки", "MN5_KoefTT_T", "Ктн от1 до 4000 ш. 1", ""},
+    {"MN5", "TabSheet17", "Общие настройки", "MN5_KoefTT_T", "Ктт  от1 до 4000 ш. 1", ""},
+    {"MN5", "TabSheet17", "Общие настройки", "MN5Type_dim_B", "Тип измерения напряжения", ""},
 };
 
 TEST_F(OpeningWindow, ControlsAreReadByTheirOwnNamesAndGroups) {
