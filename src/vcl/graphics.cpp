@@ -55,10 +55,6 @@ void TFont::SetSize(int points) {
   { ModelLock l(ModelMutex()); if (size_ == points) return; size_ = points; }
   Changed();
 }
-int TFont::Height() const {
-  ModelLock l(ModelMutex());
-  return -int(std::lround(size_ * 96.0 / 72.0));
-}
 void TFont::SetHeight(int height) {
   const int px = height < 0 ? -height : height;
   SetSize(int(std::lround(px * 72.0 / 96.0)));
@@ -139,8 +135,6 @@ int TPen::Width() const { ModelLock l(ModelMutex()); return width_; }
 void TPen::SetWidth(int w) { { ModelLock l(ModelMutex()); width_ = std::max(1, w); } Changed(); }
 TPenStyle TPen::Style() const { ModelLock l(ModelMutex()); return style_; }
 void TPen::SetStyle(TPenStyle s) { { ModelLock l(ModelMutex()); style_ = s; } Changed(); }
-TPenMode TPen::Mode() const { ModelLock l(ModelMutex()); return mode_; }
-void TPen::SetMode(TPenMode m) { { ModelLock l(ModelMutex()); mode_ = m; } Changed(); }
 
 TColor TBrush::Color() const { ModelLock l(ModelMutex()); return color_; }
 void TBrush::SetColor(TColor c) {
@@ -169,9 +163,6 @@ class CanvasPainter {
     p_.setPen(MakePen());
     p_.setBrush(MakeBrush());
     p_.setFont(c->font_.ToQFont());
-    if (c->pen_.Mode() == pmXor || c->pen_.Mode() == pmNot) {
-      p_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    }
   }
   ~CanvasPainter() {
     if (p_.isActive()) {
@@ -265,12 +256,6 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   cp.P().drawEllipse(ShapeRect(x1, y1, x2, y2, pen_.Style() == psClear ? 0 : pen_.Width()));
 }
 
-void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int rx, int ry) {
-  CanvasPainter cp(this);
-  if (!cp.Ok()) return;
-  cp.P().drawRoundedRect(ShapeRect(x1, y1, x2, y2, pen_.Width()), rx / 2.0, ry / 2.0);
-}
-
 static QPolygon ToPolygon(const std::vector<TPoint>& points) {
   QPolygon poly;
   for (const TPoint& p : points) poly << QPoint(p.x, p.y);
@@ -288,47 +273,10 @@ void TCanvas::Polyline(const std::vector<TPoint>& points) {
   if (!points.empty()) penPos_ = points.back();
 }
 
-// Arc and pie run counter-clockwise from the ray through (x3, y3) to the ray
-// through (x4, y4), as GDI.
-static void ArcAngles(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
-                      int& start16, int& span16) {
-  const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
-  const double a1 = std::atan2(-(y3 - cy), x3 - cx) * 180.0 / M_PI;
-  const double a2 = std::atan2(-(y4 - cy), x4 - cx) * 180.0 / M_PI;
-  double span = a2 - a1;
-  if (span <= 0) span += 360.0;
-  start16 = int(std::lround(a1 * 16));
-  span16 = int(std::lround(span * 16));
-}
-
-void TCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-  CanvasPainter cp(this);
-  if (!cp.Ok()) return;
-  int s, sp;
-  ArcAngles(x1, y1, x2, y2, x3, y3, x4, y4, s, sp);
-  cp.P().drawArc(ShapeRect(x1, y1, x2, y2, pen_.Width()), s, sp);
-}
-
-void TCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-  CanvasPainter cp(this);
-  if (!cp.Ok()) return;
-  int s, sp;
-  ArcAngles(x1, y1, x2, y2, x3, y3, x4, y4, s, sp);
-  cp.P().drawPie(ShapeRect(x1, y1, x2, y2, pen_.Width()), s, sp);
-}
-
 void TCanvas::FillRect(const TRect& r) {
   CanvasPainter cp(this);
   if (!cp.Ok()) return;
   cp.P().fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), cp.MakeBrush());
-}
-
-void TCanvas::FrameRect(const TRect& r) {
-  CanvasPainter cp(this);
-  if (!cp.Ok()) return;
-  cp.P().setPen(QPen(vcl::ToQColor(brush_.Color()), 0));
-  cp.P().setBrush(Qt::NoBrush);
-  cp.P().drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
 }
 
 void TCanvas::TextOut(int x, int y, const String& text) {
@@ -725,7 +673,6 @@ TPicture::~TPicture() = default;
 int TPicture::Width() const { return bitmap_->Width(); }
 int TPicture::Height() const { return bitmap_->Height(); }
 void TPicture::LoadFromFile(const String& fileName) { bitmap_->LoadFromFile(fileName); }
-void TPicture::SaveToFile(const String& fileName) const { bitmap_->SaveToFile(fileName); }
 void TPicture::Assign(const TBitmap* bmp) {
   if (bmp) {
     bitmap_->Assign(bmp);

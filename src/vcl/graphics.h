@@ -16,7 +16,6 @@ enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle>;
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
-enum TPenMode { pmCopy, pmNot, pmXor };
 enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal,
                    bsCross, bsDiagCross };
 enum TFillStyle { fsSurface, fsBorder };
@@ -38,7 +37,6 @@ class TFont : public TGraphicsObject {
   // Points at 96 dpi; Height is the negative pixel height, as in the original.
   int Size() const;
   void SetSize(int points);
-  int Height() const;
   void SetHeight(int height);
   TColor Color() const;
   void SetColor(TColor c);
@@ -64,14 +62,11 @@ class TPen : public TGraphicsObject {
   void SetWidth(int w);
   TPenStyle Style() const;
   void SetStyle(TPenStyle s);
-  TPenMode Mode() const;
-  void SetMode(TPenMode m);
 
  private:
   TColor color_ = clBlack;
   int width_ = 1;
   TPenStyle style_ = psSolid;
-  TPenMode mode_ = pmCopy;
 };
 
 class TBrush : public TGraphicsObject {
@@ -101,21 +96,14 @@ class TCanvas : public TObject {
   void MoveTo(int x, int y);
   void LineTo(int x, int y);
   TPoint PenPos() const { return penPos_; }
-  void SetPenPos(TPoint p) { penPos_ = p; }
   // Shapes take the bounding box (x2, y2 exclusive); outline with the pen,
   // inside with the brush.
   void Rectangle(int x1, int y1, int x2, int y2);
-  void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
   void Ellipse(int x1, int y1, int x2, int y2);
-  void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }
-  void RoundRect(int x1, int y1, int x2, int y2, int rx, int ry);
   void Polygon(const std::vector<TPoint>& points);
   void Polyline(const std::vector<TPoint>& points);
-  void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
-  void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
   // Fills with the brush, no outline.
   void FillRect(const TRect& r);
-  void FrameRect(const TRect& r);  // one-pixel frame in the brush colour
   // Text at (x, y) top-left, background filled with the brush unless bsClear.
   void TextOut(int x, int y, const String& text);
   // Text at (x, y), clipped to r; the brush fills r first unless bsClear.
@@ -134,7 +122,6 @@ class TCanvas : public TObject {
 
   // vcl internal.
   void SetTarget(QImage* target);
-  QImage* Target() const { return Ready(); }
   std::function<void()> OnDrawnInternal;  // after each drawing operation
   // Before each use of the target: the owner makes its pixels at first need.
   std::function<void()> OnPrepareInternal;
@@ -224,7 +211,6 @@ class TPicture : public TObject {
   int Width() const;
   int Height() const;
   void LoadFromFile(const String& fileName);
-  void SaveToFile(const String& fileName) const;
   void Assign(const TBitmap* bmp);
   std::function<void()> OnChangedInternal;
 
