@@ -51,10 +51,8 @@ using ModelLock = std::lock_guard<std::recursive_mutex>;
 
 // True on the thread that created the application object.
 bool IsGuiThread();
-// Runs fn on the GUI thread: at once when called there, otherwise queued.
-// Queued calls from one thread run in the order they were posted.
-void RunOnGui(std::function<void()> fn);
-// Queues fn on the GUI thread even when called there.
+// Queues fn on the GUI thread, even when called there. Queued calls from one
+// thread run in the order they were posted.
 void PostToGui(std::function<void()> fn);
 
 // Called inside a catch block at an event's edge: shows the exception in a
@@ -82,8 +80,6 @@ class TComponent : public TObject {
 
   String Name() const;
   void SetName(const String& name);
-  intptr_t Tag() const;
-  void SetTag(intptr_t tag);
   TComponent* Owner() const { return owner_; }
 
   int ComponentCount() const;
@@ -118,7 +114,6 @@ class TComponent : public TObject {
 
   TComponent* owner_ = nullptr;
   String name_;
-  intptr_t tag_ = 0;
   std::vector<TComponent*> components_;
   std::shared_ptr<int> alive_;
 };
@@ -132,21 +127,13 @@ class TStrings : public TObject {
   int Count() const;
   String Strings(int i) const;  // throws EListError when out of range
   String operator[](int i) const { return Strings(i); }
-  void SetStrings(int i, const String& s);
   void* Objects(int i) const;
-  void SetObjects(int i, void* obj);
 
   int Add(const String& s);
   int AddObject(const String& s, void* obj);
-  void Insert(int i, const String& s);
-  void InsertObject(int i, const String& s, void* obj);
   void Delete(int i);
   void Clear();
-  void Exchange(int i, int j);
   int IndexOf(const String& s) const;  // exact, -1 when absent
-  int IndexOfObject(void* obj) const;
-  void Assign(const TStrings* other);
-  void AddStrings(const TStrings* other);
   std::vector<String> ToVector() const;
 
   // Lines joined with CRLF, each line ended by CRLF.
@@ -159,11 +146,9 @@ class TStrings : public TObject {
   void BeginUpdate();
   void EndUpdate();
 
-  TNotifyEvent OnChange;
-
   // Control-internal notification, called after every change (not while the
   // model lock is held). kind tells the owner what changed.
-  enum class ChangeKind { Reset, Add, Insert, Delete, Set };
+  enum class ChangeKind { Reset, Add, Insert, Delete };
   std::function<void(ChangeKind kind, int index)> OnChangedInternal;
 
  private:
@@ -172,7 +157,7 @@ class TStrings : public TObject {
     void* obj = nullptr;
   };
   void Changed(ChangeKind kind, int index);
-  void CheckIndex(int i, bool allowEnd) const;
+  void CheckIndex(int i) const;
 
   std::vector<Item> items_;
   int updateCount_ = 0;

@@ -86,14 +86,6 @@ void PostToGui(std::function<void()> fn) {
   QCoreApplication::postEvent(d, event);  // the queue owns the event from here
 }
 
-void RunOnGui(std::function<void()> fn) {
-  if (IsGuiThread()) {
-    fn();
-  } else {
-    PostToGui(std::move(fn));
-  }
-}
-
 void HandleEventException() {
   try {
     throw;
@@ -271,16 +263,6 @@ void TComponent::SetName(const String& name) {
   if (!name_.empty()) Names().Add(this, owner_, platform::HashText1251(name_));
 }
 
-intptr_t TComponent::Tag() const {
-  vcl::ModelLock l(vcl::ModelMutex());
-  return tag_;
-}
-
-void TComponent::SetTag(intptr_t tag) {
-  vcl::ModelLock l(vcl::ModelMutex());
-  tag_ = tag;
-}
-
 int TComponent::ComponentCount() const {
   vcl::ModelLock l(vcl::ModelMutex());
   return int(components_.size());
@@ -344,9 +326,9 @@ void TComponent::RemoveComponent(TComponent* c) {
 
 // ---- TStrings --------------------------------------------------------------
 
-void TStrings::CheckIndex(int i, bool allowEnd) const {
+void TStrings::CheckIndex(int i) const {
   const int n = int(items_.size());
-  if (i < 0 || i > n || (i == n && !allowEnd)) {
+  if (i < 0 || i >= n) {
     throw EListError("List index out of bounds (" + platform::IntToStr(i) + ")");
   }
 }
@@ -360,7 +342,6 @@ void TStrings::Changed(ChangeKind kind, int index) {
     }
   }
   if (OnChangedInternal) OnChangedInternal(kind, index);
-  vcl::Fire(OnChange, this);
 }
 
 int TStrings::Count() const {
@@ -370,29 +351,14 @@ int TStrings::Count() const {
 
 String TStrings::Strings(int i) const {
   vcl::ModelLock l(vcl::ModelMutex());
-  CheckIndex(i, false);
+  CheckIndex(i);
   return items_[size_t(i)].text;
-}
-
-void TStrings::SetStrings(int i, const String& s) {
-  {
-    vcl::ModelLock l(vcl::ModelMutex());
-    CheckIndex(i, false);
-    items_[size_t(i)].text = s;
-  }
-  Changed(ChangeKind::Set, i);
 }
 
 void* TStrings::Objects(int i) const {
   vcl::ModelLock l(vcl::ModelMutex());
-  CheckIndex(i, false);
+  CheckIndex(i);
   return items_[size_t(i)].obj;
-}
-
-void TStrings::SetObjects(int i, void* obj) {
-  vcl::ModelLock l(vcl::ModelMutex());
-  CheckIndex(i, false);
-  items_[size_t(i)].obj = obj;
 }
 
 int TStrings::Add(const String& s) { return AddObject(s, nullptr); }
@@ -408,21 +374,10 @@ int TStrings::AddObject(const String& s, void* obj) {
   return i;
 }
 
-void TStrings::Insert(int i, const String& s) { InsertObject(i, s, nullptr); }
-
-void TStrings::InsertObject(int i, const String& s, void* obj) {
-  {
-    vcl::ModelLock l(vcl::ModelMutex());
-    CheckIndex(i, true);
-    items_.insert(items_.begin() + i, Item{s, obj});
-  }
-  Changed(ChangeKind::Insert, i);
-}
-
 void TStrings::Delete(int i) {
   {
     vcl::ModelLock l(vcl::ModelMutex());
-    CheckIndex(i, false);
+    CheckIndex(i);
     items_.erase(items_.begin() + i);
   }
   Changed(ChangeKind::Delete, i);
@@ -437,49 +392,12 @@ void TStrings::Clear() {
   Changed(ChangeKind::Reset, -1);
 }
 
-void TStrings::Exchange(int i, int j) {
-  {
-    vcl::ModelLock l(vcl::ModelMutex());
-    CheckIndex(i, false);
-    CheckIndex(j, false);
-    std::swap(items_[size_t(i)], items_[size_t(j)]);
-  }
-  Changed(ChangeKind::Reset, -1);
-}
-
 int TStrings::IndexOf(const String& s) const {
   vcl::ModelLock l(vcl::ModelMutex());
   for (size_t i = 0; i < items_.size(); ++i) {
     if (items_[i].text == s) return int(i);
   }
   return -1;
-}
-
-int TStrings::IndexOfObject(void* obj) const {
-  vcl::ModelLock l(vcl::ModelMutex());
-  for (size_t i = 0; i < items_.size(); ++i) {
-    if (items_[i].obj == obj) return int(i);
-  }
-  return -1;
-}
-
-void TStrings::Assign(const TStrings* other) {
-  if (other == this) return;
-  {
-    vcl::ModelLock l(vcl::ModelMutex());
-    items_ = other ? other->items_ : std::vector<Item>{};
-  }
-  Changed(ChangeKind::Reset, -1);
-}
-
-void TStrings::AddStrings(const TStrings* other) {
-  if (!other) return;
-  {
-    vcl::ModelLock l(vcl::ModelMutex());
-    const std::vector<Item> copy = other->items_;
-    items_.insert(items_.end(), copy.begin(), copy.end());
-  }
-  Changed(ChangeKind::Reset, -1);
 }
 
 std::vector<String> TStrings::ToVector() const {
