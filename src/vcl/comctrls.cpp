@@ -410,12 +410,7 @@ void TPageControl::Resized() {
 // ---- TTreeNode -------------------------------------------------------------
 
 String TTreeNode::Text() const { ModelLock l(ModelMutex()); return text_; }
-void TTreeNode::SetText(const String& s) {
-  { ModelLock l(ModelMutex()); text_ = s; }
-  owner_->Changed();
-}
 void* TTreeNode::Data() const { ModelLock l(ModelMutex()); return data_; }
-void TTreeNode::SetData(void* d) { ModelLock l(ModelMutex()); data_ = d; }
 int TTreeNode::Count() const { ModelLock l(ModelMutex()); return int(children_.size()); }
 TTreeNode* TTreeNode::Item(int i) const {
   ModelLock l(ModelMutex());
@@ -439,33 +434,11 @@ int TTreeNode::Level() const {
   for (const TTreeNode* p = parent_; p; p = p->parent_) ++n;
   return n;
 }
-int TTreeNode::AbsoluteIndex() const {
-  ModelLock l(ModelMutex());
-  int i = 0;
-  for (TTreeNode* n = owner_->GetFirstNode(); n; n = n->GetNext(), ++i) {
-    if (n == this) return i;
-  }
-  return -1;
-}
-TTreeNode* TTreeNode::GetFirstChild() const {
-  ModelLock l(ModelMutex());
-  return children_.empty() ? nullptr : children_.front().get();
-}
-TTreeNode* TTreeNode::GetLastChild() const {
-  ModelLock l(ModelMutex());
-  return children_.empty() ? nullptr : children_.back().get();
-}
 TTreeNode* TTreeNode::GetNextSibling() const {
   ModelLock l(ModelMutex());
   const auto& sib = parent_ ? parent_->children_ : owner_->roots_;
   const int i = Index();
   return i >= 0 && i + 1 < int(sib.size()) ? sib[size_t(i + 1)].get() : nullptr;
-}
-TTreeNode* TTreeNode::GetPrevSibling() const {
-  ModelLock l(ModelMutex());
-  const auto& sib = parent_ ? parent_->children_ : owner_->roots_;
-  const int i = Index();
-  return i > 0 ? sib[size_t(i - 1)].get() : nullptr;
 }
 TTreeNode* TTreeNode::GetNext() const {
   ModelLock l(ModelMutex());
@@ -474,11 +447,6 @@ TTreeNode* TTreeNode::GetNext() const {
     if (TTreeNode* s = n->GetNextSibling()) return s;
   }
   return nullptr;
-}
-bool TTreeNode::Expanded() const { ModelLock l(ModelMutex()); return expanded_; }
-void TTreeNode::SetExpanded(bool v) {
-  { ModelLock l(ModelMutex()); expanded_ = v; }
-  owner_->Changed();
 }
 void TTreeNode::Expand(bool recurse) {
   {
@@ -500,39 +468,6 @@ void TTreeNode::Collapse(bool recurse) {
   }
   owner_->Changed();
 }
-bool TTreeNode::Selected() const {
-  TTreeView* v = TreeView();
-  return v && v->Selected() == this;
-}
-void TTreeNode::SetSelected(bool v) {
-  TTreeView* tv = TreeView();
-  if (!tv) return;
-  if (v) {
-    tv->SetSelected(this);
-  } else if (tv->Selected() == this) {
-    tv->SetSelected(nullptr);
-  }
-}
-int TTreeNode::ImageIndex() const { ModelLock l(ModelMutex()); return imageIndex_; }
-void TTreeNode::SetImageIndex(int i) { ModelLock l(ModelMutex()); imageIndex_ = i; }
-void TTreeNode::Delete() { owner_->Delete(this); }
-void TTreeNode::DeleteChildren() {
-  {
-    ModelLock l(ModelMutex());
-    TTreeView* v = owner_->view_;
-    for (auto& c : children_) {
-      for (TTreeNode* n = v ? v->selected_ : nullptr; n; n = n->parent_) {
-        if (n == c.get()) {
-          v->selected_ = nullptr;
-          break;
-        }
-      }
-    }
-    children_.clear();
-  }
-  owner_->Changed();
-}
-TTreeView* TTreeNode::TreeView() const { return owner_ ? owner_->view_ : nullptr; }
 
 // ---- TTreeNodes ------------------------------------------------------------
 
@@ -581,25 +516,6 @@ TTreeNode* TTreeNodes::AddObject(TTreeNode* sibling, const String& s, void* data
 TTreeNode* TTreeNodes::AddChild(TTreeNode* parent, const String& s) { return AddChildObject(parent, s, nullptr); }
 TTreeNode* TTreeNodes::AddChildObject(TTreeNode* parent, const String& s, void* data) {
   return Insert(parent, s, data);
-}
-
-void TTreeNodes::Delete(TTreeNode* node) {
-  if (!node) return;
-  {
-    ModelLock l(ModelMutex());
-    if (view_) {
-      for (TTreeNode* n = view_->selected_; n; n = n->parent_) {
-        if (n == node) {
-          view_->selected_ = nullptr;
-          break;
-        }
-      }
-    }
-    auto& sib = node->parent_ ? node->parent_->children_ : roots_;
-    sib.erase(std::remove_if(sib.begin(), sib.end(), [node](const auto& p) { return p.get() == node; }),
-              sib.end());
-  }
-  Changed();
 }
 
 void TTreeNodes::Clear() {
@@ -847,7 +763,6 @@ TTreeView::TTreeView(TComponent* owner) : TWinControl(owner), nodes_(std::make_u
       ModelLock l(ModelMutex());
       n->expanded_ = v;
     }
-    if (v) vcl::Fire(OnExpanded, this, n);
   };
   QObject::connect(w, &QTreeWidget::itemExpanded, w, [expanded](QTreeWidgetItem* it) { expanded(it, true); });
   QObject::connect(w, &QTreeWidget::itemCollapsed, w, [expanded](QTreeWidgetItem* it) { expanded(it, false); });
@@ -871,23 +786,7 @@ void TTreeView::SetSelected(TTreeNode* n) {
   NodesChangedInternal();
 }
 
-void TTreeView::FullExpand() {
-  for (TTreeNode* n = nodes_->GetFirstNode(); n; n = n->GetNextSibling()) n->Expand(true);
-}
-void TTreeView::FullCollapse() {
-  for (TTreeNode* n = nodes_->GetFirstNode(); n; n = n->GetNextSibling()) n->Collapse(true);
-}
-bool TTreeView::ReadOnly() const { ModelLock l(ModelMutex()); return readOnly_; }
 void TTreeView::SetReadOnly(bool v) { ModelLock l(ModelMutex()); readOnly_ = v; }
-bool TTreeView::ShowRoot() const { ModelLock l(ModelMutex()); return showRoot_; }
-void TTreeView::SetShowRoot(bool v) {
-  { ModelLock l(ModelMutex()); showRoot_ = v; }
-  OnGui([this] {
-    if (auto* w = static_cast<QTreeWidget*>(Widget())) w->setRootIsDecorated(ShowRoot());
-  });
-}
-bool TTreeView::HideSelection() const { ModelLock l(ModelMutex()); return hideSelection_; }
-void TTreeView::SetHideSelection(bool v) { ModelLock l(ModelMutex()); hideSelection_ = v; }
 
 void TTreeView::SelectNodeByUser(TTreeNode* n) {
   if (!n || n->owner_ != nodes_.get() || !Enabled()) return;
@@ -970,8 +869,6 @@ TProgressBar::TProgressBar(TComponent* owner) : TWinControl(owner) {
   ApplyRange();
 }
 
-int TProgressBar::Min() const { ModelLock l(ModelMutex()); return min_; }
-int TProgressBar::Max() const { ModelLock l(ModelMutex()); return max_; }
 int TProgressBar::Position() const { ModelLock l(ModelMutex()); return position_; }
 void TProgressBar::SetMin(int v) {
   { ModelLock l(ModelMutex()); min_ = v; position_ = std::max(position_, min_); }
@@ -987,30 +884,6 @@ void TProgressBar::SetPosition(int v) {
     position_ = std::clamp(v, min_, std::max(min_, max_));
   }
   OnGui([this] { ApplyRange(); });
-}
-int TProgressBar::Step() const { ModelLock l(ModelMutex()); return step_; }
-void TProgressBar::SetStep(int v) { ModelLock l(ModelMutex()); step_ = v; }
-void TProgressBar::StepIt() { StepBy(Step()); }
-void TProgressBar::StepBy(int delta) {
-  {
-    ModelLock l(ModelMutex());
-    position_ += delta;
-    // As the original: stepping past the end wraps to the start.
-    if (position_ > max_) position_ = min_ + (position_ - max_);
-    position_ = std::clamp(position_, min_, std::max(min_, max_));
-  }
-  OnGui([this] { ApplyRange(); });
-}
-bool TProgressBar::Smooth() const { ModelLock l(ModelMutex()); return smooth_; }
-void TProgressBar::SetSmooth(bool v) { ModelLock l(ModelMutex()); smooth_ = v; }
-TProgressBarOrientation TProgressBar::Orientation() const { ModelLock l(ModelMutex()); return orientation_; }
-void TProgressBar::SetOrientation(TProgressBarOrientation o) {
-  { ModelLock l(ModelMutex()); orientation_ = o; }
-  OnGui([this] {
-    if (auto* w = static_cast<QProgressBar*>(Widget())) {
-      w->setOrientation(Orientation() == pbHorizontal ? Qt::Horizontal : Qt::Vertical);
-    }
-  });
 }
 
 void TProgressBar::ApplyRange() {

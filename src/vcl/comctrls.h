@@ -92,35 +92,17 @@ class TTreeNodes;
 class TTreeNode {
  public:
   String Text() const;
-  void SetText(const String& s);
   void* Data() const;
-  void SetData(void* d);
   TTreeNode* Parent() const { return parent_; }
   int Count() const;
   TTreeNode* Item(int i) const;
   int Index() const;  // among its siblings
   int Level() const;
-  int AbsoluteIndex() const;
-  bool HasChildren() const { return Count() > 0; }
-  TTreeNode* GetFirstChild() const;
-  TTreeNode* GetLastChild() const;
   TTreeNode* GetNextSibling() const;
-  TTreeNode* GetPrevSibling() const;
   // The next node in display order (depth first), or null.
   TTreeNode* GetNext() const;
-  bool Expanded() const;
-  void SetExpanded(bool v);
   void Expand(bool recurse);
   void Collapse(bool recurse);
-  // From code: no OnChange.
-  bool Selected() const;
-  void SetSelected(bool v);
-  int ImageIndex() const;
-  void SetImageIndex(int i);
-  void Delete();
-  void DeleteChildren();
-  TTreeNodes* Owner() const { return owner_; }
-  TTreeView* TreeView() const;
 
  private:
   friend class TTreeNodes;
@@ -131,7 +113,6 @@ class TTreeNode {
   String text_;
   void* data_ = nullptr;
   bool expanded_ = false;
-  int imageIndex_ = -1;
   int id_ = 0;
 };
 
@@ -150,11 +131,9 @@ class TTreeNodes {
   // Adds a last child of parent (top level when null).
   TTreeNode* AddChild(TTreeNode* parent, const String& s);
   TTreeNode* AddChildObject(TTreeNode* parent, const String& s, void* data);
-  void Delete(TTreeNode* node);
   void Clear();
   void BeginUpdate();
   void EndUpdate();
-  TTreeView* Owner() const { return view_; }
 
   // vcl internal.
   TTreeNode* FindByIdInternal(int id) const;
@@ -179,21 +158,13 @@ class TTreeView : public TWinControl {
   TTreeNode* Selected() const;
   // From code: no event.
   void SetSelected(TTreeNode* n);
-  void FullExpand();
-  void FullCollapse();
-  bool ReadOnly() const;
   void SetReadOnly(bool v);
-  bool ShowRoot() const;
-  void SetShowRoot(bool v);
-  bool HideSelection() const;
-  void SetHideSelection(bool v);
   // As the user clicking node n: selection, OnChange, OnClick.
   void SelectNodeByUser(TTreeNode* n);
   // As the user double-clicking node n: selection as above, then OnDblClick.
   void DblClickNodeByUser(TTreeNode* n);
 
   std::function<void(TObject* Sender, TTreeNode* Node)> OnChange;
-  std::function<void(TObject* Sender, TTreeNode* Node)> OnExpanded;
 
   // vcl internal.
   void NodesChangedInternal();
@@ -209,35 +180,19 @@ class TTreeView : public TWinControl {
   std::unique_ptr<TTreeNodes> nodes_;
   TTreeNode* selected_ = nullptr;
   bool readOnly_ = false;
-  bool showRoot_ = true;
-  bool hideSelection_ = true;
   bool rebuildPending_ = false;
   bool rebuilding_ = false;
 };
 
-enum TProgressBarOrientation { pbHorizontal, pbVertical };
-
 class TProgressBar : public TWinControl {
  public:
   explicit TProgressBar(TComponent* owner);
-  int Min() const;
-  int Max() const;
   int Position() const;
   void SetMin(int v);
   void SetMax(int v);
   void SetPosition(int v);  // clamped to [Min, Max]
-  int Step() const;
-  void SetStep(int v);
-  void StepIt();
-  void StepBy(int delta);
-  bool Smooth() const;
-  void SetSmooth(bool v);
-  TProgressBarOrientation Orientation() const;
-  void SetOrientation(TProgressBarOrientation o);
 
  private:
   void ApplyRange();
-  int min_ = 0, max_ = 100, position_ = 0, step_ = 10;
-  bool smooth_ = false;
-  TProgressBarOrientation orientation_ = pbHorizontal;
+  int min_ = 0, max_ = 100, position_ = 0;
 };
