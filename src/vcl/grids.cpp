@@ -4,11 +4,8 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QImage>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -27,37 +24,11 @@ class GridView : public QTableWidget {
   TStringGrid* g_;
 };
 
-namespace {
-
-class GridDelegate : public QStyledItemDelegate {
- public:
-  explicit GridDelegate(TStringGrid* g, QObject* parent) : QStyledItemDelegate(parent), g_(g) {}
-  void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
-    if (g_->ViewDead() || !g_->OnDrawCell) {
-      QStyledItemDelegate::paint(p, opt, index);
-      return;
-    }
-    const QRect r = opt.rect;
-    TGridDrawState st;
-    if (opt.state & QStyle::State_Selected) st << gdSelected;
-    if (opt.state & QStyle::State_HasFocus) st << gdFocused;
-    if (index.row() < g_->FixedRows() || index.column() < g_->FixedCols()) st << gdFixed;
-    g_->DrawCellInternal(index.column(), index.row(), TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, st);
-    if (QImage* img = g_->BackBufferInternal()) p->drawImage(r, *img, r);
-  }
-
- private:
-  TStringGrid* g_;
-};
-
-}  // namespace
-
 TStringGrid::TStringGrid(TComponent* owner)
-    : TWinControl(owner), canvas_(std::make_unique<TCanvas>()), buffer_(std::make_unique<QImage>()) {
+    : TWinControl(owner) {
   auto* w = new GridView(this, vcl::ViewNursery());
   w->horizontalHeader()->hide();
   w->verticalHeader()->hide();
-  w->setItemDelegate(new GridDelegate(this, w));
   w->setSelectionMode(QAbstractItemView::SingleSelection);
   color_ = clWindow;
   width_ = 320;
@@ -163,7 +134,6 @@ void TStringGrid::SetFixedRows(int n) {
   OnGui([this] { ApplyShape(); });
 }
 
-int TStringGrid::DefaultColWidth() const { ModelLock l(ModelMutex()); return defaultColWidth_; }
 void TStringGrid::SetDefaultColWidth(int w) {
   {
     ModelLock l(ModelMutex());
@@ -172,12 +142,10 @@ void TStringGrid::SetDefaultColWidth(int w) {
   }
   OnGui([this] { viewCols_ = -1; ApplyShape(); });
 }
-int TStringGrid::DefaultRowHeight() const { ModelLock l(ModelMutex()); return defaultRowHeight_; }
 void TStringGrid::SetDefaultRowHeight(int h) {
   {
     ModelLock l(ModelMutex());
     defaultRowHeight_ = h;
-    rowHeights_.clear();
   }
   OnGui([this] { viewRows_ = -1; ApplyShape(); });
 }
@@ -282,22 +250,6 @@ int TStringGrid::CellTextWidth(const String& text) const {
   return QFontMetrics(Font()->ToQFont()).horizontalAdvance(vcl::ToQ(text)) + 8;
 }
 
-int TStringGrid::RowHeights(int row) const {
-  ModelLock l(ModelMutex());
-  auto it = rowHeights_.find(row);
-  return it == rowHeights_.end() ? defaultRowHeight_ : it->second;
-}
-void TStringGrid::SetRowHeights(int row, int h) {
-  if (row < 0) return;
-  { ModelLock l(ModelMutex()); rowHeights_[row] = std::max(0, h); }
-  OnGui([this, row] {
-    auto* t = static_cast<QTableWidget*>(Widget());
-    if (!t || row >= t->rowCount()) return;
-    const int height = RowHeights(row);
-    t->setRowHidden(row, height == 0);
-    if (height > 0) t->setRowHeight(row, height);
-  });
-}
 
 int TStringGrid::Row() const { ModelLock l(ModelMutex()); return row_; }
 int TStringGrid::Col() const { ModelLock l(ModelMutex()); return col_; }
@@ -309,14 +261,6 @@ void TStringGrid::SetRow(int r) {
   }
   OnGui([this] { ApplyCurrent(); });
 }
-void TStringGrid::SetCol(int c) {
-  {
-    ModelLock l(ModelMutex());
-    if (c < 0 || c >= colCount_) throw EInvalidOperation("Grid index out of range");
-    col_ = c;
-  }
-  OnGui([this] { ApplyCurrent(); });
-}
 int TStringGrid::TopRow() const {
   if (auto* t = static_cast<QTableWidget*>(Widget()); t && vcl::IsGuiThread() && t->isVisible()) {
     const int r = t->rowAt(0);
@@ -325,38 +269,18 @@ int TStringGrid::TopRow() const {
   ModelLock l(ModelMutex());
   return topRow_;
 }
-void TStringGrid::SetTopRow(int r) {
-  {
-    ModelLock l(ModelMutex());
-    topRow_ = std::clamp(r, fixedRows_, std::max(fixedRows_, rowCount_ - 1));
-  }
-  OnGui([this] {
-    auto* t = static_cast<QTableWidget*>(Widget());
-    const int r = TopRow();
-    if (t && r < t->rowCount()) t->scrollToItem(t->item(r, 0) ? t->item(r, 0) : nullptr, QAbstractItemView::PositionAtTop);
-  });
-}
 TGridOptions TStringGrid::Options() const { ModelLock l(ModelMutex()); return options_; }
 void TStringGrid::SetOptions(TGridOptions o) {
   { ModelLock l(ModelMutex()); options_ = o; }
   OnGui([this] { ApplyOptions(); });
 }
 TScrollStyle TStringGrid::ScrollBars() const { ModelLock l(ModelMutex()); return scrollBars_; }
-void TStringGrid::SetScrollBars(TScrollStyle s) {
-  { ModelLock l(ModelMutex()); scrollBars_ = s; }
-  OnGui([this] { ApplyOptions(); });
-}
 
 std::vector<String> TStringGrid::RowTexts(int row) const {
   ModelLock l(ModelMutex());
   std::vector<String> v;
   for (int c = 0; c < colCount_; ++c) v.push_back(Cells(c, row));
   return v;
-}
-
-void TStringGrid::ClearCells() {
-  { ModelLock l(ModelMutex()); cells_.clear(); }
-  OnGui([this] { viewRows_ = -1; ApplyShape(); });
 }
 
 bool TStringGrid::SelectCellByUser(int col, int row) {
@@ -408,13 +332,14 @@ void TStringGrid::ApplyShape() {
   if (!t) return;
   applying_ = true;
   QSignalBlocker b(t);
-  int rows, cols, frows, fcols;
+  int rows, cols, frows, fcols, h;
   {
     ModelLock l(ModelMutex());
     rows = rowCount_;
     cols = colCount_;
     frows = fixedRows_;
     fcols = fixedCols_;
+    h = defaultRowHeight_;
   }
   const bool restyle = frows != viewFixedRows_ || fcols != viewFixedCols_ || viewRows_ < 0 || viewCols_ < 0 ||
                        cols != viewCols_;
@@ -429,7 +354,6 @@ void TStringGrid::ApplyShape() {
     }
   }
   for (int r = firstNewRow; r < rows; ++r) {
-    const int h = RowHeights(r);
     t->setRowHidden(r, h == 0);
     if (h > 0) t->setRowHeight(r, h);
     for (int c = 0; c < cols; ++c) ApplyCell(c, r);
@@ -514,29 +438,6 @@ void TStringGrid::ApplyOptions() {
   t->setVerticalScrollBarPolicy((s == ssVertical || s == ssBoth) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   viewRows_ = -1;
   ApplyShape();
-}
-
-void TStringGrid::DrawCellInternal(int col, int row, const TRect& r, TGridDrawState state) {
-  auto* t = static_cast<QTableWidget*>(Widget());
-  const QSize need = t ? t->viewport()->size() : QSize(Width(), Height());
-  if (buffer_->width() < need.width() || buffer_->height() < need.height()) {
-    *buffer_ = QImage(std::max(1, need.width()), std::max(1, need.height()), QImage::Format_ARGB32);
-    buffer_->fill(vcl::ToQRgb(Color()));
-  }
-  canvas_->SetTarget(buffer_.get());
-  canvas_->Font()->Assign(Font());
-  canvas_->Brush()->SetStyle(bsSolid);
-  if (state.Contains(gdFixed)) {
-    canvas_->Brush()->SetColor(clBtnFace);
-  } else if (state.Contains(gdSelected)) {
-    canvas_->Brush()->SetColor(clHighlight);
-    canvas_->Font()->SetColor(clHighlightText);
-  } else {
-    canvas_->Brush()->SetColor(Color());
-  }
-  // Default drawing first, then the handler, as the original.
-  canvas_->TextRect(r, r.Left + 2, r.Top + 2, Cells(col, row));
-  vcl::Fire(OnDrawCell, this, col, row, r, state);
 }
 
 void TStringGrid::ApplyColor() {

@@ -11,9 +11,6 @@ enum TGridOption { goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goR
                    goEditing, goTabs, goRowSelect, goAlwaysShowEditor, goThumbTracking };
 using TGridOptions = TSet<TGridOption>;
 
-enum TGridDrawFlag { gdSelected, gdFocused, gdFixed };
-using TGridDrawState = TSet<TGridDrawFlag>;
-
 class TStringGrid : public TWinControl {
  public:
   explicit TStringGrid(TComponent* owner);
@@ -31,15 +28,11 @@ class TStringGrid : public TWinControl {
   void SetFixedCols(int n);
   int FixedRows() const;
   void SetFixedRows(int n);
-  int DefaultColWidth() const;
   void SetDefaultColWidth(int w);
-  int DefaultRowHeight() const;
   void SetDefaultRowHeight(int h);
   // 0 hides the column.
   int ColWidths(int col) const;
   void SetColWidths(int col, int w);
-  int RowHeights(int row) const;
-  void SetRowHeights(int row, int h);
   // On: a shown column widens to the text of any cell written into it
   // (never narrows, a hidden one stays hidden).
   void SetColumnsFollowText(bool v);
@@ -49,16 +42,12 @@ class TStringGrid : public TWinControl {
   int Row() const;
   void SetRow(int r);
   int Col() const;
-  void SetCol(int c);
   int TopRow() const;
-  void SetTopRow(int r);
   TGridOptions Options() const;
   void SetOptions(TGridOptions o);
   TScrollStyle ScrollBars() const;
-  void SetScrollBars(TScrollStyle s);
   // The whole text of one row / column, as lists.
   std::vector<String> RowTexts(int row) const;
-  void ClearCells();
 
   // As the user clicking a cell: OnSelectCell (may refuse), then the move and
   // OnClick. Returns false when refused.
@@ -69,10 +58,6 @@ class TStringGrid : public TWinControl {
 
   std::function<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)> OnSelectCell;
   std::function<void(TObject* Sender, int ACol, int ARow, const String& Value)> OnSetEditText;
-  // When set, runs after the default drawing of each cell on Canvas.
-  std::function<void(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State)>
-      OnDrawCell;
-  TCanvas* Canvas() { return canvas_.get(); }
 
  protected:
   void ApplyColor() override;
@@ -101,19 +86,11 @@ class TStringGrid : public TWinControl {
   int colCount_ = 5, rowCount_ = 5, fixedCols_ = 1, fixedRows_ = 1;
   int defaultColWidth_ = 64, defaultRowHeight_ = 24;
   std::map<int, int> colWidths_;
-  std::map<int, int> rowHeights_;
   int row_ = 1, col_ = 1, topRow_ = 1;
   TGridOptions options_{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect};
   TScrollStyle scrollBars_ = ssBoth;
-  std::unique_ptr<TCanvas> canvas_;
-  std::unique_ptr<QImage> buffer_;
   bool applying_ = false;
   bool columnsFollowText_ = false;
   int viewRows_ = 0, viewCols_ = 0, viewFixedRows_ = -1, viewFixedCols_ = -1;
- public:
-  // vcl internal: runs OnDrawCell for one cell on the back buffer.
-  void DrawCellInternal(int col, int row, const TRect& r, TGridDrawState state);
-  QImage* BackBufferInternal() { return buffer_.get(); }
- private:
   friend class GridView;
 };
