@@ -42,27 +42,16 @@ void TThread::StartThread() {
 }
 
 void TThread::Run() {
-  std::exception_ptr fatal;
   try {
     Execute();
   } catch (...) {
-    fatal = std::current_exception();
+    // An exception that escapes Execute ends the thread.
   }
-  bool freeIt;
   {
     std::lock_guard<std::mutex> l(m_);
-    fatal_ = fatal;
     finished_ = true;
-    freeIt = freeOnTerminate_;
   }
   cv_.notify_all();
-  std::weak_ptr<int> alive = alive_;
-  // OnTerminate is the GUI thread's: read it there, not on this thread.
-  vcl::PostToGui([this, alive, freeIt] {
-    if (alive.expired()) return;
-    vcl::Fire(OnTerminate, this);
-    if (freeIt && !alive.expired()) delete this;
-  });
 }
 
 void TThread::Resume() {
@@ -117,30 +106,14 @@ bool TThread::Terminated() const {
   return terminated_;
 }
 
-int TThread::WaitFor() {
+void TThread::WaitFor() {
   std::unique_lock<std::mutex> l(m_);
   cv_.wait(l, [this] { return finished_ || !started_; });
-  return returnValue_;
-}
-
-std::exception_ptr TThread::FatalException() const {
-  std::lock_guard<std::mutex> l(m_);
-  return fatal_;
 }
 
 bool TThread::Finished() const {
   std::lock_guard<std::mutex> l(m_);
   return finished_;
-}
-
-bool TThread::FreeOnTerminate() const {
-  std::lock_guard<std::mutex> l(m_);
-  return freeOnTerminate_;
-}
-
-void TThread::SetFreeOnTerminate(bool v) {
-  std::lock_guard<std::mutex> l(m_);
-  freeOnTerminate_ = v;
 }
 
 void TThread::Synchronize(const std::function<void()>& fn) {

@@ -3,7 +3,7 @@
 //
 // - Created suspended, it starts on the first Resume(). Created running, it
 //   starts once the GUI event loop next runs (after the constructor of the
-//   derived class has finished), or at once on Start()/Resume().
+//   derived class has finished), or at once on Resume().
 // - Suspend() called by the thread itself blocks it until Resume(). A
 //   Resume() that arrives while the thread is still running (it has not yet
 //   suspended) is kept, and the thread's next Suspend() returns at once, so
@@ -32,7 +32,6 @@ class TThread : public TObject {
   ~TThread() override;
 
   void Resume();
-  void Start() { Resume(); }
   // From the thread itself: blocks until resumed. From another thread: the
   // thread blocks at its next Suspend() check point instead (asynchronous
   // suspension is not supported).
@@ -41,20 +40,10 @@ class TThread : public TObject {
   void Terminate();
   bool Terminated() const;
   // Blocks until Execute has returned (not from the GUI thread while the
-  // worker may Synchronize). Returns ReturnValue.
-  int WaitFor();
+  // worker may Synchronize).
+  void WaitFor();
   bool Finished() const;
-  bool FreeOnTerminate() const;
-  void SetFreeOnTerminate(bool v);
-  TThreadPriority Priority() const { return priority_; }
-  void SetPriority(TThreadPriority p) { priority_ = p; }  // ignored
-  int ReturnValue() const { return returnValue_; }
-  void SetReturnValue(int v) { returnValue_ = v; }
-  // An exception that escaped Execute, if any.
-  std::exception_ptr FatalException() const;
-
-  // Runs on the GUI thread after Execute returned.
-  TNotifyEvent OnTerminate;
+  void SetPriority(TThreadPriority) {}  // ignored
 
   static void Synchronize(const std::function<void()>& fn);
   static void Queue(std::function<void()> fn);
@@ -74,9 +63,5 @@ class TThread : public TObject {
   bool resumePending_ = false;
   bool terminated_ = false;
   bool finished_ = false;
-  bool freeOnTerminate_ = false;
-  TThreadPriority priority_ = tpNormal;
-  int returnValue_ = 0;
-  std::exception_ptr fatal_;
   std::shared_ptr<int> alive_;
 };
