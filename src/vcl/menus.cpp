@@ -23,7 +23,6 @@ TMenuItem::~TMenuItem() {
   delete menu_;
 }
 
-String TMenuItem::Caption() const { ModelLock l(ModelMutex()); return caption_; }
 void TMenuItem::SetCaption(const String& s) {
   { ModelLock l(ModelMutex()); caption_ = s; }
   OnGui([this] { Apply(); });
@@ -33,14 +32,8 @@ void TMenuItem::SetEnabled(bool v) {
   { ModelLock l(ModelMutex()); enabled_ = v; }
   OnGui([this] { Apply(); });
 }
-bool TMenuItem::Visible() const { ModelLock l(ModelMutex()); return visible_; }
 void TMenuItem::SetVisible(bool v) {
   { ModelLock l(ModelMutex()); visible_ = v; }
-  OnGui([this] { Apply(); });
-}
-bool TMenuItem::Checked() const { ModelLock l(ModelMutex()); return checked_; }
-void TMenuItem::SetChecked(bool v) {
-  { ModelLock l(ModelMutex()); checked_ = v; }
   OnGui([this] { Apply(); });
 }
 int TMenuItem::Count() const { ModelLock l(ModelMutex()); return int(items_.size()); }
@@ -79,13 +72,12 @@ void TMenuItem::Click() {
 
 void TMenuItem::Apply() {
   String cap;
-  bool en, vis, chk;
+  bool en, vis;
   {
     ModelLock l(ModelMutex());
     cap = caption_;
     en = enabled_;
     vis = visible_;
-    chk = checked_;
   }
   QAction* a = menu_ ? menu_->menuAction() : action_;
   if (!a) return;
@@ -93,10 +85,6 @@ void TMenuItem::Apply() {
   a->setSeparator(cap == "-");
   a->setEnabled(en);
   a->setVisible(vis);
-  if (!menu_) {
-    a->setCheckable(chk);
-    a->setChecked(chk);
-  }
 }
 
 // Rebuilds this item's sub-menu (or the bar, for the root) from the model.

@@ -13,14 +13,10 @@ class TMenuItem : public TComponent {
  public:
   explicit TMenuItem(TComponent* owner);
   ~TMenuItem() override;
-  String Caption() const;
   void SetCaption(const String& s);
   bool Enabled() const;
   void SetEnabled(bool v);
-  bool Visible() const;
   void SetVisible(bool v);
-  bool Checked() const;
-  void SetChecked(bool v);
   // Sub-items.
   int Count() const;
   TMenuItem* Items(int i) const;
@@ -28,7 +24,6 @@ class TMenuItem : public TComponent {
   void Add(TMenuItem* item);
   void Insert(int index, TMenuItem* item);
   void Remove(TMenuItem* item);
-  TMenuItem* Parent() const { return parent_; }
   // As the user choosing the item (only when enabled): OnClick.
   void Click();
 
@@ -45,7 +40,6 @@ class TMenuItem : public TComponent {
   String caption_;
   bool enabled_ = true;
   bool visible_ = true;
-  bool checked_ = false;
   QAction* action_ = nullptr;
   QMenu* menu_ = nullptr;
   QMenuBar* bar_ = nullptr;
