@@ -24,14 +24,12 @@ class TOpenDialog : public TCommonDialog {
   String Filter() const { return filter_; }
   void SetFilter(const String& s) { filter_ = s; }
   int FilterIndex() const { return filterIndex_; }
-  void SetFilterIndex(int i) { filterIndex_ = i; }
   // Added (without the dot) to a chosen name that has no extension.
   String DefaultExt() const { return defaultExt_; }
   void SetDefaultExt(const String& s) { defaultExt_ = s; }
   String InitialDir() const { return initialDir_; }
   void SetInitialDir(const String& s) { initialDir_ = s; }
   String Title() const { return title_; }
-  void SetTitle(const String& s) { title_ = s; }
   TOpenOptions Options() const { return options_; }
   void SetOptions(TOpenOptions o) { options_ = o; }
   bool IsSave() const { return save_; }
