@@ -21,8 +21,6 @@ class TSet {
   constexpr TSet operator+(TSet o) const { TSet r; r.bits_ = bits_ | o.bits_; return r; }
   constexpr TSet operator-(TSet o) const { TSet r; r.bits_ = bits_ & ~o.bits_; return r; }
   constexpr bool operator==(const TSet&) const = default;
-  constexpr bool Empty() const { return bits_ == 0; }
-  constexpr uint32_t Bits() const { return bits_; }
 
  private:
   static constexpr uint32_t Bit(E e) { return uint32_t(1) << static_cast<unsigned>(e); }
@@ -109,9 +107,6 @@ struct TRect {
   int Bottom = 0;
   constexpr int Width() const { return Right - Left; }
   constexpr int Height() const { return Bottom - Top; }
-  constexpr bool Contains(TPoint p) const {
-    return p.x >= Left && p.x < Right && p.y >= Top && p.y < Bottom;
-  }
   constexpr bool operator==(const TRect&) const = default;
 };
 constexpr TRect Rect(int left, int top, int right, int bottom) {
