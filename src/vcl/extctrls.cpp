@@ -40,40 +40,26 @@ class PanelView : public QFrame {
     if (p_->ViewDead()) return;
     QPainter painter(this);
     const QRect r = rect();
-    TBevelCut outer, inner;
-    int bw;
-    TAlignment align;
+    TBevelCut outer;
     {
       ModelLock l(ModelMutex());
       outer = p_->bevelOuter_;
-      inner = p_->bevelInner_;
-      bw = p_->bevelWidth_;
-      align = p_->alignment_;
     }
-    auto bevel = [&](QRect box, TBevelCut cut) {
-      if (cut == bvNone || cut == bvSpace) return;
+    // A one-pixel bevel, light above and left when raised.
+    if (outer == bvRaised || outer == bvLowered) {
       const QColor light(255, 255, 255), dark(160, 160, 160);
-      const QColor tl = cut == bvRaised ? light : dark;
-      const QColor br = cut == bvRaised ? dark : light;
-      for (int i = 0; i < bw; ++i) {
-        const QRect b = box.adjusted(i, i, -i, -i);
-        painter.setPen(tl);
-        painter.drawLine(b.topLeft(), b.topRight());
-        painter.drawLine(b.topLeft(), b.bottomLeft());
-        painter.setPen(br);
-        painter.drawLine(b.bottomLeft(), b.bottomRight());
-        painter.drawLine(b.topRight(), b.bottomRight());
-      }
-    };
-    bevel(r, outer);
-    bevel(r.adjusted(bw, bw, -bw, -bw), inner);
+      painter.setPen(outer == bvRaised ? light : dark);
+      painter.drawLine(r.topLeft(), r.topRight());
+      painter.drawLine(r.topLeft(), r.bottomLeft());
+      painter.setPen(outer == bvRaised ? dark : light);
+      painter.drawLine(r.bottomLeft(), r.bottomRight());
+      painter.drawLine(r.topRight(), r.bottomRight());
+    }
     const QString text = vcl::ToQ(p_->Caption());
     if (!text.isEmpty()) {
       painter.setFont(p_->Font()->ToQFont());
       painter.setPen(vcl::ToQColor(p_->Font()->Color()));
-      Qt::Alignment a = Qt::AlignVCenter;
-      a |= align == taLeftJustify ? Qt::AlignLeft : align == taRightJustify ? Qt::AlignRight : Qt::AlignHCenter;
-      painter.drawText(r.adjusted(bw * 2, 0, -bw * 2, 0), int(a), text);
+      painter.drawText(r.adjusted(2, 0, -2, 0), int(Qt::AlignVCenter | Qt::AlignHCenter), text);
     }
   }
 
@@ -88,14 +74,7 @@ TPanel::TPanel(TComponent* owner) : TWinControl(owner) {
   AttachView(w);
 }
 
-TBevelCut TPanel::BevelOuter() const { ModelLock l(ModelMutex()); return bevelOuter_; }
 void TPanel::SetBevelOuter(TBevelCut b) { { ModelLock l(ModelMutex()); bevelOuter_ = b; } Invalidate(); }
-TBevelCut TPanel::BevelInner() const { ModelLock l(ModelMutex()); return bevelInner_; }
-void TPanel::SetBevelInner(TBevelCut b) { { ModelLock l(ModelMutex()); bevelInner_ = b; } Invalidate(); }
-int TPanel::BevelWidth() const { ModelLock l(ModelMutex()); return bevelWidth_; }
-void TPanel::SetBevelWidth(int w) { { ModelLock l(ModelMutex()); bevelWidth_ = std::max(1, w); } Invalidate(); }
-TAlignment TPanel::Alignment() const { ModelLock l(ModelMutex()); return alignment_; }
-void TPanel::SetAlignment(TAlignment a) { { ModelLock l(ModelMutex()); alignment_ = a; } Invalidate(); }
 void TPanel::ApplyCaption() { if (Widget()) Widget()->update(); }
 void TPanel::ApplyColor() { if (Widget()) FillBackground(Widget(), Color()); }
 
@@ -232,16 +211,7 @@ class ImageView : public QWidget {
     if (bmp->Empty()) return;
     QPainter p(this);
     const QImage& img = i_->Transparent() ? Masked(*bmp) : bmp->Image();
-    QRect dest(0, 0, img.width(), img.height());
-    if (i_->Stretch()) {
-      dest = rect();
-      if (i_->Proportional()) {
-        QSize s = img.size().scaled(rect().size(), Qt::KeepAspectRatio);
-        dest = QRect(QPoint(0, 0), s);
-      }
-    }
-    if (i_->Center()) dest.moveCenter(rect().center());
-    p.drawImage(dest, img);
+    p.drawImage(QRect(0, 0, img.width(), img.height()), img);
   }
 
  private:
@@ -274,9 +244,6 @@ TImage::TImage(TComponent* owner) : TGraphicControl(owner), picture_(std::make_u
 TImage::~TImage() { BeginDestroy(); }
 
 void TImage::PictureChanged() {
-  if (AutoSize() && !picture_->Bitmap()->Empty()) {
-    SetBounds(Left(), Top(), picture_->Width(), picture_->Height());
-  }
   if (Widget()) Widget()->update();
 }
 
@@ -285,19 +252,8 @@ TCanvas* TImage::Canvas() {
   return picture_->Bitmap()->Canvas();
 }
 
-bool TImage::Stretch() const { ModelLock l(ModelMutex()); return stretch_; }
-void TImage::SetStretch(bool v) { { ModelLock l(ModelMutex()); stretch_ = v; } Invalidate(); }
-bool TImage::Center() const { ModelLock l(ModelMutex()); return center_; }
-void TImage::SetCenter(bool v) { { ModelLock l(ModelMutex()); center_ = v; } Invalidate(); }
 bool TImage::Transparent() const { ModelLock l(ModelMutex()); return transparent_; }
 void TImage::SetTransparent(bool v) { { ModelLock l(ModelMutex()); transparent_ = v; } Invalidate(); }
-bool TImage::AutoSize() const { ModelLock l(ModelMutex()); return autoSize_; }
-void TImage::SetAutoSize(bool v) {
-  { ModelLock l(ModelMutex()); autoSize_ = v; }
-  OnGui([this] { PictureChanged(); });
-}
-bool TImage::Proportional() const { ModelLock l(ModelMutex()); return proportional_; }
-void TImage::SetProportional(bool v) { { ModelLock l(ModelMutex()); proportional_ = v; } Invalidate(); }
 
 // ---- TTimer ----------------------------------------------------------------
 
@@ -363,10 +319,6 @@ TSplitter::TSplitter(TComponent* owner) : TGraphicControl(owner) {
   height_ = 100;
   AttachView(w);
 }
-int TSplitter::MinSize() const { ModelLock l(ModelMutex()); return minSize_; }
-void TSplitter::SetMinSize(int v) { ModelLock l(ModelMutex()); minSize_ = v; }
-bool TSplitter::Beveled() const { ModelLock l(ModelMutex()); return beveled_; }
-void TSplitter::SetBeveled(bool v) { ModelLock l(ModelMutex()); beveled_ = v; }
 
 // ---- TColorBox -------------------------------------------------------------
 
@@ -415,17 +367,6 @@ TColor TColorBox::Selected() const {
   return i >= 0 ? Colors(i) : clBlack;
 }
 
-void TColorBox::SetSelected(TColor c) {
-  const int n = const_cast<TColorBox*>(this)->Items()->Count();
-  for (int i = 0; i < n; ++i) {
-    if (Colors(i) == c) {
-      SetItemIndex(i);
-      return;
-    }
-  }
-  SetItemIndex(-1);
-}
-
 TColor TColorBox::Colors(int i) const {
   return TColor(reinterpret_cast<uintptr_t>(const_cast<TColorBox*>(this)->Items()->Objects(i)));
 }
@@ -462,18 +403,11 @@ int TControlScrollBar::Position() const {
 void TControlScrollBar::SetPosition(int v) {
   if (QScrollBar* b = BarOf(box_, vertical_)) b->setValue(v);
 }
-int TControlScrollBar::Range() const {
-  QWidget* c = box_->ClientWidget();
-  if (!c) return 0;
-  return vertical_ ? c->height() : c->width();
-}
 int TControlScrollBar::Size() const {
   QWidget* w = box_->Widget();
   return w ? w->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
 }
-bool TControlScrollBar::Visible() const { return visible_; }
 void TControlScrollBar::SetVisible(bool v) {
-  visible_ = v;
   auto* area = static_cast<QScrollArea*>(box_->Widget());
   if (!area) return;
   const Qt::ScrollBarPolicy p = v ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
@@ -620,11 +554,6 @@ TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner), glyph_(s
 TSpeedButton::~TSpeedButton() { BeginDestroy(); }
 
 void TSpeedButton::SetGlyph(const TBitmap* bmp) { glyph_->Assign(bmp); }
-int TSpeedButton::NumGlyphs() const { ModelLock l(ModelMutex()); return numGlyphs_; }
-void TSpeedButton::SetNumGlyphs(int n) {
-  { ModelLock l(ModelMutex()); numGlyphs_ = std::clamp(n, 1, 4); }
-  OnGui([this] { ApplyGlyph(); });
-}
 bool TSpeedButton::Down() const { ModelLock l(ModelMutex()); return down_; }
 
 void TSpeedButton::SetDown(bool v) {
@@ -662,25 +591,7 @@ void TSpeedButton::SetGroupIndex(int g) {
   { ModelLock l(ModelMutex()); groupIndex_ = g; }
   OnGui([this] { ApplyDown(); });
 }
-bool TSpeedButton::AllowAllUp() const { ModelLock l(ModelMutex()); return allowAllUp_; }
 void TSpeedButton::SetAllowAllUp(bool v) { ModelLock l(ModelMutex()); allowAllUp_ = v; }
-bool TSpeedButton::Flat() const { ModelLock l(ModelMutex()); return flat_; }
-void TSpeedButton::SetFlat(bool v) {
-  { ModelLock l(ModelMutex()); flat_ = v; }
-  OnGui([this] {
-    if (auto* w = static_cast<QToolButton*>(Widget())) w->setAutoRaise(Flat());
-  });
-}
-TButtonLayout TSpeedButton::Layout() const { ModelLock l(ModelMutex()); return layout_; }
-void TSpeedButton::SetLayout(TButtonLayout b) {
-  { ModelLock l(ModelMutex()); layout_ = b; }
-  OnGui([this] {
-    if (auto* w = static_cast<QToolButton*>(Widget())) {
-      w->setToolButtonStyle(Layout() == blGlyphTop || Layout() == blGlyphBottom ? Qt::ToolButtonTextUnderIcon
-                                                                               : Qt::ToolButtonTextBesideIcon);
-    }
-  });
-}
 
 void TSpeedButton::Click() {
   if (!Enabled()) return;
@@ -702,15 +613,14 @@ void TSpeedButton::Click() {
 
 namespace {
 
-// The icon of a glyph picture: its first of n glyphs, transparent in the
-// colour of its bottom-left pixel. Pages set the same few pictures again at
+// The icon of a glyph picture, transparent in the colour of its bottom-left
+// pixel. Pages set the same few pictures again at
 // every refresh; a new icon each time would leave the sizes Qt draws of it
 // in its pixmap cache, so the icons last made are kept by the picture's
 // cache key (a picture drawn on gets a new one). GUI thread only.
-QIcon GlyphIcon(const QImage& glyph, int n) {
+QIcon GlyphIcon(const QImage& glyph) {
   struct Made {
     qint64 key;
-    int n;
     QIcon icon;
   };
   static std::deque<Made> made;
@@ -720,10 +630,9 @@ QIcon GlyphIcon(const QImage& glyph, int n) {
   constexpr size_t Kept = 32;
   const qint64 key = glyph.cacheKey();
   for (const Made& m : made)
-    if (m.key == key && m.n == n) return m.icon;
-  const QImage first = glyph.copy(0, 0, glyph.width() / n, glyph.height());
-  QIcon icon(QPixmap::fromImage(vcl::WithoutColor(first, first.pixel(0, first.height() - 1))));
-  made.push_front({key, n, icon});
+    if (m.key == key) return m.icon;
+  QIcon icon(QPixmap::fromImage(vcl::WithoutColor(glyph, glyph.pixel(0, glyph.height() - 1))));
+  made.push_front({key, icon});
   if (made.size() > Kept) made.pop_back();
   return icon;
 }
@@ -737,9 +646,8 @@ void TSpeedButton::ApplyGlyph() {
     w->setIcon(QIcon());
     return;
   }
-  const int n = NumGlyphs();
-  w->setIcon(GlyphIcon(glyph_->Image(), n));
-  w->setIconSize(QSize(glyph_->Width() / n, glyph_->Height()));
+  w->setIcon(GlyphIcon(glyph_->Image()));
+  w->setIconSize(QSize(glyph_->Width(), glyph_->Height()));
 }
 
 void TSpeedButton::ApplyDown() {

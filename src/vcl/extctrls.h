@@ -12,14 +12,7 @@ class QTimer;
 class TPanel : public TWinControl {
  public:
   explicit TPanel(TComponent* owner);
-  TBevelCut BevelOuter() const;
   void SetBevelOuter(TBevelCut b);
-  TBevelCut BevelInner() const;
-  void SetBevelInner(TBevelCut b);
-  int BevelWidth() const;
-  void SetBevelWidth(int w);
-  TAlignment Alignment() const;
-  void SetAlignment(TAlignment a);
 
  protected:
   void ApplyCaption() override;
@@ -28,9 +21,6 @@ class TPanel : public TWinControl {
 
  private:
   TBevelCut bevelOuter_ = bvRaised;
-  TBevelCut bevelInner_ = bvNone;
-  int bevelWidth_ = 1;
-  TAlignment alignment_ = taCenter;
   friend class PanelView;
 };
 
@@ -79,16 +69,8 @@ class TImage : public TGraphicControl {
   TPicture* Picture() { return picture_.get(); }
   // The picture's bitmap canvas; the bitmap takes the control's size when empty.
   TCanvas* Canvas();
-  bool Stretch() const;
-  void SetStretch(bool v);
-  bool Center() const;
-  void SetCenter(bool v);
   bool Transparent() const;
   void SetTransparent(bool v);
-  bool AutoSize() const;
-  void SetAutoSize(bool v);
-  bool Proportional() const;
-  void SetProportional(bool v);
 
  protected:
   bool ClickOnMouseUp() const override { return true; }
@@ -96,11 +78,7 @@ class TImage : public TGraphicControl {
  private:
   void PictureChanged();
   std::unique_ptr<TPicture> picture_;
-  bool stretch_ = false;
-  bool center_ = false;
   bool transparent_ = false;
-  bool autoSize_ = false;
-  bool proportional_ = false;
   friend class ImageView;
 };
 
@@ -130,15 +108,6 @@ class TTimer : public TComponent {
 class TSplitter : public TGraphicControl {
  public:
   explicit TSplitter(TComponent* owner);
-  int MinSize() const;
-  void SetMinSize(int v);
-  bool Beveled() const;
-  void SetBeveled(bool v);
-  TNotifyEvent OnMoved;
-
- private:
-  int minSize_ = 30;
-  bool beveled_ = false;
 };
 
 enum TColorBoxFlag { cbStandardColors, cbExtendedColors, cbSystemColors, cbIncludeNone,
@@ -155,9 +124,7 @@ class TColorBox : public TComboBox {
   // The selected item's colour (clBlack when none).
   TColor Selected() const;
   // Selects the first item of that colour (no event); none: -1.
-  void SetSelected(TColor c);
   TColor Colors(int i) const;
-  String ColorNames(int i) const { return const_cast<TColorBox*>(this)->Items()->Strings(i); }
   int AddColor(const String& name, TColor c);
 
  protected:
@@ -173,15 +140,12 @@ class TControlScrollBar {
   explicit TControlScrollBar(class TScrollBox* box, bool vertical);
   int Position() const;
   void SetPosition(int v);
-  int Range() const;  // extent of the contents
   int Size() const;   // thickness of the bar when it shows
-  bool Visible() const;
   void SetVisible(bool v);
 
  private:
   TScrollBox* box_;
   bool vertical_;
-  bool visible_ = true;
 };
 
 namespace vcl {
@@ -232,8 +196,6 @@ class TScrollBox : public TWinControl {
   int givenWidth_ = 0, givenHeight_ = 0;
 };
 
-enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
-
 class TSpeedButton : public TGraphicControl {
  public:
   explicit TSpeedButton(TComponent* owner);
@@ -241,19 +203,12 @@ class TSpeedButton : public TGraphicControl {
   // Owned by the button; changes show at once.
   TBitmap* Glyph() { return glyph_.get(); }
   void SetGlyph(const TBitmap* bmp);
-  int NumGlyphs() const;
-  void SetNumGlyphs(int n);
   bool Down() const;
   // From code: no click; in a group, setting one down raises the others.
   void SetDown(bool v);
   int GroupIndex() const;
   void SetGroupIndex(int g);
-  bool AllowAllUp() const;
   void SetAllowAllUp(bool v);
-  bool Flat() const;
-  void SetFlat(bool v);
-  TButtonLayout Layout() const;
-  void SetLayout(TButtonLayout l);
   // As the user: group/down handling, then OnClick.
   void Click() override;
 
@@ -269,12 +224,9 @@ class TSpeedButton : public TGraphicControl {
   void ApplyDown();
   void RaiseGroupSiblings();
   std::unique_ptr<TBitmap> glyph_;
-  int numGlyphs_ = 1;
   bool down_ = false;
   int groupIndex_ = 0;
   bool allowAllUp_ = false;
-  bool flat_ = false;
-  TButtonLayout layout_ = blGlyphLeft;
 };
 
 // Up and down arrows; held down they repeat.
