@@ -123,7 +123,6 @@ class TColorBox : public TComboBox {
   void SetColorStyle(TColorBoxStyle s);
   // The selected item's colour (clBlack when none).
   TColor Selected() const;
-  // Selects the first item of that colour (no event); none: -1.
   TColor Colors(int i) const;
   int AddColor(const String& name, TColor c);
 
