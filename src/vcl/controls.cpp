@@ -42,7 +42,6 @@ vcl::RoutedView::~RoutedView() { control_->widget_ = nullptr; }
 
 bool vcl::RoutedView::Route(QObject* self, QEvent* e) { return control_->RouteViewEvent(self, e); }
 
-
 bool TControl::RouteViewEvent(QObject* watched, QEvent* e) {
   if (ViewDead()) return false;
   if (e->type() == QEvent::Wheel) vcl::NoteWheel(this, static_cast<QWheelEvent*>(e));
@@ -341,24 +340,12 @@ void TControl::SetShowHint(bool v) {
   SetHint(Hint());
 }
 
-void TControl::BringToFront() {
-  OnGui([this] { if (widget_) widget_->raise(); });
-}
-void TControl::SendToBack() {
-  OnGui([this] { if (widget_) widget_->lower(); });
-}
 void TControl::Invalidate() {
   OnGui([this] { if (widget_) widget_->update(); });
 }
 
 void TControl::Click() { vcl::Fire(OnClick, this); }
 void TControl::DblClick() { vcl::Fire(OnDblClick, this); }
-
-void TControl::MouseDownByUser(TMouseButton button, TShiftState shift, int x, int y) {
-  vcl::Fire(OnMouseDown, this, button, shift, x, y);
-  if (button == mbLeft) Click();
-  vcl::Fire(OnMouseUp, this, button, shift, x, y);
-}
 
 void TControl::ApplyGeometry() {
   if (!widget_) return;
@@ -442,9 +429,6 @@ bool TControl::ViewEvent(QObject* watched, QEvent* e) {
       if (ClickOnMouseUp() && me->button() == Qt::LeftButton && widget_->rect().contains(p)) {
         Click();
       }
-      if (ViewDead()) return false;
-      vcl::Fire(OnMouseUp, this, ButtonFromQt(me->button()),
-                vcl::ShiftFromQt(me->modifiers(), me->buttons()), p.x(), p.y());
       break;
     }
     case QEvent::MouseButtonDblClick: {
@@ -510,24 +494,10 @@ void TWinControl::SetFocus() {
   });
 }
 
-bool TWinControl::Focused() const {
-  QWidget* w = Widget();
-  if (!w) return false;
-  if (w->hasFocus()) return true;
-  TForm* f = ParentForm();
-  return f && f->ActiveControl() == this;
-}
-
-bool TWinControl::CanFocus() const { return Showing() && Enabled(); }
 int TWinControl::TabOrder() const {
   ModelLock l(ModelMutex());
-  return tabOrder_ >= 0 ? tabOrder_ : readingPosition_;
+  return readingPosition_;
 }
-void TWinControl::SetTabOrder(int v) {
-  { ModelLock l(ModelMutex()); tabOrder_ = std::max(-1, v); }
-  OnGui([this] { vcl::ReadingChanged(this, vcl::ReadingChange::Order); });
-}
-int TWinControl::TabOrderSetInternal() const { ModelLock l(ModelMutex()); return tabOrder_; }
 void TWinControl::SetReadingPositionInternal(int v) { ModelLock l(ModelMutex()); readingPosition_ = v; }
 bool TWinControl::TabStop() const { ModelLock l(ModelMutex()); return tabStop_; }
 void TWinControl::SetTabStop(bool v) {
@@ -604,10 +574,6 @@ bool TWinControl::ViewEvent(QObject* watched, QEvent* e) {
       if (TForm* f = ParentForm()) {
         if (f != this) f->SetActiveControl(this);
       }
-      vcl::Fire(OnEnter, this);
-      return false;
-    case QEvent::FocusOut:
-      vcl::Fire(OnExit, this);
       return false;
     case QEvent::Wheel: return WheelTurned(e);
     default:

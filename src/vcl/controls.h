@@ -62,8 +62,6 @@ class TControl : public TComponent {
   // The control's own flag: a control on a hidden tab is still Visible.
   bool Visible() const;
   virtual void SetVisible(bool v);
-  void Show() { SetVisible(true); }
-  void Hide() { SetVisible(false); }
   // Visible here and in every parent.
   bool Showing() const;
   bool Enabled() const;
@@ -93,23 +91,17 @@ class TControl : public TComponent {
   String AccessibleDescription() const;
   void SetAccessibleDescription(const String& s);
 
-  void BringToFront();
-  void SendToBack();
   void Invalidate();
   void Repaint() { Invalidate(); }
   void Refresh() { Invalidate(); }
-  void Update() { Invalidate(); }
 
   // As the user: fire OnClick / OnDblClick (and whatever a click does).
   virtual void Click();
   virtual void DblClick();
-  // As the user pressing and releasing a mouse button at (x, y).
-  virtual void MouseDownByUser(TMouseButton button, TShiftState shift, int x, int y);
 
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
   TMouseEvent OnMouseDown;
-  TMouseEvent OnMouseUp;
   TMouseMoveEvent OnMouseMove;
   TNotifyEvent OnResize;
 
@@ -193,13 +185,9 @@ class TWinControl : public TControl {
   TControl* Controls(int i) const;
 
   void SetFocus();
-  bool Focused() const;
-  bool CanFocus() const;
   // Position among the parent's controls that Tab visits in turn: the
-  // reading order of the form (rows top to bottom, each left to right)
-  // unless the program set one.
+  // reading order of the form (rows top to bottom, each left to right).
   int TabOrder() const;
-  void SetTabOrder(int v);
   bool TabStop() const;
   void SetTabStop(bool v);
 
@@ -211,19 +199,14 @@ class TWinControl : public TControl {
   void PressVirtualKey(uint16_t vk, TShiftState shift = {});
 
   TKeyEvent OnKeyDown;
-  TKeyEvent OnKeyUp;
   TKeyPressEvent OnKeyPress;
-  TNotifyEvent OnEnter;
-  TNotifyEvent OnExit;
 
   // vcl internal: the widget children are placed in.
   virtual QWidget* ClientWidget() const { return Widget(); }
   void RealignChildren();
   // vcl internal: a child moved, resized, came, went, showed or hid.
   virtual void ChildPlacementChanged() {}
-  // vcl internal: the position the program set (-1: none), and the one the
-  // reading order gives.
-  int TabOrderSetInternal() const;
+  // vcl internal: the position the reading order gives.
   void SetReadingPositionInternal(int v);
   // vcl internal: the names of the children are to be taken again.
   bool namesStaleInternal = false;
@@ -248,7 +231,6 @@ class TWinControl : public TControl {
   // the wheel gives them no focus.
   void TakeWheelOnlyWithFocus();
 
-  int tabOrder_ = -1;  // set by the program
   int readingPosition_ = -1;
   bool tabStop_ = true;
   bool wheelNeedsFocus_ = false;

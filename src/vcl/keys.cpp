@@ -176,10 +176,8 @@ bool TWinControl::KeyPressed(QKeyEvent* ke) {
   return false;
 }
 
-bool TWinControl::KeyReleased(QKeyEvent* ke) {
+bool TWinControl::KeyReleased(QKeyEvent*) {
   returnGoingTo = nullptr;
-  uint16_t vk = VirtualKeyFromQt(ke->key());
-  if (vk) vcl::Fire(OnKeyUp, this, vk, vcl::ShiftFromQt(ke->modifiers()));
   return false;
 }
 

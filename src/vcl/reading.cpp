@@ -345,17 +345,6 @@ std::vector<TControl*> InReadingOrder(const TWinControl* parent) {
   SortInRows(groups, kids.end());
   // A section's save buttons after its fields, wherever they stand.
   std::stable_partition(kids.begin(), kids.end(), [](TControl* c) { return !IsSaveButton(c); });
-  // A position set by the program wins over the rule.
-  std::vector<TControl*> placed;
-  for (TControl* c : kids) {
-    auto* wc = dynamic_cast<TWinControl*>(c);
-    if (wc && wc->TabOrderSetInternal() >= 0) placed.push_back(c);
-  }
-  for (TControl* c : placed) {
-    kids.erase(std::find(kids.begin(), kids.end(), c));
-    const auto at = size_t(std::min<int>(static_cast<TWinControl*>(c)->TabOrderSetInternal(), int(kids.size())));
-    kids.insert(kids.begin() + long(at), c);
-  }
   return kids;
 }
 

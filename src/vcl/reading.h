@@ -18,7 +18,7 @@ enum class ReadingChange {
   Caption,  // a label's or group's caption, a control shown or hidden
   Moved,    // a control's position or size
   Added,    // a control came under a form (with what it holds)
-  Order,    // the order of pages, a tab order set by the program
+  Order,    // the order of pages, a button marked as saving its section
 };
 // The form catches up with the change once the current event is handled:
 // the names taken from the captions near c, the tab chain. GUI thread.

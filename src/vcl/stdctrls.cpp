@@ -542,8 +542,6 @@ void TCheckBox::ToggleByUser() {
   vcl::Fire(OnMouseDown, this, mbLeft, TShiftState{ssLeft}, 1, 1);
   if (ViewDead()) return;
   Toggle();
-  if (ViewDead()) return;
-  vcl::Fire(OnMouseUp, this, mbLeft, TShiftState{}, 1, 1);
 }
 
 void TCheckBox::Toggle() {

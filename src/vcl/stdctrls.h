@@ -158,7 +158,7 @@ class TCheckBox : public TWinControl {
   void SetChecked(bool v);
   TAlignment Alignment() const;
   void SetAlignment(TAlignment a);
-  // As the user clicking it: OnMouseDown, toggle, OnClick, OnMouseUp.
+  // As the user clicking it: OnMouseDown, toggle, OnClick.
   void ToggleByUser();
   // Click() toggles too, as a user's click does.
   void Click() override { ToggleByUser(); }
