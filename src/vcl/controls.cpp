@@ -488,9 +488,6 @@ TControl* TWinControl::Controls(int i) const {
 void TWinControl::SetFocus() {
   OnGui([this] {
     if (QWidget* w = Widget()) w->setFocus(Qt::OtherFocusReason);
-    if (TForm* f = ParentForm()) {
-      if (f != this) f->SetActiveControl(this);
-    }
   });
 }
 
@@ -571,9 +568,6 @@ bool TWinControl::ViewEvent(QObject* watched, QEvent* e) {
     case QEvent::KeyRelease: return KeyReleased(static_cast<QKeyEvent*>(e));
     case QEvent::FocusIn:
       vcl::FocusCameByKey(Widget(), static_cast<QFocusEvent*>(e));
-      if (TForm* f = ParentForm()) {
-        if (f != this) f->SetActiveControl(this);
-      }
       return false;
     case QEvent::Wheel: return WheelTurned(e);
     default:

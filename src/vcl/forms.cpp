@@ -79,12 +79,11 @@ QAccessibleInterface* FormAccessibleFactory(const QString& className, QObject* o
 }  // namespace
 
 TForm::TForm(TComponent* owner)
-    : TWinControl(owner), canvas_(std::make_unique<TCanvas>()), canvasImage_(std::make_unique<QImage>(1, 1, QImage::Format_ARGB32)) {
+    : TWinControl(owner) {
   auto* w = new FormView(this);
   client_ = new QWidget(w);
   client_->setAutoFillBackground(true);
   QObject::connect(client_, &QObject::destroyed, w, [this] { client_ = nullptr; });
-  canvas_->SetTarget(canvasImage_.get());
   visible_ = false;
   width_ = 400;
   height_ = 300;
@@ -106,12 +105,7 @@ void TForm::SetVisible(bool v) {
   }
   OnGui([this, v] {
     ApplyVisible();
-    if (v) {
-      vcl::Fire(OnShow, this);
-      if (!ViewDead()) vcl::Fire(OnActivate, this);
-    } else {
-      vcl::Fire(OnHide, this);
-    }
+    if (v) vcl::Fire(OnShow, this);
   });
 }
 
@@ -278,7 +272,6 @@ void TForm::ApplyFlags() {
     if (icons.Contains(biMinimize) && BorderStyle() != bsDialog) f |= Qt::WindowMinimizeButtonHint;
     if (icons.Contains(biMaximize) && BorderStyle() == bsSizeable) f |= Qt::WindowMaximizeButtonHint;
   }
-  if (FormStyle() == fsStayOnTop) f |= Qt::WindowStaysOnTopHint;
   if (BorderStyle() == bsNone) f = Qt::Window | Qt::FramelessWindowHint;
   const bool shown = w->isVisible();
   w->setWindowFlags(f);
@@ -423,24 +416,6 @@ void TForm::SetBorderStyle(TBorderStyle s) {
 }
 TPosition TForm::Position() const { ModelLock l(ModelMutex()); return position_; }
 void TForm::SetPosition(TPosition p) { ModelLock l(ModelMutex()); position_ = p; }
-TFormStyle TForm::FormStyle() const { ModelLock l(ModelMutex()); return formStyle_; }
-void TForm::SetFormStyle(TFormStyle s) {
-  { ModelLock l(ModelMutex()); formStyle_ = s; }
-  OnGui([this] { ApplyFlags(); });
-}
-TWindowState TForm::WindowState() const { ModelLock l(ModelMutex()); return windowState_; }
-void TForm::SetWindowState(TWindowState s) {
-  { ModelLock l(ModelMutex()); windowState_ = s; }
-  OnGui([this] {
-    QWidget* w = Widget();
-    if (!w) return;
-    switch (WindowState()) {
-      case wsMaximized: w->setWindowState(Qt::WindowMaximized); break;
-      case wsMinimized: w->setWindowState(Qt::WindowMinimized); break;
-      default: w->setWindowState(Qt::WindowNoState); break;
-    }
-  });
-}
 bool TForm::KeyPreview() const { ModelLock l(ModelMutex()); return keyPreview_; }
 void TForm::SetKeyPreview(bool v) { ModelLock l(ModelMutex()); keyPreview_ = v; }
 TMainMenu* TForm::Menu() const { ModelLock l(ModelMutex()); return menu_; }
@@ -459,10 +434,6 @@ void TForm::SetMenu(TMainMenu* m) {
     }
     ApplyGeometry();
   });
-}
-TWinControl* TForm::ActiveControl() const { ModelLock l(ModelMutex()); return activeControl_; }
-void TForm::SetActiveControl(TWinControl* c) {
-  { ModelLock l(ModelMutex()); activeControl_ = c; }
 }
 void TForm::DoCreate() { vcl::Fire(OnCreate, this); }
 
@@ -486,7 +457,6 @@ void TApplication::SetTitle(const String& s) {
   // What the window system shows for a window without a caption of its own.
   OnGui([s] { QCoreApplication::setApplicationName(vcl::ToQ(s)); });
 }
-String TApplication::ExeName() const { return vcl::FromQ(QCoreApplication::applicationFilePath()); }
 
 int TApplication::Run() {
   if (TForm* f = MainForm()) f->Show();

@@ -49,10 +49,6 @@ class TForm : public TWinControl {
   void SetBorderStyle(TBorderStyle s);
   TPosition Position() const;
   void SetPosition(TPosition p);
-  TFormStyle FormStyle() const;
-  void SetFormStyle(TFormStyle s);
-  TWindowState WindowState() const;
-  void SetWindowState(TWindowState s);
   // Key events reach the form's handlers before the focused control's.
   bool KeyPreview() const;
   void SetKeyPreview(bool v);
@@ -65,24 +61,13 @@ class TForm : public TWinControl {
   void SetMinClientSize(int width, int height);
   TMainMenu* Menu() const;
   void SetMenu(TMainMenu* m);
-  TWinControl* ActiveControl() const;
-  void SetActiveControl(TWinControl* c);
-  // For drawing text measurements and the odd drawing on the form.
-  TCanvas* Canvas() { return canvas_.get(); }
-  // Fire OnCreate / OnDestroy. Derived forms call DoCreate at the end of
-  // their constructor and DoDestroy at the start of their destructor (the
-  // base destructor runs too late to call into a derived form).
+  // Fires OnCreate. Derived forms call it at the end of their constructor.
   void DoCreate();
-  void DoDestroy() { vcl::Fire(OnDestroy, this); }
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnShow;
-  TNotifyEvent OnHide;
-  TNotifyEvent OnActivate;
-  TNotifyEvent OnDestroy;
   TCloseEvent OnClose;
   TCloseQueryEvent OnCloseQuery;
-  TNotifyEvent OnPaint;
 
   // vcl internal.
   QWidget* ClientWidget() const override { return client_; }
@@ -118,14 +103,9 @@ class TForm : public TWinControl {
   TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
   TBorderStyle borderStyle_ = bsSizeable;
   TPosition position_ = poDesigned;
-  TFormStyle formStyle_ = fsNormal;
-  TWindowState windowState_ = wsNormal;
   bool keyPreview_ = false;
   TMainMenu* menu_ = nullptr;
-  TWinControl* activeControl_ = nullptr;
   QWidget* client_ = nullptr;
-  std::unique_ptr<TCanvas> canvas_;
-  std::unique_ptr<QImage> canvasImage_;
   int minClientWidth_ = 0;
   int minClientHeight_ = 0;
   bool placed_ = false;
@@ -151,7 +131,6 @@ class TApplication : public TComponent {
   }
   String Title() const;
   void SetTitle(const String& s);
-  String ExeName() const;
 
   // Shows the main form and runs the event loop until Terminate.
   int Run();
