@@ -148,7 +148,7 @@ class TStrings : public TObject {
 
   // Control-internal notification, called after every change (not while the
   // model lock is held). kind tells the owner what changed.
-  enum class ChangeKind { Reset, Add, Insert, Delete };
+  enum class ChangeKind { Reset, Add, Delete };
   std::function<void(ChangeKind kind, int index)> OnChangedInternal;
 
  private:

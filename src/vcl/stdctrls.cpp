@@ -40,14 +40,13 @@ void SetRole(QWidget* w, QPalette::ColorRole role, TColor c) { vcl::ShowColorRol
 
 // Keeps a selected index in step with its list, as the original's list
 // controls do: clearing drops the selection, deleting the selected item drops
-// it, inserting or deleting before it moves it.
+// it, deleting before it moves it.
 int AdjustIndex(int index, TStrings::ChangeKind kind, int at) {
   switch (kind) {
     case TStrings::ChangeKind::Reset: return -1;
     case TStrings::ChangeKind::Delete:
       if (index == at) return -1;
       return index > at ? index - 1 : index;
-    case TStrings::ChangeKind::Insert: return (index >= at && index >= 0) ? index + 1 : index;
     default: return index;
   }
 }
@@ -72,20 +71,7 @@ void TLabel::SetAutoSize(bool v) {
   OnGui([this] { FitToText(); });
 }
 TAlignment TLabel::Alignment() const { ModelLock l(ModelMutex()); return alignment_; }
-void TLabel::SetAlignment(TAlignment a) {
-  { ModelLock l(ModelMutex()); alignment_ = a; }
-  OnGui([this] { ApplyAlignment(); });
-}
 TTextLayout TLabel::Layout() const { ModelLock l(ModelMutex()); return layout_; }
-void TLabel::SetLayout(TTextLayout t) {
-  { ModelLock l(ModelMutex()); layout_ = t; }
-  OnGui([this] { ApplyAlignment(); });
-}
-bool TLabel::Transparent() const { ModelLock l(ModelMutex()); return transparent_; }
-void TLabel::SetTransparent(bool v) {
-  { ModelLock l(ModelMutex()); transparent_ = v; }
-  OnGui([this] { ApplyColor(); });
-}
 bool TLabel::WordWrap() const { ModelLock l(ModelMutex()); return wordWrap_; }
 void TLabel::SetWordWrap(bool v) {
   { ModelLock l(ModelMutex()); wordWrap_ = v; }
@@ -149,7 +135,7 @@ void TLabel::ApplyColor() {
   bool fill;
   {
     ModelLock l(ModelMutex());
-    fill = colorSet_ && !transparent_;
+    fill = colorSet_;
   }
   w->setAutoFillBackground(fill);
   if (fill) SetRole(w, QPalette::Window, Color());
@@ -273,63 +259,7 @@ void TEdit::SetPasswordChar(char c) {
   });
 }
 int TEdit::MaxLength() const { ModelLock l(ModelMutex()); return maxLength_; }
-void TEdit::SetMaxLength(int n) {
-  { ModelLock l(ModelMutex()); maxLength_ = std::max(0, n); }
-  OnGui([this] {
-    if (auto* w = static_cast<QLineEdit*>(Widget())) w->setMaxLength(MaxLength() ? MaxLength() : 32767);
-  });
-}
 bool TEdit::ReadOnly() const { ModelLock l(ModelMutex()); return readOnly_; }
-void TEdit::SetReadOnly(bool v) {
-  { ModelLock l(ModelMutex()); readOnly_ = v; }
-  OnGui([this] {
-    if (auto* w = static_cast<QLineEdit*>(Widget())) w->setReadOnly(ReadOnly());
-  });
-}
-void TEdit::SelectAll() {
-  {
-    ModelLock l(ModelMutex());
-    selStart_ = 0;
-    selLength_ = int(caption_.size());
-  }
-  OnGui([this] {
-    SyncViewInternal();
-    if (auto* w = static_cast<QLineEdit*>(Widget())) w->selectAll();
-  });
-}
-int TEdit::SelStart() const {
-  if (auto* w = static_cast<QLineEdit*>(Widget()); w && vcl::IsGuiThread()) {
-    const_cast<TEdit*>(this)->SyncViewInternal();
-    return w->hasSelectedText() ? w->selectionStart() : w->cursorPosition();
-  }
-  ModelLock l(ModelMutex());
-  return selStart_;
-}
-void TEdit::SetSelStart(int v) {
-  { ModelLock l(ModelMutex()); selStart_ = v; selLength_ = 0; }
-  OnGui([this, v] {
-    SyncViewInternal();
-    if (auto* w = static_cast<QLineEdit*>(Widget())) w->setCursorPosition(v);
-  });
-}
-int TEdit::SelLength() const {
-  if (auto* w = static_cast<QLineEdit*>(Widget()); w && vcl::IsGuiThread()) {
-    const_cast<TEdit*>(this)->SyncViewInternal();
-    return int(w->selectedText().size());
-  }
-  ModelLock l(ModelMutex());
-  return selLength_;
-}
-void TEdit::SetSelLength(int v) {
-  { ModelLock l(ModelMutex()); selLength_ = v; }
-  OnGui([this, v] {
-    SyncViewInternal();
-    if (auto* w = static_cast<QLineEdit*>(Widget())) {
-      const int start = w->hasSelectedText() ? w->selectionStart() : w->cursorPosition();
-      w->setSelection(start, v);
-    }
-  });
-}
 
 void TEdit::ApplyColor() {
   if (Widget()) SetRole(Widget(), QPalette::Base, Color());
@@ -376,7 +306,6 @@ TMemo::TMemo(TComponent* owner) : TWinControl(owner), lines_(std::make_unique<TS
     fromView_ = true;
     lines_->SetText(vcl::FromQ(w->toPlainText()));
     fromView_ = false;
-    vcl::Fire(OnChange, this);
   });
   w->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 }
@@ -415,30 +344,6 @@ void TMemo::SetReadOnly(bool v) {
     if (auto* w = static_cast<QPlainTextEdit*>(Widget())) w->setReadOnly(ReadOnly());
   });
 }
-bool TMemo::WordWrap() const { ModelLock l(ModelMutex()); return wordWrap_; }
-void TMemo::SetWordWrap(bool v) {
-  { ModelLock l(ModelMutex()); wordWrap_ = v; }
-  OnGui([this] {
-    if (auto* w = static_cast<QPlainTextEdit*>(Widget())) {
-      w->setLineWrapMode(WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    }
-  });
-}
-TScrollStyle TMemo::ScrollBars() const { ModelLock l(ModelMutex()); return scrollBars_; }
-void TMemo::SetScrollBars(TScrollStyle s) {
-  { ModelLock l(ModelMutex()); scrollBars_ = s; }
-  OnGui([this] {
-    auto* w = static_cast<QPlainTextEdit*>(Widget());
-    if (!w) return;
-    const TScrollStyle st = ScrollBars();
-    w->setHorizontalScrollBarPolicy((st == ssHorizontal || st == ssBoth) ? Qt::ScrollBarAlwaysOn
-                                                                         : Qt::ScrollBarAlwaysOff);
-    w->setVerticalScrollBarPolicy((st == ssVertical || st == ssBoth) ? Qt::ScrollBarAlwaysOn
-                                                                     : Qt::ScrollBarAlwaysOff);
-  });
-}
-TAlignment TMemo::Alignment() const { ModelLock l(ModelMutex()); return alignment_; }
-void TMemo::SetAlignment(TAlignment a) { ModelLock l(ModelMutex()); alignment_ = a; }
 
 void TMemo::ApplyColor() {
   if (Widget()) SetRole(Widget(), QPalette::Base, Color());
@@ -526,15 +431,6 @@ void TCheckBox::ShowChecked() {
   if (!w) return;
   QSignalBlocker b(w);
   w->setChecked(Checked());
-}
-TAlignment TCheckBox::Alignment() const { ModelLock l(ModelMutex()); return alignment_; }
-void TCheckBox::SetAlignment(TAlignment a) {
-  { ModelLock l(ModelMutex()); alignment_ = a; }
-  OnGui([this] {
-    if (Widget()) {
-      Widget()->setLayoutDirection(Alignment() == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
-    }
-  });
 }
 
 void TCheckBox::ToggleByUser() {
@@ -823,15 +719,6 @@ void TComboBox::ShowStyle() {
   }
   ShowIndex();
 }
-int TComboBox::DropDownCount() const { ModelLock l(ModelMutex()); return dropDownCount_; }
-void TComboBox::SetDropDownCount(int n) {
-  { ModelLock l(ModelMutex()); dropDownCount_ = n; }
-  OnGui([this] {
-    if (auto* w = static_cast<QComboBox*>(Widget())) w->setMaxVisibleItems(std::max(1, DropDownCount()));
-  });
-}
-int TComboBox::MaxLength() const { ModelLock l(ModelMutex()); return maxLength_; }
-void TComboBox::SetMaxLength(int n) { ModelLock l(ModelMutex()); maxLength_ = n; }
 
 void TComboBox::SelectItem(int i) {
   if (i < 0 || i >= items_->Count() || !Enabled()) return;
@@ -847,11 +734,7 @@ void TComboBox::UserChose(int i) {
   ApplyIndex();
   vcl::Fire(OnClick, this);
   if (ViewDead()) return;
-  if (OnSelect) {
-    vcl::Fire(OnSelect, this);
-  } else {
-    vcl::Fire(OnChange, this);
-  }
+  vcl::Fire(OnChange, this);
 }
 
 void TComboBox::ApplyColor() {
@@ -977,27 +860,12 @@ void TListBox::SetItemIndex(int i) {
   }
   OnGui([this] { ApplyIndex(); });
 }
-void TListBox::SetSelected(int i, bool v) {
-  if (v) {
-    SetItemIndex(i);
-  } else if (ItemIndex() == i) {
-    SetItemIndex(-1);
-  }
-}
 int TListBox::TopIndex() const {
   if (auto* w = static_cast<QListWidget*>(Widget()); w && vcl::IsGuiThread()) {
     const QModelIndex idx = w->indexAt(QPoint(2, 2));
     if (idx.isValid()) return idx.row();
   }
-  ModelLock l(ModelMutex());
-  return topIndex_;
-}
-void TListBox::SetTopIndex(int i) {
-  { ModelLock l(ModelMutex()); topIndex_ = i; }
-  OnGui([this, i] {
-    auto* w = static_cast<QListWidget*>(Widget());
-    if (w && i >= 0 && i < w->count()) w->scrollToItem(w->item(i), QAbstractItemView::PositionAtTop);
-  });
+  return 0;
 }
 TListBoxStyle TListBox::Style() const { ModelLock l(ModelMutex()); return style_; }
 void TListBox::SetStyle(TListBoxStyle s) {
@@ -1106,7 +974,7 @@ TScrollBar::TScrollBar(TComponent* owner) : TWinControl(owner) {
   AttachView(w);
   ApplyRange();
   QObject::connect(w, &QScrollBar::valueChanged, w, [this](int v) {
-    if (!ViewDead()) ScrollByUser(v, scTrack);
+    if (!ViewDead()) ScrollByUser(v);
   });
 }
 
@@ -1119,12 +987,7 @@ void TScrollBar::SetKind(TScrollBarKind k) {
     }
   });
 }
-int TScrollBar::Min() const { ModelLock l(ModelMutex()); return min_; }
-int TScrollBar::Max() const { ModelLock l(ModelMutex()); return max_; }
 int TScrollBar::Position() const { ModelLock l(ModelMutex()); return position_; }
-void TScrollBar::SetMin(int v) { SetParams(Position(), v, Max()); }
-void TScrollBar::SetMax(int v) { SetParams(Position(), Min(), v); }
-void TScrollBar::SetPosition(int v) { SetParams(v, Min(), Max()); }
 void TScrollBar::SetParams(int position, int min, int max) {
   {
     ModelLock l(ModelMutex());
@@ -1134,37 +997,22 @@ void TScrollBar::SetParams(int position, int min, int max) {
   }
   OnGui([this] { ApplyRange(); });
 }
-int TScrollBar::SmallChange() const { ModelLock l(ModelMutex()); return smallChange_; }
-void TScrollBar::SetSmallChange(int v) {
-  { ModelLock l(ModelMutex()); smallChange_ = v; }
-  OnGui([this] { ApplyRange(); });
-}
-int TScrollBar::LargeChange() const { ModelLock l(ModelMutex()); return largeChange_; }
-void TScrollBar::SetLargeChange(int v) {
-  { ModelLock l(ModelMutex()); largeChange_ = v; }
-  OnGui([this] { ApplyRange(); });
-}
-int TScrollBar::PageSize() const { ModelLock l(ModelMutex()); return pageSize_; }
-void TScrollBar::SetPageSize(int v) {
-  { ModelLock l(ModelMutex()); pageSize_ = v; }
-  OnGui([this] { ApplyRange(); });
-}
 
 void TScrollBar::ApplyRange() {
   auto* w = static_cast<QScrollBar*>(Widget());
   if (!w) return;
   QSignalBlocker b(w);
   ModelLock l(ModelMutex());
-  w->setRange(min_, max_ - std::max(0, pageSize_ - 1));
-  w->setSingleStep(smallChange_);
-  w->setPageStep(std::max(largeChange_, pageSize_));
+  w->setRange(min_, max_);
+  // The arrows and a click beside the thumb move by one, as the original's
+  // SmallChange and LargeChange.
+  w->setSingleStep(1);
+  w->setPageStep(1);
   w->setValue(position_);
 }
 
-void TScrollBar::ScrollByUser(int v, TScrollCode code) {
+void TScrollBar::ScrollByUser(int v) {
   int pos = v;
-  vcl::Fire(OnScroll, this, code, pos);
-  if (ViewDead()) return;
   bool changed;
   {
     ModelLock l(ModelMutex());

@@ -12,11 +12,7 @@ class TLabel : public TGraphicControl {
   bool AutoSize() const;
   void SetAutoSize(bool v);
   TAlignment Alignment() const;
-  void SetAlignment(TAlignment a);
   TTextLayout Layout() const;
-  void SetLayout(TTextLayout l);
-  bool Transparent() const;
-  void SetTransparent(bool v);
   bool WordWrap() const;
   void SetWordWrap(bool v);
   // An explicit colour fills the label; without it the parent shows through.
@@ -40,7 +36,6 @@ class TLabel : public TGraphicControl {
   bool autoSize_ = true;
   TAlignment alignment_ = taLeftJustify;
   TTextLayout layout_ = tlTop;
-  bool transparent_ = false;
   bool wordWrap_ = false;
   bool colorSet_ = false;
   bool namesControl_ = false;
@@ -58,14 +53,7 @@ class TEdit : public TWinControl {
   char PasswordChar() const;
   void SetPasswordChar(char c);
   int MaxLength() const;  // 0: no limit
-  void SetMaxLength(int n);
   bool ReadOnly() const;
-  void SetReadOnly(bool v);
-  void SelectAll();
-  int SelStart() const;
-  void SetSelStart(int v);
-  int SelLength() const;
-  void SetSelLength(int v);
   // As the user typing: replaces the whole text, fires OnChange.
   void TypeByUser(const String& s);
 
@@ -84,8 +72,6 @@ class TEdit : public TWinControl {
   char passwordChar_ = 0;
   int maxLength_ = 0;
   bool readOnly_ = false;
-  int selStart_ = 0;
-  int selLength_ = 0;
 };
 
 class TMemo : public TWinControl {
@@ -97,15 +83,6 @@ class TMemo : public TWinControl {
   void SetText(const String& s) override;
   bool ReadOnly() const;
   void SetReadOnly(bool v);
-  bool WordWrap() const;
-  void SetWordWrap(bool v);
-  TScrollStyle ScrollBars() const;
-  void SetScrollBars(TScrollStyle s);
-  TAlignment Alignment() const;
-  void SetAlignment(TAlignment a);
-  void Clear() { lines_->Clear(); }
-
-  TNotifyEvent OnChange;
 
  protected:
   void ApplyColor() override;
@@ -115,9 +92,6 @@ class TMemo : public TWinControl {
   void ApplyLines();
   std::unique_ptr<TStrings> lines_;
   bool readOnly_ = false;
-  bool wordWrap_ = true;
-  TScrollStyle scrollBars_ = ssNone;
-  TAlignment alignment_ = taLeftJustify;
   std::atomic<bool> fromView_{false};
 };
 
@@ -156,8 +130,6 @@ class TCheckBox : public TWinControl {
   bool Checked() const;
   // From code: no click event.
   void SetChecked(bool v);
-  TAlignment Alignment() const;
-  void SetAlignment(TAlignment a);
   // As the user clicking it: OnMouseDown, toggle, OnClick.
   void ToggleByUser();
   // Click() toggles too, as a user's click does.
@@ -176,7 +148,6 @@ class TCheckBox : public TWinControl {
   void ShowCaption();
   void ShowChecked();
   bool checked_ = false;
-  TAlignment alignment_ = taRightJustify;
 };
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
@@ -197,15 +168,10 @@ class TComboBox : public TWinControl {
   void SetCaption(const String& s) override { SetText(s); }
   TComboBoxStyle Style() const;
   void SetStyle(TComboBoxStyle s);
-  int DropDownCount() const;
-  void SetDropDownCount(int n);
-  int MaxLength() const;
-  void SetMaxLength(int n);
   // As the user choosing item i: ItemIndex, then OnClick, then OnChange.
   void SelectItem(int i);
 
   TNotifyEvent OnChange;
-  TNotifyEvent OnSelect;  // when set, runs instead of OnChange on a choice
 
  protected:
   void ApplyColor() override;
@@ -231,8 +197,6 @@ class TComboBox : public TWinControl {
   int itemIndex_ = -1;
   String editText_;
   TComboBoxStyle style_ = csDropDown;
-  int dropDownCount_ = 8;
-  int maxLength_ = 0;
 };
 
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
@@ -247,10 +211,7 @@ class TListBox : public TWinControl {
   int ItemIndex() const;
   // From code: no event; past the items gives -1.
   void SetItemIndex(int i);
-  bool Selected(int i) const { return ItemIndex() == i; }
-  void SetSelected(int i, bool v);
   int TopIndex() const;
-  void SetTopIndex(int i);
   int Count() const { return items_->Count(); }
   TListBoxStyle Style() const;
   void SetStyle(TListBoxStyle s);
@@ -283,7 +244,6 @@ class TListBox : public TWinControl {
   int itemIndex_ = -1;
   TListBoxStyle style_ = lbStandard;
   int itemHeight_ = 13;
-  int topIndex_ = 0;
 };
 
 class TGroupBox : public TWinControl {
@@ -300,39 +260,21 @@ class TGroupBox : public TWinControl {
   void ShowCaption();
 };
 
-enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop,
-                   scBottom, scEndScroll };
-using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
-
 class TScrollBar : public TWinControl {
  public:
   explicit TScrollBar(TComponent* owner);
   TScrollBarKind Kind() const;
   void SetKind(TScrollBarKind k);
-  int Min() const;
-  int Max() const;
   int Position() const;
-  void SetMin(int v);
-  void SetMax(int v);
-  // From code: no event; clamped to [Min, Max].
-  void SetPosition(int v);
+  // From code: no event; the position clamped to [min, max].
   void SetParams(int position, int min, int max);
-  int SmallChange() const;
-  void SetSmallChange(int v);
-  int LargeChange() const;
-  void SetLargeChange(int v);
-  int PageSize() const;
-  void SetPageSize(int v);
-  // As the user moving the thumb to v: OnScroll (may change the position),
-  // then OnChange when the position changed.
-  void ScrollByUser(int v, TScrollCode code = scPosition);
+  // As the user moving the thumb to v: OnChange when the position changed.
+  void ScrollByUser(int v);
 
   TNotifyEvent OnChange;
-  TScrollEvent OnScroll;
 
  private:
   void ApplyRange();
   TScrollBarKind kind_ = sbHorizontal;
   int min_ = 0, max_ = 100, position_ = 0;
-  int smallChange_ = 1, largeChange_ = 1, pageSize_ = 0;
 };
