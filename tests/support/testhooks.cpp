@@ -314,7 +314,7 @@ bool GrabToPng(TControl* c, const std::string& path) {
 
 namespace vcl {
 
-static void SendMouse(TControl* c, int x, int y, bool dbl) {
+void UserClick(TControl* c, int x, int y) {
   if (!c || !c->Widget()) return;
   QWidget* top = c->Widget();
   QWidget* target = top->childAt(x, y);
@@ -328,13 +328,7 @@ static void SendMouse(TControl* c, int x, int y, bool dbl) {
   };
   send(QEvent::MouseButtonPress);
   send(QEvent::MouseButtonRelease);
-  if (dbl) {
-    send(QEvent::MouseButtonDblClick);
-    send(QEvent::MouseButtonRelease);
-  }
 }
-
-void UserClick(TControl* c, int x, int y) { SendMouse(c, x, y, false); }
 
 void UserDrag(TControl* c, int x0, int y0, int x1, int y1) {
   if (!c || !c->Widget()) return;
@@ -357,7 +351,6 @@ void UserResizeWindow(TForm* f, int width, int height) {
   f->Widget()->resize(std::max(0, width - TForm::kFrameWidth), std::max(0, height - TForm::kFrameHeight));
   QCoreApplication::sendPostedEvents();
 }
-void UserDoubleClick(TControl* c, int x, int y) { SendMouse(c, x, y, true); }
 
 namespace {
 

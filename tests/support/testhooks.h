@@ -80,13 +80,11 @@ bool RunUntil(const std::function<bool()>& pred, int timeoutMs);
 void ProcessEventsFor(int ms);
 
 // Real Qt input, for tests of the wiring between widgets and events: a left
-// click at (x, y) of the control (delivered to the child widget there), a
-// double click, and a key press with its character (0 for none) to the
-// control's focused part.
+// click at (x, y) of the control (delivered to the child widget there), and a
+// key press with its character (0 for none) to the control's focused part.
 void UserClick(TControl* c, int x, int y);
 // Left button pressed at (x0, y0), moved to (x1, y1) and released there.
 void UserDrag(TControl* c, int x0, int y0, int x1, int y1);
-void UserDoubleClick(TControl* c, int x, int y);
 void UserKey(TWinControl* c, uint16_t vk, char ch = 0);
 // The mouse wheel turned by `notches` (positive: away from the user) with the
 // pointer at (x, y) of the control: one real wheel event to the child widget
