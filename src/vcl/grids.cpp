@@ -94,7 +94,6 @@ void TStringGrid::SetRowCount(int n) {
     rowCount_ = n;
     if (fixedRows_ >= n) fixedRows_ = n - 1;
     row_ = std::clamp(row_, std::min(fixedRows_, n - 1), n - 1);
-    topRow_ = std::clamp(topRow_, fixedRows_, n - 1);
     DropOutside();
   }
   OnGui([this] { ApplyShape(); });
@@ -129,7 +128,6 @@ void TStringGrid::SetFixedRows(int n) {
     if (n < 0 || n >= rowCount_) throw EInvalidOperation("Fixed row count must be less than row count");
     fixedRows_ = n;
     row_ = std::max(row_, n);
-    topRow_ = std::max(topRow_, n);
   }
   OnGui([this] { ApplyShape(); });
 }
@@ -250,7 +248,6 @@ int TStringGrid::CellTextWidth(const String& text) const {
   return QFontMetrics(Font()->ToQFont()).horizontalAdvance(vcl::ToQ(text)) + 8;
 }
 
-
 int TStringGrid::Row() const { ModelLock l(ModelMutex()); return row_; }
 int TStringGrid::Col() const { ModelLock l(ModelMutex()); return col_; }
 void TStringGrid::SetRow(int r) {
@@ -260,14 +257,6 @@ void TStringGrid::SetRow(int r) {
     row_ = r;
   }
   OnGui([this] { ApplyCurrent(); });
-}
-int TStringGrid::TopRow() const {
-  if (auto* t = static_cast<QTableWidget*>(Widget()); t && vcl::IsGuiThread() && t->isVisible()) {
-    const int r = t->rowAt(0);
-    if (r >= 0) return std::max(r, FixedRows());
-  }
-  ModelLock l(ModelMutex());
-  return topRow_;
 }
 TGridOptions TStringGrid::Options() const { ModelLock l(ModelMutex()); return options_; }
 void TStringGrid::SetOptions(TGridOptions o) {

@@ -42,7 +42,6 @@ class TStringGrid : public TWinControl {
   int Row() const;
   void SetRow(int r);
   int Col() const;
-  int TopRow() const;
   TGridOptions Options() const;
   void SetOptions(TGridOptions o);
   TScrollStyle ScrollBars() const;
@@ -86,7 +85,7 @@ class TStringGrid : public TWinControl {
   int colCount_ = 5, rowCount_ = 5, fixedCols_ = 1, fixedRows_ = 1;
   int defaultColWidth_ = 64, defaultRowHeight_ = 24;
   std::map<int, int> colWidths_;
-  int row_ = 1, col_ = 1, topRow_ = 1;
+  int row_ = 1, col_ = 1;
   TGridOptions options_{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect};
   TScrollStyle scrollBars_ = ssBoth;
   bool applying_ = false;
