@@ -228,8 +228,6 @@ TRect TControl::BoundsRect() const {
 
 int TControl::ClientWidth() const { return Width(); }
 int TControl::ClientHeight() const { return Height(); }
-void TControl::SetClientWidth(int v) { SetWidth(v); }
-void TControl::SetClientHeight(int v) { SetHeight(v); }
 TRect TControl::ClientRect() const { return TRect{0, 0, ClientWidth(), ClientHeight()}; }
 
 TAlign TControl::Align() const { ModelLock l(ModelMutex()); return align_; }

@@ -53,8 +53,6 @@ class TControl : public TComponent {
   TRect BoundsRect() const;
   virtual int ClientWidth() const;
   virtual int ClientHeight() const;
-  virtual void SetClientWidth(int v);
-  virtual void SetClientHeight(int v);
   TRect ClientRect() const;
   TAlign Align() const;
   void SetAlign(TAlign a);
@@ -67,11 +65,10 @@ class TControl : public TComponent {
   bool Enabled() const;
   virtual void SetEnabled(bool v);
 
-  // Caption and Text are one property, as in the original.
+  // Caption and Text are one property, as in the original: an edit's or a
+  // combo box's caption is its text.
   virtual String Caption() const;
   virtual void SetCaption(const String& s);
-  virtual String Text() const { return Caption(); }
-  virtual void SetText(const String& s) { SetCaption(s); }
 
   TColor Color() const;
   virtual void SetColor(TColor c);

@@ -54,8 +54,8 @@ class TForm : public TWinControl {
   void SetKeyPreview(bool v);
   int ClientWidth() const override;
   int ClientHeight() const override;
-  void SetClientWidth(int v) override;
-  void SetClientHeight(int v) override;
+  void SetClientWidth(int v);
+  void SetClientHeight(int v);
   // The smallest client area the user can size the window to; the menu bar
   // comes on top of it.
   void SetMinClientSize(int width, int height);

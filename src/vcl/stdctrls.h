@@ -45,8 +45,8 @@ class TEdit : public TWinControl {
  public:
   explicit TEdit(TComponent* owner);
   // Setting a different text from code fires OnChange, as the original.
-  String Text() const override;
-  void SetText(const String& s) override;
+  String Text() const;
+  void SetText(const String& s);
   String Caption() const override { return Text(); }
   void SetCaption(const String& s) override { SetText(s); }
   // 0: plain; any other character masks the input.
@@ -79,8 +79,8 @@ class TMemo : public TWinControl {
   explicit TMemo(TComponent* owner);
   ~TMemo() override;
   TStrings* Lines() { return lines_.get(); }
-  String Text() const override;
-  void SetText(const String& s) override;
+  String Text() const;
+  void SetText(const String& s);
   bool ReadOnly() const;
   void SetReadOnly(bool v);
 
@@ -161,9 +161,9 @@ class TComboBox : public TWinControl {
   // From code: no event; an index past the items (or negative) gives -1.
   void SetItemIndex(int i);
   // The selected item's text (drop-down list) or the edit text (drop-down).
-  String Text() const override;
+  String Text() const;
   // Selects the item with this text (-1 when none); a drop-down shows it.
-  void SetText(const String& s) override;
+  void SetText(const String& s);
   String Caption() const override { return Text(); }
   void SetCaption(const String& s) override { SetText(s); }
   TComboBoxStyle Style() const;
