@@ -38,7 +38,7 @@ class SmallPages : public OpeningWindow {
  protected:
   // Opens the model at address 3 with the registers set, answers the
   // password dialog with the terminal's password.
-  void Open(const char* model, std::initializer_list<std::pair<uint16_t, uint16_t>> regs = {}) {
+  void Open(const char* model, const std::vector<std::pair<uint16_t, uint16_t>>& regs = {}) {
     slave_ = &term_.AddVariant(3, model);
     {
       auto lock = term_.Lock();
@@ -164,17 +164,6 @@ TEST_F(SmallPages, J7FillerMarksStoredValuesOutOfTheirLists) {
   EXPECT_TRUE(SingleWrites(term_).empty());
 }
 
-TEST_F(SmallPages, J7ClosedGateIgnoresEnter) {
-  Open("VT23-J7", {{18, 1}, {129, 0}});
-  EXPECT_FALSE(C<TButton>("J7_Conf_save")->Visible());
-  EXPECT_FALSE(C<TGroupBox>("J7_Connection")->Visible());
-  Enter("J7_K1tn_T");
-  Enter("J7_U0_1_T");
-  Settle();
-  EXPECT_EQ(PasswordReads(term_), 0);
-  EXPECT_TRUE(SingleWrites(term_).empty());
-}
-
 TEST_F(SmallPages, J7UnchangedSaveAsksPasswordAndRereads) {
   Open("VT23-J7", {{18, 0}});
   C<TButton>("J7_Conf_save")->Click();
@@ -199,18 +188,6 @@ TEST_F(SmallPages, J7ThresholdStepsStopAtTheRange) {
   g->UpClick();
   g->UpClick();
   EXPECT_EQ(Text("J7_Ust_RTB_1_T"), "2,4");
-}
-
-TEST_F(SmallPages, EmulatedJ7SavesIntoTheImageWithoutPassword) {
-  OpenEmulated("J7");
-  ShowPage(8);
-  Type("J7_ZN_1_T", "0,55");
-  C<TButton>("J7_Save_1")->Click();
-  Settle();
-  EXPECT_EQ(form_->Device->RegImage[257], 5);
-  EXPECT_EQ(Text("J7_ZN_1_T"), "0,5");
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  EXPECT_TRUE(term_.Log().empty());
 }
 
 // ----------------------------------------------------------------- KPDN
@@ -476,26 +453,6 @@ TEST_F(SmallPages, UXSynchronisationCodeWithoutItem) {
   EXPECT_EQ(C<TComboBox>("SSynchr_B")->ItemIndex(), -1);
 }
 
-TEST_F(SmallPages, UXClosedGateHidesTheSaveAndIgnoresEnter) {
-  Open("VT23-UX", {{18, 1}, {88, 0}});
-  EXPECT_FALSE(C<TButton>("SSave_Conf")->Visible());
-  Enter("SI1Srab_T");
-  Settle();
-  EXPECT_EQ(PasswordReads(term_), 0);
-  EXPECT_TRUE(SingleWrites(term_).empty());
-}
-
-TEST_F(SmallPages, EmulatedUXSavesIntoTheImage) {
-  OpenEmulated("UX");
-  ShowPage(22);
-  Type("SI2Srab_T", "7");
-  C<TButton>("SSave_Conf")->Click();
-  Settle();
-  EXPECT_EQ(form_->Device->RegImage[257], 70);
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  EXPECT_TRUE(term_.Log().empty());
-}
-
 // ----------------------------------------------------------------- M7
 
 const SaveCase kM7ConfigSaves[] = {
@@ -558,27 +515,6 @@ TEST_F(SmallPages, M7ConfigShowsAndWritesBackOnlyItsBits) {
   ASSERT_NE(at(115), writes.end());
   ASSERT_NE(at(112), writes.end());
   EXPECT_LT(at(115), at(112));
-}
-
-TEST_F(SmallPages, M7ClosedGateSendsNothing) {
-  Open("VT23-M7", {{18, 1}, {88, 0}});
-  EXPECT_FALSE(C<TButton>("M57_Conf_Writte")->Visible());
-  C<TButton>("M57_Conf_Writte")->Click();
-  C<TButton>("M57SaveSet")->Click();
-  Settle();
-  EXPECT_EQ(PasswordReads(term_), 0);
-  EXPECT_TRUE(SingleWrites(term_).empty());
-}
-
-TEST_F(SmallPages, EmulatedM7SavesIntoTheImage) {
-  OpenEmulated("M7");
-  ShowPage(20);
-  Type("M57_KoefTTO_T", "321");
-  C<TButton>("M57_Conf_Writte")->Click();
-  Settle();
-  EXPECT_EQ(form_->Device->RegImage[81], 321);
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  EXPECT_TRUE(term_.Log().empty());
 }
 
 struct M7SettingCase {
@@ -742,6 +678,78 @@ TEST_F(SmallPages, M7ListRowsAreRedForEnabledFunctions) {
     EXPECT_EQ(list->Canvas()->Font()->Color() == clRed, r.red);
   }
 }
+
+// ----------------------------------------------------------------- save gate and emulation
+
+// Saving off over RS-485: the save controls are hidden, and neither Enter in
+// an edit nor a click on a save button asks the password or writes.
+struct ClosedGateCase {
+  const char* name;
+  const char* model;
+  std::vector<std::pair<uint16_t, uint16_t>> regs;  // the saving and port words
+  std::vector<const char*> hidden;
+  std::vector<const char*> entered;  // Enter pressed in these edits
+  std::vector<const char*> clicked;  // these buttons clicked all the same
+};
+
+const ClosedGateCase kClosedGates[] = {
+    {"J7", "VT23-J7", {{18, 1}, {129, 0}}, {"J7_Conf_save", "J7_Connection"}, {"J7_K1tn_T", "J7_U0_1_T"}, {}},
+    {"UX", "VT23-UX", {{18, 1}, {88, 0}}, {"SSave_Conf"}, {"SI1Srab_T"}, {}},
+    {"M7", "VT23-M7", {{18, 1}, {88, 0}}, {"M57_Conf_Writte"}, {}, {"M57_Conf_Writte", "M57SaveSet"}},
+};
+
+class ClosedGate : public SmallPages, public ::testing::WithParamInterface<ClosedGateCase> {};
+
+TEST_P(ClosedGate, HidesTheSaveAndSendsNothing) {
+  const ClosedGateCase& c = GetParam();
+  Open(c.model, c.regs);
+  for (const char* name : c.hidden) EXPECT_FALSE(C<TControl>(name)->Visible()) << name;
+  for (const char* name : c.entered) Enter(name);
+  for (const char* name : c.clicked) C<TButton>(name)->Click();
+  Settle();
+  EXPECT_EQ(PasswordReads(term_), 0);
+  EXPECT_TRUE(SingleWrites(term_).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ClosedGate, ::testing::ValuesIn(kClosedGates),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// In emulation a save goes into the image at once: no password, no message,
+// no byte on the line, and the edit shows the value as stored.
+struct EmulatedSaveCase {
+  const char* node;
+  int sheet;
+  const char* edit;
+  const char* text;
+  const char* button;
+  int reg;
+  uint16_t value;
+  const char* shown;  // the edit's text after the save
+};
+
+const EmulatedSaveCase kEmulatedSaves[] = {
+    {"J7", 8, "J7_ZN_1_T", "0,55", "J7_Save_1", 257, 5, "0,5"},
+    {"UX", 22, "SI2Srab_T", "7", "SSave_Conf", 257, 70, "7"},
+    {"M7", 20, "M57_KoefTTO_T", "321", "M57_Conf_Writte", 81, 321, "321"},
+};
+
+class EmulatedSave : public SmallPages, public ::testing::WithParamInterface<EmulatedSaveCase> {};
+
+TEST_P(EmulatedSave, GoesIntoTheImageWithoutPassword) {
+  const EmulatedSaveCase& c = GetParam();
+  OpenEmulated(c.node);
+  ShowPage(c.sheet);
+  Type(c.edit, c.text);
+  C<TButton>(c.button)->Click();
+  Settle();
+  EXPECT_EQ(form_->Device->RegImage[c.reg], c.value);
+  EXPECT_EQ(Text(c.edit), c.shown);
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  EXPECT_TRUE(term_.Log().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, EmulatedSave, ::testing::ValuesIn(kEmulatedSaves),
+                         [](const auto& info) { return std::string(info.param.node); });
 
 }  // namespace
 }  // namespace opening_test
