@@ -1,4 +1,5 @@
-// What nearly every end-to-end test includes, compiled once.
+// What the tests built on the control layer include, compiled once for all
+// of them.
 #pragma once
 
 #include <gtest/gtest.h>
