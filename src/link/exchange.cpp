@@ -1,5 +1,6 @@
 // TMODBUS construction and the three exchange primitives.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "link/activity.h"
@@ -18,6 +19,16 @@ constexpr uint64_t ReadTotalConstantMs = 50;  // as OpenComPort sets it; 1 ms pe
 constexpr uint16_t QuickReplyLength = 8;      // the 8-byte replies of TransactAny's functions
 constexpr uint16_t ExceptionReplyLength = 5;
 constexpr uint16_t RecordHeadLength = 4;      // a record reply up to its length byte 3
+constexpr auto TransferQuiet = std::chrono::milliseconds(50);  // the port's read interval
+
+// The silence that ends a frame: 3.5 characters of 11 bits at the line's
+// baud, and 1750 us at any baud above 19200.
+std::chrono::microseconds FrameSilence(platform::SerialHandle h) {
+  platform::SerialLine line;
+  const uint32_t baud = platform::SerialGetLine(h, line) && line.BaudRate > 0 ? line.BaudRate : 19200;
+  if (baud > 19200) return std::chrono::microseconds(1750);
+  return std::chrono::microseconds((38'500'000ull + baud - 1) / baud);
+}
 
 // One read of up to `ask` bytes that waits for its first byte until windowEnd
 // (TickCountMs). A silent read whose own total timeout (1 ms per byte + 50 ms)
@@ -151,6 +162,8 @@ void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception
   received = 0;
   OnlyForeignBytes = false;
   ReplyOverrun = false;
+  replyEnded_ = false;
+  ++Exchanges;
   if (!SendRequest(Handle, request, requestLength)) {
     CloseIfDeviceLost(Handle);
     return;
@@ -168,6 +181,7 @@ void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception
   bool dropped = false;
   bool freshWindow = true;
   uint64_t windowEnd = 0;
+  size_t n = 0;
   for (;;) {
     const size_t room = RoomLeft(got);
     size_t ask = room;
@@ -182,7 +196,7 @@ void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception
                                                 : target - got);
     ask = std::min<size_t>(ask, MaxReply + 1u - seen);  // the byte that overflows ends a read
     if (freshWindow) windowEnd = platform::TickCountMs() + (recordTail ? 0 : room) + ReadTotalConstantMs;
-    size_t n = 0;
+    n = 0;
     if (!ReadInWindow(h, Reply + got, ask, windowEnd, n)) {  // received stays 0, no latch
       CloseIfDeviceLost(h);
       return;
@@ -232,11 +246,24 @@ void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception
   }
   received = got;
   OnlyForeignBytes = got == 0 && dropped;
-  // A reception ends with the reply's last byte; bytes already behind it
-  // (a copy of the reply, which the next request would take as its own)
-  // make it a reply longer than its layout. A look, not a wait.
-  ReplyOverrun = got > 0 && platform::SerialBytesWaiting(h) > 0;
+  // A reply ends with the line's silence: a byte within 3.5 characters of
+  // its last one (a copy of it, a stray byte) makes it longer than its
+  // layout. A reception that ended on a silent read has had its silence.
+  if (got > 0) {
+    replyEnd_ = std::chrono::steady_clock::now();
+    replyEnded_ = true;
+    ReplyOverrun = platform::SerialByteWithin(h, n > 0 ? FrameSilence(h) : std::chrono::microseconds(0));
+  }
   if (!OnlyForeignBytes) LatchIfSilent(received);
+}
+
+int TMODBUS::QuietAfterTransfer() {
+  if (!replyEnded_ || Handle == platform::InvalidSerialHandle) return ModbusOk;
+  const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+      replyEnd_ + TransferQuiet - std::chrono::steady_clock::now());
+  const bool byte = platform::SerialByteWithin(Handle, std::max(left, std::chrono::microseconds(0)));
+  replyEnded_ = false;  // one wait per transfer
+  return byte ? ModbusBadLength : ModbusOk;
 }
 
 // What arrived is a whole reply to an 8-byte exchange: eight bytes with a

@@ -214,5 +214,10 @@ void Tread_Modbus::SaveOscComtrade() {
     }
     if (ProgressBar) ProgressBar->SetPosition(static_cast<int>(p * 100 / periods));
   }
+  // A byte after the last period: any period may be shifted; no file.
+  if (periods > 0 && Device->QuietAfterTransfer() != ModbusOk) {
+    LinkFault();
+    return;
+  }
   if (const CommandHandler& write = ComtradeWriterInternal()) write(*this);
 }

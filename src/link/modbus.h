@@ -5,6 +5,7 @@
 // Every operation returns 1 on success (GetDevPassword: the password) or one of
 // the negative codes below; none throws.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 #include "link/journal_records.h"
@@ -120,10 +121,18 @@ class TMODBUS {
   bool OnlyForeignBytes = false;
   // Result for received = 0: -1, or -4 after only foreign bytes.
   int NothingReceived() const;
-  // The last exchange found more bytes already waiting once its reply was in
-  // (a reply sent twice, a stray byte after it): a reply longer than its
-  // layout, whatever the first bytes hold.
+  // A byte came within the line's silence after the last exchange's reply
+  // (3.5 characters at its baud, 1750 us above 19200: a reply sent twice, a
+  // stray byte after it): a reply longer than its layout, whatever the first
+  // bytes hold.
   bool ReplyOverrun = false;
+  // Exchanges started on this object (requests sent or tried).
+  uint32_t Exchanges = 0;
+  // The end of a transfer of several exchanges: waits until the port's read
+  // interval (50 ms) has passed without a byte since the last reply ended. A
+  // byte within it (a copy that moved every later reply one place back)
+  // gives -3; 1 otherwise, and at once when no reply is to be followed.
+  int QuietAfterTransfer();
   // The tests every reply goes through first: -1 nothing received (-4 only
   // foreign bytes), -3 no function byte, -2 the exception byte, -3 more
   // bytes than the reply (ReplyOverrun); else 1.
@@ -142,4 +151,7 @@ class TMODBUS {
   int FaultRecord(uint16_t word1, uint16_t word2, JournalRecord& rec, int flavour);
   int OscReply(uint16_t word1, uint16_t word2, int length, uint16_t& received);
   int OscPeriod(int n, int p, TComtrade_dat_MODBUS* data, int length, int layout, const OscHeader* header);
+
+  std::chrono::steady_clock::time_point replyEnd_{};
+  bool replyEnded_ = false;  // replyEnd_ holds the end of the last exchange's reply
 };

@@ -2,12 +2,14 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "link/activity.h"
 #include "link/modbus.h"
 #include "link/osc_records.h"
 #include "vcl/comctrls.h"
 #include "vcl/extctrls.h"
+#include "vcl/grids.h"
 #include "vcl/stdctrls.h"
 
 namespace {
@@ -27,6 +29,38 @@ bool IsWriteCommand(int command) {
          command == WriteRegBlockCommand;
 }
 
+// Commands whose several exchanges make one result: they end with the line
+// quiet for the port's read interval before the result stands.
+bool IsPageRead(int command) {
+  return (command >= PollAllCommand && command <= PollVT21SettingsCommand) || command == PollUXPageCommand;
+}
+bool IsRecordList(int command) { return command >= ReadFaultJournalCommand && command <= ReadOscListCommand; }
+
+// The rows of a grid below its header, as a transfer found them.
+struct GridRows {
+  int rows = 0;
+  std::vector<std::vector<String>> cells;
+
+  static GridRows Of(const TStringGrid& g) {
+    GridRows s;
+    s.rows = g.RowCount();
+    const int cols = g.ColCount();
+    for (int r = 1; r < s.rows; ++r) {
+      std::vector<String>& row = s.cells.emplace_back();
+      for (int c = 0; c < cols; ++c) row.push_back(g.Cells(c, r));
+    }
+    return s;
+  }
+  void Restore(TStringGrid& g) const {
+    g.SetRowCount(rows);
+    for (int r = 1; r < rows; ++r) {
+      const std::vector<String>& row = cells[static_cast<size_t>(r - 1)];
+      for (size_t c = 0; c < row.size(); ++c)
+        if (g.Cells(static_cast<int>(c), r) != row[c]) g.SetCells(static_cast<int>(c), r, row[c]);
+    }
+  }
+};
+
 }  // namespace
 
 Tread_Modbus::Tread_Modbus(bool CreateSuspended) : TThread(CreateSuspended) {}
@@ -42,6 +76,7 @@ void Tread_Modbus::SetComtradeWriter(CommandHandler writer) { ComtradeWriter() =
 const Tread_Modbus::CommandHandler& Tread_Modbus::ComtradeWriterInternal() { return ComtradeWriter(); }
 
 void Tread_Modbus::LinkFault() {
+  faulted_ = true;
   if (AutoUpdateFlag) *AutoUpdateFlag = 0;
   if (ErrorCode) *ErrorCode = 1;
 }
@@ -144,11 +179,48 @@ void Tread_Modbus::RunCommand() {
       OscData = nullptr;
     }
   };
+  // What a transfer replaces, kept until the line has been quiet after it.
+  const bool pageRead = IsPageRead(command) && Device;
+  const bool recordList = IsRecordList(command) && Device;
+  std::vector<uint16_t> image;
+  if (pageRead) {
+    image.reserve(2 * Device->RegCount);
+    for (uint32_t i = 0; i < Device->RegCount; ++i) image.push_back(Device->RegImage[i]);
+    for (uint32_t i = 0; i < Device->RegCount; ++i) image.push_back(Device->DevImage[i]);
+  }
+  GridRows rows;
+  if (recordList && Grid) rows = GridRows::Of(*Grid);
+  faulted_ = false;
+  const uint32_t exchangesBefore = Device ? Device->Exchanges : 0;
   try {
     if (const CommandHandler& h = Handlers()[static_cast<size_t>(command)])
       h(*this);
     else
       (this->*Methods[command])();
+    // A byte within the silence after a reply, or after the last reply: a
+    // copy that moved every later reply one place back may have filled any
+    // of them. None of the result stays; the grid shows what a read that
+    // failed at its first record shows.
+    bool shifted = false;
+    if ((pageRead || recordList) && Device->Exchanges - exchangesBefore >= 2) {
+      if (faulted_) {
+        shifted = Device->ReplyOverrun;
+      } else if (Device->QuietAfterTransfer() != ModbusOk) {
+        LinkFault();
+        shifted = true;
+      }
+    }
+    if (shifted) {
+      if (pageRead) {
+        for (uint32_t i = 0; i < Device->RegCount; ++i) Device->RegImage[i] = image[i];
+        for (uint32_t i = 0; i < Device->RegCount; ++i) Device->DevImage[i] = image[Device->RegCount + i];
+      }
+      if (recordList && Grid) {
+        rows.Restore(*Grid);
+        if (command == ReadOscListCommand && Grid->RowCount() > 2) Grid->SetRowCount(2);
+        if (command == ReadFaultJournalCommand && ExportButton) ExportButton->SetEnabled(false);
+      }
+    }
   } catch (...) {
     after();
     throw;

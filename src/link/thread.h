@@ -180,4 +180,5 @@ class Tread_Modbus : public TThread {
   void SetStatus(const String& text, bool visible);
 
   std::vector<uint16_t> ownAddrs_, ownValues_;
+  bool faulted_ = false;  // LinkFault was raised in the command running
 };

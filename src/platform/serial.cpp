@@ -472,6 +472,21 @@ size_t SerialBytesWaiting(SerialHandle h) {
   return ::ioctl(p->fd, FIONREAD, &waiting) == 0 && waiting > 0 ? static_cast<size_t>(waiting) : 0;
 }
 
+bool SerialByteWithin(SerialHandle h, std::chrono::microseconds wait) {
+  PortUse p(h);
+  if (!p) return false;
+  if (p->seam) return p->seam->ByteWithin(wait);
+  const auto deadline = Clock::now() + wait;
+  for (;;) {
+    int waiting = 0;
+    if (::ioctl(p->fd, FIONREAD, &waiting) != 0) return false;
+    if (waiting > 0) return true;
+    if (Clock::now() >= deadline) return false;
+    // A hung-up line reports itself readable with nothing to read: no byte.
+    if (WaitPort(p.Get(), POLLIN, deadline) != WaitResult::Ready) return false;
+  }
+}
+
 bool SerialDeviceLost(SerialHandle h) {
   PortUse p(h);
   if (!p) return false;

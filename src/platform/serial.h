@@ -7,6 +7,7 @@
 // fails instead of reaching the new port. The functions may be called from
 // any thread; SerialClose wakes a read or write in progress on another thread
 // (it returns false) and returns once that call has left.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -71,6 +72,10 @@ bool SerialWrite(SerialHandle h, const uint8_t* buf, size_t n, size_t& written);
 bool SerialPurge(SerialHandle h, bool rx, bool tx);
 // Bytes received and not yet read, without waiting; 0 on any failure.
 size_t SerialBytesWaiting(SerialHandle h);
+// Waits up to `wait` for a byte to arrive and leaves it unread: true as soon
+// as one is there (at once when one already is), false after `wait` of
+// silence or on any failure.
+bool SerialByteWithin(SerialHandle h, std::chrono::microseconds wait);
 
 // True once a read or write on h found the device gone (a hang-up, EIO,
 // ENXIO, ENODEV: a USB converter unplugged, a pseudo-terminal's other side
@@ -88,6 +93,7 @@ class SerialSeam {
   virtual bool Write(const uint8_t* buf, size_t n, size_t& written) = 0;
   virtual void Purge(bool /*rx*/, bool /*tx*/) {}
   virtual size_t BytesWaiting() const { return 0; }
+  virtual bool ByteWithin(std::chrono::microseconds /*wait*/) { return BytesWaiting() > 0; }
   virtual bool DeviceLost() const { return false; }
 };
 SerialHandle SerialOpenSeam(SerialSeam* seam);

@@ -1,6 +1,8 @@
 // The event journal through the real window against the simulated terminal.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -110,9 +112,10 @@ TEST_F(EventJournal, CountsAndFailures) {
       {"TwoHundred", 200, 0, 201, "Включили питание"},
       {"TwoHundredAndOne", 201, 0, 2, "Нет событий"},
       // A reply sent twice in one burst is no record; nor is a copy that comes
-      // in front of the next reply.
-      {"Record5Twice", 10, 6, 5, "Включили питание", sim::Fault::Twice},
-      {"Record4AgainBeforeRecord5", 10, 5, 5, "Включили питание", sim::Fault::Again},
+      // in front of the next reply. Any row before may be shifted: none of
+      // this read's rows stays.
+      {"Record5Twice", 10, 6, 3, "old", sim::Fault::Twice},
+      {"Record4AgainBeforeRecord5", 10, 5, 3, "old", sim::Fault::Again},
       {"CountWithOneByteMore", 10, 1, 3, "old", sim::Fault::GarbageAfter},
       // Silence latches the link: last.
       {"SilentAtRecord5", 10, 6, 5, "Включили питание"},
@@ -148,6 +151,46 @@ TEST_F(EventJournal, CountsAndFailures) {
     }
     ResetHooks();
   }
+}
+
+// The terminal answers record 5's request with a copy of record 4 and holds
+// the real reply 1 ms or 20 ms behind it, at wire pace: no row shows a record
+// under another's number and the read fails with the message of a failed
+// record; at 20 ms none of this read's rows stays.
+TEST_F(EventJournal, ACopyAheadOfTheRealReplyLeavesNoWrongRow) {
+  sim::Slave& s = Open("VT23-M5");
+  TForm1& f = *form_;
+  term_.SetWireBaud(19200);
+  std::vector<sim::Record> events;
+  for (uint8_t n = 1; n <= 8; ++n)
+    events.push_back(sim::MakeEventRecord(sim::Stamp{12, 3, n, 7, 8, 9, 0}, 0x001, 0, 0));
+  SetEvents(s, events);
+  for (const int apartMs : {1, 20}) {
+    SCOPED_TRACE(std::to_string(apartMs) + " ms");
+    f.ReestrSb->SetRowCount(3);
+    f.ReestrSb->SetCells(1, 1, "old");
+    f.ReestrSb->SetCells(1, 2, "old");
+    const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
+    term_.InjectFault({.kind = sim::Fault::None, .count = 4, .onlyFunction = 0x18});
+    term_.InjectFault({.kind = sim::Fault::Again, .onlyFunction = 0x18, .apart = std::chrono::milliseconds(apartMs)});
+    Load();
+    term_.ClearFaults();
+    EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+    for (int r = 1; r < f.ReestrSb->RowCount(); ++r) {
+      const String cell = f.ReestrSb->Cells(1, r);
+      if (cell == "old") continue;
+      EXPECT_LT(apartMs, 20) << "row " << r << " stayed: " << cell;
+      char own[16];
+      std::snprintf(own, sizeof own, "%02d/", r);
+      EXPECT_EQ(cell.substr(0, 3), own) << "row " << r;
+    }
+    if (apartMs == 20) {
+      EXPECT_EQ(f.ReestrSb->RowCount(), 3);
+    }
+    ResetHooks();
+    ASSERT_TRUE(term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, std::chrono::seconds(5)));
+  }
+  term_.SetWireBaud(0);
 }
 
 TEST_F(EventJournal, AShorterSecondReadLeavesNoRowsOfTheFirst) {

@@ -2,6 +2,8 @@
 // journal commands against the simulated terminal, the grids show the rows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -253,9 +255,10 @@ TEST_F(JournalWindow, CountsAndFailures) {
       {"Hundred", 100, 0, 101, true, false},
       {"HundredAndOne", 101, 0, 2, false, false},
       // A reply sent twice in one burst is no record; nor is a copy that comes
-      // in front of the next reply.
-      {"Record3Twice", 5, 4, 3, false, true, sim::Fault::Twice},
-      {"Record2AgainBeforeRecord3", 5, 3, 3, false, true, sim::Fault::Again},
+      // in front of the next reply. Any row before may be shifted: none of
+      // this read's rows stays.
+      {"Record3Twice", 5, 4, 4, false, true, sim::Fault::Twice},
+      {"Record2AgainBeforeRecord3", 5, 3, 4, false, true, sim::Fault::Again},
       {"CountTwice", 5, 1, 4, false, true, sim::Fault::Twice},
       {"CountWithOneByteMore", 5, 1, 4, false, true, sim::Fault::GarbageAfter},
       // Silence latches the link: last.
@@ -284,8 +287,9 @@ TEST_F(JournalWindow, CountsAndFailures) {
     if (c.records == 0 || c.records == 101) {
       EXPECT_EQ(f.Reestr->Cells(2, 1), "Нет событий");
       EXPECT_EQ(f.Reestr->Cells(1, 1), "");
-    } else if (c.failAt == 1) {
+    } else if (c.failAt == 1 || c.fault != sim::Fault::Silence) {
       EXPECT_EQ(f.Reestr->Cells(2, 1), "old");
+      EXPECT_EQ(f.Reestr->Cells(2, 3), "old");
     } else {
       EXPECT_EQ(f.Reestr->Cells(2, 1), "ЗМН1");
       EXPECT_EQ(f.Reestr->Cells(0, c.rowCount - 1), std::to_string(c.rowCount - 1));
@@ -296,6 +300,48 @@ TEST_F(JournalWindow, CountsAndFailures) {
     vcl::ResetTestHooks();
     vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
   }
+}
+
+// The terminal answers record 3's request with a copy of record 2 and holds
+// the real reply 1 ms or 20 ms behind it, at wire pace: no row shows a record
+// under another's number, the read fails with the message of a failed record
+// and nothing can be exported. 20 ms: the copy moved every later reply one
+// place back, and none of this read's rows stays.
+TEST_F(JournalWindow, ACopyAheadOfTheRealReplyLeavesNoWrongRow) {
+  sim::Slave& s = Open("VT23-J3");
+  TForm1& f = *form_;
+  term_.SetWireBaud(19200);
+  std::vector<sim::Record> records;
+  for (uint8_t n = 1; n <= 5; ++n) records.push_back(sim::MakeFaultRecord(38, {24, 3, n, 12, 30, 1, 0}, 1));
+  SetFaults(s, records);
+  for (const int apartMs : {1, 20}) {
+    SCOPED_TRACE(std::to_string(apartMs) + " ms");
+    f.Reestr->SetRowCount(4);
+    for (int r = 1; r < 4; ++r) f.Reestr->SetCells(1, r, "old");
+    const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
+    term_.InjectFault({.kind = sim::Fault::None, .count = 2, .onlyFunction = 0x20});
+    term_.InjectFault({.kind = sim::Fault::Again, .onlyFunction = 0x20, .apart = std::chrono::milliseconds(apartMs)});
+    Click("Reestr_Load");
+    term_.ClearFaults();
+    EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+    EXPECT_FALSE(f.Find<TButton>("SaveExcel")->Enabled());
+    for (int r = 1; r < f.Reestr->RowCount(); ++r) {
+      const String cell = f.Reestr->Cells(1, r);
+      if (cell == "old") continue;
+      EXPECT_LT(apartMs, 20) << "row " << r << " stayed: " << cell;
+      char own[16];
+      std::snprintf(own, sizeof own, "%02d/", r);
+      EXPECT_EQ(cell.substr(0, 3), own) << "row " << r;
+    }
+    if (apartMs == 20) {
+      EXPECT_EQ(f.Reestr->RowCount(), 4);
+    }
+    vcl::ResetTestHooks();
+    vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
+    // The held reply has gone out before the next read.
+    ASSERT_TRUE(term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, std::chrono::seconds(5)));
+  }
+  term_.SetWireBaud(0);
 }
 
 TEST_F(JournalWindow, M57ZeroSequenceRatioFollowsTheSpecificationText) {

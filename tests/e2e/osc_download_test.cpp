@@ -240,6 +240,36 @@ TEST_F(OscDownload, FailuresLeaveNoFile) {
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
 
+// The terminal answers period 3's request with a copy of period 2 and holds
+// the real reply 1 ms or 20 ms behind it, at wire pace: the download fails
+// with the message of a failed period, and an older set of the same name
+// stays as it was, byte for byte.
+TEST_F(OscDownload, ACopyAheadOfTheRealReplyWritesNoFile) {
+  sim::OscHeaderFields h;
+  h.periodCount = 5;
+  OpenSimulated(8, {}, [&](sim::Slave& s) { s.oscillograms = {Recording(8, h)}; });
+  term_.SetWireBaud(19200);
+  for (const char* ext : {".hdr", ".cfg", ".dat"}) std::ofstream(dir_ / ("old" + std::string(ext))) << "older " << ext;
+  for (const int apartMs : {1, 20}) {
+    SCOPED_TRACE(std::to_string(apartMs) + " ms");
+    const size_t shown = Messages().size();
+    const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
+    // The list (count, header), the header, periods 1 and 2; the copy of
+    // period 2 in front of period 3.
+    term_.InjectFault({.kind = sim::Fault::None, .count = 2 + 1 + 1, .onlyFunction = 0x14});
+    term_.InjectFault({.kind = sim::Fault::Again, .onlyFunction = 0x14, .apart = std::chrono::milliseconds(apartMs)});
+    Download(1, dir_ / "old.cfg");
+    term_.ClearFaults();
+    const std::vector<String> all = Messages();
+    EXPECT_EQ(std::vector<String>(all.begin() + static_cast<long>(shown), all.end()),
+              std::vector<String>{"Терминал не отвечает"});
+    for (const char* ext : {".hdr", ".cfg", ".dat"})
+      EXPECT_EQ(Slurp(dir_ / ("old" + std::string(ext))), "older " + std::string(ext)) << ext;
+    ASSERT_TRUE(term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, std::chrono::seconds(5)));
+  }
+  term_.SetWireBaud(0);
+}
+
 TEST_F(OscDownload, EmulationAndAnEmptyListDownloadNothing) {
   OpenSimulated(0, {}, [](sim::Slave& s) { s.oscillograms.clear(); });
   Download(1, dir_ / "none.cfg");

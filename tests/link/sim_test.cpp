@@ -412,8 +412,17 @@ TEST_F(SimTerminal, DelayModeCatchesALateReply) {
 class RepeatedReply : public ::testing::Test {
  protected:
   void SetUp() override {
-    sim::Slave& s = term.AddSlave(1);
+    term.AddSlave(1);
+    Fill();
+  }
+  // Registers, two records of each journal and one oscillogram of two
+  // periods (the erase takes the oscillograms away).
+  void Fill() {
     auto lock = term.Lock();
+    sim::Slave& s = *term.Find(1);
+    s.faults.clear();
+    s.oltc.clear();
+    s.events.clear();
     for (int i = 0; i < 10; ++i) s.regs[i] = static_cast<uint16_t>(0x1000 + i * 0x0101);
     for (uint8_t n = 1; n <= 2; ++n) {
       const sim::Stamp t{24, 2, n, 0, 0, 0, 0};
@@ -433,25 +442,30 @@ class RepeatedReply : public ::testing::Test {
   ProgramPort port{term.DevicePath()};
 };
 
-// A journal read into a fresh record whose `field` it must leave at 0.
+// A journal read into a fresh record whose `field` a failed read must leave
+// at 0.
 template <class Record>
 std::function<int(TMODBUS&)> JournalRead(int (TMODBUS::*read)(uint16_t, uint16_t, Record&), uint16_t word1,
                                          uint16_t word2, uint16_t Record::*field) {
   return [=](TMODBUS& m) {
     Record r;
     const int result = (m.*read)(word1, word2, r);
-    EXPECT_EQ(r.*field, 0);
+    if (result != ModbusOk) {
+      EXPECT_EQ(r.*field, 0);
+    }
     return result;
   };
 }
 
-// Each call leaves what it fills as it was: the terminal's state is not
-// looked at (a write has been done by then; only its reply is wrong).
+// Each call that fails leaves what it fills as it was: the terminal's state
+// is not looked at (a write has been done by then; only its reply is wrong).
 const std::pair<const char*, std::function<int(TMODBUS&)>> EveryExchangeKind[] = {
     {"read", [](TMODBUS& m) {
        const int r = m.ReadHoldingRegs(4, 3);
-       EXPECT_EQ(m.RegImage[4], 0);
-       EXPECT_EQ(m.DevImage[4], 0);
+       if (r != ModbusOk) {
+         EXPECT_EQ(m.RegImage[4], 0);
+         EXPECT_EQ(m.DevImage[4], 0);
+       }
        return r;
      }},
     {"block write", WriteBlock},
@@ -469,19 +483,25 @@ const std::pair<const char*, std::function<int(TMODBUS&)>> EveryExchangeKind[] =
     {"oscillogram count", [](TMODBUS& m) {
        uint16_t n = 77;
        const int res = m.ReadOscCount(n);
-       EXPECT_EQ(n, 77);
+       if (res != ModbusOk) {
+         EXPECT_EQ(n, 77);
+       }
        return res;
      }},
     {"oscillogram header", [](TMODBUS& m) {
        OscHeader h;
        const int res = m.ReadOscHeader_M5(1, &h, 24);
-       EXPECT_EQ(h.PeriodCount, 0u);
+       if (res != ModbusOk) {
+         EXPECT_EQ(h.PeriodCount, 0u);
+       }
        return res;
      }},
     {"oscillogram period", [](TMODBUS& m) {
        TComtrade_dat_MODBUS data(4, 16, 2);
        const int res = m.ReadOscPeriod_M5(1, 1, &data, 34);
-       EXPECT_EQ(data.Frequency[0], 0.0);
+       if (res != ModbusOk) {
+         EXPECT_EQ(data.Frequency[0], 0.0);
+       }
        return res;
      }},
     {"erase", [](TMODBUS& m) { return m.EraseJournal(3); }},  // last: the oscillograms go
@@ -563,3 +583,124 @@ TEST_F(RepeatedReply, ACopyInFrontOfTheNextReplyIsNotTakenForIt) {
 }
 
 }  // namespace
+
+namespace {
+
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+// The silence the link waits after a reply's last byte at `baud`.
+microseconds FrameSilenceAt(uint32_t baud) {
+  return baud > 19200 ? microseconds(1750) : microseconds((38'500'000ull + baud - 1) / baud);
+}
+microseconds CharTimeAt(uint32_t baud) { return microseconds(11'000'000ull / baud); }
+
+// The terminal's frames of the log with the gap the master saw between each
+// and the one before: from the last byte of the one on the line to the first
+// byte of the next.
+std::vector<microseconds> ArrivalGaps(const std::vector<sim::Frame>& log) {
+  std::vector<microseconds> gaps;
+  const sim::Frame* before = nullptr;
+  for (const sim::Frame& f : log) {
+    if (f.fromMaster) continue;
+    if (before && before->written && f.started)
+      gaps.push_back(std::chrono::duration_cast<microseconds>(*f.started - *before->written));
+    before = &f;
+  }
+  return gaps;
+}
+
+}  // namespace
+
+// A reply ends with the line's silence: a copy of it, or a stray byte, whose
+// first byte arrives within 3.5 characters of the reply's last is a reply
+// longer than its layout, for every exchange kind, at wire pace with the
+// copy in a write of its own. At 9600 baud the silence is 4 ms; a gap of 2
+// characters puts the copy's first byte 3 characters behind the reply.
+TEST_F(RepeatedReply, AByteWithinTheSilenceAfterAReplyIsRefused) {
+  ASSERT_TRUE(port.ok());
+  constexpr uint32_t baud = 9600;
+  platform::SerialLine line;
+  line.BaudRate = baud;
+  ASSERT_TRUE(platform::SerialSetLine(ComHandle, line));
+  term.SetWireBaud(baud);
+  const microseconds silence = FrameSilenceAt(baud);
+  const struct Gap {
+    const char* name;
+    microseconds apart;
+  } gaps[] = {{"no gap", microseconds(0)}, {"1 ms", milliseconds(1)}, {"just under 3.5 characters", 2 * CharTimeAt(baud)}};
+  for (const Fault kind : {Fault::Twice, Fault::GarbageAfter}) {
+    for (const Gap& gap : gaps) {
+      // A loaded machine may send the second write late: such a try says
+      // nothing and is made again; each gap must be met for some kinds.
+      int met = 0;
+      for (const auto& [name, call] : EveryExchangeKind) {
+        SCOPED_TRACE(std::string(kind == Fault::Twice ? "copy, " : "one byte, ") + gap.name + ", " + name);
+        for (int attempt = 0; attempt < 8; ++attempt) {
+          term.ClearLog();
+          const size_t writes = term.WritesDone();
+          Fill();
+          term.InjectFault({.kind = kind, .garbage = {0x00}, .apart = gap.apart});
+          TMODBUS m(1, FullImageRegs, ComHandle, 0);
+          const int result = call(m);
+          ASSERT_TRUE(term.WaitForWrites(writes + 2, std::chrono::seconds(10)));
+          const auto arrival = ArrivalGaps(term.Log());
+          ASSERT_EQ(arrival.size(), 1u);
+          if (arrival[0] >= silence) continue;
+          ++met;
+          EXPECT_EQ(result, ModbusBadLength) << "second frame " << arrival[0].count() << " us behind";
+          EXPECT_EQ(m.LinkLost, 0);
+          break;
+        }
+      }
+      EXPECT_GT(met, 0) << gap.name << ": the terminal never kept the gap";
+    }
+  }
+  term.SetWireBaud(0);
+}
+
+// Past the silence a reply stands: the link waits no longer than the silence
+// (a copy 5 or 20 ms later is the next request's business).
+TEST_F(RepeatedReply, ACopyAfterTheSilenceLeavesTheReplyStanding) {
+  ASSERT_TRUE(port.ok());
+  const std::pair<const char*, std::function<bool(TMODBUS&)>> kinds[] = {
+      {"read", [](TMODBUS& m) { return m.ReadHoldingRegs(4, 3) == ModbusOk && m.RegImage[4] == 0x1404; }},
+      {"fault record", [](TMODBUS& m) {
+         JournalRecord r;
+         return m.ReadFaultRecord(1, 1, r) == ModbusOk && r.Day == 1;
+       }},
+      {"event record", [](TMODBUS& m) {
+         EventRecord e;
+         return m.ReadEventRecord(1, 1, e) == ModbusOk && e.Code == 1;
+       }},
+      {"oscillogram period", [](TMODBUS& m) {
+         TComtrade_dat_MODBUS data(4, 16, 2);
+         return m.ReadOscPeriod_M5(1, 1, &data, 34) == ModbusOk && data.Frequency[0] == 51.0;
+       }},
+  };
+  for (const uint32_t baud : {19200u, 115200u}) {
+    platform::SerialLine line;
+    line.BaudRate = baud;
+    ASSERT_TRUE(platform::SerialSetLine(ComHandle, line));
+    term.SetWireBaud(baud);
+    for (const milliseconds apart : {milliseconds(5), milliseconds(20)}) {
+      for (const auto& [name, read] : kinds) {
+        SCOPED_TRACE(std::to_string(baud) + " baud, " + std::to_string(apart.count()) + " ms, " + name);
+        const size_t writes = term.WritesDone();
+        term.ClearLog();
+        term.InjectFault({.kind = Fault::Twice, .apart = apart});
+        TMODBUS m(1, FullImageRegs, ComHandle, 0);
+        const bool ok = read(m);
+        const auto returned = std::chrono::steady_clock::now();
+        ASSERT_TRUE(term.WaitForWrites(writes + 2, std::chrono::seconds(10)));
+        // A master held up until the copy came says nothing.
+        const auto log = term.Log();
+        ASSERT_FALSE(log.empty());
+        ASSERT_TRUE(log.back().started.has_value());
+        if (*log.back().started < returned) continue;
+        EXPECT_TRUE(ok);
+      }
+    }
+  }
+  term.SetWireBaud(0);
+}

@@ -14,6 +14,7 @@
 #include "sim/sim.h"
 #include "vcl/vcl.h"
 #include "support/testhooks.h"
+#include "vcl/grids.h"
 
 namespace {
 
@@ -306,6 +307,172 @@ TEST_F(Worker, PasswordChangeNeedsTheOldPassword) {
   EXPECT_EQ(result, 1);
   auto l = term_.Lock();
   EXPECT_EQ(slave_->password, (std::array<uint8_t, 4>{5, 0, 7, 9}));
+}
+
+// Transfers of several exchanges against a terminal at wire pace: the
+// journals, the oscillogram list, a download and the full read.
+class Transfers : public Worker {
+ protected:
+  static constexpr int Records = 4;
+  void SetUp() override {
+    Worker::SetUp();
+    auto l = term_.Lock();
+    slave_->faults.clear();
+    slave_->events.clear();
+    slave_->oltc.clear();
+    for (uint8_t n = 1; n <= Records; ++n) {
+      const sim::Stamp t{24, 5, n, 10, 20, 30, 0};
+      slave_->faults.push_back(sim::MakeFaultRecord(36, t, n));
+      slave_->events.push_back(sim::MakeEventRecord(t, n, 0, 0));
+      slave_->oltc.push_back(sim::MakeFaultRecord(30, t, n));
+    }
+    slave_->oscillograms.clear();
+    for (uint8_t n = 1; n <= 3; ++n) {
+      sim::OscHeaderFields hf;
+      hf.periodCount = Records;
+      hf.time.day = n;
+      sim::Oscillogram osc;
+      osc.header = sim::MakeOscHeader(sim::OscLayout::M5, hf);
+      for (uint16_t p = 1; p <= Records; ++p)
+        osc.periods.push_back(sim::MakeOscPeriod(sim::OscLayout::M5, static_cast<uint16_t>(5000 + 100 * p), {}));
+      slave_->oscillograms.push_back(osc);
+    }
+    for (uint16_t r = 0; r < 1300; ++r) slave_->regs[r] = static_cast<uint16_t>(0x4000 + r);
+  }
+  void TearDown() override {
+    Tread_Modbus::SetComtradeWriter(nullptr);
+    Worker::TearDown();
+  }
+  void AtBaud(uint32_t baud) {
+    platform::SerialLine line;
+    line.BaudRate = baud;
+    ASSERT_TRUE(platform::SerialSetLine(ComHandle, line));
+    term_.SetWireBaud(baud);
+  }
+
+  struct Kind {
+    const char* name;
+    int command;
+    uint8_t function;
+    int requests;  // of a whole transfer
+  };
+  static constexpr Kind Kinds[] = {
+      {"fault journal", ReadFaultJournalCommand, 0x20, 1 + Records},
+      {"event journal", ReadEventJournalCommand, 0x18, 1 + Records},
+      {"switching journal", ReadOltcJournalCommand, 0x17, 1 + Records},
+      {"oscillogram list", ReadOscListCommand, 0x14, 1 + 3},
+      {"oscillogram download", SaveOscComtradeCommand, 0x14, 1 + Records},
+      {"full read", PollAllCommand, 0x03, 8},
+  };
+
+  // Runs one transfer with a grid that holds an older read's rows; returns
+  // whether the file step ran.
+  bool RunTransfer(const Kind& k) {
+    grid_ = new TStringGrid(owner_.get());
+    grid_->SetColCount(4);
+    grid_->SetRowCount(3);
+    grid_->SetCells(1, 1, "old 1");
+    grid_->SetCells(1, 2, "old 2");
+    thread_->Grid = grid_;
+    thread_->OscRow = 2;
+    bool written = false;
+    Tread_Modbus::SetComtradeWriter([&written](Tread_Modbus&) { written = true; });
+    for (uint32_t r = 0; r < device_->RegCount; ++r) device_->RegImage[r] = device_->DevImage[r] = 0x0BAD;
+    error_ = 0;
+    autoUpdate_ = 1;
+    EXPECT_TRUE(Run(k.command, 0));
+    return written;
+  }
+  // The transfer failed and left nothing of its own: no file, the image and
+  // the rows as they were (a list keeps its first row's place).
+  void ExpectNothingKept(const Kind& k, bool written) {
+    EXPECT_EQ(error_, 1);
+    EXPECT_FALSE(written);
+    if (k.command == PollAllCommand) {
+      for (uint32_t r = 0; r < device_->RegCount; ++r) {
+        ASSERT_EQ(device_->RegImage[r], 0x0BAD) << r;
+        ASSERT_EQ(device_->DevImage[r], 0x0BAD) << r;
+      }
+    }
+    if (k.command == PollAllCommand || k.command == SaveOscComtradeCommand) return;
+    EXPECT_EQ(grid_->RowCount(), k.command == ReadOscListCommand ? 2 : 3);
+    EXPECT_EQ(grid_->Cells(1, 1), "old 1");
+    EXPECT_EQ(grid_->Cells(0, 1), "");
+    if (k.command != ReadOscListCommand) {
+      EXPECT_EQ(grid_->Cells(1, 2), "old 2");
+    }
+  }
+
+  TStringGrid* grid_ = nullptr;
+};
+
+// A conforming terminal at wire pace is read whole at both speeds, and so is
+// one that answers late but within the read window.
+TEST_F(Transfers, AConformingTerminalIsReadWhole) {
+  for (const uint32_t baud : {19200u, 115200u}) {
+    AtBaud(baud);
+    for (const bool late : {false, true}) {
+      for (const Kind& k : Kinds) {
+        SCOPED_TRACE(std::to_string(baud) + " baud, " + (late ? "late, " : "") + k.name);
+        if (late) {
+          term_.InjectFault({.kind = sim::Fault::None, .count = 2, .onlyFunction = k.function});
+          term_.InjectFault({.kind = sim::Fault::Slow, .delayMs = 30, .onlyFunction = k.function});
+        }
+        term_.ClearLog();
+        const bool written = RunTransfer(k);
+        term_.ClearFaults();
+        EXPECT_EQ(error_, 0);
+        EXPECT_EQ(static_cast<int>(Functions().size()), k.requests);
+        if (k.command == SaveOscComtradeCommand) {
+          EXPECT_TRUE(written);
+        }
+        if (k.command == PollAllCommand) {
+          EXPECT_EQ(device_->RegImage[1280], 0x4000 + 1280);
+        }
+        if (k.command != PollAllCommand && k.command != SaveOscComtradeCommand) {
+          const int rows = k.command == ReadOscListCommand ? 3 : Records;
+          EXPECT_EQ(grid_->RowCount(), rows + 1);
+          EXPECT_NE(grid_->Cells(1, rows), "");
+        }
+      }
+    }
+  }
+}
+
+// The terminal answers a request with a copy of the reply before, and holds
+// its real reply 1 ms, 5 ms or 20 ms behind it: within the silence the copy
+// is refused; past it the copy moves every later reply one place back, and a
+// later reply comes within the silence of the one before or the last one
+// within 50 ms of the end. Either way the transfer fails and leaves nothing
+// of its own. At 200 ms the request behind the copy finds no reply.
+TEST_F(Transfers, ACopyAheadOfTheRealReplyFailsTheTransfer) {
+  AtBaud(115200);
+  for (const int apartMs : {1, 5, 20, 200}) {
+    for (const Kind& k : Kinds) {
+      SCOPED_TRACE(std::to_string(apartMs) + " ms, " + k.name);
+      const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
+      // The copy of the second reply comes in front of the third.
+      term_.InjectFault({.kind = sim::Fault::None, .count = 1, .onlyFunction = k.function});
+      term_.InjectFault({.kind = sim::Fault::Again, .onlyFunction = k.function,
+                         .apart = std::chrono::milliseconds(apartMs)});
+      const bool written = RunTransfer(k);
+      if (apartMs == 200) {
+        // The request behind the copy finds no reply in its window; a row
+        // read before that stays, as after any failed record.
+        EXPECT_EQ(error_, 1);
+        EXPECT_FALSE(written);
+      } else {
+        ExpectNothingKept(k, written);
+      }
+      term_.ClearFaults();
+      // The terminal has sent all it holds (the copy a write of its own):
+      // the next case starts clean.
+      ASSERT_TRUE(vcl::RunUntil(
+          [&] { return term_.WritesDone() - writes >= term_.RequestCount() - requests + 1; }, 5000));
+      // A latched link (no reply) needs a new object.
+      device_ = std::make_unique<TMODBUS>(1, FullImageRegs, ComHandle.load(), 0);
+    }
+  }
 }
 
 }  // namespace

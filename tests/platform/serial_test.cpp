@@ -299,6 +299,26 @@ TEST_F(SerialPty, BytesWaitingCountsWhatAReadWouldTake) {
   EXPECT_EQ(SerialBytesWaiting(InvalidSerialHandle), 0u);
 }
 
+// Waiting for a byte: it returns once one comes and leaves it to the read;
+// silence lasts the whole wait.
+TEST_F(SerialPty, ByteWithinWaitsForAByteAndLeavesIt) {
+  auto t0 = Clock::now();
+  EXPECT_FALSE(SerialByteWithin(h_, std::chrono::milliseconds(30)));
+  EXPECT_GE(MsSince(t0), 30);
+  std::thread terminal([this] {
+    ::usleep(20000);
+    TerminalSends({7});
+  });
+  t0 = Clock::now();
+  EXPECT_TRUE(SerialByteWithin(h_, std::chrono::seconds(10)));
+  EXPECT_LT(MsSince(t0), 5000);
+  terminal.join();
+  EXPECT_TRUE(SerialByteWithin(h_, std::chrono::microseconds(0)));  // still there
+  EXPECT_EQ(Read(1), std::vector<uint8_t>{7});
+  EXPECT_FALSE(SerialByteWithin(h_, std::chrono::microseconds(0)));
+  EXPECT_FALSE(SerialByteWithin(InvalidSerialHandle, std::chrono::milliseconds(1)));
+}
+
 TEST_F(SerialPty, SecondOpenIsRefusedUntilClosed) {
   EXPECT_EQ(SerialOpen(path_), InvalidSerialHandle);
   SerialClose(h_);

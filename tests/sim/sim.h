@@ -182,10 +182,12 @@ enum class Fault {
                    // closes: the device is gone until Replug()
   OtherNumber,     // a record, header or period reply whose number bytes (never examined)
                    // are bumped by 1 (0x14, 0x17, 0x18, 0x20; fresh CRC); else normal
-  Twice,           // the normal reply twice over in one write
+  Twice,           // the normal reply twice over in one write (with `apart`: two writes)
   GarbageAfter,    // the normal reply, then `garbage` bytes (empty: FF 00 55), in one write
+                   // (with `apart`: a write of its own that much after the reply)
   Again,           // the normal reply; a copy of it goes out again in one write with the
-                   // reply to the next request (any address), before that reply
+                   // reply to the next request (any address), before that reply (with
+                   // `apart`: the copy at once, the real reply held that much behind it)
 };
 
 struct FaultSpec {
@@ -200,6 +202,10 @@ struct FaultSpec {
   uint8_t otherAddress = 0;    // OtherAddress
   uint8_t otherFunction = 0;   // OtherFunction
   std::vector<uint8_t> garbage{};  // GarbageBefore, GarbageAfter (empty: FF 00 55)
+  // Twice, GarbageAfter, Again: the silence between the end of the first
+  // frame and the start of the second, sent as separate writes; unset: one
+  // write.
+  std::optional<std::chrono::microseconds> apart{};
 };
 
 // ------------------------------------------------------------------ modem
@@ -226,6 +232,8 @@ struct Frame {
   // From the terminal: when the write of its last byte returned (the bytes
   // are on the line); unset until then.
   std::optional<std::chrono::steady_clock::time_point> written;
+  // From the terminal: when the write of its first byte returned.
+  std::optional<std::chrono::steady_clock::time_point> started;
 };
 
 // The pty pair and the serving thread.
@@ -264,8 +272,9 @@ class Terminal {
   void ClearFaults();
   size_t PendingFaults() const;
 
-  // 0 = no pacing; else each reply waits the wire time of request and reply
-  // at 11 bits per byte.
+  // 0 = no pacing; else a reply starts once the request's wire time has
+  // passed and goes out at wire pace: each byte written a character's time
+  // (11 bits) after the one before.
   void SetWireBaud(uint32_t baud);
 
   void SetModem(std::optional<ModemConfig> m);
@@ -294,6 +303,7 @@ class Terminal {
   bool Sleep(std::chrono::microseconds d);  // false when stopping
   size_t Note(bool fromMaster, bool garbage, const Bytes& b);  // the frame's log index
   void NoteWritten(size_t logIndex);
+  void NoteStarted(size_t logIndex);
 
   void OpenPty();    // master_, keep_, path_
   void HangUpNow();  // serving thread: closes the master
@@ -323,6 +333,8 @@ class Terminal {
   Bytes rx_;
   Bytes held_;  // Fault::Held: the reply that goes out on the next request
   Bytes again_;  // Fault::Again: the copy that goes out with the next reply
+  std::optional<std::chrono::microseconds> againApart_;  // and the gap behind it
+  std::chrono::microseconds charTime_{0};  // pacing of the reply being sent
   std::chrono::steady_clock::time_point lastByte_;
   std::thread thread_;
 };

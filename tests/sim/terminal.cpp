@@ -253,8 +253,13 @@ bool Terminal::WaitForWrites(size_t n, std::chrono::milliseconds timeout) const 
 
 size_t Terminal::Note(bool fromMaster, bool garbage, const Bytes& b) {
   auto lock = Lock();
-  if (!b.empty()) log_.push_back(Frame{Clock::now(), fromMaster, garbage, b, std::nullopt});
+  if (!b.empty()) log_.push_back(Frame{Clock::now(), fromMaster, garbage, b, std::nullopt, std::nullopt});
   return log_.size() - 1;
+}
+
+void Terminal::NoteStarted(size_t logIndex) {
+  auto lock = Lock();
+  if (logIndex < log_.size() && !log_[logIndex].started) log_[logIndex].started = Clock::now();
 }
 
 void Terminal::NoteWritten(size_t logIndex) {
@@ -370,6 +375,8 @@ void Terminal::HandleRequest(const Bytes& frame) {
     }
   } pending{*this, std::move(again_)};
   again_.clear();
+  const auto copyApart = againApart_;
+  againApart_.reset();
   const uint8_t address = frame[0], function = frame[1];
   FaultSpec fault;
   Bytes reply;
@@ -387,6 +394,7 @@ void Terminal::HandleRequest(const Bytes& frame) {
       break;
     }
     baud = baud_;
+    charTime_ = std::chrono::microseconds(baud > 0 ? 11'000'000ull / baud : 0);
     if (fault.kind == Fault::Silence) return;
     if (fault.kind == Fault::Exception) {
       reply = {address, static_cast<uint8_t>(function | 0x80), fault.exceptionCode};
@@ -411,9 +419,26 @@ void Terminal::HandleRequest(const Bytes& frame) {
   if (fault.kind == Fault::GarbageBefore) wire.insert(wire.begin(), garbage.begin(), garbage.end());
   if (fault.kind == Fault::GarbageAfter) wire.insert(wire.end(), garbage.begin(), garbage.end());
   const Bytes once = wire;
+  // Twice and GarbageAfter with `apart`: the second frame is a write of its own.
+  size_t apartAt = 0;
+  if ((fault.kind == Fault::Twice || fault.kind == Fault::GarbageAfter) && fault.apart)
+    apartAt = fault.kind == Fault::Twice ? once.size() : once.size() - garbage.size();
   if (fault.kind == Fault::Twice) wire.insert(wire.end(), once.begin(), once.end());
-  if (fault.kind == Fault::Again) again_ = once;
-  wire.insert(wire.begin(), pending.copy.begin(), pending.copy.end());
+  if (fault.kind == Fault::Again) {
+    again_ = once;
+    againApart_ = fault.apart;
+  }
+
+  std::chrono::microseconds delay{0};
+  if (baud > 0)  // the request's wire time
+    delay = std::chrono::microseconds(frame.size() * 11'000'000ull / baud);
+  if (copyApart && !pending.copy.empty()) {
+    // The copy after the turnaround, the real reply held behind it.
+    Send(pending.copy, 0, {}, delay);
+    delay = *copyApart;
+  } else {
+    wire.insert(wire.begin(), pending.copy.begin(), pending.copy.end());
+  }
   pending.copy.clear();
 
   if (fault.kind == Fault::Held) {
@@ -421,13 +446,14 @@ void Terminal::HandleRequest(const Bytes& frame) {
     return;
   }
 
-  std::chrono::microseconds delay{0};
-  if (baud > 0)  // 11 bits per character: request in plus reply out
-    delay = std::chrono::microseconds((frame.size() + wire.size()) * 11'000'000ull / baud);
   if (fault.kind == Fault::Slow) delay += std::chrono::milliseconds(fault.delayMs > 0 ? fault.delayMs : kDefaultSlowMs);
   if (fault.kind == Fault::Late) delay += std::chrono::milliseconds(kLateMs + fault.delayMs);
   size_t splitAt = 0;
-  std::chrono::milliseconds gap{0};
+  std::chrono::microseconds gap{0};
+  if (apartAt > 0) {
+    splitAt = apartAt;
+    gap = *fault.apart;
+  }
   if (fault.kind == Fault::SplitGap) {
     splitAt = fault.splitAt > 0 ? std::min(fault.splitAt, wire.size()) : wire.size() / 2;
     gap = std::chrono::milliseconds(fault.delayMs > 0 ? fault.delayMs : kDefaultSplitGapMs);
@@ -451,9 +477,23 @@ void Terminal::Send(const Bytes& bytes, size_t splitAt, std::chrono::microsecond
     if (n == 0) return;
     const size_t logIndex = Note(false, false, Bytes(p, p + n));
     // One write(); only a full pty buffer (nobody reading) makes us go on.
-    const auto until = Clock::now() + 200ms;
+    // Paced: byte i goes out once (i + 1) characters' time has passed, all
+    // that are due in one write.
+    const auto start = Clock::now();
+    const uint8_t* const first = p;
+    const auto until = start + 200ms + charTime_ * n;
     while (n > 0 && Clock::now() < until) {
-      const ssize_t w = write(master_, p, n);
+      size_t ask = n;
+      if (charTime_.count() > 0) {
+        const auto sent = static_cast<size_t>(p - first);
+        const auto due = start + charTime_ * (sent + 1);
+        if (Clock::now() < due && !Sleep(std::chrono::duration_cast<std::chrono::microseconds>(due - Clock::now())))
+          return;
+        const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+        ask = std::min(n, static_cast<size_t>(elapsed / charTime_) - sent);
+      }
+      const ssize_t w = write(master_, p, ask);
+      if (w > 0 && p == first) NoteStarted(logIndex);
       if (w > 0) {
         p += w;
         n -= static_cast<size_t>(w);

@@ -318,6 +318,57 @@ TEST(SimTerminal, PacesRepliesAtWireTime) {
   ASSERT_EQ(chunks.size(), 1u);
   EXPECT_EQ(chunks[0].bytes.size(), 255u);
   EXPECT_GE(Ms(chunks[0].t - line.Sent()), 150);
+  // Byte by byte at a character's time, not the whole reply after one delay:
+  // 254 characters from the first byte to the last.
+  ASSERT_TRUE(term.WaitForWrites(1, 10s));
+  const sim::Frame reply = term.Log().back();
+  ASSERT_TRUE(reply.started && reply.written);
+  EXPECT_GE(Ms(*reply.written - *reply.started), 145);
+}
+
+// With `apart` the second frame of a copy or a stray byte is a write of its
+// own, that much after the first; a copy held in front of the next reply
+// goes out at once and the real reply that much behind it.
+TEST(SimTerminal, FaultsApartAreSeparateWrites) {
+  const Bytes read0 = sim::WithCrc({1, 0x03, 0, 0, 0, 1});
+  const Bytes read1 = sim::WithCrc({1, 0x03, 0, 1, 0, 1});
+  const Bytes reply0 = sim::WithCrc({1, 0x03, 2, 0x12, 0x34});
+  const Bytes reply1 = sim::WithCrc({1, 0x03, 2, 0x56, 0x78});
+  struct Case {
+    const char* name;
+    sim::Fault kind;
+    std::vector<Bytes> first, second;  // the writes answering read0, then read1
+  } cases[] = {
+      {"Twice", sim::Fault::Twice, {reply0, reply0}, {reply1}},
+      {"GarbageAfter", sim::Fault::GarbageAfter, {reply0, {0x00}}, {reply1}},
+      {"Again", sim::Fault::Again, {reply0}, {reply0, reply1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::Terminal term;
+    sim::Slave& s = term.AddSlave(1);
+    s.regs[0] = 0x1234;
+    s.regs[1] = 0x5678;
+    term.InjectFault({.kind = c.kind, .garbage = {0x00}, .apart = 40ms});
+    Line line(term.DevicePath(), 700);
+    size_t writes = 0;
+    for (const auto& [request, expected] : {std::pair{read0, c.first}, std::pair{read1, c.second}}) {
+      line.Write(request);
+      writes += expected.size();
+      ASSERT_TRUE(term.WaitForWrites(writes, 10s));
+      std::vector<sim::Frame> out;
+      for (const sim::Frame& f : term.Log())
+        if (!f.fromMaster) out.push_back(f);
+      ASSERT_GE(out.size(), expected.size());
+      out.erase(out.begin(), out.end() - static_cast<long>(expected.size()));
+      for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(out[i].bytes, expected[i]) << i;
+      if (expected.size() == 2) {
+        ASSERT_TRUE(out[1].started && out[0].written);
+        EXPECT_GE(Ms(*out[1].started - *out[0].written), 40);
+      }
+      line.ReadChunks();
+    }
+  }
 }
 
 // Each write of the terminal is counted and stamped once it has returned:
