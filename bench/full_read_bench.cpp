@@ -1,10 +1,12 @@
-// Against the simulated terminal, which paces each reply at the line's wire
-// time (11 bits per byte): a full read of a 1616-register image, and a
+// Against the simulated terminal, which sends each reply at the line's wire
+// pace (11 bits per byte): a full read of a 1616-register image, and a
 // password read, a coil command and a 4-register block write in a row.
-// Prints the elapsed time against the wire time: a ratio near 1 means the
-// link adds no idle waits of its own.
+// Prints the elapsed time against the wire time (the bytes and the silence
+// of 3.5 characters after each frame): a ratio near 1 means the link adds no
+// idle waits of its own.
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 
 #include "link/comport.h"
 #include "link/modbus.h"
@@ -19,10 +21,13 @@ struct Block {
 constexpr Block FullRead[] = {{0, 120},   {120, 120}, {240, 120}, {256, 120}, {356, 120},
                               {768, 120}, {868, 120}, {1280, 10}};
 
+// The silence after each frame: 3.5 characters, 1.75 ms above 19200 baud.
+double Silence(uint32_t baud) { return baud > 19200 ? 0.00175 : 3.5 * 11.0 / baud; }
+
 double WireSeconds(uint32_t baud) {
   unsigned bytes = 0;
   for (const Block& b : FullRead) bytes += 8 + 5 + 2u * b.count;  // request + reply
-  return bytes * 11.0 / baud;
+  return bytes * 11.0 / baud + 2.0 * std::size(FullRead) * Silence(baud);
 }
 
 // Password (0x21), coil (0x05), 4-register block write (0x10): 8-byte
@@ -56,6 +61,9 @@ int main() {
   int failures = 0;
   std::printf("%-8s %8s %12s %12s %7s\n", "baud", "rounds", "elapsed s", "wire s", "ratio");
   for (uint32_t baud : {19200u, 115200u}) {
+    platform::SerialLine line;
+    line.BaudRate = baud;
+    platform::SerialSetLine(h, line);
     term.SetWireBaud(baud);
     TMODBUS m(1, FullImageRegs, ComHandle, 0);
     const auto t0 = std::chrono::steady_clock::now();
@@ -77,7 +85,7 @@ int main() {
     for (int r = 0; r < CommandRounds; ++r) failures += Commands(m);
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / CommandRounds;
-    const double wire = CommandBytes * 11.0 / baud;
+    const double wire = CommandBytes * 11.0 / baud + 2 * 3 * Silence(baud);
     std::printf("%-8u %8d %12.4f %12.4f %7.3f\n", baud, CommandRounds, elapsed, wire, elapsed / wire);
   }
   CloseComPort(nullptr);

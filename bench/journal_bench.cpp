@@ -37,9 +37,12 @@ struct Journal {
   void (*read)(Tread_Modbus&);
 };
 
+// Every frame's bytes at 11 bits and the silence after each frame (3.5
+// characters; 1.75 ms above 19200 baud).
 double WireSeconds(const Journal& j, uint32_t baud) {
   const unsigned bytes = 16 + j.records * j.recordRequestBytes;  // count request and reply: 8 + 8
-  return bytes * 11.0 / baud;
+  const double silence = baud > 19200 ? 0.00175 : 3.5 * 11.0 / baud;
+  return bytes * 11.0 / baud + 2.0 * (1 + j.records) * silence;
 }
 
 sim::Record Fault(uint8_t length, int n) {
@@ -117,6 +120,9 @@ int main(int argc, char** argv) {
       j.fill(slave);
     }
     for (uint32_t baud : {19200u, 115200u}) {
+      platform::SerialLine line;
+      line.BaudRate = baud;
+      platform::SerialSetLine(h, line);
       term.SetWireBaud(baud);
       std::vector<double> elapsed;
       for (int run = 0; run < runs; ++run) {

@@ -57,6 +57,9 @@ int main() {
   platform::SerialSetTimeouts(h, PortTimeouts());
   ComHandle = h;
   ComPortOpen = 1;
+  platform::SerialLine line;
+  line.BaudRate = Baud;
+  platform::SerialSetLine(h, line);
   term.SetWireBaud(Baud);
 
   TMODBUS m(1, FullImageRegs, ComHandle, 0);
@@ -67,7 +70,8 @@ int main() {
   for (uint32_t p = 1; p <= header.PeriodCount && !failures; ++p)
     failures += m.ReadOscPeriod_FR5(1, static_cast<int>(p), data.get(), 68, &header) < 0;
   const double download = Since(t0);
-  const double wire = (8 + 28 + Periods * (8.0 + 68)) * 11 / Baud;
+  // Bytes at 11 bits and 1.75 ms of silence after each frame.
+  const double wire = (8 + 28 + Periods * (8.0 + 68)) * 11 / Baud + 2.0 * (1 + Periods) * 0.00175;
 
   std::array<uint16_t, comtrade::IdentityRegCount> regs{};
   for (size_t r = 0; r < regs.size(); ++r) regs[r] = s.regs[r];

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
       term.AddVariant(3, v.model);
       std::ofstream("settings.ini", std::ios::binary)
           << "[ports]\r\n7=" << term.DevicePath()
-          << "\r\n[p]\r\nPort=7\r\nBaudRate=19200\r\nStopBits=1\r\nDataBits=8\r\nParity=No\r\n"
+          << "\r\n[p]\r\nPort=7\r\nBaudRate=" << baud << "\r\nStopBits=1\r\nDataBits=8\r\nParity=No\r\n"
              "[f1]\r\nNumber_bits=5\r\nRegim_delay=0\r\n";
       vcl::SetModalResponder([](TForm& f) -> TModalResult {
         return f.Name() == "Form3" ? mrOk : mrNone;
@@ -114,7 +114,10 @@ int main(int argc, char** argv) {
         bytes += fr.bytes.size();
         writes += fr.fromMaster && fr.bytes.size() > 2 && fr.bytes[1] == 0x06;
       }
-      const double wire = bytes * 11.0 / baud;
+      // Every frame's bytes at 11 bits and the silence after each frame (3.5
+      // characters; 1.75 ms above 19200 baud).
+      const double silence = baud > 19200 ? 0.00175 : 3.5 * 11.0 / baud;
+      const double wire = bytes * 11.0 / baud + static_cast<double>(log.size()) * silence;
       const double elapsed = Seconds(t1 - t0), job = Seconds(jobEnd - t0);
 
       // The same requests again, straight through the link.
@@ -130,8 +133,9 @@ int main(int argc, char** argv) {
       }
       const double link = Seconds(Clock::now() - d0);
       size_t directBytes = 0;
-      for (const sim::Frame& fr : term.Log()) directBytes += fr.bytes.size();
-      const double directWire = directBytes * 11.0 / baud;
+      const std::vector<sim::Frame> directLog = term.Log();
+      for (const sim::Frame& fr : directLog) directBytes += fr.bytes.size();
+      const double directWire = directBytes * 11.0 / baud + static_cast<double>(directLog.size()) * silence;
       std::printf("%-9s %7u %7zu %10.3f %10.3f %10.3f %7.3f %9.3f %10.3f\n", v.model + 5, baud,
                   writes, elapsed, job, wire, elapsed / wire, job / wire, link / directWire);
       if (writes != regs.size() || f.ThreadError != 0) {

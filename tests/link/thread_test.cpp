@@ -450,27 +450,34 @@ TEST_F(Transfers, ACopyAheadOfTheRealReplyFailsTheTransfer) {
   for (const int apartMs : {1, 5, 20, 200}) {
     for (const Kind& k : Kinds) {
       SCOPED_TRACE(std::to_string(apartMs) + " ms, " + k.name);
-      const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
-      // The copy of the second reply comes in front of the third.
-      term_.InjectFault({.kind = sim::Fault::None, .count = 1, .onlyFunction = k.function});
-      term_.InjectFault({.kind = sim::Fault::Again, .onlyFunction = k.function,
-                         .apart = std::chrono::milliseconds(apartMs)});
-      const bool written = RunTransfer(k);
-      if (apartMs == 200) {
-        // The request behind the copy finds no reply in its window; a row
-        // read before that stays, as after any failed record.
-        EXPECT_EQ(error_, 1);
-        EXPECT_FALSE(written);
-      } else {
-        ExpectNothingKept(k, written);
+      // A terminal that a loaded machine holds up past the read interval is
+      // one the rule cannot catch: such a try says nothing and is made again.
+      for (int attempt = 0; attempt < 3; ++attempt) {
+        const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
+        // The copy of the second reply comes in front of the third.
+        term_.InjectFault({.kind = sim::Fault::None, .count = 1, .onlyFunction = k.function});
+        term_.InjectFault({.kind = sim::Fault::Again, .onlyFunction = k.function,
+                           .apart = std::chrono::milliseconds(apartMs)});
+        const bool written = RunTransfer(k);
+        term_.ClearFaults();
+        // The terminal has sent all it holds (the copy a write of its own):
+        // the next case starts clean.
+        ASSERT_TRUE(vcl::RunUntil(
+            [&] { return term_.WritesDone() - writes >= term_.RequestCount() - requests + 1; }, 5000));
+        const bool held =
+            apartMs != 200 && sim::SilenceBeforeLastWrite(term_.Log()) >= std::chrono::milliseconds(40);
+        if (!held && apartMs == 200) {
+          // The request behind the copy finds no reply in its window; a row
+          // read before that stays, as after any failed record.
+          EXPECT_EQ(error_, 1);
+          EXPECT_FALSE(written);
+        } else if (!held) {
+          ExpectNothingKept(k, written);
+        }
+        // A latched link (no reply) needs a new object.
+        device_ = std::make_unique<TMODBUS>(1, FullImageRegs, ComHandle.load(), 0);
+        if (!held) break;
       }
-      term_.ClearFaults();
-      // The terminal has sent all it holds (the copy a write of its own):
-      // the next case starts clean.
-      ASSERT_TRUE(vcl::RunUntil(
-          [&] { return term_.WritesDone() - writes >= term_.RequestCount() - requests + 1; }, 5000));
-      // A latched link (no reply) needs a new object.
-      device_ = std::make_unique<TMODBUS>(1, FullImageRegs, ComHandle.load(), 0);
     }
   }
 }

@@ -236,6 +236,12 @@ struct Frame {
   std::optional<std::chrono::steady_clock::time_point> started;
 };
 
+// The silence before the terminal's last write: from the end of the write
+// before it to the first byte of the last (zero when there are fewer than two).
+// A test whose outcome rests on the terminal answering within a time looks
+// here for a terminal a loaded machine held up.
+std::chrono::microseconds SilenceBeforeLastWrite(const std::vector<Frame>& log);
+
 // The pty pair and the serving thread.
 class Terminal {
  public:

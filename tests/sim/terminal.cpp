@@ -31,6 +31,9 @@ constexpr int kDefaultByteGapMs = 10;
 constexpr int kLateMs = 400;  // past the 305 ms read window
 constexpr size_t kModemLineMax = 256;
 
+// Serving thread: when the write of a frame's first byte began.
+thread_local Clock::time_point g_firstWrite;
+
 const std::string kOk = "\r\nOK\r\n";
 const std::string kError = "\r\nERROR\r\n";
 
@@ -70,6 +73,18 @@ std::string Upper(std::string s) {
 }
 
 }  // namespace
+
+std::chrono::microseconds SilenceBeforeLastWrite(const std::vector<Frame>& log) {
+  const Frame* last = nullptr;
+  const Frame* before = nullptr;
+  for (const Frame& f : log) {
+    if (f.fromMaster) continue;
+    before = last;
+    last = &f;
+  }
+  if (!before || !last || !before->written || !last->started) return {};
+  return std::chrono::duration_cast<std::chrono::microseconds>(*last->started - *before->written);
+}
 
 void Terminal::OpenPty() {
   termios tio{};
@@ -257,9 +272,11 @@ size_t Terminal::Note(bool fromMaster, bool garbage, const Bytes& b) {
   return log_.size() - 1;
 }
 
+// Stamped with the start of the write that carried the first byte (kept in
+// g_firstWrite): the byte cannot have arrived before.
 void Terminal::NoteStarted(size_t logIndex) {
   auto lock = Lock();
-  if (logIndex < log_.size() && !log_[logIndex].started) log_[logIndex].started = Clock::now();
+  if (logIndex < log_.size() && !log_[logIndex].started) log_[logIndex].started = g_firstWrite;
 }
 
 void Terminal::NoteWritten(size_t logIndex) {
@@ -492,8 +509,12 @@ void Terminal::Send(const Bytes& bytes, size_t splitAt, std::chrono::microsecond
         const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
         ask = std::min(n, static_cast<size_t>(elapsed / charTime_) - sent);
       }
+      const auto before = Clock::now();
       const ssize_t w = write(master_, p, ask);
-      if (w > 0 && p == first) NoteStarted(logIndex);
+      if (w > 0 && p == first) {
+        g_firstWrite = before;
+        NoteStarted(logIndex);
+      }
       if (w > 0) {
         p += w;
         n -= static_cast<size_t>(w);
