@@ -49,11 +49,13 @@ bool ReadInWindow(platform::SerialHandle h, uint8_t* buf, size_t ask, uint64_t w
 }
 
 // Opens an exchange on the program's current port (kept in `handle`): purges
-// both directions and writes the whole request. False: no port, emulation,
-// or the write failed.
-bool SendRequest(platform::SerialHandle& handle, const uint8_t* request, size_t length) {
+// both directions and writes the whole request; `discarded`: the purge threw
+// away bytes that had come since the last reply's silence. False: no port,
+// emulation, or the write failed.
+bool SendRequest(platform::SerialHandle& handle, const uint8_t* request, size_t length, bool& discarded) {
   handle = SerialTrafficOff ? platform::InvalidSerialHandle : ComHandle.load();
   if (handle == platform::InvalidSerialHandle) return false;
+  discarded = platform::SerialBytesWaiting(handle) > 0;
   platform::SerialPurge(handle, true, false);
   platform::SerialPurge(handle, false, true);
   size_t written = 0;
@@ -164,7 +166,10 @@ void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception
   ReplyOverrun = false;
   replyEnded_ = false;
   ++Exchanges;
-  if (!SendRequest(Handle, request, requestLength)) {
+  bool discarded = false;
+  const bool sent = SendRequest(Handle, request, requestLength, discarded);
+  if (discarded) StrayBeforeExchange = Exchanges;
+  if (!sent) {
     CloseIfDeviceLost(Handle);
     return;
   }

@@ -186,6 +186,7 @@ void Tread_Modbus::ReadOscList() {
 void Tread_Modbus::SaveOscComtrade() {
   if (OscRow == 0 || !Device) return;
   OscNumber = static_cast<uint16_t>(OscRow);
+  const uint32_t exchangesBefore = Device->Exchanges;
   delete OscHeaderPtr;
   OscHeaderPtr = new OscHeader();
   if (ReadHeader(*Device, DeviceType, OscNumber, OscHeaderPtr) < 0) {
@@ -214,8 +215,9 @@ void Tread_Modbus::SaveOscComtrade() {
     }
     if (ProgressBar) ProgressBar->SetPosition(static_cast<int>(p * 100 / periods));
   }
-  // A byte after the last period: any period may be shifted; no file.
-  if (periods > 0 && Device->QuietAfterTransfer() != ModbusOk) {
+  // A byte after the last period, or a frame between two periods: any
+  // period may be shifted; no file.
+  if (periods > 0 && (Device->StrayBeforeExchange > exchangesBefore + 1 || Device->QuietAfterTransfer() != ModbusOk)) {
     LinkFault();
     return;
   }

@@ -128,6 +128,10 @@ class TMODBUS {
   bool ReplyOverrun = false;
   // Exchanges started on this object (requests sent or tried).
   uint32_t Exchanges = 0;
+  // The number (Exchanges) of the last exchange whose request found bytes
+  // waiting that came after the reply before it had ended with its silence
+  // (a frame nobody asked for; 0: none). They are thrown away unread.
+  uint32_t StrayBeforeExchange = 0;
   // The end of a transfer of several exchanges: waits until the port's read
   // interval (50 ms) has passed without a byte since the last reply ended. A
   // byte within it (a copy that moved every later reply one place back)

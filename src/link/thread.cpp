@@ -201,11 +201,14 @@ void Tread_Modbus::RunCommand() {
     // copy that moved every later reply one place back may have filled any
     // of them. None of the result stays; the grid shows what a read that
     // failed at its first record shows.
+    // A frame that came between two exchanges of the transfer, thrown away by
+    // the next request, may have been a shifted reply the purge cut short.
     bool shifted = false;
     if ((pageRead || recordList) && Device->Exchanges - exchangesBefore >= 2) {
+      const bool strayWithin = Device->StrayBeforeExchange > exchangesBefore + 1;
       if (faulted_) {
-        shifted = Device->ReplyOverrun;
-      } else if (Device->QuietAfterTransfer() != ModbusOk) {
+        shifted = Device->ReplyOverrun || strayWithin;
+      } else if (strayWithin || Device->QuietAfterTransfer() != ModbusOk) {
         LinkFault();
         shifted = true;
       }

@@ -646,8 +646,8 @@ TEST_F(RepeatedReply, AByteWithinTheSilenceAfterAReplyIsRefused) {
           ASSERT_TRUE(term.WaitForWrites(writes + 2, std::chrono::seconds(10)));
           const auto arrival = ArrivalGaps(term.Log());
           ASSERT_EQ(arrival.size(), 1u);
-          // Half a millisecond of margin: the stamps bracket the writes.
-          if (arrival[0] >= silence - microseconds(500)) continue;
+          // A quarter millisecond of margin: the stamps bracket the writes.
+          if (arrival[0] >= silence - microseconds(250)) continue;
           ++met;
           EXPECT_EQ(result, ModbusBadLength) << "second frame " << arrival[0].count() << " us behind";
           EXPECT_EQ(m.LinkLost, 0);
