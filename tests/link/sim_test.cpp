@@ -6,7 +6,10 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "link/comport.h"
 #include "link/modbus.h"
@@ -595,19 +598,17 @@ microseconds FrameSilenceAt(uint32_t baud) {
 }
 microseconds CharTimeAt(uint32_t baud) { return microseconds(11'000'000ull / baud); }
 
-// The terminal's frames of the log with the gap the master saw between each
-// and the one before: from the last byte of the one on the line to the first
-// byte of the next.
-std::vector<microseconds> ArrivalGaps(const std::vector<sim::Frame>& log) {
-  std::vector<microseconds> gaps;
-  const sim::Frame* before = nullptr;
-  for (const sim::Frame& f : log) {
-    if (f.fromMaster) continue;
-    if (before && before->written && f.started)
-      gaps.push_back(std::chrono::duration_cast<microseconds>(*f.started - *before->written));
-    before = &f;
-  }
-  return gaps;
+// The silence the master can at most have seen between the first two of the
+// terminal's frames in the log: from the start of the write that carried the
+// first one's last byte (the master's silence starts no earlier) to the return
+// of the write that carried the second one's first byte (the byte is then in
+// the pty, which hands it over a moment later).
+std::optional<microseconds> LongestGapSeen(const std::vector<sim::Frame>& log) {
+  std::vector<const sim::Frame*> out;
+  for (const sim::Frame& f : log)
+    if (!f.fromMaster) out.push_back(&f);
+  if (out.size() != 2 || !out[0]->lastBegun || !out[1]->firstWritten) return std::nullopt;
+  return std::chrono::duration_cast<microseconds>(*out[1]->firstWritten - *out[0]->lastBegun);
 }
 
 }  // namespace
@@ -625,6 +626,9 @@ TEST_F(RepeatedReply, AByteWithinTheSilenceAfterAReplyIsRefused) {
   ASSERT_TRUE(platform::SerialSetLine(ComHandle, line));
   term.SetWireBaud(baud);
   const microseconds silence = FrameSilenceAt(baud);
+  // What the pty may take to hand a written byte to its reader on a loaded
+  // machine.
+  constexpr microseconds kHandOver(300);
   const struct Gap {
     const char* name;
     microseconds apart;
@@ -632,11 +636,13 @@ TEST_F(RepeatedReply, AByteWithinTheSilenceAfterAReplyIsRefused) {
   for (const Fault kind : {Fault::Twice, Fault::GarbageAfter}) {
     for (const Gap& gap : gaps) {
       // A loaded machine may send the second write late: such a try says
-      // nothing and is made again; each gap must be met for some kinds.
+      // nothing and is made again. A try counts when the second frame's first
+      // byte was in the pty well within the silence, with room for the pty to
+      // hand it over; each gap must count for some kinds.
       int met = 0;
       for (const auto& [name, call] : EveryExchangeKind) {
         SCOPED_TRACE(std::string(kind == Fault::Twice ? "copy, " : "one byte, ") + gap.name + ", " + name);
-        for (int attempt = 0; attempt < 8; ++attempt) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
           term.ClearLog();
           const size_t writes = term.WritesDone();
           Fill();
@@ -644,12 +650,11 @@ TEST_F(RepeatedReply, AByteWithinTheSilenceAfterAReplyIsRefused) {
           TMODBUS m(1, FullImageRegs, ComHandle, 0);
           const int result = call(m);
           ASSERT_TRUE(term.WaitForWrites(writes + 2, std::chrono::seconds(10)));
-          const auto arrival = ArrivalGaps(term.Log());
-          ASSERT_EQ(arrival.size(), 1u);
-          // A quarter millisecond of margin: the stamps bracket the writes.
-          if (arrival[0] >= silence - microseconds(250)) continue;
+          const auto seen = LongestGapSeen(term.Log());
+          ASSERT_TRUE(seen.has_value());
+          if (*seen >= silence - kHandOver) continue;
           ++met;
-          EXPECT_EQ(result, ModbusBadLength) << "second frame " << arrival[0].count() << " us behind";
+          EXPECT_EQ(result, ModbusBadLength) << "second frame at most " << seen->count() << " us behind";
           EXPECT_EQ(m.LinkLost, 0);
           break;
         }

@@ -232,8 +232,13 @@ struct Frame {
   // From the terminal: when the write of its last byte returned (the bytes
   // are on the line); unset until then.
   std::optional<std::chrono::steady_clock::time_point> written;
-  // From the terminal: when the write of its first byte returned.
+  // From the terminal: when the write of its first byte began (the byte
+  // cannot have arrived before) and when it returned (the byte is in the
+  // pty, which hands it to the reader a moment later).
   std::optional<std::chrono::steady_clock::time_point> started;
+  std::optional<std::chrono::steady_clock::time_point> firstWritten;
+  // From the terminal: when the write of its last byte began.
+  std::optional<std::chrono::steady_clock::time_point> lastBegun;
 };
 
 // The silence before the terminal's last write: from the end of the write
@@ -308,8 +313,9 @@ class Terminal {
             std::chrono::microseconds delay = {}, bool everyByte = false);
   bool Sleep(std::chrono::microseconds d);  // false when stopping
   size_t Note(bool fromMaster, bool garbage, const Bytes& b);  // the frame's log index
-  void NoteWritten(size_t logIndex);
-  void NoteStarted(size_t logIndex);
+  void NoteWritten(size_t logIndex, std::chrono::steady_clock::time_point lastBegun);
+  void NoteStarted(size_t logIndex, std::chrono::steady_clock::time_point began,
+                   std::chrono::steady_clock::time_point returned);
 
   void OpenPty();    // master_, keep_, path_
   void HangUpNow();  // serving thread: closes the master

@@ -31,9 +31,6 @@ constexpr int kDefaultByteGapMs = 10;
 constexpr int kLateMs = 400;  // past the 305 ms read window
 constexpr size_t kModemLineMax = 256;
 
-// Serving thread: when the write of a frame's first byte began.
-thread_local Clock::time_point g_firstWrite;
-
 const std::string kOk = "\r\nOK\r\n";
 const std::string kError = "\r\nERROR\r\n";
 
@@ -268,21 +265,26 @@ bool Terminal::WaitForWrites(size_t n, std::chrono::milliseconds timeout) const 
 
 size_t Terminal::Note(bool fromMaster, bool garbage, const Bytes& b) {
   auto lock = Lock();
-  if (!b.empty()) log_.push_back(Frame{Clock::now(), fromMaster, garbage, b, std::nullopt, std::nullopt});
+  if (!b.empty()) log_.push_back(Frame{Clock::now(), fromMaster, garbage, b, {}, {}, {}, {}});
   return log_.size() - 1;
 }
 
-// Stamped with the start of the write that carried the first byte (kept in
-// g_firstWrite): the byte cannot have arrived before.
-void Terminal::NoteStarted(size_t logIndex) {
+// Stamped with the start and the return of the write that carried the
+// first byte.
+void Terminal::NoteStarted(size_t logIndex, Clock::time_point began, Clock::time_point returned) {
   auto lock = Lock();
-  if (logIndex < log_.size() && !log_[logIndex].started) log_[logIndex].started = g_firstWrite;
+  if (logIndex >= log_.size() || log_[logIndex].started) return;
+  log_[logIndex].started = began;
+  log_[logIndex].firstWritten = returned;
 }
 
-void Terminal::NoteWritten(size_t logIndex) {
+void Terminal::NoteWritten(size_t logIndex, Clock::time_point lastBegun) {
   auto lock = Lock();
   // A ClearLog() meanwhile took the frame away; the count goes on.
-  if (logIndex < log_.size()) log_[logIndex].written = Clock::now();
+  if (logIndex < log_.size()) {
+    log_[logIndex].written = Clock::now();
+    log_[logIndex].lastBegun = lastBegun;
+  }
   ++writes_;
   cv_.notify_all();
 }
@@ -498,6 +500,7 @@ void Terminal::Send(const Bytes& bytes, size_t splitAt, std::chrono::microsecond
     // that are due in one write.
     const auto start = Clock::now();
     const uint8_t* const first = p;
+    Clock::time_point lastBegun{};
     const auto until = start + 200ms + charTime_ * n;
     while (n > 0 && Clock::now() < until) {
       size_t ask = n;
@@ -511,10 +514,8 @@ void Terminal::Send(const Bytes& bytes, size_t splitAt, std::chrono::microsecond
       }
       const auto before = Clock::now();
       const ssize_t w = write(master_, p, ask);
-      if (w > 0 && p == first) {
-        g_firstWrite = before;
-        NoteStarted(logIndex);
-      }
+      if (w > 0) lastBegun = before;
+      if (w > 0 && p == first) NoteStarted(logIndex, before, Clock::now());
       if (w > 0) {
         p += w;
         n -= static_cast<size_t>(w);
@@ -524,7 +525,7 @@ void Terminal::Send(const Bytes& bytes, size_t splitAt, std::chrono::microsecond
         return;
       }
     }
-    if (n == 0) NoteWritten(logIndex);
+    if (n == 0) NoteWritten(logIndex, lastBegun);
   };
   if (everyByte) {
     for (size_t i = 0; i < bytes.size(); ++i) {
