@@ -93,6 +93,7 @@ void ReadFaultJournal(Tread_Modbus& t) {
     if (t.DeviceType == 11) CorrectM57(*t.Device, rec);
     const FaultCauseText cause = DescribeFaultCause(t.DeviceType, rec.Cause);
     if (grid) PutRow(grid, i + 1, FormatFaultRow(t.DeviceType, cause.values, i + 1, rec, cause.text, grid->ColCount()));
+    t.RowsRead = i + 1;
   }
   if (t.ExportButton) t.ExportButton->SetEnabled(true);
   hideLabel();
@@ -116,6 +117,7 @@ void ReadOltcJournal(Tread_Modbus& t) {
       return;
     }
     if (grid) PutRow(grid, i + 1, FormatOltcRow(i + 1, rec, grid->ColCount()));
+    t.RowsRead = i + 1;
   }
 }
 
@@ -190,6 +192,7 @@ void ReadEventJournal(Tread_Modbus& t) {
     else
       eventText = "Неизвесное";
     WriteEventRow(grid, n, rec, eventText, valueText);
+    t.RowsRead = n + 1;
   }
 }
 

@@ -96,6 +96,7 @@ void Tread_Modbus::ReadFaultJournal() {
         break;
       }
       PutRecordRow(Grid, n, rec.Month != 0 && rec.Cause != 0 ? StampText(rec) : String());
+      RowsRead = n;
     }
   }
   if (ExportButton) ExportButton->SetEnabled(true);
@@ -124,6 +125,7 @@ void Tread_Modbus::ReadEventJournal() {
     if (!Grid) continue;
     Grid->SetCells(2, n, platform::IntToStr(rec.Code));
     Grid->SetCells(3, n, platform::IntToStr(rec.Value));
+    RowsRead = n;
   }
 }
 
@@ -144,6 +146,7 @@ void Tread_Modbus::ReadOltcJournal() {
       return;
     }
     PutRecordRow(Grid, n, StampText(rec));
+    RowsRead = n;
   }
 }
 
@@ -180,6 +183,7 @@ void Tread_Modbus::ReadOscList() {
       return;
     }
     PutRecordRow(Grid, n, StampText(header) + "  " + platform::IntToStr(header.PeriodCount * 20) + " ms");
+    RowsRead = n;
   }
 }
 

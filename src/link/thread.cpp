@@ -191,6 +191,7 @@ void Tread_Modbus::RunCommand() {
   GridRows rows;
   if (recordList && Grid) rows = GridRows::Of(*Grid);
   faulted_ = false;
+  RowsRead = 0;
   const uint32_t exchangesBefore = Device ? Device->Exchanges : 0;
   try {
     if (const CommandHandler& h = Handlers()[static_cast<size_t>(command)])
@@ -211,6 +212,19 @@ void Tread_Modbus::RunCommand() {
       } else if (strayWithin || Device->QuietAfterTransfer() != ModbusOk) {
         LinkFault();
         shifted = true;
+      }
+    }
+    // A record that failed after rows were read: the row before it may be a
+    // copy taken in its place while the real reply was held past the next
+    // request's window. It goes; a list keeps the failed record's place.
+    if (!shifted && faulted_ && recordList && Grid && RowsRead > 0) {
+      if (RowsRead == 1) {
+        shifted = true;
+      } else if (command == ReadOscListCommand) {
+        Grid->SetRowCount(RowsRead + 1);
+        for (int c = 0; c < Grid->ColCount(); ++c) Grid->SetCells(c, RowsRead, String());
+      } else {
+        Grid->SetRowCount(RowsRead);
       }
     }
     if (shifted) {

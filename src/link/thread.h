@@ -102,6 +102,9 @@ class Tread_Modbus : public TThread {
   OscHeader* OscHeaderPtr = nullptr;
   TComtrade_dat_MODBUS* OscData = nullptr;
   uint16_t OscCount = 0;
+  // Journals and the oscillogram list: the records the running read has put
+  // into Grid (rows 1 to RowsRead).
+  int RowsRead = 0;
   String OscBasePath;  // command 22: the file set's path without extension
 
   // The failure of an exchange: auto-update off, ThreadError 1.

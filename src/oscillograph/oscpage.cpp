@@ -364,6 +364,7 @@ void ReadOscillogramList(Tread_Modbus& t) {
     if (!grid) continue;
     grid->SetCells(0, n, platform::IntToStr(n));
     grid->SetCells(1, n, osc::ListRowText({h.Year, h.Month, h.Day, h.Hour, h.Minute, h.Second, h.PeriodCount}));
+    t.RowsRead = n;
   }
 }
 

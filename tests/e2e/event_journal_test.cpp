@@ -117,8 +117,9 @@ TEST_F(EventJournal, CountsAndFailures) {
       {"Record5Twice", 10, 6, 3, "old", sim::Fault::Twice},
       {"Record4AgainBeforeRecord5", 10, 5, 3, "old", sim::Fault::Again},
       {"CountWithOneByteMore", 10, 1, 3, "old", sim::Fault::GarbageAfter},
-      // Silence latches the link: last.
-      {"SilentAtRecord5", 10, 6, 5, "Включили питание"},
+      // Silence latches the link: last. The row before a record that fails
+      // may be a copy taken in its place: records 1 to 3 stay.
+      {"SilentAtRecord5", 10, 6, 4, "Включили питание"},
       {"SilentCount", 10, 1, 3, "old"},
   };
   sim::Slave& s = Open("VT23-M5");

@@ -261,8 +261,9 @@ TEST_F(JournalWindow, CountsAndFailures) {
       {"Record2AgainBeforeRecord3", 5, 3, 4, false, true, sim::Fault::Again},
       {"CountTwice", 5, 1, 4, false, true, sim::Fault::Twice},
       {"CountWithOneByteMore", 5, 1, 4, false, true, sim::Fault::GarbageAfter},
-      // Silence latches the link: last.
-      {"SilentAtRecord3", 5, 4, 3, false, true},
+      // Silence latches the link: last. The row before a record that fails
+      // may be a copy taken in its place: record 1 stays.
+      {"SilentAtRecord3", 5, 4, 2, false, true},
       {"SilentCount", 5, 1, 4, false, true},
   };
   sim::Slave& s = Open("VT23-J3");
@@ -303,10 +304,12 @@ TEST_F(JournalWindow, CountsAndFailures) {
 }
 
 // The terminal answers record 3's request with a copy of record 2 and holds
-// the real reply 1 ms or 20 ms behind it, at wire pace: no row shows a record
-// under another's number, the read fails with the message of a failed record
-// and nothing can be exported. 20 ms: the copy moved every later reply one
-// place back, and none of this read's rows stays.
+// the real reply 1, 20, 200 or 400 ms behind it, at wire pace: no row shows
+// a record under another's number, the read fails with the message of a
+// failed record and nothing can be exported. 20 ms: the copy moved every
+// later reply one place back, and none of this read's rows stays. 400 ms
+// (past the read window): the next record finds no reply, and the copy's row
+// goes with it.
 TEST_F(JournalWindow, ACopyAheadOfTheRealReplyLeavesNoWrongRow) {
   sim::Slave& s = Open("VT23-J3");
   TForm1& f = *form_;
@@ -314,7 +317,7 @@ TEST_F(JournalWindow, ACopyAheadOfTheRealReplyLeavesNoWrongRow) {
   std::vector<sim::Record> records;
   for (uint8_t n = 1; n <= 5; ++n) records.push_back(sim::MakeFaultRecord(38, {24, 3, n, 12, 30, 1, 0}, 1));
   SetFaults(s, records);
-  for (const int apartMs : {1, 20}) {
+  for (const int apartMs : {1, 20, 200, 400}) {
     SCOPED_TRACE(std::to_string(apartMs) + " ms");
     // A terminal that a loaded machine holds up past the read interval is
     // one the rule cannot catch: such a try says nothing and is made again.
@@ -337,13 +340,16 @@ TEST_F(JournalWindow, ACopyAheadOfTheRealReplyLeavesNoWrongRow) {
       for (int r = 1; r < f.Reestr->RowCount(); ++r) {
         const String cell = f.Reestr->Cells(1, r);
         if (cell == "old") continue;
-        EXPECT_LT(apartMs, 20) << "row " << r << " stayed: " << cell;
+        EXPECT_NE(apartMs, 20) << "row " << r << " stayed: " << cell;
         char own[16];
         std::snprintf(own, sizeof own, "%02d/", r);
         EXPECT_EQ(cell.substr(0, 3), own) << "row " << r;
       }
       if (apartMs == 20) {
         EXPECT_EQ(f.Reestr->RowCount(), 4);
+      }
+      if (apartMs >= 200) {
+        EXPECT_LE(f.Reestr->RowCount(), 4);
       }
       break;
     }
@@ -443,7 +449,7 @@ TEST_F(JournalWindow, SwitchingCountsAndFailure) {
     int failAt;
     int rowCount;
   };
-  const Case cases[] = {{"Fifty", 50, 0, 51}, {"FiftyOne", 51, 0, 2}, {"SilentAtRecord3", 5, 4, 3}};
+  const Case cases[] = {{"Fifty", 50, 0, 51}, {"FiftyOne", 51, 0, 2}, {"SilentAtRecord3", 5, 4, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     std::vector<sim::Record> v(static_cast<size_t>(c.records), Switching(0x00, 0x00));

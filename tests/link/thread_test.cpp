@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -444,10 +445,11 @@ TEST_F(Transfers, AConformingTerminalIsReadWhole) {
 // is refused; past it the copy moves every later reply one place back, and a
 // later reply comes within the silence of the one before or the last one
 // within 50 ms of the end. Either way the transfer fails and leaves nothing
-// of its own. At 200 ms the request behind the copy finds no reply.
+// of its own. At 400 ms (past the read window) the request behind the copy
+// finds no reply, and the copy's row goes with the failed record.
 TEST_F(Transfers, ACopyAheadOfTheRealReplyFailsTheTransfer) {
   AtBaud(115200);
-  for (const int apartMs : {1, 5, 20, 200}) {
+  for (const int apartMs : {1, 5, 20, 200, 400}) {
     for (const Kind& k : Kinds) {
       SCOPED_TRACE(std::to_string(apartMs) + " ms, " + k.name);
       // A terminal that a loaded machine holds up past the read interval is
@@ -465,12 +467,24 @@ TEST_F(Transfers, ACopyAheadOfTheRealReplyFailsTheTransfer) {
         ASSERT_TRUE(vcl::RunUntil(
             [&] { return term_.WritesDone() - writes >= term_.RequestCount() - requests + 1; }, 5000));
         const bool held =
-            apartMs != 200 && sim::SilenceBeforeLastWrite(term_.Log()) >= std::chrono::milliseconds(40);
-        if (!held && apartMs == 200) {
-          // The request behind the copy finds no reply in its window; a row
-          // read before that stays, as after any failed record.
+            apartMs < 200 && sim::SilenceBeforeLastWrite(term_.Log()) >= std::chrono::milliseconds(40);
+        if (!held && apartMs >= 200) {
+          // The held reply comes within the next request's window and the
+          // next within its silence (200 ms), or that request finds no reply
+          // (400 ms) and the row before it goes with it: every row left is
+          // its own record's.
           EXPECT_EQ(error_, 1);
           EXPECT_FALSE(written);
+          if (k.command != PollAllCommand && k.command != SaveOscComtradeCommand) {
+            EXPECT_LE(grid_->RowCount(), 3);
+            for (int r = 1; r < grid_->RowCount(); ++r) {
+              const String cell = grid_->Cells(1, r);
+              if (cell.rfind("old", 0) == 0 || cell.empty()) continue;
+              char own[16];
+              std::snprintf(own, sizeof own, "%02d/", r);
+              EXPECT_EQ(cell.substr(0, 3), own) << "row " << r;
+            }
+          }
         } else if (!held) {
           ExpectNothingKept(k, written);
         }
