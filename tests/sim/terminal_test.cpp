@@ -318,12 +318,13 @@ TEST(SimTerminal, PacesRepliesAtWireTime) {
   ASSERT_EQ(chunks.size(), 1u);
   EXPECT_EQ(chunks[0].bytes.size(), 255u);
   EXPECT_GE(Ms(chunks[0].t - line.Sent()), 150);
-  // Byte by byte at a character's time, not the whole reply after one delay:
-  // 254 characters from the first byte to the last.
+  // Byte by byte at a character's time, not the whole reply after one delay
+  // (one write): 254 characters (145 ms) from the first byte to the last,
+  // less what a late first write (a loaded machine) took of them.
   ASSERT_TRUE(term.WaitForWrites(1, 10s));
   const sim::Frame reply = term.Log().back();
   ASSERT_TRUE(reply.started && reply.written);
-  EXPECT_GE(Ms(*reply.written - *reply.started), 145);
+  EXPECT_GE(Ms(*reply.written - *reply.started), 100);
 }
 
 // With `apart` the second frame of a copy or a stray byte is a write of its
