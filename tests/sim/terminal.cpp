@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -501,16 +502,16 @@ void Terminal::Send(const Bytes& bytes, size_t splitAt, std::chrono::microsecond
     const auto start = Clock::now();
     const uint8_t* const first = p;
     Clock::time_point lastBegun{};
-    const auto until = start + 200ms + charTime_ * n;
+    // Signed counts: a time already past is a negative wait, not a wrapped one.
+    const auto until = start + 200ms + charTime_ * static_cast<int64_t>(n);
     while (n > 0 && Clock::now() < until) {
       size_t ask = n;
       if (charTime_.count() > 0) {
-        const auto sent = static_cast<size_t>(p - first);
+        const int64_t sent = p - first;
         const auto due = start + charTime_ * (sent + 1);
-        if (Clock::now() < due && !Sleep(std::chrono::duration_cast<std::chrono::microseconds>(due - Clock::now())))
-          return;
-        const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
-        ask = std::min(n, static_cast<size_t>(elapsed / charTime_) - sent);
+        if (!Sleep(std::chrono::duration_cast<std::chrono::microseconds>(due - Clock::now()))) return;
+        const int64_t dueNow = (Clock::now() - start) / charTime_;
+        ask = std::min(n, static_cast<size_t>(std::max<int64_t>(dueNow - sent, 1)));
       }
       const auto before = Clock::now();
       const ssize_t w = write(master_, p, ask);
