@@ -23,6 +23,7 @@
 #include "sim/sim.h"
 #include "vcl/forms.h"
 #include "vcl/grids.h"
+#include "wire_bench.h"
 
 namespace {
 
@@ -57,11 +58,7 @@ double GoalFor(uint32_t baud) { return baud <= 19200 ? 1.1 : 1.2; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  int runs = 5;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(5, std::atoi(argv[i + 1]));
-  vcl::InitApplication(argc, argv);
+  const int runs = StartWireBench(argc, argv);
   sim::Terminal term;
   sim::Slave& slave = term.AddVariant(1, "VT23-MN5");
   const platform::SerialHandle h = platform::SerialOpen(term.DevicePath());

@@ -29,6 +29,7 @@
 #include "sim/sim.h"
 #include "vcl/forms.h"
 #include "vcl/grids.h"
+#include "wire_bench.h"
 
 namespace {
 
@@ -63,11 +64,7 @@ struct Transfer {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  int runs = 5;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(5, std::atoi(argv[i + 1]));
-  vcl::InitApplication(argc, argv);
+  const int runs = StartWireBench(argc, argv);
 
   sim::Terminal term;
   sim::Slave& slave = term.AddVariant(1, "VT23-MN5");
