@@ -6,6 +6,7 @@
 #include "app/emulated_image.h"
 #include "app/mainform.h"
 #include "app/modeltable.h"
+#include "app/savegate.h"
 #include "link/comport.h"
 #include "link/modbus.h"
 
@@ -69,9 +70,7 @@ void TForm1::Emul_WorckClick(TObject*) {
       if (auto* t = Find<TTabSheet>("TabSheet" + std::to_string(n))) t->SetTabVisible(false);
   for (const char* group : {"Kol_Perkl", "KPDN_state"})
     if (auto* c = Find<TControl>(group)) c->SetVisible(false);
-  N5->SetEnabled(false);
-  N6->SetEnabled(false);
-  Excel1->SetEnabled(false);
+  ForgetImageRead(*this);
   TreeView1->Items()->Clear();
   Memo2->Lines()->Clear();
   AutoUpdate = 0;

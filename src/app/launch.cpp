@@ -21,6 +21,7 @@ void TForm1::WireWorkerThread() {
   LinkHost.EmulationMode = &EmulationMode;
   LinkHost.ThreadBusy = &ThreadBusy;
   LinkHost.ThreadError = &ThreadError;
+  LinkHost.ImageReadWhole = &ImageReadWhole;
   LinkHost.AutoUpdate = &AutoUpdate;
   LinkHost.PasswordOk = &PasswordOk;
   LinkHost.BusyTimer = Timer2;

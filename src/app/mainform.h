@@ -123,6 +123,11 @@ class TForm1 : public TForm {
   std::atomic<uint8_t> ThreadBusy{0};
   std::atomic<int> ThreadError{0};
   int DelayMode = 0;
+  // A full read has filled the open real terminal's image whole (set by the
+  // worker thread, cleared by the opening), and the state the variant's
+  // rules last gave N5, N6 and Excel1 (app/savegate.h).
+  std::atomic<uint8_t> ImageReadWhole{0};
+  bool SettingsFileMenusOn = false;
   std::array<uint16_t, 4> ClockBlock{};
   TBitmap* VectorDiagramBitmap = nullptr;
   // Phases A, B, C, four settings each; the colour dialog gets pointers.

@@ -4,6 +4,7 @@
 
 #include "app/mainform.h"
 #include "app/modeltable.h"
+#include "app/savegate.h"
 #include "app/variantsteps.h"
 #include "link/comport.h"
 #include "link/modbus.h"
@@ -60,7 +61,7 @@ void ApplyM5SaveGate(const VariantSteps& s) {
   const bool open = s.GateOpen();
   s.C.SetAvailable({"SaveSet1", "SaveSet2", "SaveConf", "New_parol"}, open);
   s.C.SetVisible({"SaveOsc"}, open);
-  s.C.SetEnabled({"N5", "N6", "Excel1"}, open);
+  s.SettingsFileMenus(open);
 }
 
 void SetJ3Limits(TForm1& f, bool class100) { f.J3VoltageLimits = class100 ? J3Limits100V : J3Limits220V; }
@@ -102,7 +103,7 @@ void SetUpReal(const VariantSteps& s, int code) {
       c.SetCaption("GroupBox4", "Светодиоды (VD) пульта контроллера");
       s.KpdnHeaders();
       s.CabinetLayoutRest();
-      c.Enable({"N5", "N6", "Excel1"});
+      s.SettingsFileMenus(true);
       break;
     case DevM57:
     case DevMN5:
@@ -162,7 +163,7 @@ void SetUpReal(const VariantSteps& s, int code) {
       SetJ3Limits(f, (s.Reg(6) >> 8) == '1');
       s.IdentityLines(code);
       s.EnableAndShowSaveSet1();
-      c.SetEnabled({"N5", "N6", "Excel1"}, s.GateOpen());
+      s.SettingsFileMenus(s.GateOpen());
       s.ConfigPageReduction();
       c.Enable({"Synchr_Time_L"});
       c.Disable({"Invers_input_L"});
@@ -319,7 +320,7 @@ void OpenEmulated(TForm1& f, const VariantSteps& s, TObject* sender) {
     }
   }
   s.C.Disable({"Auto", "SpeedButton11"});
-  s.C.SetEnabled({"N5", "N6", "Excel1"}, s.GateOpen());
+  s.SettingsFileMenus(s.GateOpen());
   s.C.SetAvailable({"New_parol"}, false);
   if (f.Device) {
     s.Pages(PageStep::SynchroniseClock);
@@ -359,6 +360,7 @@ void TForm1::TreeView1DblClick(TObject* Sender) {
     HideVariantPages(s);
     DeviceType = 0;
     ReplaceDevice(*this, *slave);
+    ForgetImageRead(*this);
 
     Data_Input->SetVisible(true);
     Repaint();

@@ -26,7 +26,8 @@ void JournalAccess(const VariantSteps& s, bool withOltc, bool withVisibility) {
 void SaveGateMN5(const VariantSteps& s) {
   const bool open = s.GateOpen();
   s.C.SetVisible({"MN5SaveSet2", "MN5SaveSet1", "MN5SaveConf", "SaveOsc"}, open);
-  s.C.SetEnabled({"MN5SaveConfNew_parol", "N5", "N6", "Excel1"}, open);
+  s.C.SetEnabled({"MN5SaveConfNew_parol"}, open);
+  s.SettingsFileMenus(open);
 }
 
 void ShowOscSettings(const VariantSteps& s) { s.Pages(PageStep::OscSettings); }
@@ -52,7 +53,7 @@ void RefreshM5Family(const VariantSteps& s) {
     s.C.SetAvailable({"SaveOsc"}, true);
   else
     s.C.Hide({"SaveOsc"});
-  s.C.SetEnabled({"N5", "N6", "Excel1"}, open);
+  s.SettingsFileMenus(open);
 }
 
 void RefreshJ3(const VariantSteps& s) {
@@ -61,7 +62,7 @@ void RefreshJ3(const VariantSteps& s) {
   JournalAccess(s, false, false);
   const bool open = s.GateOpen();
   s.C.SetAvailable({"SaveSet1", "SaveSet2", "SaveConf"}, open);
-  s.C.SetEnabled({"N5", "N6", "Excel1"}, open);
+  s.SettingsFileMenus(open);
   // Open because of register 18 alone leaves the password button as it was.
   if (!open)
     s.C.SetAvailable({"New_parol"}, false);
@@ -74,7 +75,7 @@ void RefreshJ7(const VariantSteps& s) {
   const bool open = s.GateOpen();
   const bool viaRs485 = s.Reg(18) != 0;
   s.C.SetVisible({"J7_Conf_save", "J7_Save_1", "J7_Save_2"}, open);
-  s.C.SetEnabled({"N5", "N6", "Excel1"}, open);
+  s.SettingsFileMenus(open);
   s.C.SetVisible({"J7_Connection"}, !viaRs485);
   s.Pages(PageStep::J7Lists);
   s.C.Hide({"J7_save_Visibl"});
@@ -111,7 +112,7 @@ void RelayCommon(const VariantSteps& s, bool vt22) {
 void RefreshVT22(const VariantSteps& s) {
   RelayCommon(s, true);
   const auto& c = s.C;
-  c.SetEnabled({"N5", "N6", "Excel1"}, false);
+  s.SettingsFileMenus(false);
   c.SetAvailable({"Osscillog_Start", "Osscillog_Start_L"}, false);
   s.VoltageRows(true);
   c.ShowTabs({2});
@@ -121,7 +122,7 @@ void RefreshVT21(const VariantSteps& s) {
   RelayCommon(s, false);
   const auto& c = s.C;
   c.HideTabs({5});
-  c.SetEnabled({"N5", "N6", "Excel1"}, false);
+  s.SettingsFileMenus(false);
   c.SetAvailable({"Osscillog_Start", "Osscillog_Start_L"}, false);
   c.Show({"IAL", "IBL", "ICL", "I0L", "M5IA", "M5IB", "M5IC", "M5I0", "IA_IN", "IB_IN", "IC_IN",
           "I0_IN"});
@@ -228,7 +229,7 @@ void RefreshFR5(const VariantSteps& s) {
     c.Enable({"SpeedButton11", "Auto"});
     c.ShowTabs({6, 11});
     EnableOscButton(s, true);
-    c.Enable({"N5", "N6", "Excel1"});
+    s.SettingsFileMenus(true);
   }
   SaveGateMN5(s);
   c.Show({"MN5_Defence"});
@@ -308,7 +309,7 @@ void RefreshM7UX(const VariantSteps& s) {
     // The save buttons and the settings menus follow the save gate.
     const bool open = s.GateOpen();
     c.SetVisible({"M57_Conf_Writte", "M57SaveSet", "SSave_Conf"}, open);
-    c.SetEnabled({"N5", "N6", "Excel1"}, open);
+    s.SettingsFileMenus(open);
     c.Hide({"M57_Modb_group"});
   }
   if (m7) {

@@ -5,6 +5,7 @@
 
 #include "app/mainform.h"
 #include "app/pagerequest.h"
+#include "app/savegate.h"
 #include "link/thread.h"
 #include "vcl/dialogs.h"
 
@@ -123,6 +124,7 @@ void TForm1::PageControl1Change(TObject*) {
 void TForm1::Timer7Timer(TObject*) {
   Timer4->SetEnabled(false);
   if (AutoUpdate == 0) Auto->SetCaption("Автообновление");
+  ShowSettingsFileMenus(*this);
   if (RefreshDevice) RefreshDevice();
   Data_Input->SetVisible(false);
   Timer7->SetEnabled(false);

@@ -6,6 +6,7 @@
 #include "app/modeltable.h"
 #include "link/modbus.h"
 #include "link/password.h"
+#include "vcl/menus.h"
 
 bool SaveGateOpen(const TForm1& form) {
   return SaveGateOpen(form.DeviceType, form.Device ? form.Device->RegImage : nullptr);
@@ -18,4 +19,20 @@ bool PasswordAccepted(TForm1& form) {
     dialog->ShowModal();
   }
   return form.PasswordOk != 0;
+}
+
+void ShowSettingsFileMenus(TForm1& form) {
+  const bool on = form.SettingsFileMenusOn && (form.EmulationMode || form.ImageReadWhole);
+  for (TMenuItem* item : {form.N5, form.N6, form.Excel1})
+    if (item) item->SetEnabled(on);
+}
+
+void SwitchSettingsFileMenus(TForm1& form, bool on) {
+  form.SettingsFileMenusOn = on;
+  ShowSettingsFileMenus(form);
+}
+
+void ForgetImageRead(TForm1& form) {
+  form.ImageReadWhole = 0;
+  SwitchSettingsFileMenus(form, false);
 }

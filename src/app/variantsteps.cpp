@@ -2,6 +2,7 @@
 
 #include "app/mainform.h"
 #include "app/modeltable.h"
+#include "app/savegate.h"
 #include "link/modbus.h"
 
 namespace {
@@ -263,6 +264,8 @@ void VariantSteps::IdentityLines(int code) const {
 }
 
 bool VariantSteps::GateOpen() const { return SaveGateOpen(F.DeviceType, Regs()); }
+
+void VariantSteps::SettingsFileMenus(bool on) const { SwitchSettingsFileMenus(F, on); }
 
 void VariantSteps::RelayRepaint() const {
   F.LastTelecontrolState = static_cast<uint16_t>(~Reg(130));

@@ -65,6 +65,8 @@ class VariantSteps {
   // Save gate of the open terminal (register 18 and the variant's register
   // that allows saving over RS-485).
   bool GateOpen() const;
+  // N5, N6 and Excel1 (app/savegate.h).
+  void SettingsFileMenus(bool on) const;
   // Relay repaint and MN5 repaint of the refresh.
   void RelayRepaint() const;
   void MN5Repaint() const;

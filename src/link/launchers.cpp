@@ -87,6 +87,7 @@ void FillCommonRequest(TLinkHost& host, Tread_Modbus& t, int command) {
   t.BusyFlag = host.ThreadBusy;
   t.ErrorCode = host.ThreadError;
   t.AutoUpdateFlag = host.AutoUpdate;
+  t.WholeImageFlag = host.ImageReadWhole;
 }
 
 void FillBusyRequest(TLinkHost& host, Tread_Modbus& t, int command, TTimer* done) {

@@ -27,6 +27,7 @@ struct TLinkHost {
   const uint8_t* EmulationMode = nullptr;
   std::atomic<uint8_t>* ThreadBusy = nullptr;
   std::atomic<int>* ThreadError = nullptr;
+  std::atomic<uint8_t>* ImageReadWhole = nullptr;  // Tread_Modbus::WholeImageFlag
   std::atomic<uint8_t>* AutoUpdate = nullptr;
   uint8_t* PasswordOk = nullptr;
   TTimer* BusyTimer = nullptr;       // busy animation

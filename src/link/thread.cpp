@@ -1,5 +1,6 @@
 #include "link/thread.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -179,15 +180,11 @@ void Tread_Modbus::RunCommand() {
       OscData = nullptr;
     }
   };
-  // What a transfer replaces, kept until the line has been quiet after it.
+  // What a transfer replaces (a page read's blocks as it reads them), kept
+  // until the line has been quiet after it.
   const bool pageRead = IsPageRead(command) && Device;
   const bool recordList = IsRecordList(command) && Device;
-  std::vector<uint16_t> image;
-  if (pageRead) {
-    image.reserve(2 * Device->RegCount);
-    for (uint32_t i = 0; i < Device->RegCount; ++i) image.push_back(Device->RegImage[i]);
-    for (uint32_t i = 0; i < Device->RegCount; ++i) image.push_back(Device->DevImage[i]);
-  }
+  filled_.clear();
   GridRows rows;
   if (recordList && Grid) rows = GridRows::Of(*Grid);
   faulted_ = false;
@@ -227,18 +224,19 @@ void Tread_Modbus::RunCommand() {
         Grid->SetRowCount(RowsRead);
       }
     }
-    if (shifted) {
-      if (pageRead) {
-        for (uint32_t i = 0; i < Device->RegCount; ++i) Device->RegImage[i] = image[i];
-        for (uint32_t i = 0; i < Device->RegCount; ++i) Device->DevImage[i] = image[Device->RegCount + i];
-      }
-      if (recordList && Grid) {
-        rows.Restore(*Grid);
-        if (command == ReadOscListCommand && Grid->RowCount() > 2) Grid->SetRowCount(2);
-        if (command == ReadFaultJournalCommand && ExportButton) ExportButton->SetEnabled(false);
-      }
+    // A page read that fails, for whatever reason, keeps none of its blocks:
+    // one read before the failure may be a copy taken while the real reply
+    // was held past the next request's window, and the pages and a settings
+    // file saved from the image would show it.
+    if (pageRead && (shifted || faulted_)) PutBackFilledBlocks();
+    if (command == PollAllCommand && pageRead && !faulted_ && WholeImageFlag) *WholeImageFlag = 1;
+    if (shifted && recordList && Grid) {
+      rows.Restore(*Grid);
+      if (command == ReadOscListCommand && Grid->RowCount() > 2) Grid->SetRowCount(2);
+      if (command == ReadFaultJournalCommand && ExportButton) ExportButton->SetEnabled(false);
     }
   } catch (...) {
+    if (pageRead) PutBackFilledBlocks();
     after();
     throw;
   }
@@ -253,13 +251,37 @@ void Tread_Modbus::SetStatus(const String& text, bool visible) {
 
 // ---- reads -----------------------------------------------------------------
 
+int Tread_Modbus::ReadBlock(Range range) {
+  const uint32_t end = std::min<uint32_t>(Device->RegCount, static_cast<uint32_t>(range.start) + range.count);
+  FilledBlock before{range.start, {}, {}};
+  for (uint32_t i = range.start; i < end; ++i) {
+    before.reg.push_back(Device->RegImage[i]);
+    before.dev.push_back(Device->DevImage[i]);
+  }
+  const int result = Device->ReadHoldingRegs(range.start, range.count);
+  // A read that failed wrote nothing.
+  if (result == ModbusOk) filled_.push_back(std::move(before));
+  return result;
+}
+
+void Tread_Modbus::PutBackFilledBlocks() {
+  // Latest first: blocks may overlap (240-359 and 256-375).
+  for (auto b = filled_.rbegin(); b != filled_.rend(); ++b) {
+    for (size_t i = 0; i < b->reg.size(); ++i) {
+      Device->RegImage[b->start + i] = b->reg[i];
+      Device->DevImage[b->start + i] = b->dev[i];
+    }
+  }
+  filled_.clear();
+}
+
 bool Tread_Modbus::ReadRanges(std::initializer_list<Range> ranges) {
   if (!Device) {
     LinkFault();
     return false;
   }
   for (const Range& r : ranges) {
-    if (Device->ReadHoldingRegs(r.start, r.count) != ModbusOk) {
+    if (ReadBlock(r) != ModbusOk) {
       LinkFault();
       return false;
     }
@@ -274,7 +296,7 @@ bool Tread_Modbus::RetryingRead(Range range) {
   }
   RetryCount = 0;
   do {
-    if (Device->ReadHoldingRegs(range.start, range.count) == ModbusOk) {
+    if (ReadBlock(range) == ModbusOk) {
       RetryCount = 0;
     } else if (++RetryCount > 3) {
       LinkFault();

@@ -79,6 +79,10 @@ class Tread_Modbus : public TThread {
   TTimer* BusyTimer = nullptr;
   TControl* BusyPaintBox = nullptr;
   std::atomic<uint8_t>* AutoUpdateFlag = nullptr;
+  // Set to 1 when a full read (command 0) has filled the image without a
+  // failure; the thread never clears it (a full read that fails puts its
+  // blocks back, leaving the image as whole as it was).
+  std::atomic<uint8_t>* WholeImageFlag = nullptr;
   const uint16_t* WriteAddrs = nullptr;
   const uint16_t* WriteValues = nullptr;
   uint32_t WriteCount = 0;
@@ -169,6 +173,15 @@ class Tread_Modbus : public TThread {
     uint16_t start;
     uint16_t count;
   };
+  // A block a page read has filled, with what both images held there before.
+  struct FilledBlock {
+    uint16_t start;
+    std::vector<uint16_t> reg, dev;
+  };
+  // The one register read of the page commands: keeps what it replaces.
+  int ReadBlock(Range range);
+  // Every block the running command has filled gets its old words back.
+  void PutBackFilledBlocks();
   // Reads the ranges in order; the first failure raises LinkFault. false then.
   bool ReadRanges(std::initializer_list<Range> ranges);
   // VT21/VT22: up to four attempts in a row before LinkFault.
@@ -184,4 +197,5 @@ class Tread_Modbus : public TThread {
 
   std::vector<uint16_t> ownAddrs_, ownValues_;
   bool faulted_ = false;  // LinkFault was raised in the command running
+  std::vector<FilledBlock> filled_;  // by the command running, in order
 };

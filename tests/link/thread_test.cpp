@@ -173,15 +173,83 @@ TEST_P(ReadCommands, SendExactlyTheirRangesAndComplete) {
 INSTANTIATE_TEST_SUITE_P(Thread, ReadCommands, ::testing::ValuesIn(ReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Worker, AReadFailingAtItsSecondRangeKeepsTheFirst) {
-  { auto l = term_.Lock(); slave_->regs[0] = 0x4242; slave_->regs[200] = 0x7777; }
-  Fail(2);
-  ASSERT_TRUE(Run(PollConfigCommand));
-  EXPECT_EQ(device_->RegImage[0], 0x4242);
-  EXPECT_EQ(device_->RegImage[200], 0);
+// A page read that fails after it has filled blocks, for whatever reason,
+// puts every one of them back: the one read before the failure may be a
+// copy taken while the real reply was held past the read window.
+struct FailedReadCase {
+  const char* name;
+  int command;
+  int deviceType;
+  const char* model;
+  std::vector<sim::FaultSpec> faults;  // read requests, in order
+};
+
+sim::FaultSpec Pass(int n) { return {.kind = sim::Fault::None, .count = n, .onlyFunction = 0x03}; }
+sim::FaultSpec Bad(sim::Fault kind, int n = 1) { return {.kind = kind, .count = n, .onlyFunction = 0x03}; }
+
+const FailedReadCase FailedReadCases[] = {
+    {"ConfigSecondRangeUnanswered", PollConfigCommand, 0, "VT23-M5", {Pass(1), Bad(sim::Fault::Silence)}},
+    {"Group1SecondRangeBadCrc", PollGroup1Command, 0, "VT23-M5", {Pass(1), Bad(sim::Fault::BadCrc)}},
+    {"MN5ConfigThirdRangeRefused", PollMN5ConfigCommand, 8, "VT23-MN5", {Pass(2), Bad(sim::Fault::Exception)}},
+    {"FullReadLastBlockShort", PollAllCommand, 0, "VT23-M5", {Pass(7), Bad(sim::Fault::ShortReply)}},
+    // Block 5 takes a copy of block 4's reply (256-375 for 356-475), block 6
+    // goes unanswered.
+    {"FullReadCopyThenUnanswered", PollAllCommand, 0, "VT23-M5",
+     {Pass(3), Bad(sim::Fault::Again), Bad(sim::Fault::Silence, 2)}},
+    {"KpdnRepeatedBlockFourthUnanswered", PollAllCommand, 7, "KPDN7L", {Pass(3), Bad(sim::Fault::Silence)}},
+    {"UXPageAfterTheIdentity", PollAllCommand, 12, "VT23-UX", {Pass(2), Bad(sim::Fault::Silence)}},
+    {"VT21SettingsAfterItsRetries", PollAllCommand, 6, "VT21", {Pass(1), Bad(sim::Fault::BadCrc, 4)}},
+};
+
+class FailedPageRead : public Worker, public ::testing::WithParamInterface<FailedReadCase> {};
+
+TEST_P(FailedPageRead, PutsBackEveryBlockItFilled) {
+  const FailedReadCase& c = GetParam();
+  term_.RemoveSlave(1);
+  slave_ = &term_.AddVariant(1, c.model);
+  {
+    auto l = term_.Lock();
+    for (uint16_t r = 0; r < FullImageRegs; ++r) slave_->regs[r] = static_cast<uint16_t>(0x4000 + r);
+  }
+  for (uint32_t r = 0; r < device_->RegCount; ++r) device_->RegImage[r] = device_->DevImage[r] = 0x0BAD;
+  for (const sim::FaultSpec& f : c.faults) term_.InjectFault(f);
+  ASSERT_TRUE(Run(c.command, c.deviceType));
+  EXPECT_EQ(term_.PendingFaults(), 0u);
   EXPECT_EQ(error_, 1);
   EXPECT_EQ(autoUpdate_, 0);
   EXPECT_TRUE(done_->Enabled());
+  for (uint32_t r = 0; r < device_->RegCount; ++r) {
+    ASSERT_EQ(device_->RegImage[r], 0x0BAD) << r;
+    ASSERT_EQ(device_->DevImage[r], 0x0BAD) << r;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Thread, FailedPageRead, ::testing::ValuesIn(FailedReadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Only a full read that ran whole says the image is whole; a failed one, a
+// page read and a full read finished unrun for a pending error leave the
+// word as they found it.
+TEST_F(Worker, OnlyAWholeFullReadMarksTheImageWhole) {
+  std::atomic<uint8_t> whole{0};
+  thread_->WholeImageFlag = &whole;
+  ASSERT_TRUE(Run(PollConfigCommand));
+  EXPECT_EQ(whole, 0);
+  Fail(5);
+  ASSERT_TRUE(Run(PollAllCommand));
+  EXPECT_EQ(error_, 1);
+  EXPECT_EQ(whole, 0);
+  ASSERT_TRUE(Run(PollAllCommand));  // finished unrun: the error is pending
+  EXPECT_EQ(whole, 0);
+  error_ = 0;
+  device_ = std::make_unique<TMODBUS>(1, FullImageRegs, ComHandle.load(), 0);  // no link-lost latch
+  ASSERT_TRUE(Run(PollAllCommand));
+  EXPECT_EQ(error_, 0);
+  EXPECT_EQ(whole, 1);
+  Fail(2);
+  ASSERT_TRUE(Run(PollAllCommand));
+  EXPECT_EQ(error_, 1);
+  EXPECT_EQ(whole, 1);  // put back: the image is as whole as it was
 }
 
 TEST_F(Worker, ThirdWriteFailingStopsTheListWithoutFollowUpRead) {
