@@ -1,8 +1,6 @@
 // A read that fails keeps nothing of itself, and a settings file is saved,
 // loaded or exported only over an image read whole: through the window, on
 // the simulated terminal.
-#include <filesystem>
-
 #include "opening_fixture.h"
 #include "vcl/menus.h"
 
@@ -130,7 +128,11 @@ TEST_F(FailedRead, PutsBackEveryBlockItFilled) {
       {"group-1 page read, second range unanswered", &FailedRead::SilenceAt, 2, false},
   };
   TForm1& f = *form_;
-  std::vector<uint16_t> held(m5.regs.begin() + 300, m5.regs.begin() + 310);
+  std::vector<uint16_t> held;
+  {
+    auto lock = term_.Lock();
+    held.assign(m5.regs.begin() + 300, m5.regs.begin() + 310);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     term_.ClearFaults();
