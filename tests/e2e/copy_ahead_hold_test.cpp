@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,6 +77,12 @@ void PrintTo(const Param& p, std::ostream* os) { *os << p.kind.name << " at " <<
 // leaves on the line.
 class HoldUntilSent : public link_hold::ExchangeHold {
  public:
+  // When each request of the transfer had been written (and so was the
+  // terminal's to answer).
+  std::vector<std::chrono::steady_clock::time_point> Written() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return written_;
+  }
   HoldUntilSent(const sim::Terminal& term, ExchangeStep step, uint32_t exchangesBefore)
       : term_(term),
         step_(step),
@@ -84,6 +91,11 @@ class HoldUntilSent : public link_hold::ExchangeHold {
         requestsBefore_(term.RequestCount()) {}
   void At(ExchangeStep step, uint32_t exchange) override {
     const uint32_t k = exchange - exchangesBefore_;
+    if (step == ExchangeStep::AfterWrite) {
+      std::lock_guard<std::mutex> lock(m_);
+      if (written_.size() < k) written_.resize(k);
+      written_[k - 1] = std::chrono::steady_clock::now();
+    }
     if (step != step_ || k < CopyExchange || k > CopyExchange + 1) return;
     const size_t asked = step == ExchangeStep::AfterWrite ? k : k - 1;
     if (!term_.WaitForRequests(requestsBefore_ + asked, 500ms)) return;
@@ -95,6 +107,8 @@ class HoldUntilSent : public link_hold::ExchangeHold {
   ExchangeStep step_;
   uint32_t exchangesBefore_;
   size_t writesBefore_, requestsBefore_;
+  mutable std::mutex m_;
+  std::vector<std::chrono::steady_clock::time_point> written_;
 };
 
 struct HoldInstalled {
@@ -103,9 +117,10 @@ struct HoldInstalled {
 };
 
 // The terminal was held up by a loaded machine: one of its writes began more
-// than 40 ms after it could have (its request in, its write before done),
-// beyond the gap the copy puts before the reply held behind it.
-bool TerminalHeld(const std::vector<sim::Frame>& log, std::chrono::microseconds gap) {
+// than 40 ms after it could have (its request written, its write before
+// done), beyond the gap the copy puts before the reply held behind it.
+bool TerminalHeld(const std::vector<sim::Frame>& log, std::chrono::microseconds gap,
+                  const std::vector<std::chrono::steady_clock::time_point>& written) {
   std::chrono::steady_clock::time_point ready{};
   int requests = 0, repliesSinceRequest = 0;
   bool heldBehindCopy = false;
@@ -114,7 +129,8 @@ bool TerminalHeld(const std::vector<sim::Frame>& log, std::chrono::microseconds 
       if (f.garbage) continue;
       ++requests;
       repliesSinceRequest = 0;
-      ready = std::max(ready, f.t);
+      const size_t i = static_cast<size_t>(requests - 1);
+      ready = std::max(ready, i < written.size() && written[i].time_since_epoch().count() != 0 ? written[i] : f.t);
       continue;
     }
     const auto begun = f.started.value_or(f.t);
@@ -257,17 +273,19 @@ TEST_P(CopyAheadWithHolds, FailsOrShowsExactlyWhatTheTerminalHolds) {
         term_.InjectFault({.kind = sim::Fault::Again, .onlyFunction = k.function,
                            .apart = std::chrono::microseconds(gapUs)});
         std::vector<String> messages;
+        std::vector<std::chrono::steady_clock::time_point> written;
         {
           HoldUntilSent hold(term_, step.step, form_->Device->Exchanges);
           HoldInstalled installed(&hold);
           messages = Run(download);
+          written = hold.Written();
         }
         term_.ClearFaults();
         ASSERT_GE(term_.RequestCount() - requests, static_cast<size_t>(CopyExchange)) << "the copy was not sent";
         // All the terminal holds has gone out: the next case starts clean.
         ASSERT_TRUE(term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, 5s));
         ASSERT_EQ(form_->Device->LinkLost, 0);
-        if (TerminalHeld(term_.Log(), std::chrono::microseconds(gapUs))) {
+        if (TerminalHeld(term_.Log(), std::chrono::microseconds(gapUs), written)) {
           ++unanswerable;
           continue;
         }
