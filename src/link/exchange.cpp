@@ -1,11 +1,13 @@
 // TMODBUS construction and the three exchange primitives.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 
 #include "link/activity.h"
 #include "link/comport.h"
 #include "link/crc.h"
+#include "link/exchange_hold.h"
 #include "link/frame.h"
 #include "link/modbus.h"
 #include "platform/systime.h"
@@ -48,18 +50,47 @@ bool ReadInWindow(platform::SerialHandle h, uint8_t* buf, size_t ask, uint64_t w
   }
 }
 
-// Opens an exchange on the program's current port (kept in `handle`): purges
-// both directions and writes the whole request; `discarded`: the purge threw
-// away bytes that had come since the last reply's silence. False: no port,
-// emulation, or the write failed.
-bool SendRequest(platform::SerialHandle& handle, const uint8_t* request, size_t length, bool& discarded) {
+std::atomic<link_hold::ExchangeHold*> g_hold{nullptr};
+
+void HoldAt(link_hold::ExchangeStep step, uint32_t exchange) {
+  if (link_hold::ExchangeHold* hold = g_hold.load(std::memory_order_acquire)) hold->At(step, exchange);
+}
+
+// Reads and counts what waits on the port, until a read finds nothing more.
+// Bounded, so a line that never stops sending cannot hold the request.
+size_t TakeWaiting(platform::SerialHandle h) {
+  constexpr int MaxReads = 64;
+  uint8_t scrap[256];
+  size_t taken = 0;
+  for (int i = 0; i < MaxReads; ++i) {
+    size_t n = 0;
+    if (!platform::SerialReadWaiting(h, scrap, sizeof scrap, n) || n == 0) break;
+    taken += n;
+  }
+  return taken;
+}
+
+// Opens exchange number `exchange` on the program's current port (kept in
+// `handle`): takes what waits on the port by reading it, so that no byte is
+// thrown away unseen (`taken`: how many; they came after the last reply had
+// ended with its silence), purges unsent output and writes the whole
+// request. A byte that comes after the look reaches the reception. False:
+// no port, emulation, or the write failed.
+bool SendRequest(platform::SerialHandle& handle, const uint8_t* request, size_t length, uint32_t exchange,
+                 size_t& taken) {
+  taken = 0;
   handle = SerialTrafficOff ? platform::InvalidSerialHandle : ComHandle.load();
   if (handle == platform::InvalidSerialHandle) return false;
-  discarded = platform::SerialBytesWaiting(handle) > 0;
-  platform::SerialPurge(handle, true, false);
+  HoldAt(link_hold::ExchangeStep::BeforeLook, exchange);
+  const bool waiting = platform::SerialBytesWaiting(handle) > 0;
+  HoldAt(link_hold::ExchangeStep::BeforeTake, exchange);
+  if (waiting) taken = TakeWaiting(handle);
   platform::SerialPurge(handle, false, true);
+  HoldAt(link_hold::ExchangeStep::BeforeWrite, exchange);
   size_t written = 0;
-  return platform::SerialWrite(handle, request, length, written) && written == length;
+  const bool sent = platform::SerialWrite(handle, request, length, written) && written == length;
+  if (sent) HoldAt(link_hold::ExchangeStep::AfterWrite, exchange);
+  return sent;
 }
 
 // A failed read or write on a device that has gone: the port is closed at
@@ -128,6 +159,12 @@ void TMODBUS::LatchIfSilent(uint16_t received) {
   LinkLost = 1;
 }
 
+void TMODBUS::NoteStray(size_t bytes) {
+  if (bytes == 0) return;
+  StrayBytes += bytes;
+  StrayBeforeExchange = Exchanges;
+}
+
 int TMODBUS::NothingReceived() const { return OnlyForeignBytes ? ModbusBadCheck : ModbusNoAnswer; }
 
 int TMODBUS::CheckReplyHead(uint16_t received, uint8_t exceptionByte) const {
@@ -166,9 +203,16 @@ void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception
   ReplyOverrun = false;
   replyEnded_ = false;
   ++Exchanges;
-  bool discarded = false;
-  const bool sent = SendRequest(Handle, request, requestLength, discarded);
-  if (discarded) StrayBeforeExchange = Exchanges;
+  size_t taken = 0;
+  bool sent = false;
+  if (ListenOnly) {
+    ListenOnly = false;
+    Handle = SerialTrafficOff ? platform::InvalidSerialHandle : ComHandle.load();
+    sent = Handle != platform::InvalidSerialHandle;
+  } else {
+    sent = SendRequest(Handle, request, requestLength, Exchanges, taken);
+  }
+  NoteStray(taken);
   if (!sent) {
     CloseIfDeviceLost(Handle);
     return;
@@ -212,7 +256,11 @@ void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception
     const bool overflow = got + n > MaxReply || seen > MaxReply;
     if (overflow) seen = 0;
     got = overflow ? 0 : static_cast<uint16_t>(got + n);
-    if (DropForeignStart(Reply, got, SlaveAddr, function)) dropped = true;
+    const uint16_t before = got;
+    if (DropForeignStart(Reply, got, SlaveAddr, function)) {
+      dropped = true;
+      NoteStray(static_cast<size_t>(before - got));
+    }
     // A read whose bytes were all dropped keeps the window it started.
     freshWindow = !(n > 0 && got == 0 && !overflow);
     if (!freshWindow && platform::TickCountMs() < windowEnd) continue;
@@ -260,6 +308,18 @@ void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception
     ReplyOverrun = platform::SerialByteWithin(h, n > 0 ? FrameSilence(h) : std::chrono::microseconds(0));
   }
   if (!OnlyForeignBytes) LatchIfSilent(received);
+}
+
+namespace link_hold {
+ExchangeHold* Installed() { return g_hold.load(std::memory_order_acquire); }
+void Install(ExchangeHold* hold) { g_hold.store(hold, std::memory_order_release); }
+}  // namespace link_hold
+
+bool TMODBUS::ReplyFollows() {
+  if (!replyEnded_ || Handle == platform::InvalidSerialHandle) return false;
+  const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+      replyEnd_ + TransferQuiet - std::chrono::steady_clock::now());
+  return platform::SerialByteWithin(Handle, std::max(left, std::chrono::microseconds(0)));
 }
 
 int TMODBUS::QuietAfterTransfer() {

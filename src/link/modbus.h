@@ -46,7 +46,8 @@ class TMODBUS {
 
   static uint16_t ModbusCRC16(uint16_t length, const uint8_t* bytes);
 
-  // Exchanges: purge, write the request, collect the reply into Reply.
+  // Exchanges: take what waits on the port, write the request, collect the
+  // reply into Reply.
   // received = 0 when nothing usable arrived (closed port, failed write or
   // read, silence, or a reply of 256 bytes or more). Reply always starts with
   // this request's slave address and function (or its exception code): bytes
@@ -128,10 +129,22 @@ class TMODBUS {
   bool ReplyOverrun = false;
   // Exchanges started on this object (requests sent or tried).
   uint32_t Exchanges = 0;
-  // The number (Exchanges) of the last exchange whose request found bytes
-  // waiting that came after the reply before it had ended with its silence
-  // (a frame nobody asked for; 0: none). They are thrown away unread.
+  // The number (Exchanges) of the last exchange that met bytes of no reply
+  // to it: bytes waiting before its request, which came after the reply
+  // before had ended with its silence (a frame nobody asked for, or the
+  // rest of one), or bytes its reception dropped ahead of its reply (0:
+  // none). Both are read and thrown away.
   uint32_t StrayBeforeExchange = 0;
+  // How many such bytes all exchanges of this object have thrown away.
+  uint64_t StrayBytes = 0;
+  // Set before an exchange: it sends no request and reads a reply to the
+  // one before (a retry's own reply, behind the late reply of the try it
+  // repeats). Cleared by that exchange.
+  bool ListenOnly = false;
+  // A byte comes within the port's read interval (50 ms) after the last
+  // exchange's reply ended; waits for it no longer. False when no reply is
+  // to be followed.
+  bool ReplyFollows();
   // The end of a transfer of several exchanges: waits until the port's read
   // interval (50 ms) has passed without a byte since the last reply ended. A
   // byte within it (a copy that moved every later reply one place back)
@@ -149,6 +162,7 @@ class TMODBUS {
   bool QuickReplyComplete(uint16_t got) const;
   bool RecordReplyComplete(uint16_t got, uint16_t target) const;
   void LatchIfSilent(uint16_t received);
+  void NoteStray(size_t bytes);
   int RunRecordRequest(uint8_t function, uint16_t word1, uint16_t word2, uint16_t& received,
                        RecordLengthRule recordBytes = ExpectedRecordLength);
   int RecordCountReply(uint16_t received, uint16_t& count);

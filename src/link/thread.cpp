@@ -199,8 +199,8 @@ void Tread_Modbus::RunCommand() {
     // copy that moved every later reply one place back may have filled any
     // of them. None of the result stays; the grid shows what a read that
     // failed at its first record shows.
-    // A frame that came between two exchanges of the transfer, thrown away by
-    // the next request, may have been a shifted reply the purge cut short.
+    // Bytes that came between two exchanges of the transfer, or ahead of a
+    // reply, may be a shifted reply or the rest of one.
     bool shifted = false;
     if ((pageRead || recordList) && Device->Exchanges - exchangesBefore >= 2) {
       const bool strayWithin = Device->StrayBeforeExchange > exchangesBefore + 1;
@@ -289,6 +289,10 @@ bool Tread_Modbus::ReadRanges(std::initializer_list<Range> ranges) {
   return true;
 }
 
+namespace {
+constexpr int MaxRetries = 3;  // four tries in a row may fail
+}  // namespace
+
 bool Tread_Modbus::RetryingRead(Range range) {
   if (!Device) {
     LinkFault();
@@ -296,9 +300,22 @@ bool Tread_Modbus::RetryingRead(Range range) {
   }
   RetryCount = 0;
   do {
-    if (ReadBlock(range) == ModbusOk) {
+    // A retry's own reply decides: what it meets ahead of that reply is
+    // what the try it repeats left on the line (a late reply, a second
+    // copy), thrown away as a purge throws it away, and no sign of a shift.
+    // A reply that another follows within the read interval was the late
+    // one; the retry's own is the one behind it.
+    const uint32_t strayBefore = Device->StrayBeforeExchange;
+    int result = ReadBlock(range);
+    for (int late = 0; RetryCount > 0 && result == ModbusOk && late < MaxRetries && Device->ReplyFollows(); ++late) {
+      Device->ListenOnly = true;
+      result = Device->ReadHoldingRegs(range.start, range.count);
+    }
+    Device->ListenOnly = false;  // left set when the read sent nothing (a latched link)
+    if (RetryCount > 0) Device->StrayBeforeExchange = strayBefore;
+    if (result == ModbusOk) {
       RetryCount = 0;
-    } else if (++RetryCount > 3) {
+    } else if (++RetryCount > MaxRetries) {
       LinkFault();
       return false;
     }

@@ -453,6 +453,28 @@ bool SerialWrite(SerialHandle h, const uint8_t* buf, size_t n, size_t& written) 
   return true;
 }
 
+bool SerialReadWaiting(SerialHandle h, uint8_t* buf, size_t n, size_t& received) {
+  received = 0;
+  PortUse p(h);
+  if (!p) return false;
+  if (n == 0) return true;
+  if (p->seam) return p->seam->ReadWaiting(buf, n, received);
+  while (received < n) {
+    const ssize_t r = ::read(p->fd, buf + received, n - received);
+    if (r > 0) {
+      received += static_cast<size_t>(r);
+      continue;
+    }
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0 && errno != EAGAIN) {
+      if (DeviceGoneErrno(errno)) p->lost = true;
+      return false;
+    }
+    break;  // nothing more has come (a raw line with no wait reads 0)
+  }
+  return true;
+}
+
 bool SerialPurge(SerialHandle h, bool rx, bool tx) {
   PortUse p(h);
   if (!p) return false;

@@ -68,6 +68,10 @@ bool SerialRead(SerialHandle h, uint8_t* buf, size_t n, size_t& received);
 // Writes n bytes and, like the original, returns once they have left the
 // port. When the write total timeout passes first: true with written < n.
 bool SerialWrite(SerialHandle h, const uint8_t* buf, size_t n, size_t& written);
+// Takes up to n bytes that have arrived and are not yet read, without
+// waiting for more (received 0: none). false only on an error of the device
+// or a closed handle.
+bool SerialReadWaiting(SerialHandle h, uint8_t* buf, size_t n, size_t& received);
 // Discards unread input and/or unsent output.
 bool SerialPurge(SerialHandle h, bool rx, bool tx);
 // Bytes received and not yet read, without waiting; 0 on any failure.
@@ -92,6 +96,11 @@ class SerialSeam {
   virtual bool Read(uint8_t* buf, size_t n, size_t& received, const SerialTimeouts& t) = 0;
   virtual bool Write(const uint8_t* buf, size_t n, size_t& written) = 0;
   virtual void Purge(bool /*rx*/, bool /*tx*/) {}
+  // By default a seam keeps its bytes for Read, as its Purge does.
+  virtual bool ReadWaiting(uint8_t* /*buf*/, size_t /*n*/, size_t& received) {
+    received = 0;
+    return true;
+  }
   virtual size_t BytesWaiting() const { return 0; }
   virtual bool ByteWithin(std::chrono::microseconds /*wait*/) { return BytesWaiting() > 0; }
   virtual bool DeviceLost() const { return false; }

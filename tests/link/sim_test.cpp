@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "link/comport.h"
@@ -663,6 +664,37 @@ TEST_F(RepeatedReply, AByteWithinTheSilenceAfterAReplyIsRefused) {
     }
   }
   term.SetWireBaud(0);
+}
+
+// What comes between exchanges is read and counted, never thrown away
+// unseen: a copy that came after its reply's silence is taken before the
+// next request, which then gets its own reply; garbage ahead of a reply is
+// dropped and counted too. Each marks the exchange that met it.
+TEST_F(RepeatedReply, BytesBetweenExchangesAreTakenAndCounted) {
+  ASSERT_TRUE(port.ok());
+  TMODBUS m(1, FullImageRegs, ComHandle, 0);
+  const size_t writes = term.WritesDone();
+  term.InjectFault({.kind = Fault::Twice, .apart = milliseconds(20)});
+  ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);
+  ASSERT_TRUE(term.WaitForWrites(writes + 2, std::chrono::seconds(10)));
+  const auto copyIn = std::chrono::steady_clock::now() + milliseconds(2000);
+  while (platform::SerialBytesWaiting(ComHandle) < 11 && std::chrono::steady_clock::now() < copyIn)
+    std::this_thread::sleep_for(milliseconds(1));
+  EXPECT_EQ(m.StrayBytes, 0u);
+  {
+    auto lock = term.Lock();
+    term.Find(1)->regs[4] = 0x4444;
+  }
+  ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);
+  EXPECT_EQ(m.RegImage[4], 0x4444);  // its own reply, not the copy
+  EXPECT_EQ(m.StrayBytes, 11u);      // the copy: 5 + 2 x 3 bytes
+  EXPECT_EQ(m.StrayBeforeExchange, 2u);
+  term.InjectFault({.kind = Fault::GarbageBefore, .garbage = {0xFF, 0x00, 0x55}});
+  ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);
+  EXPECT_EQ(m.StrayBytes, 14u);
+  EXPECT_EQ(m.StrayBeforeExchange, 3u);
+  ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);
+  EXPECT_EQ(m.StrayBeforeExchange, 3u);  // a clean exchange marks nothing
 }
 
 // Past the silence a reply stands: the link waits no longer than the silence

@@ -315,10 +315,22 @@ TEST_F(Worker, AnErrorLeftSetFinishesTheNextCommandUnrunThenRunsTheOneAfter) {
 
 struct RetryCase {
   const char* name;
-  int failures;
+  sim::FaultSpec fault;
   int error;
+  int reads;  // 0: not counted (the late replies decide how many)
 };
-const RetryCase RetryCases[] = {{"ThreeFailuresThenSuccess", 3, 0}, {"FourFailures", 4, 1}};
+const RetryCase RetryCases[] = {
+    {"ThreeFailuresThenSuccess", {.kind = sim::Fault::BadCrc, .count = 3}, 0, 4},
+    {"FourFailures", {.kind = sim::Fault::BadCrc, .count = 4}, 1, 4},
+    // What the try a retry repeats leaves on the line is thrown away: the
+    // retry's own reply decides.
+    {"FirstReply350msLate", {.kind = sim::Fault::Slow, .delayMs = 350}, 0, 0},
+    {"FirstReply400msLate", {.kind = sim::Fault::Slow, .delayMs = 400}, 0, 0},
+    {"FirstReplySentTwice1msApart", {.kind = sim::Fault::Twice, .apart = std::chrono::milliseconds(1)}, 0, 0},
+    {"EveryReplySentTwice", {.kind = sim::Fault::Twice, .count = 10}, 1, 4},
+};
+
+void PrintTo(const RetryCase& c, std::ostream* os) { *os << c.name; }
 
 class Vt21Retry : public Worker, public ::testing::WithParamInterface<RetryCase> {};
 
@@ -326,10 +338,23 @@ TEST_P(Vt21Retry, FourFailedReadsInARowAreAFault) {
   term_.RemoveSlave(1);
   slave_ = &term_.AddVariant(1, "VT21");
   device_ = std::make_unique<TMODBUS>(1, FullImageRegs, ComHandle.load(), 0);
-  term_.InjectFault({.kind = sim::Fault::BadCrc, .count = GetParam().failures});
+  // As the opening left it: a VT21 image never latches the link.
+  device_->RegImage[0] = 'V' << 8 | 'T';
+  device_->RegImage[1] = '2' << 8 | '1';
+  term_.SetWireBaud(19200);
+  term_.InjectFault(GetParam().fault);
   ASSERT_TRUE(Run(PollVT21SettingsCommand, 6));
+  term_.SetWireBaud(0);
   EXPECT_EQ(error_, GetParam().error);
-  EXPECT_EQ(Reads().size(), static_cast<size_t>(std::min(GetParam().failures + 1, 4)));
+  if (GetParam().reads > 0) {
+    EXPECT_EQ(Reads().size(), static_cast<size_t>(GetParam().reads));
+  } else {
+    EXPECT_LE(Reads().size(), 4u);
+  }
+  if (GetParam().error == 0) {
+    auto lock = term_.Lock();
+    for (uint16_t r = 257; r < 257 + 17; ++r) EXPECT_EQ(device_->RegImage[r], slave_->regs[r]) << r;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Thread, Vt21Retry, ::testing::ValuesIn(RetryCases),

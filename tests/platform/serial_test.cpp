@@ -285,6 +285,30 @@ TEST_F(SerialPty, PurgeDiscardsPendingInput) {
   EXPECT_EQ(Read(1), std::vector<uint8_t>{42});
 }
 
+// What has come is taken without a wait for more, and nothing when nothing
+// has come; the timeouts set for reads play no part.
+TEST_F(SerialPty, ReadWaitingTakesWhatHasComeAndNeverWaits) {
+  SerialTimeouts t;
+  t.ReadInterval = 50;
+  t.ReadTotalMultiplier = 1;
+  t.ReadTotalConstant = 50;
+  ASSERT_TRUE(SerialSetTimeouts(h_, t));
+  uint8_t buf[16] = {};
+  size_t n = 99;
+  auto t0 = Clock::now();
+  ASSERT_TRUE(SerialReadWaiting(h_, buf, sizeof buf, n));
+  EXPECT_EQ(n, 0u);
+  EXPECT_LT(MsSince(t0), 40);
+  TerminalSends({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  t0 = Clock::now();
+  while (SerialBytesWaiting(h_) < 10 && MsSince(t0) < 10000) ::usleep(1000);
+  ASSERT_TRUE(SerialReadWaiting(h_, buf, 4, n));
+  EXPECT_EQ(std::vector<uint8_t>(buf, buf + n), (std::vector<uint8_t>{1, 2, 3, 4}));
+  ASSERT_TRUE(SerialReadWaiting(h_, buf, sizeof buf, n));
+  EXPECT_EQ(std::vector<uint8_t>(buf, buf + n), (std::vector<uint8_t>{5, 6, 7, 8, 9, 10}));
+  EXPECT_FALSE(SerialReadWaiting(InvalidSerialHandle, buf, sizeof buf, n));
+}
+
 // The look at what is waiting neither waits nor takes anything.
 TEST_F(SerialPty, BytesWaitingCountsWhatAReadWouldTake) {
   EXPECT_EQ(SerialBytesWaiting(h_), 0u);

@@ -1,0 +1,27 @@
+#pragma once
+// Where a test holds the worker inside an exchange, as a busy desktop does:
+// the exchange tells the installed hold each step it reaches and goes on
+// when the hold returns. The program installs none; only tests do.
+#include <cstdint>
+
+namespace link_hold {
+
+enum class ExchangeStep {
+  BeforeLook,   // before the port is asked whether bytes wait
+  BeforeTake,   // between that look and the read of what waits
+  BeforeWrite,  // before the request is written
+  AfterWrite,   // after the write, before the reply is read
+};
+
+class ExchangeHold {
+ public:
+  virtual ~ExchangeHold() = default;
+  // `exchange`: the exchange's number on its object (TMODBUS::Exchanges).
+  virtual void At(ExchangeStep step, uint32_t exchange) = 0;
+};
+
+// The installed hold, or null (always in the program).
+ExchangeHold* Installed();
+void Install(ExchangeHold* hold);
+
+}  // namespace link_hold

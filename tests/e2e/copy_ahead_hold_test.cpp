@@ -1,0 +1,343 @@
+// A copy of the previous reply ahead of the real reply, while a busy desktop
+// holds the worker at one step of the exchanges around it, through the real
+// window at wire pace: every journal, the oscillogram list and a download
+// either fail (the usual message, nothing of theirs kept, an older file as it
+// was) or show exactly what the terminal holds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/dialogs.h"
+#include "link/comport.h"
+#include "link/exchange_hold.h"
+#include "osc_fixture.h"
+#include "vcl/dialogs.h"
+#include "vcl/grids.h"
+
+namespace opening_test {
+namespace {
+
+using link_hold::ExchangeStep;
+using namespace std::chrono_literals;
+
+// Records (oscillograms, periods) of each transfer: the count or header
+// request, then three; the third request gets the copy of the second's reply.
+constexpr int Items = 3;
+constexpr int CopyExchange = 3;  // of the transfer, from 1
+
+enum class Transfer { FaultJournal, EventJournal, SwitchingJournal, OscList, OscDownload };
+
+struct KindRow {
+  Transfer transfer;
+  const char* name;
+  const char* model;
+  uint8_t function;
+  const char* button;  // loads the journal or the list
+  const char* grid;
+  const char* exportButton;
+};
+constexpr KindRow Kinds[] = {
+    {Transfer::FaultJournal, "FaultJournal", "VT23-M5", 0x20, "Reestr_Load", "Reestr", "SaveExcel"},
+    {Transfer::EventJournal, "EventJournal", "VT23-M5", 0x18, "Reestr_Sb_Load", "ReestrSb", "SaveExcel_Sb"},
+    {Transfer::SwitchingJournal, "SwitchingJournal", "VT23-J7", 0x17, "Reestr_RPN_Load", "Reestr_RPN",
+     "SaveExcel_RPN"},
+    {Transfer::OscList, "OscillogramList", "VT23-M5", 0x14, "OscButton", "Oscillog", nullptr},
+    {Transfer::OscDownload, "OscillogramDownload", "VT23-M5", 0x14, "OscButton", "Oscillog", nullptr},
+};
+
+struct StepRow {
+  ExchangeStep step;
+  const char* name;
+};
+constexpr StepRow Steps[] = {
+    {ExchangeStep::BeforeLook, "before the look"},
+    {ExchangeStep::BeforeTake, "between the look and the read of what waits"},
+    {ExchangeStep::BeforeWrite, "before the write"},
+    {ExchangeStep::AfterWrite, "after the write"},
+};
+
+// How far the copy goes ahead of the real reply, in microseconds.
+constexpr int GapsUs[] = {0, 1000, 1500, 5000, 20000, 45000, 200000};
+
+struct Param {
+  KindRow kind;
+  uint32_t baud;
+};
+void PrintTo(const Param& p, std::ostream* os) { *os << p.kind.name << " at " << p.baud << " baud"; }
+
+// Holds the worker at one step of the copy's exchange and the one after it
+// until the terminal has sent all it was asked for so far (the copy
+// included): what a desktop that does not schedule the worker meanwhile
+// leaves on the line.
+class HoldUntilSent : public link_hold::ExchangeHold {
+ public:
+  // When each request of the transfer had been written (and so was the
+  // terminal's to answer).
+  std::vector<std::chrono::steady_clock::time_point> Written() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return written_;
+  }
+  HoldUntilSent(const sim::Terminal& term, ExchangeStep step, uint32_t exchangesBefore)
+      : term_(term),
+        step_(step),
+        exchangesBefore_(exchangesBefore),
+        writesBefore_(term.WritesDone()),
+        requestsBefore_(term.RequestCount()) {}
+  void At(ExchangeStep step, uint32_t exchange) override {
+    const uint32_t k = exchange - exchangesBefore_;
+    if (step == ExchangeStep::AfterWrite) {
+      std::lock_guard<std::mutex> lock(m_);
+      if (written_.size() < k) written_.resize(k);
+      written_[k - 1] = std::chrono::steady_clock::now();
+    }
+    if (step != step_ || k < CopyExchange || k > CopyExchange + 1) return;
+    const size_t asked = step == ExchangeStep::AfterWrite ? k : k - 1;
+    if (!term_.WaitForRequests(requestsBefore_ + asked, 500ms)) return;
+    term_.WaitForWrites(writesBefore_ + asked + (asked >= CopyExchange ? 1 : 0), 500ms);
+  }
+
+ private:
+  const sim::Terminal& term_;
+  ExchangeStep step_;
+  uint32_t exchangesBefore_;
+  size_t writesBefore_, requestsBefore_;
+  mutable std::mutex m_;
+  std::vector<std::chrono::steady_clock::time_point> written_;
+};
+
+struct HoldInstalled {
+  explicit HoldInstalled(link_hold::ExchangeHold* h) { link_hold::Install(h); }
+  ~HoldInstalled() { link_hold::Install(nullptr); }
+};
+
+// The terminal was held up by a loaded machine: one of its writes began more
+// than 40 ms after it could have (its request written, its write before
+// done), beyond the gap the copy puts before the reply held behind it.
+bool TerminalHeld(const std::vector<sim::Frame>& log, std::chrono::microseconds gap,
+                  const std::vector<std::chrono::steady_clock::time_point>& written) {
+  std::chrono::steady_clock::time_point ready{};
+  int requests = 0, repliesSinceRequest = 0;
+  bool heldBehindCopy = false;
+  for (const sim::Frame& f : log) {
+    if (f.fromMaster) {
+      if (f.garbage) continue;
+      ++requests;
+      repliesSinceRequest = 0;
+      const size_t i = static_cast<size_t>(requests - 1);
+      ready = std::max(ready, i < written.size() && written[i].time_since_epoch().count() != 0 ? written[i] : f.t);
+      continue;
+    }
+    const auto begun = f.started.value_or(f.t);
+    if (begun - ready > 40ms + (heldBehindCopy ? gap : std::chrono::microseconds(0))) return true;
+    heldBehindCopy = requests == CopyExchange && repliesSinceRequest++ == 0;
+    ready = f.written.value_or(begun);
+  }
+  return false;
+}
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+constexpr const char* Extensions[] = {".hdr", ".cfg", ".dat"};
+
+class CopyAheadWithHolds : public OpeningWindow, public ::testing::WithParamInterface<Param> {
+ protected:
+  void Open() {
+    const KindRow& k = GetParam().kind;
+    sim::Slave& s = term_.AddVariant(3, k.model);
+    {
+      auto lock = term_.Lock();
+      Fill(s);
+    }
+    OpenAddress(3);
+    AnswerModals();
+    platform::SerialLine line;
+    line.BaudRate = GetParam().baud;
+    ASSERT_TRUE(platform::SerialSetLine(ComHandle, line));
+    term_.SetWireBaud(GetParam().baud);
+    if (k.transfer == Transfer::OscList || k.transfer == Transfer::OscDownload)
+      form_->PageControl1->SelectPageByUser(OscPageIndex);
+  }
+  // Three records, oscillograms and periods, each unlike the others.
+  static void Fill(sim::Slave& s) {
+    s.faults.clear();
+    s.events.clear();
+    s.oltc.clear();
+    s.oscillograms.clear();
+    for (uint8_t n = 1; n <= Items; ++n) {
+      const sim::Stamp t{24, 3, static_cast<uint8_t>(10 + n), 12, static_cast<uint8_t>(20 + n), n, 0};
+      s.faults.push_back(sim::MakeFaultRecord(36, t, n, n, static_cast<uint16_t>(n << 4)));
+      s.events.push_back(sim::MakeEventRecord(t, n, n, 1));
+      sim::Record r = sim::MakeFaultRecord(30, t, static_cast<uint8_t>(n == 1 ? 0x13 : 0x04), n, 2);
+      r.SetWord(17 - sim::kLongHead, static_cast<uint16_t>(10000 + n));
+      s.oltc.push_back(r);
+      sim::OscHeaderFields h;
+      h.periodCount = Items;
+      h.scaleI = h.scaleI0 = h.scaleU = h.scaleIHigh = h.scaleILow = 100;
+      h.preTriggerMs = 40;
+      h.time = t;
+      h.triggerCode = n;
+      sim::Oscillogram o;
+      o.header = sim::MakeOscHeader(sim::OscLayout::M5, h);
+      for (int p = 1; p <= Items; ++p) {
+        const auto a = static_cast<int16_t>(100 * p + n);
+        o.periods.push_back(sim::MakeOscPeriod(sim::OscLayout::M5, static_cast<uint16_t>(5000 - p), {{a, 0}, {0, a}},
+                                               sim::Bytes{0, static_cast<uint8_t>(p)}));
+      }
+      s.oscillograms.push_back(o);
+    }
+  }
+  void AnswerModals() {
+    vcl::ResetTestHooks();
+    vcl::SetModalResponder([](TForm& f) -> TModalResult {
+      if (f.Name() != "Form8") return window_test::AnswerOk(f);
+      static_cast<TForm8&>(f).Button1->Click();  // "Заменить файл?": yes
+      return mrNone;
+    });
+  }
+  TStringGrid* Grid() { return form_->Find<TStringGrid>(GetParam().kind.grid); }
+  std::vector<std::vector<String>> Rows() {
+    std::vector<std::vector<String>> rows;
+    for (int r = 1; r < Grid()->RowCount(); ++r) rows.push_back(Grid()->RowTexts(r));
+    return rows;
+  }
+  // Rows of an older read, each cell marked.
+  void OldRows() {
+    TStringGrid* g = Grid();
+    g->SetRowCount(3);
+    for (int r = 1; r < 3; ++r)
+      for (int c = 0; c < g->ColCount(); ++c) g->SetCells(c, r, "old");
+  }
+  void OlderFiles() {
+    for (const char* ext : Extensions) std::ofstream(dir_ / ("rec" + std::string(ext))) << "older " << ext;
+  }
+  // One transfer as the user starts it (the download: of the first
+  // oscillogram listed); the messages it showed.
+  std::vector<String> Run(bool download) {
+    const size_t shown = Messages().size();
+    if (download) {
+      vcl::SetFileDialogResponder([this](TOpenDialog& d) {
+        d.SetFileName((dir_ / "rec.cfg").string());
+        return true;
+      });
+      form_->Oscillog->SelectCellByUser(0, 1);
+      form_->Oscillog->DblClick();
+    } else {
+      form_->Find<TButton>(GetParam().kind.button)->Click();
+    }
+    Settle();
+    const std::vector<String> all = Messages();
+    return std::vector<String>(all.begin() + static_cast<long>(shown), all.end());
+  }
+};
+
+TEST_P(CopyAheadWithHolds, FailsOrShowsExactlyWhatTheTerminalHolds) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const KindRow& k = GetParam().kind;
+  const bool download = k.transfer == Transfer::OscDownload;
+  // What a clean read shows and writes.
+  ASSERT_TRUE(Run(false).empty());  // for the download: the list to choose from
+  const std::vector<std::vector<String>> whole = Rows();
+  ASSERT_EQ(whole.size(), static_cast<size_t>(Items));
+  std::vector<std::string> files;
+  if (download) {
+    ASSERT_TRUE(Run(true).empty());
+    for (const char* ext : Extensions) files.push_back(Slurp(dir_ / ("rec" + std::string(ext))));
+  }
+
+  const auto start = std::chrono::steady_clock::now();
+  int failed = 0, readWhole = 0, unanswerable = 0;
+  for (const StepRow& step : Steps) {
+    for (const int gapUs : GapsUs) {
+      SCOPED_TRACE(std::string("held ") + step.name + ", the copy " + std::to_string(gapUs / 1000.0) + " ms ahead");
+      // A terminal that a loaded machine holds up past the read interval is
+      // one no rule can catch: such a try says nothing and is made again.
+      for (int attempt = 0; attempt < 3; ++attempt) {
+        if (download)
+          OlderFiles();
+        else
+          OldRows();
+        term_.ClearLog();
+        const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
+        term_.InjectFault({.kind = sim::Fault::None, .count = CopyExchange - 2, .onlyFunction = k.function});
+        term_.InjectFault({.kind = sim::Fault::Again, .onlyFunction = k.function,
+                           .apart = std::chrono::microseconds(gapUs)});
+        std::vector<String> messages;
+        std::vector<std::chrono::steady_clock::time_point> written;
+        {
+          HoldUntilSent hold(term_, step.step, form_->Device->Exchanges);
+          HoldInstalled installed(&hold);
+          messages = Run(download);
+          written = hold.Written();
+        }
+        term_.ClearFaults();
+        ASSERT_GE(term_.RequestCount() - requests, static_cast<size_t>(CopyExchange)) << "the copy was not sent";
+        // All the terminal holds has gone out: the next case starts clean.
+        ASSERT_TRUE(term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, 5s));
+        ASSERT_EQ(form_->Device->LinkLost, 0);
+        if (TerminalHeld(term_.Log(), std::chrono::microseconds(gapUs), written)) {
+          ++unanswerable;
+          continue;
+        }
+        if (messages.empty()) {
+          // Read whole: exactly the terminal's rows, samples and files.
+          EXPECT_EQ(Rows(), whole);
+          if (k.exportButton) {
+            EXPECT_TRUE(form_->Find<TButton>(k.exportButton)->Enabled());
+          }
+          for (size_t i = 0; i < files.size(); ++i)
+            EXPECT_EQ(Slurp(dir_ / ("rec" + std::string(Extensions[i]))), files[i]) << Extensions[i];
+          ++readWhole;
+          break;
+        }
+        ++failed;
+        EXPECT_EQ(messages, std::vector<String>{"Терминал не отвечает"});
+        if (k.transfer == Transfer::FaultJournal) {
+          EXPECT_FALSE(form_->Find<TButton>(k.exportButton)->Enabled());
+        }
+        // Nothing of its own but rows that are their records' own.
+        const std::vector<std::vector<String>> rows = Rows();
+        for (size_t r = 0; r < rows.size(); ++r) {
+          if (rows[r].empty() || rows[r][1] == "old" || rows[r][1].empty()) continue;
+          ASSERT_LT(r, whole.size());
+          EXPECT_EQ(rows[r], whole[r]) << "row " << r + 1;
+        }
+        if (download) {
+          for (const char* ext : Extensions)
+            EXPECT_EQ(Slurp(dir_ / ("rec" + std::string(ext))), "older " + std::string(ext)) << ext;
+        }
+        break;
+      }
+    }
+  }
+  std::printf("%s at %u baud: %d failed, %d read whole, %d tries with a terminal held up; %lld ms\n", k.name,
+              GetParam().baud, failed, readWhole, unanswerable,
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - start)
+                                         .count()));
+  term_.SetWireBaud(0);
+}
+
+std::vector<Param> Params() {
+  std::vector<Param> p;
+  for (const KindRow& k : Kinds)
+    for (const uint32_t baud : {19200u, 115200u}) p.push_back({k, baud});
+  return p;
+}
+
+INSTANTIATE_TEST_SUITE_P(Line, CopyAheadWithHolds, ::testing::ValuesIn(Params()), [](const auto& info) {
+  return std::string(info.param.kind.name) + "At" + std::to_string(info.param.baud);
+});
+
+}  // namespace
+}  // namespace opening_test
