@@ -66,7 +66,7 @@ constexpr Binding kBindings[] = {
     {"UX", "TabSheet22", "SinputD1Inv_B", true},
 };
 
-class EnterKey : public OpeningWindow {
+class EnterOnPages : public OpeningWindow {
  protected:
   // Every click and double click of the form's controls while armed_ is
   // noted by name. Controls made since the last call are taken in too.
@@ -138,7 +138,7 @@ class EnterKey : public OpeningWindow {
 // or one function at a time: Return and keypad Enter run the page's save
 // once where a handler takes Enter, nothing where none does, and never a
 // click, a double click, a message or a dialog.
-TEST_F(EnterKey, EnterRunsTheBoundSaveAloneOnEveryPage) {
+TEST_F(EnterOnPages, EnterRunsTheBoundSaveAloneOnEveryPage) {
   std::map<std::string, std::set<std::string>> findings;  // finding -> where
   std::map<std::string, std::map<std::string, bool>> met;  // node sheet -> control -> saves
   int pressed = 0;
@@ -280,7 +280,7 @@ TEST_F(EnterOnTerminal, ReturnInThePasswordDialogEntersFromEveryControl) {
 
 // The buttons of the top panel and a button of a page: Return and keypad
 // Enter press the focused one, once each.
-TEST_F(EnterKey, ReturnPressesTheFocusedButton) {
+TEST_F(EnterOnPages, ReturnPressesTheFocusedButton) {
   TForm1& f = *form_;
   f.Show();
   struct Case {
