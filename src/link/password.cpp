@@ -88,6 +88,11 @@ TForm6::TForm6(TComponent* Owner, TLinkHost& host) : TForm(Owner), host_(host) {
   Button1->OnClick = [this](TObject* s) { Button1Click(s); };
   Button2->OnClick = [this](TObject* s) { Button2Click(s); };
   Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+  // Enter in the edit or anywhere on the form is "Ввод ", on "Отмена" too.
+  SetKeyPreview(true);
+  OnKeyDown = [this](TObject* s, uint16_t& key, TShiftState) {
+    if (key == VK_RETURN) Button1Click(s);
+  };
   OnCreate = [this](TObject* s) { FormCreate(s); };
   // The worker writes into this dialog until its completion has fired.
   OnCloseQuery = [this](TObject*, bool& canClose) { canClose = !running_; };

@@ -220,9 +220,12 @@ class TWinControl : public TControl {
   // Up or Down not taken by the handlers: true when the control stepped its
   // value with them (an edit with spin arrows).
   virtual bool StepByArrowKey(bool up) { (void)up; return false; }
-  // Return left to the view (a new line, a list's row activated) rather than
-  // to the form's Default button.
+  // Return left to the view (a new line, a list's row activated, a button
+  // pressed) rather than to the form's Default button.
   virtual bool ReturnIsOwnKey() const;
+  // A control with key handlers (its own, or its form's with KeyPreview)
+  // gives Return to them alone: the key binds there what Return does.
+  bool ReturnGoesToHandlers() const;
   // Controls whose value the wheel steps: the wheel reaches them only while
   // they have the keyboard focus (else it scrolls what lies under them), and
   // the wheel gives them no focus.

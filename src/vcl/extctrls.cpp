@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
@@ -552,6 +553,19 @@ TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner), glyph_(s
 }
 
 TSpeedButton::~TSpeedButton() { BeginDestroy(); }
+
+bool TSpeedButton::ViewEvent(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    const auto* ke = static_cast<QKeyEvent*>(e);
+    const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+    if (enter && !(ke->modifiers() & ~Qt::KeypadModifier)) {
+      // A tool button takes Space only; Qt's push button clicks on Return.
+      static_cast<QAbstractButton*>(Widget())->click();
+      return true;
+    }
+  }
+  return TGraphicControl::ViewEvent(watched, e);
+}
 
 void TSpeedButton::SetGlyph(const TBitmap* bmp) { glyph_->Assign(bmp); }
 bool TSpeedButton::Down() const { ModelLock l(ModelMutex()); return down_; }

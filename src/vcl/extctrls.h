@@ -215,6 +215,8 @@ class TSpeedButton : public TGraphicControl {
   void ApplyCaption() override;
   void ApplyHint() override;
   void ApplyAccessibleName() override;
+  // Return or Enter presses the focused button, as it does a push button.
+  bool ViewEvent(QObject* watched, QEvent* e) override;
 
  private:
   void ApplyGlyph();

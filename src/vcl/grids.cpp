@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -211,6 +212,17 @@ int TStringGrid::ColBorderAt(int x, int y) const {
 
 bool TStringGrid::ViewEvent(QObject* watched, QEvent* e) {
   auto* t = static_cast<QTableWidget*>(Widget());
+  if (t && watched == t && e->type() == QEvent::KeyPress) {
+    // Space on a row of a list that is not edited activates the row as a
+    // double click does: the way by keyboard where Return is bound to
+    // something else.
+    const auto* ke = static_cast<QKeyEvent*>(e);
+    if (ke->key() == Qt::Key_Space && ke->modifiers() == Qt::NoModifier && !Options().Contains(goEditing)) {
+      if (TWinControl::ViewEvent(watched, e) || ViewDead()) return true;
+      if (!ke->isAutoRepeat() && Row() >= FixedRows()) DblClick();
+      return true;
+    }
+  }
   if (t && watched == t->viewport() && Options().Contains(goColSizing)) {
     const auto* m = static_cast<QMouseEvent*>(e);
     switch (e->type()) {

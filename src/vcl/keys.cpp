@@ -113,19 +113,28 @@ void TWinControl::DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) {
   }
 }
 
+bool TWinControl::ReturnGoesToHandlers() const {
+  if (OnKeyDown || OnKeyPress) return true;
+  const TForm* f = ParentForm();
+  return f && f != this && f->KeyPreview() && (f->OnKeyDown || f->OnKeyPress);
+}
+
 void TWinControl::PressKey(char key, TShiftState shift) {
   uint16_t vk = CharToVirtualKey(key);
   char ch = key;
   const uint16_t vk0 = vk;
   if (DispatchKey(vk, ch, shift)) return;
   if (ViewDead()) return;
+  if (vk0 == VK_RETURN && ReturnGoesToHandlers()) return;
   DefaultKeyAction(vk ? vk : vk0, ch, shift);
 }
 
 void TWinControl::PressVirtualKey(uint16_t vk, TShiftState shift) {
   char ch = CharForVirtualKey(vk, shift);
+  const uint16_t vk0 = vk;
   if (DispatchKey(vk, ch, shift)) return;
   if (ViewDead()) return;
+  if (vk0 == VK_RETURN && ReturnGoesToHandlers()) return;
   DefaultKeyAction(vk, ch, shift);
 }
 
@@ -158,6 +167,9 @@ bool TWinControl::KeyPressed(QKeyEvent* ke) {
   const TShiftState shift = vcl::ShiftFromQt(ke->modifiers());
   if (DispatchKey(vk, ch, shift)) return true;
   if (ViewDead()) return true;
+  // Return (keypad Enter too) that the handlers were given is theirs alone:
+  // no button press, no row activated, no default button.
+  if (vk0 == VK_RETURN && ReturnGoesToHandlers()) return true;
   if (ch != ch0 && ch0 >= 32) {
     // The handler replaced the character: type the new one instead.
     DefaultKeyAction(vk, ch, shift);
@@ -194,6 +206,8 @@ void vcl::DoubleClickOnReturn(TWinControl* c, QAbstractItemView* v) {
 
 // ---- Enter and Escape in a form ----------------------------------------------
 
+// Qt's push button presses itself on Return as an auto-default button; this
+// is the same for keys given from code.
 void TButton::DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) {
   if (vk == VK_RETURN) {
     Click();

@@ -353,7 +353,8 @@ void TMemo::ApplyColor() {
 
 TButton::TButton(TComponent* owner) : TWinControl(owner) {
   auto* w = new vcl::ViewOf<QPushButton>(this);
-  w->setAutoDefault(false);
+  // Return presses the focused button, as Qt's dialogs have it.
+  w->setAutoDefault(true);
   width_ = 75;
   height_ = 25;
   AttachView(w);

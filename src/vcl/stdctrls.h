@@ -116,6 +116,7 @@ class TButton : public TWinControl {
   void ApplyCaption() override;
   // Return on the focused button presses it, Space as well (Qt's own).
   void DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) override;
+  bool ReturnIsOwnKey() const override { return true; }
 
  private:
   TModalResult modalResult_ = mrNone;

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "app/dialogs.h"
+#include "link/comport.h"
 #include "link/password.h"
 #include "link/portdialog.h"
 #include "opening_fixture.h"
@@ -368,6 +369,8 @@ TEST_F(Keyboard, PageKeysChangeThePageFromAnyControl) {
 }
 
 int colours[2] = {3, 5};  // what the phasor colour dialog edits
+String chosenRate;       // the rate the port dialog case chose
+int okClicks = 0;        // presses of the about box's "OK"
 
 // A dialog, the control that has the focus when the key comes, what is set
 // before, and what the key is to leave behind.
@@ -455,10 +458,26 @@ TEST_F(Keyboard, ReturnPressesTheDefaultButtonOrTheFocusedOne) {
   f.Show();
   ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("FR5"));
   const DialogKeyCase cases[] = {
-      {"port, from a list", [](TForm1& m) -> TForm* { return new TForm2(&m, m.SpeedButton1); }, "COMM", nullptr, mrOk,
-       [](TForm1&, TForm&) { return true; }},
-      {"about", [](TForm1& m) -> TForm* { return new TForm7(&m); }, "Button1", nullptr, mrOk,
-       [](TForm1&, TForm&) { return true; }},
+      // Another rate chosen: "Ok" keeps it and opens the port again.
+      {"port, from a list", [](TForm1& m) -> TForm* { return new TForm2(&m, m.SpeedButton1); }, "COMM",
+       [](TForm1&, TForm& d) {
+         auto* rate = d.Find<TComboBox>("BautRate");
+         rate->SetItemIndex((rate->ItemIndex() + 1) % rate->Items()->Count());
+         chosenRate = rate->Text();
+       },
+       mrOk,
+       [](TForm1&, TForm&) { return platform::IntToStr(int(PortSettings.BaudRate)) == chosenRate && ComPortOpen != 0; }},
+      // Its "OK" pressed once.
+      {"about", [](TForm1& m) -> TForm* { return new TForm7(&m); }, "Button1",
+       [](TForm1&, TForm& d) {
+         auto* ok = d.Find<TButton>("Button1");
+         okClicks = 0;
+         ok->OnClick = [ok, was = ok->OnClick](TObject* s) {
+           ++okClicks;
+           was(s);
+         };
+       },
+       mrOk, [](TForm1&, TForm&) { return okClicks == 1; }},
       // No default button: the focused "Да" is pressed.
       {"replace file, on its yes", [](TForm1& m) -> TForm* { return new TForm8(&m); }, "Button1", nullptr, mrCancel,
        [](TForm1&, TForm& d) { return static_cast<TForm8&>(d).ReplaceConfirmed == 1; }},

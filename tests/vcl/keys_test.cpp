@@ -44,13 +44,21 @@ TEST_P(EnterKey, ReachesOnKeyDownAndOnKeyPress) {
   }
   EXPECT_EQ(log, (std::vector<std::string>{"down 13", "press 13"}));
   EXPECT_EQ(defaultClicks, 0);
-  // Not handled: Enter clicks the Default button.
+  const auto enter = [&] {
+    if (real) {
+      vcl::UserKey(c, VK_RETURN, '\r');
+    } else {
+      c->PressKey('\r');
+    }
+  };
+  // A key handler left: Enter is still its alone, though not eaten.
   c->OnKeyPress = nullptr;
-  if (real) {
-    vcl::UserKey(c, VK_RETURN, '\r');
-  } else {
-    c->PressKey('\r');
-  }
+  enter();
+  EXPECT_EQ(log.size(), 3u);
+  EXPECT_EQ(defaultClicks, 0);
+  // No key handler: Enter clicks the Default button.
+  c->OnKeyDown = nullptr;
+  enter();
   EXPECT_EQ(defaultClicks, 1);
 }
 

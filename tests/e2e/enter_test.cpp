@@ -1,0 +1,327 @@
+// Return and keypad Enter on the pages of emulated terminals, with real key
+// events: where a field's key handler takes Enter it runs the page's save
+// once and nothing else (no button pressed, no row activated, no dialog);
+// elsewhere Return presses the focused button. The oscillogram list keeps
+// Space for its download.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "app/dialogs.h"
+#include "link/password.h"
+#include "opening_fixture.h"
+#include "osc_fixture.h"
+#include "platform/text.h"
+#include "support/testhooks.h"
+#include "vcl/extctrls.h"
+
+namespace opening_test {
+namespace {
+
+std::string U(const String& s) { return platform::Cp1251ToUtf8(s); }
+
+// Return as the main keyboard gives it, or Enter of the keypad.
+void PressEnterKey(bool keypad) {
+  QWidget* target = QApplication::focusWidget();
+  if (!target) return;
+  const int key = keypad ? Qt::Key_Enter : Qt::Key_Return;
+  const Qt::KeyboardModifiers m = keypad ? Qt::KeypadModifier : Qt::NoModifier;
+  QKeyEvent press(QEvent::KeyPress, key, m, QStringLiteral("\r"));
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, m, QStringLiteral("\r"));
+  QApplication::sendEvent(target, &release);
+}
+
+bool Shown(TControl* c) { return c->Widget() && c->Widget()->isVisible() && c->Widget()->isEnabled(); }
+
+bool HasKeyHandler(TControl* c) {
+  auto* w = dynamic_cast<TWinControl*>(c);
+  return w && (w->OnKeyDown || w->OnKeyPress);
+}
+
+// Controls that the spec of each page gives Enter to, or not: a check that
+// the walk below meets them with the right binding.
+struct Binding {
+  const char* node;
+  const char* sheet;
+  const char* control;
+  bool saves;
+};
+constexpr Binding kBindings[] = {
+    {"MN5", "TabSheet7", "Oscillog", true},
+    {"MN5", "TabSheet7", "Oscillog_all_T", true},
+    {"MN5", "TabSheet17", "MN5_ConfBox", true},
+    {"MN5", "TabSheet18", "MN5ListBox", true},
+    {"MN5", "TabSheet18", "MN5_VD1", false},
+    {"MN5", "TabSheet18", "MN5_UROVReleKL1", false},
+    {"M5 2 трансформатора", "TabSheet3", "M5_KoefTT_T", true},
+    {"M5 2 трансформатора", "TabSheet3", "Invers_input4_B", false},
+    {"M5 2 трансформатора", "TabSheet4", "MTZ_Worck_B", true},
+    {"J7", "TabSheet13", "J7_Per_Time_B", true},
+    {"7L", "TabSheet15", "Time_trans_KPDN_B", true},
+    {"UX", "TabSheet22", "SinputD1Inv_B", true},
+};
+
+class EnterOnPages : public OpeningWindow {
+ protected:
+  // Every click and double click of the form's controls while armed_ is
+  // noted by name. Controls made since the last call are taken in too.
+  void WatchClicks() {
+    std::vector<TControl*> all;
+    AllControls(form_.get(), all);
+    for (TControl* c : all) {
+      if (!watched_.insert(c).second) continue;
+      for (TNotifyEvent* e : {&c->OnClick, &c->OnDblClick}) {
+        if (!*e) continue;
+        *e = [this, c, was = *e](TObject* s) {
+          if (armed_) effects_.push_back(U(c->Name()) + " clicked");
+          was(s);
+        };
+      }
+    }
+  }
+
+  // Return (or keypad Enter) on c, which has the focus: what it did, "" for
+  // "saved once and nothing else" where the handler takes Enter and "nothing"
+  // elsewhere.
+  std::string EnterOn(TWinControl* c, bool keypad) {
+    TForm1& f = *form_;
+    if (!vcl::UserTabFocus(c)) return "takes no focus";
+    int handled = 0;
+    const TKeyEvent was = c->OnKeyDown;
+    if (was)
+      c->OnKeyDown = [&](TObject* s, uint16_t& key, TShiftState sh) {
+        if (key == VK_RETURN) ++handled;
+        was(s, key, sh);
+      };
+    f.Timer8->SetEnabled(false);
+    const size_t boxes = vcl::MessageBoxes().size();
+    const size_t modals = vcl::ModalForms().size();
+    const size_t fileDialogs = vcl::FileDialogs().size();
+    effects_.clear();
+    armed_ = true;
+    PressEnterKey(keypad);
+    armed_ = false;
+    // The save's write in emulation arms its completion at once; the
+    // re-read that follows is not waited for.
+    const bool wrote = f.Timer8->Enabled();
+    f.Timer8->SetEnabled(false);
+    if (was) c->OnKeyDown = was;
+    std::vector<vcl::MessageBoxRecord> shown = vcl::MessageBoxes();
+    shown.erase(shown.begin(), shown.begin() + std::ptrdiff_t(boxes));
+    // The save ran: it wrote, or its check refused a value the terminal holds.
+    const bool refused = shown.size() == 1 && shown[0].Text == "Ошибка данных!";
+    if (refused) shown.clear();
+    const bool saved = wrote || refused;
+    std::string out;
+    const auto note = [&out](const std::string& s) { out += (out.empty() ? "" : ", ") + s; };
+    if (was && handled != 1) note("handler ran " + std::to_string(handled) + " times");
+    if (HasKeyHandler(c) != saved) note(saved ? "saved" : "did not save");
+    for (const std::string& e : effects_) note(e);
+    for (const vcl::MessageBoxRecord& m : shown) note("message " + U(m.Text));
+    if (vcl::ModalForms().size() != modals) note("a dialog opened");
+    if (vcl::FileDialogs().size() != fileDialogs) note("a file dialog opened");
+    return out;
+  }
+
+  std::set<TControl*> watched_;
+  std::vector<std::string> effects_;
+  bool armed_ = false;
+};
+
+// Every control of every page that has one bound to Enter (and the other
+// fields of those pages), each section of the pages that show one section
+// or one function at a time: Return and keypad Enter run the page's save
+// once where a handler takes Enter, nothing where none does, and never a
+// click, a double click, a message or a dialog.
+TEST_F(EnterOnPages, EnterRunsTheBoundSaveAloneOnEveryPage) {
+  std::map<std::string, std::set<std::string>> findings;  // finding -> where
+  std::map<std::string, std::map<std::string, bool>> met;  // node sheet -> control -> saves
+  int pressed = 0;
+  const auto walkShown = [&](const std::string& where, const std::string& key, TTabSheet* sheet) {
+    WatchClicks();
+    std::vector<TControl*> all;
+    AllControls(sheet, all);
+    bool bound = false;
+    for (TControl* c : all) bound = bound || (HasKeyHandler(c) && Shown(c));
+    if (!bound) return;
+    for (TControl* c : all) {
+      auto* w = dynamic_cast<TWinControl*>(c);
+      // Buttons without a handler press themselves (below); containers and
+      // pictures take no focus.
+      if (!w || !Shown(w) || !vcl::TakesTabFocus(w) || (!HasKeyHandler(w) && dynamic_cast<TButton*>(w))) continue;
+      met[key][U(w->Name())] = HasKeyHandler(w);
+      const std::string r = EnterOn(w, ++pressed % 2 == 0);
+      if (!r.empty()) findings[U(w->Name()) + ": " + r].insert(where);
+    }
+  };
+  ASSERT_NO_FATAL_FAILURE(ForEveryTabOfEveryTerminal([&](const std::string& where, TTabSheet* sheet) {
+    String node;
+    for (const NodeFile& nf : kNodeFiles)
+      if (where.rfind(nf.file + std::string(" "), 0) == 0) node = nf.node;
+    const std::string metKey = U(node) + " " + U(sheet->Name());
+    walkShown(where, metKey, sheet);
+    // Pages that show one section or function at a time: each of them.
+    std::vector<TControl*> all;
+    AllControls(sheet, all);
+    for (TControl* c : all) {
+      auto* list = dynamic_cast<TListBox*>(c);
+      if (!list || !Shown(list) || list->Items()->Count() < 2) continue;
+      for (int row = 1; row < list->Items()->Count(); ++row) {
+        ASSERT_TRUE(vcl::UserTabFocus(list));
+        vcl::UserKeyToFocus(VK_DOWN);
+        Settle();
+        walkShown(where + " " + U(list->Items()->Strings(row)), metKey, sheet);
+      }
+      ASSERT_TRUE(vcl::UserTabFocus(list));
+      while (list->ItemIndex() > 0) vcl::UserKeyToFocus(VK_UP);
+      Settle();
+    }
+  }));
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << FindingsReport(findings);
+  for (const Binding& b : kBindings) {
+    SCOPED_TRACE(U(b.node) + " " + b.sheet + " " + b.control);
+    const auto page = met.find(U(b.node) + " " + b.sheet);
+    ASSERT_NE(page, met.end()) << "page not walked";
+    const auto at = page->second.find(b.control);
+    if (!b.saves && at == page->second.end()) continue;  // not shown with the first function
+    ASSERT_NE(at, page->second.end()) << "control not met";
+    EXPECT_EQ(at->second, b.saves);
+  }
+}
+
+// The oscillograph page of a terminal: Return on the list button or on the
+// list saves the settings (a refused entry is said once and kept), reads no
+// list and opens no file dialog; Space on a row of the list downloads it.
+class EnterOnTerminal : public OscPage {};
+
+TEST_F(EnterOnTerminal, TheOscillogramListSavesOnEnterAndDownloadsOnSpace) {
+  sim::Slave& s = OpenSimulated(8);
+  {
+    auto lock = term_.Lock();
+    sim::OscHeaderFields h;
+    h.periodCount = 50;
+    h.time = {12, 1, 2, 3, 4, 5};
+    s.oscillograms = {{sim::MakeOscHeader(sim::OscLayout::MN5, h), {}}};
+  }
+  TForm1& f = *form_;
+  f.Show();
+  TOscPage& p = Page();
+  TStringGrid* list = f.Oscillog;
+  // The list read by Space on its button.
+  ASSERT_TRUE(vcl::UserTabFocus(p.OscButton));
+  vcl::UserKeyToFocus(VK_SPACE);
+  Settle();
+  ASSERT_EQ(list->RowCount(), 2);
+  const String row = list->Cells(1, 1);
+  ASSERT_FALSE(row.empty());
+  ASSERT_TRUE(vcl::UserTabFocus(p.Oscillog_all_T));
+  p.Oscillog_all_T->TypeByUser("99");
+  for (TWinControl* c : {static_cast<TWinControl*>(p.OscButton), static_cast<TWinControl*>(list)}) {
+    for (const bool keypad : {false, true}) {
+      SCOPED_TRACE(U(c->Name()) + (keypad ? " keypad Enter" : " Return"));
+      vcl::ResetTestHooks();
+      ASSERT_TRUE(vcl::UserTabFocus(c));
+      list->SetCells(1, 1, row + " ");  // a list read would write it again
+      PressEnterKey(keypad);
+      Settle();
+      EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
+      EXPECT_EQ(U(p.Oscillog_all_T->Text()), "99");
+      EXPECT_EQ(U(list->Cells(1, 1)), U(row + " "));
+      EXPECT_TRUE(vcl::FileDialogs().empty());
+    }
+  }
+  list->SetCells(1, 1, row);
+  vcl::ResetTestHooks();
+  ASSERT_TRUE(vcl::UserTabFocus(list));
+  ASSERT_TRUE(list->SelectCellByUser(1, 1));
+  vcl::UserKeyToFocus(VK_SPACE);
+  ASSERT_EQ(vcl::FileDialogs().size(), 1u);
+  EXPECT_TRUE(vcl::FileDialogs()[0].Save);
+  EXPECT_EQ(U(vcl::FileDialogs()[0].Filter), "COMTRADE|*.cfg");
+  EXPECT_EQ(Messages(), std::vector<String>{});
+}
+
+// The password dialog: Return in the edit, on "Ввод " or on "Отмена" runs
+// "Ввод " (the terminal's password is read and the text compared); Escape
+// cancels.
+TEST_F(EnterOnTerminal, ReturnInThePasswordDialogEntersFromEveryControl) {
+  OpenSimulated(8);
+  TForm1& f = *form_;
+  f.Show();
+  for (const char* focus : {"Parol", "Button1", "Button2"}) {
+    SCOPED_TRACE(focus);
+    vcl::ResetTestHooks();
+    vcl::SetModalTimeoutMs(20000);
+    std::unique_ptr<TForm6> dialog(new TForm6(&f, f.LinkHost));
+    bool entered = false, stayed = false;
+    vcl::SetModalResponder([&](TForm& d) -> TModalResult {
+      d.Find<TEdit>("Parol")->SetText("12a4");  // no number: "Ввод " says so and stays
+      if (!vcl::UserTabFocus(d.Find<TWinControl>(focus))) return mrNone;
+      PressEnterKey(false);
+      stayed = d.Visible() && d.ModalResult() == mrNone;
+      auto* error = d.Find<TLabel>("Label1");
+      entered = vcl::RunUntil([&] { return error->Visible(); }, 15000) && error->Caption() == "Ошибка ввода";
+      vcl::UserKeyToFocus(VK_ESCAPE);
+      return mrNone;
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(entered);
+    ASSERT_FALSE(vcl::ModalForms().empty());
+    EXPECT_FALSE(vcl::ModalForms().back().TimedOut);
+    EXPECT_EQ(f.PasswordOk, 0);
+  }
+}
+
+// The buttons of the top panel and a button of a page: Return and keypad
+// Enter press the focused one, once each.
+TEST_F(EnterOnPages, ReturnPressesTheFocusedButton) {
+  TForm1& f = *form_;
+  f.Show();
+  struct Case {
+    const char* name;
+    std::function<bool()> done;  // what its press does, seen after it
+  };
+  const Case cases[] = {
+      {"Emul_Worck", [&] { return f.EmulationMode == 1 && f.Emul_Worck->Caption() == "Откл. Эмуляция"; }},
+      {"SearchDev", [&] { return f.TreeView1->Items()->Count() > 0; }},
+      {"Zattr", [&] { return f.Zattr->Caption() != "Обычный режим"; }},
+      {"SpeedButton1", [] { return ComPortOpen == 0; }},
+  };
+  bool keypad = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* b = f.Find<TControl>(c.name);
+    ASSERT_NE(b, nullptr);
+    int clicks = 0;
+    const TNotifyEvent was = b->OnClick;
+    b->OnClick = [&](TObject* s) {
+      ++clicks;
+      if (was) was(s);
+    };
+    ASSERT_TRUE(Shown(b));
+    b->Widget()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(vcl::RunUntil([&] { return b->Widget()->hasFocus(); }, 10000));
+    PressEnterKey(keypad = !keypad);
+    Settle();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(c.done());
+    b->OnClick = was;
+  }
+  // A button of a page: the oscillograph settings' "Сохранить".
+  ASSERT_NO_FATAL_FAILURE(ShowEmulatedSheet("MN5", "TabSheet7"));
+  auto* save = f.Find<TButton>("SaveOsc");
+  ASSERT_TRUE(vcl::UserTabFocus(save));
+  f.Find<TEdit>("Oscillog_all_T")->SetText("99");
+  vcl::ResetTestHooks();
+  PressEnterKey(false);
+  EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
+}
+
+}  // namespace
+}  // namespace opening_test
