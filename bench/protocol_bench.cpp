@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/mainform.h"
-#include "automation/testing.h"
+#include "support/automation_hooks.h"
 #include "export/protocol.h"
 #include "platform/text.h"
 #include "support/workbook_reader.h"
