@@ -140,7 +140,6 @@ class TStrings : public TObject {
   String Text() const;
   // Splits on CRLF, LF or CR.
   void SetText(const String& text);
-  String CommaText() const;
 
   // Batches change notifications.
   void BeginUpdate();

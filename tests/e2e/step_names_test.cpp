@@ -59,7 +59,7 @@ TEST_F(StepNames, EveryNameOfTheEmulatedTerminalsStepsIsAControl) {
     for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n && !node; n = n->GetNext())
       if (n->Text() == nf.node) node = n;
     ASSERT_NE(node, nullptr);
-    f.TreeView1->DblClickNodeByUser(node);
+    vcl::DblClickNodeByUser(f.TreeView1, node);
     Settle();
     ASSERT_EQ(f.DeviceType, FindEmulatedNode(nf.node)->code);
   }

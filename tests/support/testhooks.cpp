@@ -9,10 +9,12 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <list>
+#include <utility>
 
 #include "vcl/controls.h"
 #include "vcl/dialogs.h"
@@ -31,6 +33,21 @@ struct Access {
   static std::weak_ptr<int> Alive(const TComponent& c) { return c.AliveToken(); }
   static bool PictureCut(const TCanvas& c) { return c.pictureCut_; }
   static bool HoldsBuffer(const TPaintBox& b) { return b.made_.load(std::memory_order_acquire); }
+  static bool HoldsPixels(const TBitmap& b) {
+    ModelLock l(ModelMutex());
+    return !b.image_->isNull();
+  }
+  static bool EditCell(TStringGrid& g, int col, int row, const String& s) {
+    {
+      ModelLock l(ModelMutex());
+      if (!g.options_.Contains(goEditing) || col < g.fixedCols_ || row < g.fixedRows_ || col >= g.colCount_ ||
+          row >= g.rowCount_)
+        return false;
+    }
+    g.UserEdited(col, row, s);
+    g.ApplyCell(col, row);
+    return true;
+  }
   // Clears the terminated state after a test that ended the program.
   static void ResetTerminated(TApplication& a) {
     if (!a.terminated_) return;
@@ -612,6 +629,76 @@ bool PictureCut(TControl* c) {
 }
 
 bool HoldsPaintBuffer(TPaintBox* b) { return b && hooks::Access::HoldsBuffer(*b); }
+
+void DblClickNodeByUser(TTreeView* t, TTreeNode* n) {
+  t->SelectNodeByUser(n);
+  if (t->ViewDead()) return;
+  t->DblClick();
+}
+
+bool EditCellByUser(TStringGrid* g, int col, int row, const String& s) {
+  return hooks::Access::EditCell(*g, col, row, s);
+}
+
+std::vector<String> RowTexts(TStringGrid* g, int row) {
+  std::vector<String> v;
+  for (int c = 0; c < g->ColCount(); ++c) v.push_back(g->Cells(c, row));
+  return v;
+}
+
+TRect ItemRect(TListBox* l, int i) {
+  const int h = l->ItemHeight();
+  const int y = (i - l->TopIndex()) * h;
+  return TRect{0, y, l->ClientWidth(), y + h};
+}
+
+void ScrollInView(TScrollBox* box, TControl* c) {
+  auto* w = qobject_cast<QScrollArea*>(box->Widget());
+  if (w && c && c->Widget()) w->ensureWidgetVisible(c->Widget());
+}
+
+void PaintNow(TPaintBox* b) {
+  if (!IsGuiThread()) {
+    b->Invalidate();
+    return;
+  }
+  if (b->OnPaint) {
+    b->PrepareBufferInternal();
+    Fire(b->OnPaint, b);
+  }
+  if (b->Widget()) b->Widget()->update();
+}
+
+bool HoldsPixels(const TBitmap& b) { return hooks::Access::HoldsPixels(b); }
+
+void SetActivePageIndex(TPageControl* pc, int i) {
+  pc->SetActivePage(i >= 0 && i < pc->PageCount() ? pc->Pages(i) : nullptr);
+}
+
+int Level(const TTreeNode* n) {
+  int level = 0;
+  for (const TTreeNode* p = n->Parent(); p; p = p->Parent()) ++level;
+  return level;
+}
+
+String CommaText(const TStrings* s) {
+  String out;
+  for (int i = 0; i < s->Count(); ++i) {
+    if (i) out += ',';
+    const String t = s->Strings(i);
+    if (!t.empty() && t.find_first_of(" ,\"") == String::npos) {
+      out += t;
+      continue;
+    }
+    out += '"';
+    for (char ch : t) {
+      if (ch == '"') out += '"';
+      out += ch;
+    }
+    out += '"';
+  }
+  return out;
+}
 
 bool ScrollToSee(TControl* c) {
   QWidget* w = c ? c->Widget() : nullptr;
