@@ -512,6 +512,10 @@ void Install(Responder* r) { installed.store(r); }
 
 namespace vcl {
 
+void LookupMissed(const String& name) {
+  if (hooks::Responder* h = hooks::Installed()) h->LookupMissed(name);
+}
+
 BuiltMessageBox BuildMessageBox(const String& text, const String& caption, unsigned flags) {
   BuiltMessageBox built;
   built.Box = std::make_unique<QMessageBox>();

@@ -82,6 +82,7 @@ struct State {
   std::vector<MessageBoxRecord> boxes;
   std::vector<ModalRecord> modals;
   std::vector<FileDialogRecord> files;
+  std::vector<String> missed;
   std::list<ShownModal> shown;  // GUI thread only; innermost last
 };
 State& S() {
@@ -196,6 +197,11 @@ class TestResponder : public hooks::Responder {
     S().files.push_back(rec);
     return ok;
   }
+
+  void LookupMissed(const String& name) override {
+    ModelLock l(ModelMutex());
+    S().missed.push_back(name);
+  }
 };
 
 }  // namespace
@@ -235,6 +241,11 @@ std::vector<FileDialogRecord> FileDialogs() {
   return S().files;
 }
 
+std::vector<String> TakeMissedLookups() {
+  ModelLock l(ModelMutex());
+  return std::exchange(S().missed, {});
+}
+
 void ResetTestHooks() {
   {
     ModelLock l(ModelMutex());
@@ -246,6 +257,7 @@ void ResetTestHooks() {
     s.boxes.clear();
     s.modals.clear();
     s.files.clear();
+    s.missed.clear();
   }
   S().shown.clear();
   if (Application) hooks::Access::ResetTerminated(*Application);

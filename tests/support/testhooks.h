@@ -76,6 +76,9 @@ void SetFileDialogResponder(FileDialogResponder r);
 std::vector<MessageBoxRecord> MessageBoxes();
 std::vector<ModalRecord> ModalForms();
 std::vector<FileDialogRecord> FileDialogs();
+// The names that lookups of a component or an operation found nothing of
+// since the last call, in order; the record is then cleared.
+std::vector<String> TakeMissedLookups();
 // Clears the records and the responders.
 void ResetTestHooks();
 
