@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/mainform.h"
-#include "automation/testing.h"
+#include "support/automation_hooks.h"
 #include "journals/excel_export.h"
 #include "platform/text.h"
 #include "vcl/dialogs.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/mainform.h"
-#include "automation/testing.h"
+#include "support/automation_hooks.h"
 #include "export/protocol.h"
 #include "platform/text.h"
 #include "support/workbook_reader.h"
@@ -49,7 +49,7 @@ void OpenEmulated(TForm1* f, const String& node) {
   f->SearchDev->Click();
   for (TTreeNode* n = f->TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
     if (n->Text() == node) {
-      f->TreeView1->DblClickNodeByUser(n);
+      vcl::DblClickNodeByUser(f->TreeView1, n);
       break;
     }
   vcl::RunUntil([f] { return Idle(f); }, 30000);

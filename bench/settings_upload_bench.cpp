@@ -47,7 +47,7 @@ bool OpenTerminal(TForm1& f) {
   nodes->Clear();
   static int mark = 1;
   TTreeNode* node = nodes->AddChildObject(nodes->Add(nullptr, "Terminal"), "Address 3", &mark);
-  f.TreeView1->DblClickNodeByUser(node);
+  vcl::DblClickNodeByUser(f.TreeView1, node);
   return vcl::RunUntil([&] { return !f.ThreadBusy && !f.Timer7->Enabled() && !f.Timer8->Enabled(); },
                        20000);
 }

@@ -116,13 +116,13 @@ std::vector<std::string> EmulatedNodes(TForm1* f) {
   f->SearchDev->Click();
   std::vector<std::string> names;
   for (TTreeNode* n = f->TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
-    if (n->Level() == 1) names.push_back(n->Text());
+    if (vcl::Level(n) == 1) names.push_back(n->Text());
   return names;
 }
 
 TTreeNode* NodeNamed(TForm1* f, const std::string& name) {
   for (TTreeNode* n = f->TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
-    if (n->Level() == 1 && n->Text() == name) return n;
+    if (vcl::Level(n) == 1 && n->Text() == name) return n;
   return nullptr;
 }
 
@@ -162,7 +162,7 @@ void Offscreen(int runs) {
       TTreeNode* n = NodeNamed(f, nodes[i]);
       if (!n) continue;
       const auto t1 = Clock::now();
-      f->TreeView1->DblClickNodeByUser(n);
+      vcl::DblClickNodeByUser(f->TreeView1, n);
       handler[i].push_back(Ms(Clock::now() - t1));
       RunEventsUntil([f] { return Idle(f); });
       idle[i].push_back(Ms(Clock::now() - t1));

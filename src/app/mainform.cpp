@@ -427,15 +427,11 @@ void TForm1::LoadPictures() {
 
   BusyFrame = ResourceBitmap("BEGIN_IPUT");
   PaintBox4->Invalidate();
-  // KPDN state pictures, wherever the page put them.
+  // KPDN state pictures, on the measurement page's paint boxes.
   const std::pair<const char*, const char*> states[] = {
       {"Norma_Kpdn", "NORMA"}, {"Avar_Kpdn", "AVAR"}, {"PAvar_Kpdn", "PREAVAR"}};
-  for (const auto& [control, picture] : states) {
-    if (auto* img = FindControl<TImage>(control))
-      img->Picture()->Assign(ResourceBitmap(picture));
-    else if (auto* pb = FindControl<TPaintBox>(control))
-      pb->Canvas()->Draw(0, 0, ResourceBitmap(picture));
-  }
+  for (const auto& [control, picture] : states)
+    if (auto* pb = FindControl<TPaintBox>(control)) pb->Canvas()->Draw(0, 0, ResourceBitmap(picture));
   for (int k = 1; k <= 8; ++k)
     if (auto* b = FindControl<TSpeedButton>(("M5K" + std::to_string(k)).c_str()))
       b->SetGlyph(ResourceBitmap("RELEOFF"));

@@ -1,35 +1,14 @@
 #include "app/named.h"
 
-#include <cstdio>
-#include <set>
-#include <string>
-#include <utility>
-
 #include "app/mainform.h"
 #include "vcl/comctrls.h"
 #include "vcl/menus.h"
 
 namespace {
 
-void ReportOnStandardError(const char* name) {
-  static std::set<std::string> reported;
-  if (reported.insert(name).second) std::fprintf(stderr, "relaytool: no control named %s\n", name);
-}
-
-MissingControlReport& Report() {
-  static MissingControlReport report = ReportOnStandardError;
-  return report;
-}
-
-void Missing(const char* name) {
-  if (const MissingControlReport& report = Report()) report(name);
-}
+void Missing(const char* name) { vcl::LookupMissed(name); }
 
 }  // namespace
-
-MissingControlReport SetMissingControlReport(MissingControlReport report) {
-  return std::exchange(Report(), report ? std::move(report) : ReportOnStandardError);
-}
 
 TControl* NamedControls::operator()(const char* name) const {
   auto* c = dynamic_cast<TControl*>(form_.FindComponent(name));

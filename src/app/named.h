@@ -1,20 +1,14 @@
 #pragma once
 // Controls of the main window reached by name. Pages build their controls
 // themselves; the set-up and refresh steps name the controls of every
-// variant. A name the window has no control of is reported (a renamed or
-// forgotten control) and the step goes on without it.
-#include <functional>
+// variant. A name the window has no control of goes to the test hooks (a
+// renamed or forgotten control) and the step goes on without it.
 #include <initializer_list>
 
 #include "vcl/controls.h"
 #include "vcl/grids.h"
 
 class TForm1;
-
-// Called with each name a step finds no control of. By default one line on
-// standard error per name; returns the report it replaces.
-using MissingControlReport = std::function<void(const char* name)>;
-MissingControlReport SetMissingControlReport(MissingControlReport report);
 
 class NamedControls {
  public:

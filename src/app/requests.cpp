@@ -171,7 +171,10 @@ void TForm1::Timer8Timer(TObject*) {
         index = list ? list->ItemIndex() : -1;
         if (index < 0) continue;
       }
-      if (const PageHandler* h = FindPageHandler(row.filler)) (*h)(index, row.flag);
+      if (const PageHandler* h = FindPageHandler(row.filler))
+        (*h)(index, row.flag);
+      else
+        vcl::LookupMissed(row.filler);
     }
     if (row.repaint)
       if (auto* c = Find<TControl>(row.repaint)) c->Repaint();

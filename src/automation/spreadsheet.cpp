@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "automation/testing.h"
+#include "automation/hooks_internal.h"
 #include "platform/errortext.h"
 #include "platform/replacefile.h"
 #include "vcl/forms.h"
@@ -166,20 +166,6 @@ Rect ParseRange(const String& text) {
   return r;
 }
 
-// ---- Hooks -----------------------------------------------------------------
-
-struct Hooks {
-  bool Installed = true;
-  std::vector<std::pair<String, String>> FailingMembers;
-  bool FailNextWrite = false;
-  std::vector<String> Saved;
-};
-
-Hooks& TheHooks() {
-  static Hooks h;
-  return h;
-}
-
 // ---- Objects ---------------------------------------------------------------
 
 class AppObject;
@@ -206,6 +192,8 @@ class WorkbookObject : public TableDispatch<WorkbookObject> {
 
   Variant SaveAs(InvokeKind, std::span<const Variant> args);
   Variant Close(InvokeKind, std::span<const Variant> args);
+  Variant NameMember(InvokeKind, std::span<const Variant>) { return Variant(name_); }
+  Variant SavedMember(InvokeKind, std::span<const Variant>) { return Variant(saved_); }
 
   SheetData& Sheet(int index) {
     CheckOpen();
@@ -269,8 +257,13 @@ class RangeObject : public TableDispatch<RangeObject> {
   RangeObject(SheetRef sheet, Rect r) : sheet_(std::move(sheet)), rect_(r) {}
   static std::span<const Member> Members();
 
-  Variant Value(InvokeKind, std::span<const Variant> args) {
+  Variant Value(InvokeKind kind, std::span<const Variant> args) {
     if (rect_.CellCount() != 1) Fail("Значение задаётся только одной ячейке.");
+    if (kind == InvokeKind::PropertyGet) {
+      const CellData* cell = sheet_.Data().Cells.Find(rect_.Row1, rect_.Col1);
+      return cell ? Variant(cell->Text) : Variant();
+    }
+    if (args.empty()) detail::ThrowArgumentCount("Value");
     static const String None;
     const String& text = args[0].IsEmpty() ? None : ArgText(args[0]);
     if (text.size() > static_cast<size_t>(MaxTextLength)) Fail("Текст длиннее 32767 знаков.");
@@ -423,7 +416,7 @@ class AppObject : public TableDispatch<AppObject>, public std::enable_shared_fro
     if (active_.get() == book) active_ = books_.empty() ? nullptr : books_.back();
     UpdatePin();
   }
-  const std::vector<std::shared_ptr<WorkbookObject>>& Books() const { return books_; }
+  int BookCount() const { return static_cast<int>(books_.size()); }
 
  private:
   std::shared_ptr<WorkbookObject> Active() const {
@@ -453,6 +446,7 @@ class WorkbooksObject : public TableDispatch<WorkbooksObject> {
   Variant Item(InvokeKind, std::span<const Variant> args) {
     return Variant(DispatchPtr(app_->Item(ArgIndex(args[0]))));
   }
+  Variant Count(InvokeKind, std::span<const Variant>) { return Variant(app_->BookCount()); }
   Variant Open(InvokeKind, std::span<const Variant>) {
     Fail("Открытие файлов не поддерживается.");
   }
@@ -483,6 +477,7 @@ std::span<const WorkbooksObject::Member> WorkbooksObject::Members() {
       {"Add", Get | Method, 0, 0, &WorkbooksObject::Add},
       {"Item", Get | Method, 1, 1, &WorkbooksObject::Item},
       {"Open", Get | Method, 1, 15, &WorkbooksObject::Open},
+      {"Count", Get, 0, 0, &WorkbooksObject::Count},
   };
   return rows;
 }
@@ -491,6 +486,8 @@ std::span<const WorkbookObject::Member> WorkbookObject::Members() {
   static const Member rows[] = {
       {"SaveAs", Method, 1, 1, &WorkbookObject::SaveAs},
       {"Close", Method, 0, 0, &WorkbookObject::Close},
+      {"Name", Get, 0, 0, &WorkbookObject::NameMember},
+      {"Saved", Get, 0, 0, &WorkbookObject::SavedMember},
   };
   return rows;
 }
@@ -520,7 +517,7 @@ std::span<const ColumnsObject::Member> ColumnsObject::Members() {
 
 std::span<const RangeObject::Member> RangeObject::Members() {
   static const Member rows[] = {
-      {"Value", Put, 1, 1, &RangeObject::Value},
+      {"Value", Get | Put, 0, 1, &RangeObject::Value},
       {"NumberFormat", Put, 1, 1, &RangeObject::NumberFormat},
       {"Font", Get, 0, 0, &RangeObject::Font},
       {"ColumnWidth", Put, 1, 1, &RangeObject::ColumnWidth},
@@ -684,18 +681,15 @@ Variant WorkbookObject::SaveAs(InvokeKind, std::span<const Variant> args) {
       name,
       [&sheets](const std::string& temp, String& why) {
         if (!WriteXlsx(temp, sheets, why)) return false;
-        if (std::exchange(TheHooks().FailNextWrite, false)) {
-          why = platform::ReasonText(platform::Reason::NoSpace);
-          return false;
-        }
-        return true;
+        hooks::Seam* seam = hooks::Installed();
+        return !seam || seam->Written(why);
       },
       &reason);
   if (!ok) Fail("Не удалось сохранить файл " + name + ": " + reason + ".");
   saved_ = true;
   const size_t slash = name.rfind('/');
   name_ = slash == String::npos ? name : name.substr(slash + 1);
-  TheHooks().Saved.push_back(name);
+  if (hooks::Seam* seam = hooks::Installed()) seam->Saved(name);
   return {};
 }
 
@@ -710,8 +704,7 @@ Variant WorkbookObject::Close(InvokeKind, std::span<const Variant>) {
 namespace detail {
 
 void CheckMemberHook(const char* name) {
-  for (const auto& [member, message] : TheHooks().FailingMembers)
-    if (platform::SameText1251(member, name)) throw EOleException(message);
+  if (hooks::Seam* seam = hooks::Installed()) seam->Calling(name);
 }
 
 }  // namespace detail
@@ -745,7 +738,8 @@ constexpr Program Programs[] = {
 };
 
 const Program& FindProgram(const String& progId) {
-  if (TheHooks().Installed)
+  hooks::Seam* seam = hooks::Installed();
+  if (!seam || seam->Installed())
     for (const auto& p : Programs)
       if (platform::SameText1251(progId, p.ProgId)) return p;
   Fail("Недопустимая строка с указанием класса.");
@@ -761,46 +755,15 @@ Variant GetActiveObject(const String& progId) {
 
 Variant CreateObject(const String& progId) { return Variant(FindProgram(progId).Create()); }
 
-// ---- Test hooks ------------------------------------------------------------
+namespace hooks {
 
-namespace testing {
+namespace {
+Seam* installed = nullptr;
+}  // namespace
 
-void SetInstalled(bool installed) { TheHooks().Installed = installed; }
+Seam* Installed() { return installed; }
+void Install(Seam* s) { installed = s; }
 
-void FailMember(const String& name, const String& message) {
-  TheHooks().FailingMembers.emplace_back(name, message);
-}
-
-void FailNextSaveWrite() { TheHooks().FailNextWrite = true; }
-
-void StartRunningInstanceWithWorkbook() {
-  auto app = std::static_pointer_cast<AppObject>(NewSpreadsheetApplication());
-  auto& alive = TheInstances().Alive;
-  // Found first by the lookup of the running instance.
-  std::rotate(alive.begin(), alive.end() - 1, alive.end());
-  auto book = app->Add();
-  book->Sheet(0).Cells.At(1, 1).Text = "чужая книга";
-}
-
-bool InstanceRunning() { return RunningSpreadsheetApplication() != nullptr; }
-
-std::vector<WorkbookInfo> RunningWorkbooks() {
-  std::vector<WorkbookInfo> out;
-  if (auto app = std::static_pointer_cast<AppObject>(RunningSpreadsheetApplication()))
-    for (const auto& b : app->Books()) out.push_back({b->Name(), b->Saved(), b->CellCount()});
-  return out;
-}
-
-std::vector<String> SavedPaths() { return TheHooks().Saved; }
-
-void Reset() {
-  TheHooks() = Hooks{};
-  auto pinned = std::move(TheInstances().Pinned);
-  TheInstances().Pinned.clear();
-  pinned.clear();
-  TheInstances().Alive.clear();
-}
-
-}  // namespace testing
+}  // namespace hooks
 
 }  // namespace automation

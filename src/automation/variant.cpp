@@ -1,6 +1,6 @@
 #include "automation/variant.h"
 
-#include "automation/testing.h"
+#include "platform/text.h"
 
 namespace automation {
 

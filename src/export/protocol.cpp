@@ -105,7 +105,10 @@ void WriteProtocolSection(ProtocolRun& run, const char* titleSheet, std::span<co
 }
 
 void RunPageOperation(TForm1& form, const char* name, int row, int flag) {
-  if (const TForm1::PageHandler* h = form.FindPageHandler(name)) (*h)(row, flag);
+  if (const TForm1::PageHandler* h = form.FindPageHandler(name))
+    (*h)(row, flag);
+  else
+    vcl::LookupMissed(name);
 }
 
 const ProtocolBody* FindProtocolBody(int deviceType) {

@@ -43,6 +43,10 @@ struct Access;
 
 namespace vcl {
 
+// A lookup by name found nothing of the kind asked: the caller goes on
+// without it, and the test hooks (none in the program) record the name.
+void LookupMissed(const String& name);
+
 // Every control keeps its state in plain members guarded by this one lock;
 // getters and setters take it briefly, so a worker thread reads back what it
 // wrote. Events are never fired while it is held.
@@ -86,9 +90,13 @@ class TComponent : public TObject {
   TComponent* Components(int i) const;
   // Searches the owned components, then theirs (depth first).
   TComponent* FindComponent(const String& name) const;
+  // The component of that name and kind; null (and the miss told to the
+  // test hooks) when there is none. FindComponent looks without telling.
   template <class T>
   T* Find(const String& name) const {
-    return dynamic_cast<T*>(FindComponent(name));
+    T* c = dynamic_cast<T*>(FindComponent(name));
+    if (!c) vcl::LookupMissed(name);
+    return c;
   }
   // True while this component or one of its owners is being destroyed:
   // no events fire then.
@@ -140,7 +148,6 @@ class TStrings : public TObject {
   String Text() const;
   // Splits on CRLF, LF or CR.
   void SetText(const String& text);
-  String CommaText() const;
 
   // Batches change notifications.
   void BeginUpdate();

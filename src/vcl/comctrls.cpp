@@ -203,15 +203,6 @@ int TPageControl::ActivePageIndex() const {
   return p ? p->PageIndex() : -1;
 }
 
-void TPageControl::SetActivePageIndex(int i) {
-  TTabSheet* p = nullptr;
-  {
-    ModelLock l(ModelMutex());
-    if (i >= 0 && i < int(pages_.size())) p = pages_[size_t(i)];
-  }
-  SetActivePage(p);
-}
-
 bool TPageControl::SelectPageByUser(int pageIndex) {
   TTabSheet* p = nullptr;
   {
@@ -427,12 +418,6 @@ int TTreeNode::Index() const {
     if (sib[i].get() == this) return int(i);
   }
   return -1;
-}
-int TTreeNode::Level() const {
-  ModelLock l(ModelMutex());
-  int n = 0;
-  for (const TTreeNode* p = parent_; p; p = p->parent_) ++n;
-  return n;
 }
 TTreeNode* TTreeNode::GetNextSibling() const {
   ModelLock l(ModelMutex());
@@ -799,12 +784,6 @@ void TTreeView::SelectNodeByUser(TTreeNode* n) {
   if (changed) vcl::Fire(OnChange, this, n);
   if (ViewDead()) return;
   Click();
-}
-
-void TTreeView::DblClickNodeByUser(TTreeNode* n) {
-  SelectNodeByUser(n);
-  if (ViewDead()) return;
-  DblClick();
 }
 
 void TTreeView::NodesChangedInternal() {

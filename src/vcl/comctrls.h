@@ -51,7 +51,6 @@ class TPageControl : public TWinControl {
   // From code: no event.
   void SetActivePage(TTabSheet* p);
   int ActivePageIndex() const;  // -1 when none
-  void SetActivePageIndex(int i);
   // As the user clicking the tab of page i: OnChanging (may refuse), then the
   // change and OnChange. Returns false when refused or not possible.
   bool SelectPageByUser(int pageIndex);
@@ -97,7 +96,6 @@ class TTreeNode {
   int Count() const;
   TTreeNode* Item(int i) const;
   int Index() const;  // among its siblings
-  int Level() const;
   TTreeNode* GetNextSibling() const;
   // The next node in display order (depth first), or null.
   TTreeNode* GetNext() const;
@@ -161,8 +159,6 @@ class TTreeView : public TWinControl {
   void SetReadOnly(bool v);
   // As the user clicking node n: selection, OnChange, OnClick.
   void SelectNodeByUser(TTreeNode* n);
-  // As the user double-clicking node n: selection as above, then OnDblClick.
-  void DblClickNodeByUser(TTreeNode* n);
 
   std::function<void(TObject* Sender, TTreeNode* Node)> OnChange;
 

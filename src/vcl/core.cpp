@@ -439,27 +439,6 @@ void TStrings::SetText(const String& text) {
   Changed(ChangeKind::Reset, -1);
 }
 
-String TStrings::CommaText() const {
-  vcl::ModelLock l(vcl::ModelMutex());
-  String out;
-  for (size_t i = 0; i < items_.size(); ++i) {
-    if (i) out += ',';
-    const String& t = items_[i].text;
-    const bool quote = t.empty() || t.find_first_of(" ,\"") != String::npos;
-    if (!quote) {
-      out += t;
-      continue;
-    }
-    out += '"';
-    for (char ch : t) {
-      if (ch == '"') out += '"';
-      out += ch;
-    }
-    out += '"';
-  }
-  return out;
-}
-
 void TStrings::BeginUpdate() {
   vcl::ModelLock l(vcl::ModelMutex());
   ++updateCount_;

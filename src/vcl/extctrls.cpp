@@ -189,18 +189,6 @@ void TPaintBox::PrepareBufferInternal() {
   canvas_->SetTarget(buffer_.get());
 }
 
-void TPaintBox::PaintNow() {
-  if (!vcl::IsGuiThread()) {
-    Invalidate();
-    return;
-  }
-  if (OnPaint) {
-    PrepareBufferInternal();
-    vcl::Fire(OnPaint, this);
-  }
-  if (Widget()) Widget()->update();
-}
-
 // ---- TImage ----------------------------------------------------------------
 
 class ImageView : public QWidget {
@@ -453,11 +441,6 @@ void TScrollBox::SetBorderStyle(TBorderStyle s) {
       w->setFrameShape(BorderStyle() == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
     }
   });
-}
-
-void TScrollBox::ScrollInView(TControl* c) {
-  auto* w = static_cast<QScrollArea*>(Widget());
-  if (w && c && c->Widget()) w->ensureWidgetVisible(c->Widget());
 }
 
 TPoint vcl::ChildrenExtent(const TWinControl* c) {

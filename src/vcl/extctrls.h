@@ -33,8 +33,6 @@ class TPaintBox : public TGraphicControl {
   explicit TPaintBox(TComponent* owner);
   ~TPaintBox() override;
   TCanvas* Canvas() { return canvas_.get(); }
-  // Repaints at once (runs OnPaint) when on the GUI thread.
-  void PaintNow();
 
   TNotifyEvent OnPaint;
 
@@ -167,7 +165,6 @@ class TScrollBox : public TWinControl {
   TControlScrollBar* VertScrollBar() { return &vert_; }
   TBorderStyle BorderStyle() const;
   void SetBorderStyle(TBorderStyle s);
-  void ScrollInView(TControl* c);
   // On: the box shows no bars and grows past the size given to it to hold
   // its children, so that the scrolling view around it scrolls them.
   bool AutoSize() const;

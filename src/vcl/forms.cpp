@@ -28,6 +28,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "vcl/hooks_internal.h"
 #include "vcl/menus.h"
@@ -510,6 +512,10 @@ void Install(Responder* r) { installed.store(r); }
 
 namespace vcl {
 
+void LookupMissed(const String& name) {
+  if (hooks::Responder* h = hooks::Installed()) h->LookupMissed(name);
+}
+
 BuiltMessageBox BuildMessageBox(const String& text, const String& caption, unsigned flags) {
   BuiltMessageBox built;
   built.Box = std::make_unique<QMessageBox>();
@@ -672,26 +678,78 @@ class CompactStyle : public QProxyStyle {
   }
 };
 
+bool EnvSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// Says on standard error why the program cannot show its window, and ends it.
+[[noreturn]] void NoSession(const char* program, const String& why) {
+  const QByteArray name = QFileInfo(QString::fromLocal8Bit(program ? program : "relaytool")).fileName().toLocal8Bit();
+  const QByteArray text = ToQ("программе нужен графический сеанс: " + why).toLocal8Bit();
+  std::fprintf(stderr, "%s: %s\n", name.constData(), text.constData());
+  std::fflush(stderr);
+  // Also from inside Qt's platform start: no static destructor may run there.
+  std::_Exit(1);
+}
+
+// While the platform starts, its messages are held back: when no platform
+// comes up, Qt aborts with a fatal message, and the user gets ours instead.
+struct PlatformStart {
+  struct Held {
+    QtMsgType type;
+    std::string category;
+    QString text;
+  };
+  QtMessageHandler previous = nullptr;
+  const char* program = nullptr;
+  bool userPlatform = false;  // QT_QPA_PLATFORM set by the user
+  std::vector<Held> held;
+};
+PlatformStart* platformStart = nullptr;
+
+void HoldPlatformMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  PlatformStart& s = *platformStart;
+  if (type != QtFatalMsg) {
+    s.held.push_back({type, context.category ? context.category : "", text});
+    return;
+  }
+  String which;
+  for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+    if (!EnvSet(name) || (name[0] == 'Q' && !s.userPlatform)) continue;
+    if (!which.empty()) which += ", ";
+    which += String(name) + "=" + FromQ(QString::fromLocal8Bit(std::getenv(name)));
+  }
+  NoSession(s.program, "не удалось подключиться к " + which);
+}
+
 }  // namespace
 
 void InitApplication(int& argc, char** argv) {
   if (!QApplication::instance()) {
-    const auto set = [](const char* name) {
-      const char* v = std::getenv(name);
-      return v && *v;
-    };
-    if (!set("QT_QPA_PLATFORM") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+    const char* program = argc > 0 ? argv[0] : nullptr;
+    const bool userPlatform = EnvSet("QT_QPA_PLATFORM");
+    if (!userPlatform && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY")) {
       // Without a display the window would open nowhere.
-      const QByteArray name = QFileInfo(QString::fromLocal8Bit(argc > 0 && argv[0] ? argv[0] : "relaytool")).fileName().toLocal8Bit();
-      const QByteArray why = ToQ("программе нужен графический сеанс: не заданы ни DISPLAY, ни WAYLAND_DISPLAY").toLocal8Bit();
-      std::fprintf(stderr, "%s: %s\n", name.constData(), why.constData());
-      std::exit(1);
+      NoSession(program, "не заданы ни DISPLAY, ни WAYLAND_DISPLAY");
     }
+    // In a Wayland session the window is native there; X11 (XWayland) is the
+    // fallback. Set for the start only: programs started later choose alone.
+    if (!userPlatform && EnvSet("WAYLAND_DISPLAY"))
+      qputenv("QT_QPA_PLATFORM", EnvSet("DISPLAY") ? "wayland;xcb" : "wayland");
     const char* fontDir = std::getenv("QT_QPA_FONTDIR");
     if ((!fontDir || !*fontDir) && QDir("/usr/share/fonts/truetype/dejavu").exists()) {
       setenv("QT_QPA_FONTDIR", "/usr/share/fonts/truetype/dejavu", 0);
     }
+    PlatformStart start{nullptr, program, userPlatform, {}};
+    platformStart = &start;
+    start.previous = qInstallMessageHandler(HoldPlatformMessage);
     new QApplication(argc, argv);
+    qInstallMessageHandler(start.previous);
+    platformStart = nullptr;
+    if (!userPlatform) qunsetenv("QT_QPA_PLATFORM");
+    for (const auto& m : start.held)
+      start.previous(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category.c_str()), m.text);
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt's own dialogs everywhere: they read no file to show a folder.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);

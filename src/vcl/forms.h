@@ -164,7 +164,8 @@ extern TApplication* Application;
 namespace vcl {
 // Creates the Qt application object and Application (once); it finds a
 // Cyrillic font. Without a display (DISPLAY, WAYLAND_DISPLAY) or a platform
-// named by QT_QPA_PLATFORM it says so on standard error and exits with 1.
+// named by QT_QPA_PLATFORM, or when the one named cannot be opened, it says
+// so on standard error and exits with 1. WAYLAND_DISPLAY takes Wayland first.
 void InitApplication(int& argc, char** argv);
 // InitApplication with no arguments when nothing exists yet.
 void EnsureApplication();

@@ -526,11 +526,6 @@ const QImage& TBitmap::Image() const {
   return *image_;
 }
 
-bool TBitmap::HasPixelsInternal() const {
-  ModelLock l(ModelMutex());
-  return !image_->isNull();
-}
-
 void TBitmap::SetSize(int w, int h) {
   w = std::max(0, w);
   h = std::max(0, h);

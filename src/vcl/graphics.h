@@ -176,11 +176,10 @@ class TBitmap : public TObject {
   // vcl internal.
   QImage& Image();
   const QImage& Image() const;
-  // Whether memory for the pixels is held (tests).
-  bool HasPixelsInternal() const;
   std::function<void()> OnChangedInternal;
 
  private:
+  friend struct vcl::hooks::Access;
   void Changed();
   // Runs a maker kept by LoadFromResourceName; then makes pixels for a size
   // kept by SetSize. Both are safe from any thread.

@@ -277,13 +277,6 @@ void TStringGrid::SetOptions(TGridOptions o) {
 }
 TScrollStyle TStringGrid::ScrollBars() const { ModelLock l(ModelMutex()); return scrollBars_; }
 
-std::vector<String> TStringGrid::RowTexts(int row) const {
-  ModelLock l(ModelMutex());
-  std::vector<String> v;
-  for (int c = 0; c < colCount_; ++c) v.push_back(Cells(c, row));
-  return v;
-}
-
 bool TStringGrid::SelectCellByUser(int col, int row) {
   {
     ModelLock l(ModelMutex());
@@ -300,19 +293,6 @@ bool TStringGrid::SelectCellByUser(int col, int row) {
   }
   ApplyCurrent();
   Click();
-  return true;
-}
-
-bool TStringGrid::EditCellByUser(int col, int row, const String& s) {
-  {
-    ModelLock l(ModelMutex());
-    if (!options_.Contains(goEditing) || col < fixedCols_ || row < fixedRows_ || col >= colCount_ ||
-        row >= rowCount_) {
-      return false;
-    }
-  }
-  UserEdited(col, row, s);
-  ApplyCell(col, row);
   return true;
 }
 

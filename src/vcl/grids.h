@@ -45,15 +45,10 @@ class TStringGrid : public TWinControl {
   TGridOptions Options() const;
   void SetOptions(TGridOptions o);
   TScrollStyle ScrollBars() const;
-  // The whole text of one row / column, as lists.
-  std::vector<String> RowTexts(int row) const;
 
   // As the user clicking a cell: OnSelectCell (may refuse), then the move and
   // OnClick. Returns false when refused.
   bool SelectCellByUser(int col, int row);
-  // As the user typing s into a cell (only with goEditing): the cell text,
-  // then OnSetEditText. Returns false when editing is off or the cell is fixed.
-  bool EditCellByUser(int col, int row, const String& s);
 
   std::function<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)> OnSelectCell;
   std::function<void(TObject* Sender, int ACol, int ARow, const String& Value)> OnSetEditText;
@@ -92,4 +87,5 @@ class TStringGrid : public TWinControl {
   bool columnsFollowText_ = false;
   int viewRows_ = 0, viewCols_ = 0, viewFixedRows_ = -1, viewFixedCols_ = -1;
   friend class GridView;
+  friend struct vcl::hooks::Access;
 };

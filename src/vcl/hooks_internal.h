@@ -22,6 +22,8 @@ class Responder {
   virtual void ModalEnded(TForm& form, TModalResult r) = 0;
   // Answers a file dialog.
   virtual bool AnswerFileDialog(TOpenDialog& d) = 0;
+  // A lookup of a component or an operation by name found nothing.
+  virtual void LookupMissed(const String& name) = 0;
 };
 
 // The installed responder, or null (always in the program).

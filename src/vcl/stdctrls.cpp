@@ -888,12 +888,6 @@ void TListBox::SetItemHeight(int h) {
   OnGui([this] { ApplyItems(); });
 }
 
-TRect TListBox::ItemRect(int i) const {
-  const int h = ItemHeight();
-  const int y = (i - TopIndex()) * h;
-  return TRect{0, y, ClientWidth(), y + h};
-}
-
 void TListBox::SelectItem(int i) {
   if (i < 0 || i >= items_->Count() || !Enabled()) return;
   {

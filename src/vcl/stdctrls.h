@@ -219,7 +219,6 @@ class TListBox : public TWinControl {
   int ItemHeight() const;
   void SetItemHeight(int h);
   void Clear() { items_->Clear(); }
-  TRect ItemRect(int i) const;
   // The canvas OnDrawItem draws on (in the list's client coordinates).
   TCanvas* Canvas() { return canvas_.get(); }
   // As the user clicking item i: ItemIndex, OnClick.

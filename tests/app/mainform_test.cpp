@@ -222,9 +222,9 @@ TEST_F(MainWindow, PhoneBookWrittenIsReadBackUnchanged) {
   f->TelefonEditClick(nullptr);  // edit
   EXPECT_EQ(f->TelefonEdit->Caption(), "Блокировка");
   EXPECT_TRUE(f->TTelefonsNumber->Options().Contains(goEditing));
-  EXPECT_TRUE(f->TTelefonsNumber->EditCellByUser(1, 2, "+7 (495) 000-00-00"));
-  EXPECT_TRUE(f->TTelefonsNumber->EditCellByUser(2, 2, "ПС Ёлкино"));
-  EXPECT_TRUE(f->TTelefonsNumber->EditCellByUser(2, 10, "Последний"));
+  EXPECT_TRUE(vcl::EditCellByUser(f->TTelefonsNumber, 1, 2, "+7 (495) 000-00-00"));
+  EXPECT_TRUE(vcl::EditCellByUser(f->TTelefonsNumber, 2, 2, "ПС Ёлкино"));
+  EXPECT_TRUE(vcl::EditCellByUser(f->TTelefonsNumber, 2, 10, "Последний"));
   f->CSDConnect_L->SetCaption("112");
   f->CSDName_L->SetCaption("Дежурный");
   f->TelefonEditClick(nullptr);  // lock: writes

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <functional>
 
-#include "automation/testing.h"
+#include "support/automation_hooks.h"
 #include "automation/variant.h"
 #include "platform/replacefile.h"
 #include "platform/text.h"
@@ -97,7 +97,7 @@ TEST_F(Automation, RefusedCallsRaiseTheAutomationError) {
       {"number as a value", [&] { cell.OlePropertySet("Value", 5); }},
       {"number as a path", [&] { book.OleProcedure("SaveAs", 1); }},
       {"put on a get-only member", [&] { app.OlePropertySet("Cells", 1, 1, "x"); }},
-      {"get of a put-only member", [&] { cell.OlePropertyGet("Value"); }},
+      {"get of a put-only member", [&] { cell.OlePropertyGet("NumberFormat"); }},
       {"row 0", [&] { app.OlePropertyGet("Cells", 0, 1); }},
       {"column past the sheet", [&] { app.OlePropertyGet("Cells", 1, 16385); }},
       {"workbook 2 of 1", [&] { app.OlePropertyGet("WorkBooks", 2); }},

@@ -224,7 +224,7 @@ TEST_F(ConfigPage, Screenshots) {
   }
   // The J3 relay modes, under the relay times.
   TM5Page& p = *form_->Page<TM5Page>();
-  p.ScrollBox2->ScrollInView(p.Rele_setting);
+  vcl::ScrollInView(p.ScrollBox2, p.Rele_setting);
   const auto png = dir / "config_J3_relay_modes.png";
   EXPECT_TRUE(vcl::GrabToPng(form_.get(), png.string())) << png;
 }

@@ -117,7 +117,7 @@ TEST_F(EmulationLine, NoByteReachesTheLineFromAnyEmulatedTerminal) {
     for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n && !node; n = n->GetNext())
       if (n->Text() == text) node = n;
     ASSERT_NE(node, nullptr);
-    f.TreeView1->DblClickNodeByUser(node);
+    vcl::DblClickNodeByUser(f.TreeView1, node);
     Settle();
     ASSERT_NO_FATAL_FAILURE(PressEverything(text));
     if (text == "J7") {

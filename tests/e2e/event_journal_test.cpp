@@ -45,7 +45,7 @@ class EventJournal : public OpeningWindow {
         pairs.emplace_back(fr.bytes[2] << 8 | fr.bytes[3], fr.bytes[4] << 8 | fr.bytes[5]);
     return pairs;
   }
-  std::vector<String> Row(int r) { return form_->ReestrSb->RowTexts(r); }
+  std::vector<String> Row(int r) { return vcl::RowTexts(form_->ReestrSb, r); }
 };
 
 TEST_F(EventJournal, M5RowsWithTextsValuesAndSuffixes) {

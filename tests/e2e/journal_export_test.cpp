@@ -12,7 +12,7 @@
 #include <set>
 
 #include "app/convert.h"
-#include "automation/testing.h"
+#include "support/automation_hooks.h"
 #include "e2e/workbook_window.h"
 #include "link/modbus.h"
 #include "platform/errortext.h"
@@ -423,7 +423,7 @@ TEST_F(ExportWindow, Failures) {
          const auto books = automation::testing::RunningWorkbooks();
          ASSERT_EQ(books.size(), 1u);
          EXPECT_FALSE(books[0].Saved);
-         EXPECT_EQ(books[0].CellCount, 1);
+         EXPECT_EQ(automation::testing::ActiveSheetCorner(), automation::testing::StartedWorkbookCorner());
          const auto wb = ReadWorkbook((dir_ / "h.xlsx").string());
          ASSERT_TRUE(wb.Ok) << wb.Error;
          EXPECT_EQ(wb.Sheets[0].Text(1, 2), U8("Журнал событий"));

@@ -431,7 +431,7 @@ TEST_F(JournalWindow, SwitchingJournal) {
   EXPECT_EQ(Messages(), std::vector<String>{});
   EXPECT_EQ(Pairs(0x17), (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 1}}));
   EXPECT_EQ(f.Reestr_RPN->RowCount(), 3);
-  EXPECT_EQ(f.Reestr_RPN->RowTexts(1),
+  EXPECT_EQ(vcl::RowTexts(f.Reestr_RPN, 1),
             (std::vector<String>{"1", kTime, "Перекл. на больше автомат. ", "11111", "10000000", "10,51", "0",
                                  "0", "0", "Автомат", "U1 с конт. U2", "100", "0", "0", "65535"}));
   EXPECT_EQ(f.Reestr_RPN->Cells(2, 2), "Перекл. на меньше");

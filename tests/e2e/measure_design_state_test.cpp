@@ -84,7 +84,7 @@ class MeasureDesignState : public OpeningWindow {
     for (TTreeNode* n = form_->TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
       if (n->Text() == text) node = n;
     ASSERT_NE(node, nullptr) << text;
-    form_->TreeView1->DblClickNodeByUser(node);
+    vcl::DblClickNodeByUser(form_->TreeView1, node);
     Settle();
   }
   // Opens a simulated terminal at address 3 (emulation off).

@@ -128,7 +128,7 @@ TEST_F(Mn5Config, EmulatedVariantsSetUpAndFillTheirPage) {
   const auto open = [&](const String& text) {
     for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
       if (n->Text() == text) {
-        f.TreeView1->DblClickNodeByUser(n);
+        vcl::DblClickNodeByUser(f.TreeView1, n);
         Settle();
         return;
       }

@@ -51,7 +51,7 @@ class Emulation : public OpeningWindow {
   void Open(const String& text) {
     TTreeNode* node = Node(text);
     ASSERT_NE(node, nullptr) << text;
-    form_->TreeView1->DblClickNodeByUser(node);
+    vcl::DblClickNodeByUser(form_->TreeView1, node);
     Settle();
   }
 };

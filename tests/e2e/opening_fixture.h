@@ -141,7 +141,7 @@ class OpeningWindow : public window_test::MainWindowTest {
     TTreeNode* group = nodes->Add(nullptr, "Terminal");
     static int mark = 1;
     TTreeNode* node = nodes->AddChildObject(group, "Address " + std::to_string(addr), &mark);
-    form_->TreeView1->DblClickNodeByUser(node);
+    vcl::DblClickNodeByUser(form_->TreeView1, node);
   }
 
   // Emulation on, the emulated tree listed, the node of that text opened.
@@ -154,7 +154,7 @@ class OpeningWindow : public window_test::MainWindowTest {
     for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n && !node; n = n->GetNext())
       if (n->Text() == nodeText) node = n;
     ASSERT_NE(node, nullptr) << nodeText;
-    f.TreeView1->DblClickNodeByUser(node);
+    vcl::DblClickNodeByUser(f.TreeView1, node);
     Settle();
     ASSERT_EQ(f.EmulationMode, 1);
     ASSERT_NE(f.Device, nullptr);
@@ -182,7 +182,7 @@ class OpeningWindow : public window_test::MainWindowTest {
     for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
       if (n->Text() == text) node = n;
     ASSERT_NE(node, nullptr) << text;
-    f.TreeView1->DblClickNodeByUser(node);
+    vcl::DblClickNodeByUser(f.TreeView1, node);
     Settle();
   }
 

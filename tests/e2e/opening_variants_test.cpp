@@ -259,7 +259,7 @@ TEST_F(OpeningWindow, NodesWithoutTheScanMarkOpenNothing) {
   term_.ClearLog();
 
   TTreeNode* group = f.TreeView1->Items()->Add(nullptr, "Address 3");  // no mark
-  f.TreeView1->DblClickNodeByUser(group);
+  vcl::DblClickNodeByUser(f.TreeView1, group);
   Settle();
   EXPECT_EQ(f.DeviceType, 8);
   EXPECT_EQ(f.Device, device);

@@ -68,7 +68,7 @@ class OscPage : public OpeningWindow {
     TTreeNodes* nodes = f.TreeView1->Items();
     nodes->Clear();
     TTreeNode* node = nodes->AddChild(nodes->Add(nullptr, ModelOf(type)), EmulatedNodeOf(type));
-    f.TreeView1->DblClickNodeByUser(node);
+    vcl::DblClickNodeByUser(f.TreeView1, node);
     Settle();
     ASSERT_EQ(f.DeviceType, type);
     ShowTab();

@@ -30,7 +30,7 @@ class PhasorWindow : public OpeningWindow {
     for (TTreeNode* n = form_->TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
       if (n->Text() == text) node = n;
     ASSERT_NE(node, nullptr) << text;
-    form_->TreeView1->DblClickNodeByUser(node);
+    vcl::DblClickNodeByUser(form_->TreeView1, node);
     Settle();
     form_->PageControl1->SetActivePage(form_->TabSheet2);
     vcl::ProcessEventsFor(20);

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "automation/testing.h"
+#include "support/automation_hooks.h"
 #include "e2e/workbook_window.h"
 #include "export/protocol.h"
 #include "link/modbus.h"
@@ -317,6 +317,7 @@ TEST_F(ProtocolExport, AnotherOpenWorkbookIsLeftAlone) {
   const auto books = automation::testing::RunningWorkbooks();
   ASSERT_EQ(books.size(), 1u);
   EXPECT_FALSE(books[0].Saved);
+  EXPECT_EQ(automation::testing::ActiveSheetCorner(), automation::testing::StartedWorkbookCorner());
   EXPECT_EQ(automation::testing::SavedPaths().size(), 1u);
 }
 

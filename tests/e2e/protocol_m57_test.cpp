@@ -8,7 +8,7 @@
 #include <set>
 
 #include "app/mainform.h"
-#include "automation/testing.h"
+#include "support/automation_hooks.h"
 #include "e2e/workbook_window.h"
 #include "export/protocol.h"
 #include "link/comport.h"

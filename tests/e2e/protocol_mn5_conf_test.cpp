@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "automation/testing.h"
+#include "support/automation_hooks.h"
 #include "e2e/workbook_window.h"
 #include "link/modbus.h"
 #include "pages/mn5/mn5page.h"

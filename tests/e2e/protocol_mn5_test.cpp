@@ -6,7 +6,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "automation/testing.h"
+#include "support/automation_hooks.h"
 #include "e2e/workbook_window.h"
 #include "export/protocol_mn5.h"
 #include "link/comport.h"

@@ -674,7 +674,7 @@ TEST_F(SmallPages, M7ListRowsAreRedForEnabledFunctions) {
   } rows[] = {{0, true}, {1, false}, {5, false}, {6, true}, {7, false}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.row);
-    page->M57ListBoxDrawItem(list, r.row, list->ItemRect(r.row), {});
+    page->M57ListBoxDrawItem(list, r.row, vcl::ItemRect(list, r.row), {});
     EXPECT_EQ(list->Canvas()->Font()->Color() == clRed, r.red);
   }
 }

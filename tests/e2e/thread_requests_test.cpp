@@ -234,7 +234,7 @@ TEST_F(Requests, AFailedFullReadIsReportedByTheNextPageCommandWhichSendsNothing)
   EXPECT_EQ(form_->Auto->Caption(), "Автообновление");
 
   term_.ClearLog();
-  form_->PageControl1->SetActivePageIndex(20);  // the technical page reads 0(120)
+  vcl::SetActivePageIndex(form_->PageControl1, 20);  // the technical page reads 0(120)
   form_->PageControl1Change(nullptr);
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
@@ -245,7 +245,7 @@ TEST_F(Requests, AFailedFullReadIsReportedByTheNextPageCommandWhichSendsNothing)
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Functions(term_), std::vector<uint8_t>{0x03});
-  form_->PageControl1->SetActivePageIndex(0);
+  vcl::SetActivePageIndex(form_->PageControl1, 0);
 }
 
 TEST_F(Requests, TheMeasurementPageWithAutoUpdateLaunchesWithoutBusyIndication) {
@@ -260,7 +260,7 @@ TEST_F(Requests, TheMeasurementPageWithAutoUpdateLaunchesWithoutBusyIndication) 
   const Case cases[] = {{1, 1, 25, false}, {1, 1, 13, false}, {1, 0, 25, true}, {2, 1, 25, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.page) + "/" + std::to_string(c.autoUpdate) + "/" + std::to_string(c.command));
-    form_->PageControl1->SetActivePageIndex(c.page);
+    vcl::SetActivePageIndex(form_->PageControl1, c.page);
     form_->AutoUpdate = c.autoUpdate;
     form_->Data_Input->SetVisible(!c.shown);
     form_->PaintBox4->SetVisible(!c.shown);
@@ -273,7 +273,7 @@ TEST_F(Requests, TheMeasurementPageWithAutoUpdateLaunchesWithoutBusyIndication) 
     ASSERT_TRUE(Settle());
     EXPECT_FALSE(form_->PaintBox4->Visible());
   }
-  form_->PageControl1->SetActivePageIndex(0);
+  vcl::SetActivePageIndex(form_->PageControl1, 0);
 }
 
 TEST_F(Requests, PageCompletionReportsThePendingErrorOnce) {
@@ -326,12 +326,12 @@ TEST_F(Requests, PageCompletionRunsTheFillerOfTheActivePageAndVariant) {
     calls.clear();
     form_->DeviceType = c.code;
     list->SetItemIndex(c.listRow);
-    form_->PageControl1->SetActivePageIndex(c.page);
+    vcl::SetActivePageIndex(form_->PageControl1, c.page);
     form_->Timer8->SetEnabled(true);
     form_->Timer8->Fire();
     EXPECT_EQ(calls, c.calls);
   }
-  form_->PageControl1->SetActivePageIndex(0);
+  vcl::SetActivePageIndex(form_->PageControl1, 0);
   form_->DeviceType = 0;
 }
 
@@ -341,20 +341,20 @@ TEST_F(Requests, SelectingATabStartsItsRequest) {
   int requested = 0;
   form_->SetPageHandler("RequestOscSettings", [&](int, int) { ++requested; });
   form_->Timer1->SetEnabled(true);
-  form_->PageControl1->SetActivePageIndex(16);  // a journal: nothing
+  vcl::SetActivePageIndex(form_->PageControl1, 16);  // a journal: nothing
   form_->PageControl1Change(nullptr);
   EXPECT_FALSE(form_->Timer1->Enabled());
-  form_->PageControl1->SetActivePageIndex(19);
+  vcl::SetActivePageIndex(form_->PageControl1, 19);
   form_->PageControl1Change(nullptr);
   EXPECT_EQ(requested, 1);
   EXPECT_FALSE(form_->ThreadBusy);
-  form_->PageControl1->SetActivePageIndex(1);  // measurements: a poll, and the tick again
+  vcl::SetActivePageIndex(form_->PageControl1, 1);  // measurements: a poll, and the tick again
   form_->PageControl1Change(nullptr);
   EXPECT_TRUE(form_->Timer1->Enabled());
   form_->Timer1->SetEnabled(false);
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Functions(term_), std::vector<uint8_t>{0x03});
-  form_->PageControl1->SetActivePageIndex(0);
+  vcl::SetActivePageIndex(form_->PageControl1, 0);
 }
 
 TEST_F(Requests, FullReadCompletionRefreshesWithoutReporting) {

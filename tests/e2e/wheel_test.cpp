@@ -66,7 +66,7 @@ TEST_F(WheelOverControls, WithoutFocusTheValueStaysAndThePageScrolls) {
     ASSERT_TRUE(control->Showing());
     const std::vector<TScrollBox*> boxes = ScrollBoxesAbove(control);
     ASSERT_EQ(boxes.empty(), !c.inScrollArea);
-    if (c.inScrollArea) boxes.front()->ScrollInView(control);
+    if (c.inScrollArea) vcl::ScrollInView(boxes.front(), control);
     vcl::ProcessEventsFor(20);
     // Down while the page can go down, else up.
     const std::vector<int> before = Positions(boxes);
@@ -138,7 +138,7 @@ TEST_F(WheelOverControls, ATurnThatScrollsThePagePassesOverTheFocusedListItBring
   TControlScrollBar* bar = box->VertScrollBar();
   // How far one notch towards the user scrolls the page, away from the list.
   bar->SetPosition(0);
-  box->ScrollInView(focused);
+  vcl::ScrollInView(box, focused);
   const int start = bar->Position();
   ASSERT_GT(start, 0) << "the page does not scroll";
   vcl::UserWheel(box, box->Width() - 4, 4, 1);

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "app/mainform.h"
-#include "automation/testing.h"
+#include "support/automation_hooks.h"
 #include "e2e/opening_fixture.h"
 #include "support/workbook_reader.h"
 #include "vcl/dialogs.h"

@@ -309,8 +309,8 @@ TEST_F(PortDialog, PreselectsTheStoredSettingsAndClosesThePort) {
   EXPECT_EQ(Selected(dialog.DataBits), "7");
   EXPECT_EQ(Selected(dialog.StopBit), "2");
   EXPECT_EQ(Selected(dialog.Parity), "ODD");
-  EXPECT_EQ(dialog.BautRate->Items()->CommaText(), "9600,19200,38400,57600,115200");
-  EXPECT_EQ(dialog.Parity->Items()->CommaText(), "No,ODD,EVEN");
+  EXPECT_EQ(vcl::CommaText(dialog.BautRate->Items()), "9600,19200,38400,57600,115200");
+  EXPECT_EQ(vcl::CommaText(dialog.Parity->Items()), "No,ODD,EVEN");
   EXPECT_EQ(dialog.FindComponent("Cansel"), dialog.Cansel);
   EXPECT_EQ(dialog.Cansel->Caption(), "Cansel");
 }
@@ -452,7 +452,7 @@ TEST_F(PortDialog, PortEntriesInListOrderWithTheLastMatchSelected) {
     SCOPED_TRACE(r.name);
     ListOnly(r.texts);
     TForm2 dialog(nullptr, button);
-    EXPECT_EQ(dialog.COMM->Items()->CommaText(), r.items);
+    EXPECT_EQ(vcl::CommaText(dialog.COMM->Items()), r.items);
     EXPECT_EQ(dialog.COMM->ItemIndex(), r.selected);
     EXPECT_TRUE(Messages().empty());
   }

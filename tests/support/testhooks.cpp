@@ -9,10 +9,12 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <list>
+#include <utility>
 
 #include "vcl/controls.h"
 #include "vcl/dialogs.h"
@@ -31,6 +33,21 @@ struct Access {
   static std::weak_ptr<int> Alive(const TComponent& c) { return c.AliveToken(); }
   static bool PictureCut(const TCanvas& c) { return c.pictureCut_; }
   static bool HoldsBuffer(const TPaintBox& b) { return b.made_.load(std::memory_order_acquire); }
+  static bool HoldsPixels(const TBitmap& b) {
+    ModelLock l(ModelMutex());
+    return !b.image_->isNull();
+  }
+  static bool EditCell(TStringGrid& g, int col, int row, const String& s) {
+    {
+      ModelLock l(ModelMutex());
+      if (!g.options_.Contains(goEditing) || col < g.fixedCols_ || row < g.fixedRows_ || col >= g.colCount_ ||
+          row >= g.rowCount_)
+        return false;
+    }
+    g.UserEdited(col, row, s);
+    g.ApplyCell(col, row);
+    return true;
+  }
   // Clears the terminated state after a test that ended the program.
   static void ResetTerminated(TApplication& a) {
     if (!a.terminated_) return;
@@ -65,6 +82,7 @@ struct State {
   std::vector<MessageBoxRecord> boxes;
   std::vector<ModalRecord> modals;
   std::vector<FileDialogRecord> files;
+  std::vector<String> missed;
   std::list<ShownModal> shown;  // GUI thread only; innermost last
 };
 State& S() {
@@ -179,6 +197,11 @@ class TestResponder : public hooks::Responder {
     S().files.push_back(rec);
     return ok;
   }
+
+  void LookupMissed(const String& name) override {
+    ModelLock l(ModelMutex());
+    S().missed.push_back(name);
+  }
 };
 
 }  // namespace
@@ -218,6 +241,11 @@ std::vector<FileDialogRecord> FileDialogs() {
   return S().files;
 }
 
+std::vector<String> TakeMissedLookups() {
+  ModelLock l(ModelMutex());
+  return std::exchange(S().missed, {});
+}
+
 void ResetTestHooks() {
   {
     ModelLock l(ModelMutex());
@@ -229,6 +257,7 @@ void ResetTestHooks() {
     s.boxes.clear();
     s.modals.clear();
     s.files.clear();
+    s.missed.clear();
   }
   S().shown.clear();
   if (Application) hooks::Access::ResetTerminated(*Application);
@@ -612,6 +641,76 @@ bool PictureCut(TControl* c) {
 }
 
 bool HoldsPaintBuffer(TPaintBox* b) { return b && hooks::Access::HoldsBuffer(*b); }
+
+void DblClickNodeByUser(TTreeView* t, TTreeNode* n) {
+  t->SelectNodeByUser(n);
+  if (t->ViewDead()) return;
+  t->DblClick();
+}
+
+bool EditCellByUser(TStringGrid* g, int col, int row, const String& s) {
+  return hooks::Access::EditCell(*g, col, row, s);
+}
+
+std::vector<String> RowTexts(TStringGrid* g, int row) {
+  std::vector<String> v;
+  for (int c = 0; c < g->ColCount(); ++c) v.push_back(g->Cells(c, row));
+  return v;
+}
+
+TRect ItemRect(TListBox* l, int i) {
+  const int h = l->ItemHeight();
+  const int y = (i - l->TopIndex()) * h;
+  return TRect{0, y, l->ClientWidth(), y + h};
+}
+
+void ScrollInView(TScrollBox* box, TControl* c) {
+  auto* w = qobject_cast<QScrollArea*>(box->Widget());
+  if (w && c && c->Widget()) w->ensureWidgetVisible(c->Widget());
+}
+
+void PaintNow(TPaintBox* b) {
+  if (!IsGuiThread()) {
+    b->Invalidate();
+    return;
+  }
+  if (b->OnPaint) {
+    b->PrepareBufferInternal();
+    Fire(b->OnPaint, b);
+  }
+  if (b->Widget()) b->Widget()->update();
+}
+
+bool HoldsPixels(const TBitmap& b) { return hooks::Access::HoldsPixels(b); }
+
+void SetActivePageIndex(TPageControl* pc, int i) {
+  pc->SetActivePage(i >= 0 && i < pc->PageCount() ? pc->Pages(i) : nullptr);
+}
+
+int Level(const TTreeNode* n) {
+  int level = 0;
+  for (const TTreeNode* p = n->Parent(); p; p = p->Parent()) ++level;
+  return level;
+}
+
+String CommaText(const TStrings* s) {
+  String out;
+  for (int i = 0; i < s->Count(); ++i) {
+    if (i) out += ',';
+    const String t = s->Strings(i);
+    if (!t.empty() && t.find_first_of(" ,\"") == String::npos) {
+      out += t;
+      continue;
+    }
+    out += '"';
+    for (char ch : t) {
+      if (ch == '"') out += '"';
+      out += ch;
+    }
+    out += '"';
+  }
+  return out;
+}
 
 bool ScrollToSee(TControl* c) {
   QWidget* w = c ? c->Widget() : nullptr;

@@ -18,6 +18,12 @@ class TOpenDialog;
 class TPageControl;
 class TComboBox;
 class TPaintBox;
+class TScrollBox;
+class TStringGrid;
+class TListBox;
+class TTreeView;
+class TTreeNode;
+class TStrings;
 
 namespace vcl {
 
@@ -70,6 +76,9 @@ void SetFileDialogResponder(FileDialogResponder r);
 std::vector<MessageBoxRecord> MessageBoxes();
 std::vector<ModalRecord> ModalForms();
 std::vector<FileDialogRecord> FileDialogs();
+// The names that lookups of a component or an operation found nothing of
+// since the last call, in order; the record is then cleared.
+std::vector<String> TakeMissedLookups();
 // Clears the records and the responders.
 void ResetTestHooks();
 
@@ -108,6 +117,31 @@ bool TakesTabFocus(TControl* c);
 // The window manager resizing a form's window to width x height (frame
 // included, as Width/Height).
 void UserResizeWindow(TForm* f, int width, int height);
+
+// As the user double-clicking node n: the selection as by a click (OnChange,
+// OnClick), then OnDblClick.
+void DblClickNodeByUser(TTreeView* t, TTreeNode* n);
+// As the user typing s into a cell (only with goEditing): the cell text,
+// then OnSetEditText. False when editing is off or the cell is fixed.
+bool EditCellByUser(TStringGrid* g, int col, int row, const String& s);
+// The texts of one row of a grid, column by column.
+std::vector<String> RowTexts(TStringGrid* g, int row);
+// Where item i of a list lies, in its client coordinates.
+TRect ItemRect(TListBox* l, int i);
+// The scroll box scrolled so that c shows.
+void ScrollInView(TScrollBox* box, TControl* c);
+// Paints the box at once (runs OnPaint) on the GUI thread.
+void PaintNow(TPaintBox* b);
+// The page of that index made the active one, as from code (none when out
+// of range).
+void SetActivePageIndex(TPageControl* pc, int i);
+// How deep the node lies: 0 for a top node.
+int Level(const TTreeNode* n);
+// The strings separated by commas, those with a blank, comma or quote (or
+// empty) in double quotes with their quotes doubled.
+String CommaText(const TStrings* s);
+// Whether the bitmap holds memory for its pixels.
+bool HoldsPixels(const TBitmap& b);
 
 // What the view shows (not the model): the text of a label, edit, button,
 // check box ("[x] caption"), combo box, memo; a progress bar's value; a

@@ -368,11 +368,11 @@ TEST(LazyBitmap, HoldsNoPixelsUntilTheyAreNeeded) {
   TBitmap copy;
   copy.Assign(&b);
   EXPECT_EQ(copy.Width(), 3000);
-  EXPECT_FALSE(b.HasPixelsInternal());
-  EXPECT_FALSE(copy.HasPixelsInternal());
+  EXPECT_FALSE(vcl::HoldsPixels(b));
+  EXPECT_FALSE(vcl::HoldsPixels(copy));
   EXPECT_EQ(changes, 2);
   b.Canvas()->SetPixels(1, 1, clRed);
-  EXPECT_TRUE(b.HasPixelsInternal());
+  EXPECT_TRUE(vcl::HoldsPixels(b));
   EXPECT_EQ(b.Canvas()->Pixels(2, 2), clWhite);
 
   // A picture is drawn when first looked at; its owner heard of it on load.
@@ -381,9 +381,9 @@ TEST(LazyBitmap, HoldsNoPixelsUntilTheyAreNeeded) {
   pic.OnChangedInternal = [&] { ++picChanges; };
   pic.LoadFromResourceName("VCLTEST_LAMP");
   EXPECT_EQ(picChanges, 1);
-  EXPECT_FALSE(pic.HasPixelsInternal());
+  EXPECT_FALSE(vcl::HoldsPixels(pic));
   EXPECT_EQ(pic.Width(), 12);
-  EXPECT_TRUE(pic.HasPixelsInternal());
+  EXPECT_TRUE(vcl::HoldsPixels(pic));
   EXPECT_EQ(picChanges, 1);
   EXPECT_EQ(pic.Canvas()->Pixels(5, 1), clYellow);
   EXPECT_THROW(pic.LoadFromResourceName("VCLTEST_NONE"), Exception);
@@ -436,7 +436,7 @@ const BoxCase kBoxCases[] = {
       [](BoxScene& s) {
         s.box->OnPaint = [b = s.box](TObject*) { b->Canvas()->TextOut(0, 0, "ВКЛ"); };
       },
-      [](BoxScene& s) { s.box->PaintNow(); }}},
+      [](BoxScene& s) { vcl::PaintNow(s.box); }}},
 };
 
 std::vector<TColor> BoxPixels(TPaintBox* b) {
@@ -497,7 +497,7 @@ TEST(LazyPaintBox, BoxesOnHiddenPagesHoldNoBuffer) {
     boxes[i]->Canvas()->Pen()->SetColor(clRed);
     EXPECT_FALSE(vcl::HoldsPaintBuffer(boxes[i]));
   }
-  pc->SetActivePageIndex(0);
+  vcl::SetActivePageIndex(pc, 0);
   form.Show();
   EXPECT_TRUE(vcl::RunUntil([&] { return vcl::HoldsPaintBuffer(boxes[0]); }, 20000));
   vcl::ProcessEventsFor(100);

@@ -77,11 +77,11 @@ TEST(Grid, FixedRowsAndEditing) {
   f.g->OnSetEditText = [&](TObject*, int c, int r, const String& v) {
     edits.push_back(std::to_string(c) + "," + std::to_string(r) + "=" + v);
   };
-  EXPECT_FALSE(f.g->EditCellByUser(1, 1, "5"));  // editing off
+  EXPECT_FALSE(vcl::EditCellByUser(f.g, 1, 1, "5"));  // editing off
   TGridOptions o = f.g->Options();
   f.g->SetOptions(o << goEditing);
-  EXPECT_FALSE(f.g->EditCellByUser(1, 0, "5"));  // fixed row
-  EXPECT_TRUE(f.g->EditCellByUser(1, 1, "5"));
+  EXPECT_FALSE(vcl::EditCellByUser(f.g, 1, 0, "5"));  // fixed row
+  EXPECT_TRUE(vcl::EditCellByUser(f.g, 1, 1, "5"));
   EXPECT_EQ(f.g->Cells(1, 1), "5");
   EXPECT_EQ(edits, std::vector<std::string>{"1,1=5"});
 }
@@ -117,13 +117,13 @@ TEST(Tree, NodesCarryTheirDataMark) {
   EXPECT_EQ(t->Items()->Count(), 3);
   EXPECT_EQ(m5->Count(), 2);
   EXPECT_EQ(a->Parent(), m5);
-  EXPECT_EQ(a->Level(), 1);
+  EXPECT_EQ(vcl::Level(a), 1);
   EXPECT_EQ(t->Items()->Item(2)->Data(), reinterpret_cast<void*>(intptr_t(7)));
   std::vector<String> changes;
   t->OnChange = [&](TObject*, TTreeNode* n) { changes.push_back(n->Text()); };
   t->SetSelected(a);
   EXPECT_TRUE(changes.empty());
-  t->DblClickNodeByUser(t->Items()->Item(2));
+  vcl::DblClickNodeByUser(t, t->Items()->Item(2));
   EXPECT_EQ(changes, std::vector<String>{"Адрес 7"});
   t->Items()->Clear();
   EXPECT_EQ(t->Selected(), nullptr);

@@ -52,7 +52,7 @@ TEST(PageControl, HiddenTabsKeepEveryPageIndex) {
   EXPECT_EQ(p.sheets[4]->TabIndex(), 2);
   EXPECT_EQ(p.sheets[3]->TabIndex(), -1);
   EXPECT_EQ(vcl::ViewText(p.pc), "Стр0|Стр2|Стр4");
-  p.pc->SetActivePageIndex(4);
+  vcl::SetActivePageIndex(p.pc, 4);
   EXPECT_EQ(p.pc->ActivePage(), p.sheets[4]);
   p.sheets[3]->SetTabVisible(true);
   EXPECT_EQ(p.sheets[4]->PageIndex(), 4);
@@ -76,7 +76,7 @@ TEST(PageControl, HidingTheActiveTabSelectsTheOneAtItsPlace) {
     SCOPED_TRACE(c.active);
     Pages p(4);
     for (int h : c.hideFirst) p.sheets[size_t(h)]->SetTabVisible(false);
-    p.pc->SetActivePageIndex(c.active);
+    vcl::SetActivePageIndex(p.pc, c.active);
     p.sheets[size_t(c.active)]->SetTabVisible(false);
     EXPECT_EQ(p.pc->ActivePageIndex(), c.expected);
     EXPECT_TRUE(p.log.empty());
@@ -92,7 +92,7 @@ TEST(PageControl, ViewFollowsEachChange) {
   };
   const auto hide = [](size_t i) { return [i](Pages& p) { p.sheets[i]->SetTabVisible(false); }; };
   const auto show = [](size_t i) { return [i](Pages& p) { p.sheets[i]->SetTabVisible(true); }; };
-  const auto activate = [](int i) { return [i](Pages& p) { p.pc->SetActivePageIndex(i); }; };
+  const auto activate = [](int i) { return [i](Pages& p) { vcl::SetActivePageIndex(p.pc, i); }; };
   const Step steps[] = {
       {"activate 3", activate(3)},
       {"hide 3 (active)", hide(3)},
@@ -151,7 +151,7 @@ TEST(PageControl, ViewFollowsEachChange) {
 
 TEST(PageControl, ChangeEventsOnlyOnTheUsersChoice) {
   Pages p(3);
-  p.pc->SetActivePageIndex(2);
+  vcl::SetActivePageIndex(p.pc, 2);
   p.pc->SetActivePage(p.sheets[1]);
   EXPECT_TRUE(p.log.empty());
   EXPECT_TRUE(p.pc->SelectPageByUser(0));
@@ -216,7 +216,7 @@ TEST(PageControl, ControlsChangedBehindShowTheirStateInFront) {
   group->SetCaption("ЗНЗ 1-1");
   EXPECT_EQ(vcl::ViewText(edit), "0,25");  // an inspected view is brought up to date
 
-  p.pc->SetActivePageIndex(1);
+  vcl::SetActivePageIndex(p.pc, 1);
   vcl::ProcessEventsFor(20);
   EXPECT_EQ(vcl::FromQ(static_cast<QLabel*>(label->Widget())->text()), label->Caption());
   EXPECT_EQ(vcl::FromQ(static_cast<QLineEdit*>(edit->Widget())->text()), "0,25");

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   form->Device = new TMODBUS(1, FullImageRegs, platform::InvalidSerialHandle, 0);
   page->Setting_LED_K_DI(0);
   page->ShowVoltageBlock(2);
-  form->PageControl1->SetActivePageIndex(1);
+  vcl::SetActivePageIndex(form->PageControl1, 1);
   form->Show();
   for (uint16_t r = 0; r < FullImageRegs; ++r) form->Device->RegImage[r] = static_cast<uint16_t>(r * 37 + 11);
   form->Device->RegImage[24] = 66;

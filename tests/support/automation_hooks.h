@@ -1,5 +1,8 @@
 #pragma once
-// Test hooks of the automation layer and its spreadsheet application.
+// Test hooks of the automation layer and its spreadsheet application: the
+// machine it runs on (not installed, a failing member, a full disk) and what
+// it holds. Tests and benchmarks link them (relaytool_automation_testhooks);
+// the program does not.
 #include <vector>
 
 #include "automation/variant.h"
@@ -22,16 +25,22 @@ void StartRunningInstanceWithWorkbook();
 struct WorkbookInfo {
   String Name;
   bool Saved = false;
-  int CellCount = 0;
 };
+using Corner = std::vector<std::vector<String>>;
+// The texts of the top left corner (rows, then columns) of the running
+// instance's active sheet, and of the workbook that
+// StartRunningInstanceWithWorkbook() made.
+Corner ActiveSheetCorner();
+Corner StartedWorkbookCorner();
 // Whether an instance is running, and its open workbooks.
 bool InstanceRunning();
 std::vector<WorkbookInfo> RunningWorkbooks();
 // Final file names of the successful saves, in order.
 std::vector<String> SavedPaths();
 
-// Back to the installed application without hooks; ends a running instance
-// (its workbooks are dropped) and forgets the saved paths.
+// Back to the installed application without failures; ends a running
+// instance (its workbooks are closed) and forgets the saved paths. Call it
+// first: the saves are recorded from then on.
 void Reset();
 
 }  // namespace automation::testing
