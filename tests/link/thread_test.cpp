@@ -125,6 +125,8 @@ struct ReadCase {
   std::vector<ReadFrame> reads;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 const std::vector<ReadFrame> FullM5 = {{0, 120},   {120, 120}, {240, 120}, {256, 120},
                                        {356, 120}, {768, 120}, {868, 120}, {1280, 10}};
 
@@ -250,6 +252,8 @@ struct RetryCase {
   int failures;
   int error;
 };
+
+void PrintTo(const RetryCase& c, std::ostream* os) { *os << c.name; }
 const RetryCase RetryCases[] = {{"ThreeFailuresThenSuccess", 3, 0}, {"FourFailures", 4, 1}};
 
 class Vt21Retry : public Worker, public ::testing::WithParamInterface<RetryCase> {};
