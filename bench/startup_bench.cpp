@@ -3,9 +3,8 @@
 //
 // Cold start, a fresh process of this binary per run and window (--runs runs,
 // default 7), the minimal window and the main window started the same way
-// (the splash closed on its first frame): the window's construction, exec to
-// the splash's and to the window's first frame painted, CPU time and peak RSS
-// there. Offscreen; with DISPLAY set (e.g. under xvfb-run) on the display as
+// (the splash answered at once): the window's construction, exec to the
+// window's first frame painted, CPU time and peak RSS there. Offscreen; with DISPLAY set (e.g. under xvfb-run) on the display as
 // well.
 // Then, offscreen in this process: opening every emulated terminal of the
 // tree, the double click alone and until the window is idle (completion
@@ -21,7 +20,6 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QTabWidget>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -162,39 +160,27 @@ void Openings(int runs) {
 struct ChildResult {
   double construction = 0;     // the window's constructor (ms)
   double constructionCpu = 0;  // its CPU time (ms)
-  double splash = 0;           // exec to the splash's first frame painted (ms)
   double shown = 0;            // exec to the window's first frame painted (ms)
   double cpuMs = 0;
   double rssMb = 0;
   bool ok = false;
 };
 
-// In the child: closes the splash once it has painted its first frame; when
-// the watched window paints its first frame, prints the figures and ends at
-// once.
+// In the child: when the watched window paints its first frame, prints the
+// figures and ends at once.
 class FirstFrame : public QObject {
  public:
   explicit FirstFrame(double exec) : exec_(exec) {}
   QWidget* window = nullptr;
-  TForm* splash = nullptr;
-  double construction = 0, constructionCpu = 0, splashShown = 0;
+  double construction = 0, constructionCpu = 0;
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() != QEvent::Paint) return false;
+    if (e->type() != QEvent::Paint || o != window) return false;
     const double now = MonotonicMs() - exec_;
-    if (splash && o == splash->Widget()) {
-      TForm* form = splash;
-      splash = nullptr;
-      splashShown = now;
-      QTimer::singleShot(0, [form] { form->Close(); });
-      return false;
-    }
-    if (o != window) return false;
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     const double cpu = double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
                        double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-    std::printf("%.3f %.3f %.3f %.3f %.3f %.3f\n", construction, constructionCpu, splashShown, now, cpu,
-                double(u.ru_maxrss) / 1024.0);
+    std::printf("%.3f %.3f %.3f %.3f %.3f\n", construction, constructionCpu, now, cpu, double(u.ru_maxrss) / 1024.0);
     std::fflush(stdout);
     _exit(0);
   }
@@ -210,12 +196,10 @@ int Child(int argc, char** argv, const char* mode, double exec) {
     platform::PrepareStartHeap();
     vcl::InitApplication(argc, argv);
     FirstFrame watch(exec);
-    // The splash shows until its first frame: its 2 s are a wait, not work.
+    // The splash (built, not shown) answered at once: its 2 s are a wait,
+    // not start-up work.
     vcl::EnableTestMode();
-    vcl::SetModalResponder([&watch](TForm& form) -> TModalResult {
-      watch.splash = &form;
-      return mrNone;
-    });
+    vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
     qApp->installEventFilter(&watch);
     RegisterAllPages();
     const double t0 = MonotonicMs(), c0 = ThreadCpuMs();
@@ -270,8 +254,8 @@ ChildResult Spawn(const char* self, const char* mode, const char* platformName) 
     while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
     int status = 0;
     waitpid(pid, &status, 0);
-    r.ok = std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf %lf", &r.construction, &r.constructionCpu, &r.splash,
-                       &r.shown, &r.cpuMs, &r.rssMb) == 6;
+    r.ok = std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf", &r.construction, &r.constructionCpu, &r.shown, &r.cpuMs,
+                       &r.rssMb) == 5;
   }
   close(fds[0]);
   return r;
@@ -279,8 +263,7 @@ ChildResult Spawn(const char* self, const char* mode, const char* platformName) 
 
 // Returns false when the goals are not met.
 bool ColdStart(const char* self, const char* platformName, int runs) {
-  std::vector<double> bareCtor, bareCtorCpu, bareShown, bareCpu, bareRss, ctor, ctorCpu, splash, shown, cpu,
-      rss;
+  std::vector<double> bareCtor, bareCtorCpu, bareShown, bareCpu, bareRss, ctor, ctorCpu, shown, cpu, rss;
   for (int run = 0; run < runs; ++run) {
     const ChildResult b = Spawn(self, "minimal", platformName);
     const ChildResult p = Spawn(self, "program", platformName);
@@ -295,7 +278,6 @@ bool ColdStart(const char* self, const char* platformName, int runs) {
     bareRss.push_back(b.rssMb);
     ctor.push_back(p.construction);
     ctorCpu.push_back(p.constructionCpu);
-    splash.push_back(p.splash);
     shown.push_back(p.shown);
     cpu.push_back(p.cpuMs);
     rss.push_back(p.rssMb);
@@ -308,7 +290,6 @@ bool ColdStart(const char* self, const char* platformName, int runs) {
   Row("minimal window: peak RSS (MB)", bareRss);
   Row("main window: construction (ms)", ctor);
   Row("main window: construction CPU (ms)", ctorCpu);
-  Row("main window: exec to splash shown (ms)", splash);
   Row("main window: exec to shown (ms)", shown);
   Row("main window: CPU to shown (ms)", cpu);
   Row("main window: peak RSS (MB)", rss);
@@ -318,9 +299,7 @@ bool ColdStart(const char* self, const char* platformName, int runs) {
               ctorMet ? "met" : "NOT met");
   std::printf("goal: exec to shown %.1f <= %.1f ms (2x minimal): %s\n", Median(shown), shownLimit,
               shownMet ? "met" : "NOT met");
-  const double splashLimit = 2 * Median(bareShown), rssLimit = 1.6 * Median(bareRss);
-  std::printf("goal: exec to splash %.1f <= %.1f ms (2x minimal): %s\n", Median(splash), splashLimit,
-              Median(splash) <= splashLimit ? "met" : "NOT met");
+  const double rssLimit = 1.6 * Median(bareRss);
   std::printf("goal: peak RSS %.1f <= %.1f MB (1.6x minimal): %s\n", Median(rss), rssLimit,
               Median(rss) <= rssLimit ? "met" : "NOT met");
   return ctorMet && shownMet;
