@@ -1,15 +1,14 @@
 // Start-up and terminal opening, next to a minimal Qt window (a QMainWindow
 // holding a QTabWidget) built by the same binary.
 //
-// Offscreen, in this process, over --runs runs (default 7):
-//   - construction: the window's constructor (the splash answered at once),
-//     then shown until its first frame is painted;
-//   - opening every emulated terminal of the tree: the double click alone, and
-//     the double click until the window is idle (completion timers included).
-// With a display (DISPLAY set, e.g. under xvfb-run), each run a fresh process
-// of this binary: exec to splash visible, exec to main window (the splash's
-// 2 s included), CPU time and peak RSS at the main window; the same for the
-// minimal window (exec to window visible).
+// Cold start, a fresh process of this binary per run and window (--runs runs,
+// default 7), the minimal window and the main window started the same way
+// (the splash answered at once): the window's construction, exec to the
+// window's first frame painted, CPU time and peak RSS there. Offscreen; with DISPLAY set (e.g. under xvfb-run) on the display as
+// well.
+// Then, offscreen in this process: opening every emulated terminal of the
+// tree, the double click alone and until the window is idle (completion
+// timers included).
 //
 // Figures are min / median / max in milliseconds (RSS in MB).
 #include <spawn.h>
@@ -21,7 +20,6 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QTabWidget>
-#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -35,6 +33,7 @@
 
 #include "app/mainform.h"
 #include "link/comport.h"
+#include "platform/startheap.h"
 #include "vcl/comctrls.h"
 #include "vcl/forms.h"
 #include "support/testhooks.h"
@@ -57,6 +56,13 @@ double MonotonicMs() {
   return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
+// CPU time of the calling thread in ms: what a loaded machine does not inflate.
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 void Row(const char* what, std::vector<double> v, double scale = 1.0) {
   if (v.empty()) return;
   std::sort(v.begin(), v.end());
@@ -76,28 +82,6 @@ void RunEventsUntil(const std::function<bool()>& pred) {
 // Events already queued (and what they post in turn), without waiting.
 void DrainEvents() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-// The first frame of a shown window: its backing store flushed once.
-class FramePainted : public QObject {
- public:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Paint && qobject_cast<QWidget*>(o) && static_cast<QWidget*>(o)->isWindow())
-      painted = true;
-    return false;
-  }
-  bool painted = false;
-};
-
-double ShowUntilPainted(QWidget* w, const std::function<void()>& show) {
-  FramePainted f;
-  w->installEventFilter(&f);
-  const auto t0 = Clock::now();
-  show();
-  RunEventsUntil([&] { return f.painted; });
-  const double ms = Ms(Clock::now() - t0);
-  w->removeEventFilter(&f);
-  return ms;
 }
 
 QMainWindow* MinimalWindow() {
@@ -126,31 +110,18 @@ TTreeNode* NodeNamed(TForm1* f, const std::string& name) {
   return nullptr;
 }
 
-void Offscreen(int runs) {
+// Opening every emulated terminal of the tree in one main window, offscreen.
+void Openings(int runs) {
   vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
   vcl::SetMessageBoxResponder([](const vcl::MessageBoxRecord&) { return IDOK; });
   RegisterAllPages();
 
-  // Qt's own first-use costs (style, fonts) paid before either is timed.
-  delete MinimalWindow();
-
-  std::vector<double> minCtor, minShown, ctor, shown;
   std::vector<std::string> nodes;
   std::vector<std::vector<double>> handler, idle;
   for (int run = 0; run < runs; ++run) {
-    {
-      const auto t0 = Clock::now();
-      QMainWindow* w = MinimalWindow();
-      minCtor.push_back(Ms(Clock::now() - t0));
-      minShown.push_back(minCtor.back() + ShowUntilPainted(w, [w] { w->show(); }));
-      delete w;
-      DrainEvents();
-    }
-    const auto t0 = Clock::now();
     auto* f = new TForm1(nullptr);
-    ctor.push_back(Ms(Clock::now() - t0));
-    shown.push_back(ctor.back() + ShowUntilPainted(f->Widget(), [f] { f->Show(); }));
-
+    f->Show();
+    DrainEvents();
     if (nodes.empty()) {
       nodes = EmulatedNodes(f);
       handler.resize(nodes.size());
@@ -173,85 +144,85 @@ void Offscreen(int runs) {
     DrainEvents();
   }
 
-  std::printf("offscreen, %d runs                              min   median      max (ms)\n", runs);
-  Row("minimal window: constructor", minCtor);
-  Row("minimal window: constructor to first frame", minShown);
-  Row("main window: constructor", ctor);
-  Row("main window: constructor to first frame", shown);
-  std::printf("opening an emulated terminal (double click alone | until idle)\n");
+  std::printf("opening an emulated terminal, offscreen, %d runs   min   median      max (ms)\n", runs);
+  std::printf("  (the double click alone | until idle)\n");
   double worst = 0;
   for (size_t i = 0; i < nodes.size(); ++i) {
     Row(("  " + platform::Cp1251ToUtf8(nodes[i])).c_str(), handler[i]);
     Row("    until idle", idle[i]);
     worst = std::max(worst, Median(handler[i]));
   }
-  const double limit = 2 * Median(minShown) + 100;
-  std::printf("goal: constructor to first frame %.1f <= %.1f ms (2x minimal + 100): %s\n", Median(shown), limit,
-              Median(shown) <= limit ? "met" : "NOT met");
   std::printf("goal: slowest opening median %.1f <= 20 ms: %s\n", worst, worst <= 20 ? "met" : "NOT met");
 }
 
-// ---- a fresh process per run, on a display -------------------------------
+// ---- a fresh process per run ---------------------------------------------
 
 struct ChildResult {
-  double firstVisible = 0;  // exec to the first window exposed (ms)
-  double mainVisible = 0;   // exec to the main window exposed (ms)
+  double construction = 0;     // the window's constructor (ms)
+  double constructionCpu = 0;  // its CPU time (ms)
+  double shown = 0;            // exec to the window's first frame painted (ms)
   double cpuMs = 0;
   double rssMb = 0;
   bool ok = false;
 };
 
-// In the child: notes when windows are first exposed and reports on the
-// window it waits for, then ends at once.
-class ExposeWatch : public QObject {
+// In the child: when the watched window paints its first frame, prints the
+// figures and ends at once.
+class FirstFrame : public QObject {
  public:
-  ExposeWatch(double exec, bool program) : exec_(exec), program_(program) {}
+  explicit FirstFrame(double exec) : exec_(exec) {}
+  QWidget* window = nullptr;
+  double construction = 0, constructionCpu = 0;
   bool eventFilter(QObject* o, QEvent* e) override {
-    auto* w = qobject_cast<QWindow*>(o);
-    if (e->type() != QEvent::Expose || !w || !w->isExposed()) return false;
+    if (e->type() != QEvent::Paint || o != window) return false;
     const double now = MonotonicMs() - exec_;
-    if (!first_) {
-      first_ = w;
-      firstMs_ = now;
-      if (program_) return false;
-    } else if (w == first_) {
-      return false;
-    }
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     const double cpu = double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
                        double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-    std::printf("%.3f %.3f %.3f %.3f\n", firstMs_, now, cpu, double(u.ru_maxrss) / 1024.0);
+    std::printf("%.3f %.3f %.3f %.3f %.3f\n", construction, constructionCpu, now, cpu, double(u.ru_maxrss) / 1024.0);
     std::fflush(stdout);
     _exit(0);
   }
 
  private:
   double exec_;
-  bool program_;
-  QWindow* first_ = nullptr;
-  double firstMs_ = 0;
 };
 
+// Both windows as the program starts its own: the application object, the
+// window constructed, then the event loop shows it.
 int Child(int argc, char** argv, const char* mode, double exec) {
-  const bool program = std::strcmp(mode, "program") == 0;
-  if (program) {
+  if (std::strcmp(mode, "program") == 0) {
+    platform::PrepareStartHeap();
     vcl::InitApplication(argc, argv);
-    ExposeWatch watch(exec, true);
+    FirstFrame watch(exec);
+    // The splash (built, not shown) answered at once: its 2 s are a wait,
+    // not start-up work.
+    vcl::EnableTestMode();
+    vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
     qApp->installEventFilter(&watch);
     RegisterAllPages();
-    Application->CreateForm<TForm1>();
+    const double t0 = MonotonicMs(), c0 = ThreadCpuMs();
+    TForm1* f = Application->CreateForm<TForm1>();
+    watch.construction = MonotonicMs() - t0;
+    watch.constructionCpu = ThreadCpuMs() - c0;
+    platform::EndStartHeap();
+    watch.window = f->Widget();
     return Application->Run();
   }
   QApplication app(argc, argv);
-  ExposeWatch watch(exec, false);
+  FirstFrame watch(exec);
   app.installEventFilter(&watch);
+  const double t0 = MonotonicMs(), c0 = ThreadCpuMs();
   QMainWindow* w = MinimalWindow();
+  watch.construction = MonotonicMs() - t0;
+  watch.constructionCpu = ThreadCpuMs() - c0;
+  watch.window = w;
   w->show();
   return app.exec();
 }
 
-ChildResult Spawn(const char* self, const char* mode) {
+ChildResult Spawn(const char* self, const char* mode, const char* platformName) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   posix_spawn_file_actions_t fa;
@@ -261,7 +232,7 @@ ChildResult Spawn(const char* self, const char* mode) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0) env.emplace_back(*e);
-  env.emplace_back("QT_QPA_PLATFORM=xcb");
+  env.emplace_back(std::string("QT_QPA_PLATFORM=") + platformName);
   char exec[64];
   std::snprintf(exec, sizeof exec, "%.3f", MonotonicMs());
   env.emplace_back(std::string("RELAYTOOL_BENCH_EXEC=") + exec);
@@ -283,44 +254,55 @@ ChildResult Spawn(const char* self, const char* mode) {
     while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
     int status = 0;
     waitpid(pid, &status, 0);
-    r.ok = std::sscanf(out.c_str(), "%lf %lf %lf %lf", &r.firstVisible, &r.mainVisible, &r.cpuMs, &r.rssMb) == 4;
+    r.ok = std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf", &r.construction, &r.constructionCpu, &r.shown, &r.cpuMs,
+                       &r.rssMb) == 5;
   }
   close(fds[0]);
   return r;
 }
 
-void OnDisplay(const char* self, int runs) {
-  std::vector<double> minVisible, minCpu, minRss, splash, main, cpu, rss;
+// Returns false when the goals are not met.
+bool ColdStart(const char* self, const char* platformName, int runs) {
+  std::vector<double> bareCtor, bareCtorCpu, bareShown, bareCpu, bareRss, ctor, ctorCpu, shown, cpu, rss;
   for (int run = 0; run < runs; ++run) {
-    const ChildResult m = Spawn(self, "minimal");
-    const ChildResult p = Spawn(self, "program");
-    if (!m.ok || !p.ok) {
-      std::printf("a child process gave no figures (is the display reachable?)\n");
-      return;
+    const ChildResult b = Spawn(self, "minimal", platformName);
+    const ChildResult p = Spawn(self, "program", platformName);
+    if (!b.ok || !p.ok) {
+      std::printf("%s: a child process gave no figures\n", platformName);
+      return false;
     }
-    minVisible.push_back(m.mainVisible);
-    minCpu.push_back(m.cpuMs);
-    minRss.push_back(m.rssMb);
-    splash.push_back(p.firstVisible);
-    main.push_back(p.mainVisible);
+    bareCtor.push_back(b.construction);
+    bareCtorCpu.push_back(b.constructionCpu);
+    bareShown.push_back(b.shown);
+    bareCpu.push_back(b.cpuMs);
+    bareRss.push_back(b.rssMb);
+    ctor.push_back(p.construction);
+    ctorCpu.push_back(p.constructionCpu);
+    shown.push_back(p.shown);
     cpu.push_back(p.cpuMs);
     rss.push_back(p.rssMb);
   }
-  std::printf("display %s, a fresh process per run, %d runs          min   median      max\n",
-              std::getenv("DISPLAY"), runs);
-  Row("minimal window: exec to visible (ms)", minVisible);
-  Row("minimal window: CPU to visible (ms)", minCpu);
-  Row("minimal window: peak RSS (MB)", minRss);
-  Row("program: exec to splash visible (ms)", splash);
-  Row("program: exec to main window (ms)", main);
-  Row("program: CPU to main window (ms)", cpu);
-  Row("program: peak RSS at main window (MB)", rss);
-  const double splashLimit = 2 * Median(minVisible);
-  std::printf("goal: exec to splash %.1f <= %.1f ms (2x minimal): %s\n", Median(splash), splashLimit,
-              Median(splash) <= splashLimit ? "met" : "NOT met");
-  const double rssLimit = 1.6 * Median(minRss);
+  std::printf("cold start, %s, a fresh process per run, %d runs    min   median      max\n", platformName, runs);
+  Row("minimal window: construction (ms)", bareCtor);
+  Row("minimal window: construction CPU (ms)", bareCtorCpu);
+  Row("minimal window: exec to shown (ms)", bareShown);
+  Row("minimal window: CPU to shown (ms)", bareCpu);
+  Row("minimal window: peak RSS (MB)", bareRss);
+  Row("main window: construction (ms)", ctor);
+  Row("main window: construction CPU (ms)", ctorCpu);
+  Row("main window: exec to shown (ms)", shown);
+  Row("main window: CPU to shown (ms)", cpu);
+  Row("main window: peak RSS (MB)", rss);
+  const double ctorLimit = 2 * Median(bareCtor) + 100, shownLimit = 2 * Median(bareShown);
+  const bool ctorMet = Median(ctor) <= ctorLimit, shownMet = Median(shown) <= shownLimit;
+  std::printf("goal: construction %.1f <= %.1f ms (2x minimal + 100): %s\n", Median(ctor), ctorLimit,
+              ctorMet ? "met" : "NOT met");
+  std::printf("goal: exec to shown %.1f <= %.1f ms (2x minimal): %s\n", Median(shown), shownLimit,
+              shownMet ? "met" : "NOT met");
+  const double rssLimit = 1.6 * Median(bareRss);
   std::printf("goal: peak RSS %.1f <= %.1f MB (1.6x minimal): %s\n", Median(rss), rssLimit,
               Median(rss) <= rssLimit ? "met" : "NOT met");
+  return ctorMet && shownMet;
 }
 
 }  // namespace
@@ -331,11 +313,11 @@ int main(int argc, char** argv) {
     return Child(argc, argv, argv[2], exec ? std::atof(exec) : MonotonicMs());
   }
   int runs = 7;
-  bool offscreen = true, display = true;
+  bool cold = true, openings = true;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-    if (std::strcmp(argv[i], "--offscreen-only") == 0) display = false;
-    if (std::strcmp(argv[i], "--display-only") == 0) offscreen = false;
+    if (std::strcmp(argv[i], "--cold-only") == 0) openings = false;
+    if (std::strcmp(argv[i], "--openings-only") == 0) cold = false;
   }
   const fs::path self = fs::canonical("/proc/self/exe");
   const fs::path dir = fs::temp_directory_path() / ("relaytool-startup-bench-" + std::to_string(::getpid()));
@@ -344,18 +326,21 @@ int main(int argc, char** argv) {
   // No port to open; the rest of start-up as on a user's machine.
   std::ofstream("settings.ini", std::ios::binary) << "[p]\r\nPort=99\r\nBaudRate=19200\r\nStopBits=0\r\nDataBits=8\r\nParity=No\r\n[f1]\r\nNumber_bits=5\r\nRegim_delay=0\r\n";
 
-  if (display && std::getenv("DISPLAY")) {
-    OnDisplay(self.c_str(), runs);
-  } else if (display) {
-    std::printf("no DISPLAY: exec-to-window figures skipped (run under xvfb-run -a)\n");
+  bool met = true;
+  if (cold) {
+    met = ColdStart(self.c_str(), "offscreen", runs) && met;
+    if (std::getenv("DISPLAY"))
+      met = ColdStart(self.c_str(), "xcb", runs) && met;
+    else
+      std::printf("no DISPLAY: the cold start on a display skipped (run under xvfb-run -a)\n");
   }
-  if (offscreen) {
+  if (openings) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     vcl::InitApplication(argc, argv);
     vcl::EnableTestMode();
-    Offscreen(runs);
+    Openings(runs);
   }
   fs::current_path(fs::temp_directory_path());
   fs::remove_all(dir);
-  return 0;
+  return met ? 0 : 1;
 }

@@ -173,6 +173,8 @@ struct F1Case {
   bool numbered;
 };
 
+void PrintTo(const F1Case& c, std::ostream* os) { *os << c.name; }
+
 class StartUpSettings : public MainWindow, public ::testing::WithParamInterface<F1Case> {};
 
 TEST_P(StartUpSettings, SectionF1) {

@@ -23,6 +23,6 @@ until [ -s "$runtime/display" ]; do
   tries=$((tries + 1))
   sleep 0.1
 done
-export DISPLAY=":$(cat "$runtime/display")" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
+export DISPLAY=":$(cat "$runtime/display")" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb PYTHONDONTWRITEBYTECODE=1 \
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 dbus-run-session -- "$@"

@@ -252,6 +252,8 @@ struct VariantCase {
   std::vector<std::vector<String>> rows;
 };
 
+void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.name; }
+
 class EventJournalVariant : public EventJournal, public ::testing::WithParamInterface<VariantCase> {};
 
 TEST_P(EventJournalVariant, RowsShowTexts) {

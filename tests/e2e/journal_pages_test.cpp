@@ -111,6 +111,8 @@ struct VariantRow {
   std::vector<std::pair<int, std::string>> cells;
 };
 
+void PrintTo(const VariantRow& c, std::ostream* os) { *os << c.label; }
+
 std::vector<VariantRow> VariantRows() {
   using sim::kLongHead;
   using sim::kShortHead;

@@ -24,6 +24,8 @@ struct PageCase {
   std::vector<Expect> expects;
 };
 
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
+
 const PageCase kPages[] = {
     {"M5", "M5 3 трансформатора", nullptr, 0, 8, 8, 15, 0,
      {{"GroupBox8", true, "Дискретные входы (DI)"}, {"SInput", false, nullptr},

@@ -17,6 +17,8 @@ struct ValuesCase {
   std::vector<std::pair<const char*, const char*>> texts;  // control, caption
 };
 
+void PrintTo(const ValuesCase& c, std::ostream* os) { *os << c.name; }
+
 const ValuesCase kValues[] = {
     {"M5",
      "VT23-M5",

@@ -75,6 +75,8 @@ struct SetupCase {
   String lastStartStage;
 };
 
+void PrintTo(const SetupCase& c, std::ostream* os) { *os << c.label; }
+
 const SetupCase kSetups[] = {
     {"MN5", {"VT23-MN5"}, 11, "ЗОЦН", 13, "УРОВ 1-1 ", true, 1860, true, 408, "МТЗ4"},
     {"FR5", {"VT23-FR5"}, 9, "Квитирование", 13, "УРОВ 1-1 ", true, 1860, true, 408, "МТЗ4"},
@@ -168,6 +170,8 @@ struct FillCase {
   String text;          // its caption or text
   bool red;             // for labels
 };
+
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.label; }
 
 const FillCase kFills[] = {
     {"UnsignedRatio", "VT23-MN5", 0, {{80, 65535}}, "MN5_KoefTT_T", "65535", false},
@@ -278,6 +282,8 @@ struct SaveCase {
   std::vector<std::pair<int, int>> pairs;
 };
 
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.label; }
+
 uint16_t Lcd2(char a, char b) {
   return static_cast<uint16_t>(AnsiToLcdChar(static_cast<uint8_t>(a)) << 8 |
                                AnsiToLcdChar(static_cast<uint8_t>(b)));
@@ -371,6 +377,8 @@ struct CheckCase {
   Edit edit;
   String message;  // empty: the save passes
 };
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.label; }
 
 const CheckCase kChecks[] = {
     {"RatioBelow", "VT23-MN5", 0, {"MN5_KoefTT_T", "0"}, kDataError},

@@ -56,6 +56,8 @@ struct EditorCase {
   std::vector<std::pair<const char*, String>> texts;  // control -> caption or text
 };
 
+void PrintTo(const EditorCase& c, std::ostream* os) { *os << c.label; }
+
 const std::vector<String> kStageRowsMN5 = {
     "MN5_Worck",  "MN5Blok_DI",     "MN5_I",          "MN5_T",
     "MN5_Behaviour", "MN5_Acceler_En", "MN5_Acceler", "MN5_Start_APV",
@@ -292,6 +294,8 @@ struct DiagramCase {
   TPoint clear;    // a row of 20 pixels from here is black
 };
 
+void PrintTo(const DiagramCase& c, std::ostream* os) { *os << c.label; }
+
 const DiagramCase kDiagrams[] = {
     {"Angle0Width90", "0", "90", {30, 100}, {170, 110}},
     {"Angle90Width60", "90", "60", {100, 180}, {100, 60}},
@@ -360,7 +364,10 @@ TEST_P(Mn5Diagram, AxisLabelsWhole) {
   // The second drawing: the labels in the font the canvas keeps from the first.
   Draw(bmp, 2);
   TCanvas* canvas = bmp.Canvas();
-  if (canvas->Pixels(60, 120) == clBlack) return;  // no axes drawn
+  // An entry the diagram cannot show draws no axes (CircleZoneAndHatching
+  // checks that); every other draws them with their labels.
+  if (GetParam().hatched.x < 0) GTEST_SKIP() << "no axes for this entry";
+  ASSERT_NE(canvas->Pixels(60, 120), clBlack) << "no axes drawn";
   const DiagramTexts t = PlaceDiagramTexts(canvas, 0, 0, "0", 0, 0, 0);
   // Pixels of the diagram at (left, top) against the text alone, black on white.
   const auto whole = [canvas](const String& text, int left, int top) {

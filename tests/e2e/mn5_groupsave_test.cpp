@@ -63,6 +63,8 @@ struct SaveCase {
   std::vector<std::pair<int, int>> pairs;
 };
 
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.label; }
+
 const SaveCase kSaves[] = {
     // Hidden ЛЗШ boxes keep their bits as read; the masks go out ЛЗШ, operation, УРОВ.
     {"MN5RelayMasks", "VT23-MN5", {{266, 0x0101}}, 1, 0,
@@ -101,6 +103,8 @@ struct CheckCase {
   Edit edit;
   String message;
 };
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.label; }
 
 constexpr const char* kDataError = "Ошибка данных!";
 

@@ -87,6 +87,8 @@ struct FreshGroupCase {
   int reg;
 };
 
+void PrintTo(const FreshGroupCase& c, std::ostream* os) { *os << c.node; }
+
 class FreshGroup : public Emulation, public ::testing::WithParamInterface<FreshGroupCase> {};
 
 TEST_P(FreshGroup, ShowsTheActiveGroup) {

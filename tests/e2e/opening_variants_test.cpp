@@ -85,6 +85,8 @@ struct ActiveGroupCase {
   int groupReg;
 };
 
+void PrintTo(const ActiveGroupCase& c, std::ostream* os) { *os << c.model; }
+
 class FirstRefreshGroup : public OpeningWindow,
                           public ::testing::WithParamInterface<ActiveGroupCase> {};
 

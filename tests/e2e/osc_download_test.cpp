@@ -93,6 +93,8 @@ struct DownloadCase {
   double scale0;  // multiplier of channel 1 (header scale 200)
 };
 
+void PrintTo(const DownloadCase& c, std::ostream* os) { *os << c.name; }
+
 class OscDownloadVariant : public OscDownload, public ::testing::WithParamInterface<DownloadCase> {};
 
 TEST_P(OscDownloadVariant, WritesASetTheReaderAccepts) {

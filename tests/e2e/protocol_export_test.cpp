@@ -11,6 +11,7 @@
 #include "link/modbus.h"
 #include "pages/small/smallpage.h"
 #include "platform/systime.h"
+#include "platform/text.h"
 #include "support/workbook_reader.h"
 #include "vcl/dialogs.h"
 
@@ -182,6 +183,8 @@ struct J3Case {
   const char* earthVoltage;  // row 50
 };
 
+void PrintTo(const J3Case& c, std::ostream* os) { *os << platform::Cp1251ToUtf8(c.node); }
+
 class J3Protocol : public ProtocolExport, public ::testing::WithParamInterface<J3Case> {};
 
 TEST_P(J3Protocol, ConfigurationAndTheSevenProtections) {
@@ -228,6 +231,8 @@ struct HeaderCase {
   const char* model;   // cell (1, 3)
   const char* serial;  // cell (6, 3)
 };
+
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
 
 const HeaderCase kHeaders[] = {
     {"NameWithTrailingBlanks", {{0, 0x5648}, {1, 0x3231}, {2, 0x2D58}, {3, 0x2020}, {4, 0x2020}, {13, 1}, {14, 0}},

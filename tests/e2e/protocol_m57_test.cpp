@@ -289,6 +289,8 @@ struct ListCase {
   const char* shown1;  // the editors' titles afterwards
   const char* shown2;
 };
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 const ListCase kListCases[] = {
     {"ThirteenRows", 13, 12, kGroup1Title, kGroup2Title, kOscTitle, "УРОВ 1-1", "УРОВ 1-2"},
     {"NoRows", 0, -1, 11, 12, 13, "МТЗ 1-1", "МТЗ 1-2"},

@@ -62,6 +62,8 @@ struct GroupCase {
   const char* openedBefore = nullptr;  // a terminal opened earlier in the run
 };
 
+void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.name; }
+
 const GroupCase kGroupCases[] = {
     // МТЗ ×4, ЗНЗ ×2, ОБР ×2, ЗМН ×2, АПВ 1, АПВ 2, УРОВ
     {"MN5", "MN5", {}, {43, 43, 43, 43, 39, 39, 36, 36, 33, 33, 18, 2, 1}},
@@ -185,6 +187,8 @@ struct OscCase {
   const char* node;
   std::vector<const char*> lastTriggers;  // the four after ОБР 2
 };
+
+void PrintTo(const OscCase& c, std::ostream* os) { *os << c.node; }
 const OscCase kOscCases[] = {
     {"MN5", {"Пуск ЗМН1", "Работа ЗМН1", "Пуск ЗМН2", "Работа ЗМН2"}},
     {"FR5", {"Пуск ДО", "Работа ДО", "Пуск ДТ", "Работа ДТ"}},

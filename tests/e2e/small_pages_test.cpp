@@ -34,6 +34,8 @@ struct SaveCase {
   int reg = -1, value = 0;  // else this register written with this value
 };
 
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+
 class SmallPages : public OpeningWindow {
  protected:
   // Opens the model at address 3 with the registers set, answers the
@@ -255,6 +257,8 @@ struct VT21FillCase {
   bool red = false;
 };
 
+void PrintTo(const VT21FillCase& c, std::ostream* os) { *os << c.name; }
+
 const VT21FillCase kVT21Fills[] = {
     {"CurrentCaption", {{262, 2}}, "VT21_I_MTZ_L", "Ток МТЗ   от 2 A до 4,54 A шаг0,02"},
     {"CurrentValue", {{262, 2}, {257, 10}}, "VT21_I_MTZ_T", "2,2"},
@@ -319,6 +323,8 @@ struct VT21SaveCase {
   bool refused;
   int reg = -1, value = 0;
 };
+
+void PrintTo(const VT21SaveCase& c, std::ostream* os) { *os << c.name; }
 
 const VT21SaveCase kVT21Saves[] = {
     {"EarthCurrentHundredths", "VT21_I_ZNZ_T", "0,53", nullptr, false, 263, 48},
@@ -526,6 +532,8 @@ struct M7SettingCase {
   int reg = -1, value = 0;
 };
 
+void PrintTo(const M7SettingCase& c, std::ostream* os) { *os << c.name; }
+
 const M7SettingCase kM7SettingSaves[] = {
     {"OvercurrentAtMaximum", 0, "M57_I_T", "120", false, 258, 1200},
     {"OvercurrentAboveMaximum", 0, "M57_I_T", "120,1", true},
@@ -601,6 +609,8 @@ struct UnshownValueCase {
   int pick;
   uint16_t written;  // reg's value after the save with the picked item
 };
+
+void PrintTo(const UnshownValueCase& c, std::ostream* os) { *os << c.name; }
 
 const UnshownValueCase kUnshownValues[] = {
     {"J7RatedCurrent", "VT23-J7", 85, 2, 13, -1, "J7_I2nom_B", "J7_Conf_save", 1, 1},
@@ -692,6 +702,8 @@ struct ClosedGateCase {
   std::vector<const char*> clicked;  // these buttons clicked all the same
 };
 
+void PrintTo(const ClosedGateCase& c, std::ostream* os) { *os << c.name; }
+
 const ClosedGateCase kClosedGates[] = {
     {"J7", "VT23-J7", {{18, 1}, {129, 0}}, {"J7_Conf_save", "J7_Connection"}, {"J7_K1tn_T", "J7_U0_1_T"}, {}},
     {"UX", "VT23-UX", {{18, 1}, {88, 0}}, {"SSave_Conf"}, {"SI1Srab_T"}, {}},
@@ -726,6 +738,8 @@ struct EmulatedSaveCase {
   uint16_t value;
   const char* shown;  // the edit's text after the save
 };
+
+void PrintTo(const EmulatedSaveCase& c, std::ostream* os) { *os << c.node; }
 
 const EmulatedSaveCase kEmulatedSaves[] = {
     {"J7", 8, "J7_ZN_1_T", "0,55", "J7_Save_1", 257, 5, "0,5"},

@@ -88,6 +88,8 @@ struct RowCase {
   std::vector<std::pair<int, std::string>> cells;
 };
 
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<RowCase> RowCases() {
   std::vector<RowCase> v;
   {

@@ -170,24 +170,6 @@ TEST(FR5EventTexts, SettingGroups) {
   });
 }
 
-// Input DIn repeats the rows of DI3 with its own number; the option word shows
-// bits 0 to 4 for DI4 to DI6 and bits 0 to 3 for the others; the LED list runs
-// to VD18. (The relay rows are the shared block, checked with variant 8.)
-TEST(FR5EventTexts, InputRowsFollowDI3) {
-  const char* di3[] = {"Изменение. Настройки DI3 ", "Изменение. времени DI3 ", "Изменение. Действие DI3 на светодиод",
-                       "Изменение. Действие DI3 на реле "};
-  for (int n = 3; n <= 16; ++n)
-    for (int w = 0; w < 4; ++w) {
-      const auto code = static_cast<uint16_t>(0x068 + 4 * (n - 3) + w);
-      const uint16_t value = w == 2 ? static_cast<uint16_t>(n + 2) : 0xFFFF;
-      String event = di3[w];
-      event.replace(event.find("DI3"), 3, "DI" + std::to_string(n));
-      const String values[] = {String(n >= 4 && n <= 6 ? 5 : 4, '1'), "655350 мсек.", "VD" + std::to_string(n + 2),
-                               String(16, '1')};
-      CheckExamples({{code, 251, value, (event + "по USB").c_str(), values[w].c_str()}});
-    }
-}
-
 // The switch of АПВ 2 names АПВ 2; the terminal's own text would repeat the
 // one of АПВ 1 and hide which reclose function was switched.
 TEST(FR5EventTexts, SwitchOfSecondRecloseNamesIt) {

@@ -212,30 +212,6 @@ TEST(M57EventTexts, CodesWithoutTextReadUnknownWithEmptyValue) {
       }
 }
 
-String ReplaceAll(String s, const String& from, const String& to) {
-  for (size_t at = s.find(from); at != String::npos; at = s.find(from, at + to.size()))
-    s.replace(at, from.size(), to);
-  return s;
-}
-
-// Input DIn repeats the rows of DI3 with its own number; the option word is
-// 17 characters for DI3, 6 for DI4 to DI6 and 4 for the others.
-TEST(M57EventTexts, InputRowsFollowDI3) {
-  const char* di3[] = {"Изменение. Настройки DI3 ", "Изменение. времени DI3 ", "Изменение. Действие DI3 на светодиод",
-                       "Изменение. Действие DI3 на реле "};
-  for (int n = 3; n <= 16; ++n)
-    for (int w = 0; w < 4; ++w) {
-      const auto code = static_cast<uint16_t>(0x068 + 4 * (n - 3) + w);
-      const uint16_t value = w == 2 ? static_cast<uint16_t>(n) : 0xFFFF;
-      SCOPED_TRACE(Trace(code, 252, value));
-      const Texts t = Describe(code, 252, value);
-      EXPECT_EQ(t.event, ReplaceAll(di3[w], "DI3", "DI" + std::to_string(n)) + "по RS-485");
-      const String option = n == 3 ? Ones(16) + "0" : n <= 6 ? Ones(6) : Ones(4);
-      const String values[] = {option, "655350 мсек.", "VD" + std::to_string(n), Ones(16)};
-      EXPECT_EQ(t.value, values[w]);
-    }
-}
-
 // Group 1: function literal, number and the tail of the word.
 struct Word {
   int p;

@@ -263,29 +263,6 @@ TEST(MN5EventTexts, CodesWithoutRowReadUnknownWhateverSourceAndValue) {
 
 String Ones(int n) { return String(static_cast<size_t>(n), '1'); }
 
-String ReplaceAll(String s, const String& from, const String& to) {
-  for (size_t at = s.find(from); at != String::npos; at = s.find(from, at + to.size()))
-    s.replace(at, from.size(), to);
-  return s;
-}
-
-// Input DIn repeats the rows of DI3 with its own number; only DI7's option
-// mask is 14 bits wide.
-TEST(MN5EventTexts, InputRowsFollowDI3) {
-  const char* di3[] = {"Изменение. Настройки DI3 ", "Изменение. времени DI3 ", "Изменение. Действие DI3 на светодиод",
-                       "Изменение. Действие DI3 на реле "};
-  for (int n = 3; n <= 16; ++n)
-    for (int w = 0; w < 4; ++w) {
-      const auto code = static_cast<uint16_t>(0x068 + 4 * (n - 3) + w);
-      const uint16_t value = w == 2 ? static_cast<uint16_t>(n) : 0xFFFF;
-      SCOPED_TRACE(Trace(code, 251, value));
-      const Texts t = Describe(code, 251, value);
-      EXPECT_EQ(t.event, ReplaceAll(di3[w], "DI3", "DI" + std::to_string(n)) + "по USB");
-      const String values[] = {Ones(code == 0x078 ? 14 : 16), "655350 мсек.", "VD" + std::to_string(n), Ones(16)};
-      EXPECT_EQ(t.value, values[w]);
-    }
-}
-
 // Group 1: function literal, stage number and the text of the word.
 struct Word {
   int p;

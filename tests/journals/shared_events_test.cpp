@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "event_test_support.h"
@@ -79,5 +80,51 @@ TEST(SharedEventBlocks, RelayRowsFollowKL1) {
         EXPECT_EQ(t.value, r.valueText);
       }
 }
+
+// Input DIn (3 to 16) repeats the rows of DI3 with its own number: settings
+// (the option word), time, LED and relay. Each variant shows the option word
+// in its own width and numbers its LEDs from its own first one.
+struct InputRows {
+  const char* name;
+  int variant;
+  uint16_t source;
+  const char* sourceText;
+  int firstLed;  // the LED value and text for DIn: VD(n + firstLed - 3)
+  // The option word of DI3, DI4 to DI6, DI7 and DI8 to DI16.
+  const char* option[4];
+};
+
+void PrintTo(const InputRows& c, std::ostream* os) { *os << c.name; }
+
+constexpr InputRows kInputRows[] = {
+    {"MN5", 8, 251, "по USB", 3, {"1111111111111111", "1111111111111111", "11111111111111", "1111111111111111"}},
+    {"FR5", 10, 251, "по USB", 5, {"1111", "11111", "1111", "1111"}},
+    {"M57", 11, 252, "по RS-485", 3, {"11111111111111110", "111111", "1111", "1111"}},
+};
+
+class InputRowsFollowDI3 : public testing::TestWithParam<InputRows> {};
+
+TEST_P(InputRowsFollowDI3, EveryInput) {
+  const InputRows& v = GetParam();
+  const char* di3[] = {"Изменение. Настройки DI3 ", "Изменение. времени DI3 ", "Изменение. Действие DI3 на светодиод",
+                       "Изменение. Действие DI3 на реле "};
+  for (int n = 3; n <= 16; ++n)
+    for (int w = 0; w < 4; ++w) {
+      const auto code = static_cast<uint16_t>(0x068 + 4 * (n - 3) + w);
+      const int led = n + v.firstLed - 3;
+      const uint16_t value = w == 2 ? static_cast<uint16_t>(led) : 0xFFFF;
+      SCOPED_TRACE(event_test::Trace(code, v.source, value));
+      String event = di3[w];
+      event.replace(event.find("DI3"), 3, "DI" + std::to_string(n));
+      const String option = v.option[n == 3 ? 0 : n <= 6 ? 1 : n == 7 ? 2 : 3];
+      const String values[] = {option, "655350 мсек.", "VD" + std::to_string(led), String(16, '1')};
+      const event_test::Texts t = event_test::Describe(v.variant, code, v.source, value);
+      EXPECT_EQ(t.event, event + v.sourceText);
+      EXPECT_EQ(t.value, values[w]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedEventBlocks, InputRowsFollowDI3, testing::ValuesIn(kInputRows),
+                         [](const testing::TestParamInfo<InputRows>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -21,6 +21,8 @@ struct RecordCase {
   Check check;
 };
 
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+
 Call Fault(uint16_t w1, uint16_t w2) {
   return [=](TMODBUS& m, JournalRecord& r) { return m.ReadFaultRecord(w1, w2, r); };
 }

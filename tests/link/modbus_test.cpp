@@ -43,6 +43,8 @@ struct FunctionCase {
   uint16_t reg0 = 0x5555, reg1 = 0x5555;
 };
 
+void PrintTo(const FunctionCase& c, std::ostream* os) { *os << c.name; }
+
 Bytes Corrupt(Bytes b) {
   b.back() ^= 0xFF;
   return b;

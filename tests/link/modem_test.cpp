@@ -74,6 +74,8 @@ struct DialCase {
   bool callUp;
 };
 
+void PrintTo(const DialCase& c, std::ostream* os) { *os << c.name; }
+
 // With echo on, the hang-up before the dial gets "ATH\r\r\nOK\r\n", not the
 // bare OK: that failed hang-up's link fault stays although the call is up.
 const DialCase DialCases[] = {

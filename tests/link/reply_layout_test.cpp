@@ -31,6 +31,8 @@ struct UnexaminedCase {
   std::vector<uint8_t> unexamined;  // reply offsets
 };
 
+void PrintTo(const UnexaminedCase& c, std::ostream* os) { *os << c.name; }
+
 const UnexaminedCase UnexaminedCases[] = {
     {"FaultCount", "VT23-M5", [](TMODBUS& m, Decoded& d) { return m.ReadFaultRecord(0, 0, d.rec); }, {2, 3}},
     {"FaultShortHeadM5", "VT23-M5", [](TMODBUS& m, Decoded& d) { return m.ReadFaultRecord(0, 2, d.rec); },
@@ -123,6 +125,8 @@ struct LengthCase {
   bool padded;      // two bytes more decode alike
   bool oneShortFails;
 };
+
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
 
 Call Fault(uint16_t w1, uint16_t w2) {
   return [=](TMODBUS& m, Decoded& d) { return m.ReadFaultRecord(w1, w2, d.rec); };

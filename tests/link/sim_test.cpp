@@ -31,6 +31,8 @@ struct SimCase {
   int delayMs = 0;  // of the fault
 };
 
+void PrintTo(const SimCase& c, std::ostream* os) { *os << c.name; }
+
 void Nothing(sim::Slave&, TMODBUS&) {}
 
 auto Read4 = [](TMODBUS& m) { return m.ReadHoldingRegs(4, 3); };

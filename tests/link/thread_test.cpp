@@ -125,6 +125,8 @@ struct ReadCase {
   std::vector<ReadFrame> reads;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 const std::vector<ReadFrame> FullM5 = {{0, 120},   {120, 120}, {240, 120}, {256, 120},
                                        {356, 120}, {768, 120}, {868, 120}, {1280, 10}};
 

@@ -118,6 +118,8 @@ struct VariantCase {
   const char* lastDigital;
 };
 
+void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.name; }
+
 class ComtradeVariant : public ::testing::TestWithParam<VariantCase> {};
 
 TEST_P(ComtradeVariant, ChannelTable) {
@@ -287,6 +289,8 @@ struct RunCase {
   std::vector<uint32_t> nonZero;
   std::vector<int> phaseOf;  // per period
 };
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
 class ComtradeSynthesis : public ::testing::TestWithParam<RunCase> {};
 

@@ -152,6 +152,8 @@ struct VariantCase {
   uint8_t fill;                 // what it puts in the bytes nobody reads
 };
 
+void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.model; }
+
 class SimVariant : public testing::TestWithParam<VariantCase> {};
 
 TEST_P(SimVariant, IdentityJournalsAndOscillograms) {

@@ -123,6 +123,8 @@ struct FaultCase {
   int minLatencyMs;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
 class SimFault : public testing::TestWithParam<FaultCase> {};
 
 // A read of two registers (normal reply: 9 bytes) under each fault; the

@@ -55,6 +55,8 @@ struct Step {
   std::vector<std::string> events;
 };
 
+void PrintTo(const Step& c, std::ostream* os) { *os << c.name; }
+
 class EventRules : public testing::TestWithParam<Step> {};
 
 TEST_P(EventRules, FireOnlyAsTheOriginal) {

@@ -15,6 +15,8 @@ struct KeyCase {
   std::function<TWinControl*(TForm*)> make;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 class EnterKey : public testing::TestWithParam<std::tuple<KeyCase, bool>> {};
 
 TEST_P(EnterKey, ReachesOnKeyDownAndOnKeyPress) {

@@ -130,9 +130,12 @@ TEST(Modal, ClosingTheMainWindowFromANestedLoopEndsTheProgram) {
 }
 
 struct BoxCase {
+  const char* name;
   unsigned flags;
   int answer;
 };
+
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 
 class MessageBoxDefaults : public testing::TestWithParam<BoxCase> {};
 
@@ -148,14 +151,12 @@ TEST_P(MessageBoxDefaults, AnsweredWithTheDefaultButtonAndRecorded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, MessageBoxDefaults,
-                         testing::Values(BoxCase{MB_OK, IDOK}, BoxCase{MB_OKCANCEL, IDOK},
-                                         BoxCase{MB_YESNO | MB_ICONQUESTION, IDYES},
-                                         BoxCase{MB_YESNO | MB_DEFBUTTON2, IDNO},
-                                         BoxCase{MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
-                                         BoxCase{MB_RETRYCANCEL, IDRETRY}),
-                         [](const testing::TestParamInfo<BoxCase>& i) {
-                           return "Flags" + std::to_string(i.param.flags) + "Answer" + std::to_string(i.param.answer);
-                         });
+                         testing::Values(BoxCase{"Ok", MB_OK, IDOK}, BoxCase{"OkCancel", MB_OKCANCEL, IDOK},
+                                         BoxCase{"YesNoQuestion", MB_YESNO | MB_ICONQUESTION, IDYES},
+                                         BoxCase{"YesNoSecondDefault", MB_YESNO | MB_DEFBUTTON2, IDNO},
+                                         BoxCase{"YesNoCancelThirdDefault", MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+                                         BoxCase{"RetryCancel", MB_RETRYCANCEL, IDRETRY}),
+                         [](const testing::TestParamInfo<BoxCase>& i) { return std::string(i.param.name); });
 
 TEST(MessageBox, ResponderChoosesTheAnswer) {
   vcl::SetMessageBoxResponder([](const vcl::MessageBoxRecord& r) { return r.Text == "Перезаписать?" ? IDNO : 0; });

@@ -18,6 +18,8 @@ struct GeometryCase {
   std::function<TControl*(TForm*)> make;
 };
 
+void PrintTo(const GeometryCase& c, std::ostream* os) { *os << c.name; }
+
 class Geometry : public testing::TestWithParam<GeometryCase> {};
 
 TEST_P(Geometry, LeftTopWidthHeightAreAbsoluteAndShown) {

@@ -78,6 +78,8 @@ struct LeaveCase {
   bool closeBox;  // else the dialog is dismissed with mrCancel
 };
 
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
 class ColorDialogLeave : public ColorDialogTest,
                          public ::testing::WithParamInterface<LeaveCase> {};
 

@@ -19,6 +19,8 @@ struct LayoutCase {
   std::vector<Expect> expects;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 void Full(TMeasurePage& p) { p.Setting_LED_K_DI(0); }
 void Compact(TMeasurePage& p) { p.Setting_LED_K_DI(1); }
 

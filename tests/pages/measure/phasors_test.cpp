@@ -24,6 +24,8 @@ struct AngleCase {
   int angle;
 };
 
+void PrintTo(const AngleCase& c, std::ostream* os) { *os << c.name; }
+
 class VectorAngleTest : public ::testing::TestWithParam<AngleCase> {};
 
 TEST_P(VectorAngleTest, Degrees) {
@@ -60,6 +62,8 @@ struct TextCase {
   double reference;
   const char* text;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class VectorTextTest : public ::testing::TestWithParam<TextCase> {};
 
@@ -139,6 +143,8 @@ struct PictureCase {
   double doValue;
   bool doLimit;
 };
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
 
 class Fr5PictureTest : public ::testing::TestWithParam<PictureCase> {};
 

@@ -13,6 +13,8 @@ struct ValueCase {
   const char* text;
 };
 
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+
 // Scaling, thresholds, cuts and "-" for no angle, per variant.
 const ValueCase kValues[] = {
     {"M5CurrentAtThreshold", 0, {{48, 5}, {80, 1}}, "M5IA", "0"},

@@ -73,6 +73,8 @@ struct GateCase {
   const char* ibText;
 };
 
+void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
+
 class VectorGate : public VectorsTest, public ::testing::WithParamInterface<GateCase> {};
 
 // A phasor of magnitude 10 is skipped: the next one drawn sets the reference.
