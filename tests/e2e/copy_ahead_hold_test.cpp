@@ -208,7 +208,7 @@ class CopyAheadWithHolds : public OpeningWindow, public ::testing::WithParamInte
   TStringGrid* Grid() { return form_->Find<TStringGrid>(GetParam().kind.grid); }
   std::vector<std::vector<String>> Rows() {
     std::vector<std::vector<String>> rows;
-    for (int r = 1; r < Grid()->RowCount(); ++r) rows.push_back(Grid()->RowTexts(r));
+    for (int r = 1; r < Grid()->RowCount(); ++r) rows.push_back(vcl::RowTexts(Grid(), r));
     return rows;
   }
   // Rows of an older read, each cell marked.
