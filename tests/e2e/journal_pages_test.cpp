@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -505,6 +506,20 @@ void Fill(sim::Terminal& term, sim::Slave& s, const Reading& r, int n) {
   }
 }
 
+// Opens the model; an opening a loaded machine held up past the read window
+// says nothing of the journals and is made again.
+sim::Slave& OpenWhole(sim::Terminal& term, const char* model, const std::function<void()>& open) {
+  sim::Slave* s = nullptr;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    s = &term.AddVariant(3, model);
+    open();
+    if (window_test::Messages().empty()) break;
+  }
+  vcl::ResetTestHooks();
+  vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
+  return *s;
+}
+
 // The time the terminal finished writing its last frame.
 std::chrono::steady_clock::time_point LastReplyWritten(const std::vector<sim::Frame>& log) {
   std::chrono::steady_clock::time_point last{};
@@ -522,15 +537,20 @@ TEST_F(JournalWindow, AnEmptyReadEndsWithTheQuietToo) {
     Reading reading;
     int count;
   };
+  // One opening per terminal (the cases of one model together).
   const Case cases[] = {
-      {kFaults, 0},    {kFaults, 101},    {kEvents, 0},  {kEvents, 201},
-      {kSwitchings, 0}, {kSwitchings, 51}, {kOscList, 0},
+      {kFaults, 0}, {kFaults, 101}, {kEvents, 0}, {kEvents, 201}, {kOscList, 0}, {kSwitchings, 0}, {kSwitchings, 51},
   };
   term_.SetWireBaud(19200);
+  const char* opened = nullptr;
+  sim::Slave* slave = nullptr;
   for (const Case& c : cases) {
     const Reading& r = c.reading;
-    sim::Slave& s = Open(r.model);
-    Fill(term_, s, r, c.count);
+    if (!opened || std::string(opened) != r.model) {
+      slave = &OpenWhole(term_, r.model, [this] { OpenAddress(3); });
+      opened = r.model;
+    }
+    Fill(term_, *slave, r, c.count);
     TForm1& f = *form_;
     TStringGrid* grid = f.Find<TStringGrid>(r.grid);
     ASSERT_NE(grid, nullptr) << r.grid;
@@ -539,7 +559,8 @@ TEST_F(JournalWindow, AnEmptyReadEndsWithTheQuietToo) {
       // A terminal a loaded machine held up past the quiet says nothing: again.
       for (int attempt = 0; attempt < 3; ++attempt) {
         grid->SetRowCount(3);
-        for (int row = 1; row < 3; ++row) grid->SetCells(1, row, "old");
+        for (int row = 1; row < 3; ++row)
+          for (int col = 0; col < grid->ColCount(); ++col) grid->SetCells(col, row, "old");
         if (byteAfter)
           term_.InjectFault({.kind = sim::Fault::GarbageAfter, .onlyFunction = r.function, .garbage = {0x00},
                              .apart = std::chrono::milliseconds(10)});
@@ -553,13 +574,15 @@ TEST_F(JournalWindow, AnEmptyReadEndsWithTheQuietToo) {
         ASSERT_EQ(Pairs(r.function).size(), 1u);
         if (byteAfter) {
           EXPECT_EQ(messages, std::vector<String>{"Терминал не отвечает"});
-          EXPECT_EQ(grid->Cells(1, 1), "old");
-          EXPECT_NE(grid->Cells(2, 1), "Нет событий");
+          for (int col = 0; col < grid->ColCount(); ++col) EXPECT_EQ(grid->Cells(col, 1), "old") << col;
         } else {
           EXPECT_EQ(messages, std::vector<String>{});
           EXPECT_EQ(grid->RowCount(), 2);
           EXPECT_EQ(grid->Cells(1, 1), "");
-          if (r.function != 0x14) EXPECT_EQ(grid->Cells(2, 1), "Нет событий");
+          EXPECT_EQ(grid->Cells(0, 1), "");
+          if (r.function != 0x14) {
+            EXPECT_EQ(grid->Cells(2, 1), "Нет событий");
+          }
         }
         break;
       }
@@ -574,10 +597,15 @@ TEST_F(JournalWindow, AnEmptyReadEndsWithTheQuietToo) {
 // button ever coming back.
 TEST_F(JournalWindow, TheExportButtonWaitsForTheQuiet) {
   term_.SetWireBaud(19200);
+  const char* opened = nullptr;
+  sim::Slave* slave = nullptr;
   for (const Reading& r : {kFaults, kEvents, kSwitchings}) {
-    sim::Slave& s = Open(r.model);
+    if (!opened || std::string(opened) != r.model) {
+      slave = &OpenWhole(term_, r.model, [this] { OpenAddress(3); });
+      opened = r.model;
+    }
     constexpr int Records = 3;
-    Fill(term_, s, r, Records);
+    Fill(term_, *slave, r, Records);
     TForm1& f = *form_;
     TButton* exportButton = f.Find<TButton>(r.exportButton);
     TLabel* status = f.Find<TLabel>(r.statusLabel);
