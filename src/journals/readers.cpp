@@ -32,10 +32,12 @@ void PutRow(TStringGrid* grid, int row, const std::vector<String>& cells) {
   for (size_t c = 0; c < cells.size(); ++c) grid->SetCells(static_cast<int>(c), row, cells[c]);
 }
 
-// The request pair of fault record n; false for a variant without one.
+// The request pair of fault record n; false for a variant without a fault
+// journal (3 is never assigned; VT21 and VT22 have no such page): the read
+// ends after the count.
 bool FaultRequestPair(int deviceType, int n, uint16_t& a, uint16_t& b) {
   switch (deviceType) {
-    case 0: case 1: case 3: a = 0; b = static_cast<uint16_t>(n); return true;
+    case 0: case 1: a = 0; b = static_cast<uint16_t>(n); return true;
     case 2: case 4: case 7: case 8: case 9: case 10: case 11: case 12:
       a = static_cast<uint16_t>(n); b = 1; return true;
     default: return false;
@@ -63,31 +65,24 @@ void ReadFaultJournal(Tread_Modbus& t) {
   // One record for the whole run: a read overwrites only its layout's fields.
   static JournalRecord rec;
   TStringGrid* grid = t.Grid;
+  // Hidden again, and the button offered, by the thread once the line was
+  // quiet after the read.
   if (t.ExportButton) t.ExportButton->SetEnabled(false);
   if (t.StatusLabel) t.StatusLabel->SetVisible(true);
-  const auto hideLabel = [&t] {
-    if (t.StatusLabel) t.StatusLabel->SetVisible(false);
-  };
   if (!t.Device || t.Device->ReadFaultRecord(0, 0, rec) < 0) {
     t.LinkFault();
-    hideLabel();
     return;
   }
   const int count = rec.Count;
   if (count == 0 || count > MaxFaultRecords) {
     NoEventsRow(grid);
-    hideLabel();
     return;
   }
   for (int i = 0; i < count; ++i) {
     uint16_t a = 0, b = 0;
-    if (!FaultRequestPair(t.DeviceType, i + 1, a, b)) {
-      hideLabel();
-      return;
-    }
+    if (!FaultRequestPair(t.DeviceType, i + 1, a, b)) return;
     if (ReadFaultRecordOf(*t.Device, t.DeviceType, a, b, rec) < 0) {
       t.LinkFault();
-      hideLabel();
       return;
     }
     if (t.DeviceType == 11) CorrectM57(*t.Device, rec);
@@ -95,8 +90,7 @@ void ReadFaultJournal(Tread_Modbus& t) {
     if (grid) PutRow(grid, i + 1, FormatFaultRow(t.DeviceType, cause.values, i + 1, rec, cause.text, grid->ColCount()));
     t.RowsRead = i + 1;
   }
-  if (t.ExportButton) t.ExportButton->SetEnabled(true);
-  hideLabel();
+  t.OfferExport = true;
 }
 
 void ReadOltcJournal(Tread_Modbus& t) {
@@ -124,10 +118,11 @@ void ReadOltcJournal(Tread_Modbus& t) {
 namespace {
 
 // The request pair of event record n; false for a variant whose event page
-// is hidden (no pair: the read ends after the count).
+// is hidden or that is never assigned (no pair: the read ends after the
+// count, rather than asking the count again for every record).
 bool EventRequestPair(int deviceType, int n, uint16_t& a, uint16_t& b) {
   switch (deviceType) {
-    case 0: case 1: case 3: a = 0; b = static_cast<uint16_t>(n); return true;
+    case 0: case 1: a = 0; b = static_cast<uint16_t>(n); return true;
     case 2: case 4: case 8: case 9: case 10: case 11: case 12:
       a = static_cast<uint16_t>(n); b = 1; return true;
     default: return false;

@@ -155,21 +155,27 @@ void Tread_Modbus::RunCommand() {
       &Tread_Modbus::PollOscSettings,  &Tread_Modbus::PollTechnical,
       &Tread_Modbus::PollVT21Settings, &Tread_Modbus::WriteRegList,
       &Tread_Modbus::WriteRegListProgress, &Tread_Modbus::WriteRegBlock,
-      &Tread_Modbus::ReadFaultJournal, &Tread_Modbus::ReadEventJournal,
-      &Tread_Modbus::ReadOltcJournal,  &Tread_Modbus::ReadOscList,
+      nullptr,                         nullptr,  // journals: as installed
+      nullptr,                         nullptr,  // and the oscillogram list
       &Tread_Modbus::SaveOscComtrade,  &Tread_Modbus::ScanDevices,
       &Tread_Modbus::ReadDevPassword,  &Tread_Modbus::PollMeasurements,
       &Tread_Modbus::ChangeDevPassword, &Tread_Modbus::ModemDial,
       &Tread_Modbus::ModemHangUp,      &Tread_Modbus::PollUXPage,
   };
-  const bool journal = command == ReadEventJournalCommand || command == ReadOltcJournalCommand;
+  // The journals' status label and export button: the read is done, and its
+  // rows offered, only once the line has been quiet after it. The event and
+  // switching journals offer their button after any outcome, the fault
+  // journal after a whole read.
+  const bool journal = command >= ReadFaultJournalCommand && command <= ReadOltcJournalCommand;
   if (journal) {
     if (ExportButton) ExportButton->SetEnabled(false);
     if (StatusLabel) StatusLabel->SetVisible(true);
   }
+  OfferExport = false;
   const auto after = [&] {
     if (journal) {
-      if (ExportButton) ExportButton->SetEnabled(true);
+      if (ExportButton)
+        ExportButton->SetEnabled(command != ReadFaultJournalCommand || (OfferExport && !faulted_));
       if (StatusLabel) StatusLabel->SetVisible(false);
     }
     if (command == SaveOscComtradeCommand) {
@@ -193,16 +199,19 @@ void Tread_Modbus::RunCommand() {
   try {
     if (const CommandHandler& h = Handlers()[static_cast<size_t>(command)])
       h(*this);
-    else
+    else if (Methods[command])
       (this->*Methods[command])();
     // A byte within the silence after a reply, or after the last reply: a
     // copy that moved every later reply one place back may have filled any
     // of them. None of the result stays; the grid shows what a read that
     // failed at its first record shows.
     // Bytes that came between two exchanges of the transfer, or ahead of a
-    // reply, may be a shifted reply or the rest of one.
+    // reply, may be a shifted reply or the rest of one. A journal or list
+    // ends with the quiet even when its count was its only exchange: a byte
+    // there may be the rest of a longer count reply.
     bool shifted = false;
-    if ((pageRead || recordList) && Device->Exchanges - exchangesBefore >= 2) {
+    const uint32_t exchanges = Device ? Device->Exchanges - exchangesBefore : 0;
+    if ((pageRead && exchanges >= 2) || (recordList && exchanges >= 1)) {
       const bool strayWithin = Device->StrayBeforeExchange > exchangesBefore + 1;
       if (faulted_) {
         shifted = Device->ReplyOverrun || strayWithin;
@@ -233,7 +242,6 @@ void Tread_Modbus::RunCommand() {
     if (shifted && recordList && Grid) {
       rows.Restore(*Grid);
       if (command == ReadOscListCommand && Grid->RowCount() > 2) Grid->SetRowCount(2);
-      if (command == ReadFaultJournalCommand && ExportButton) ExportButton->SetEnabled(false);
     }
   } catch (...) {
     if (pageRead) PutBackFilledBlocks();

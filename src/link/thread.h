@@ -109,6 +109,9 @@ class Tread_Modbus : public TThread {
   // Journals and the oscillogram list: the records the running read has put
   // into Grid (rows 1 to RowsRead).
   int RowsRead = 0;
+  // Command 18: the read was whole. Its export button comes back only once
+  // the line has been quiet after it.
+  bool OfferExport = false;
   String OscBasePath;  // command 22: the file set's path without extension
 
   // The failure of an exchange: auto-update off, ThreadError 1.
@@ -119,9 +122,10 @@ class Tread_Modbus : public TThread {
   // what goes out. Points WriteAddrs and WriteValues at the copy.
   void TakeWriteList(const uint16_t* addrs, const uint16_t* values, uint32_t count);
 
-  // Commands whose work belongs to other subsystems (journals, oscillograms)
-  // may be replaced; the thread calls the handler with itself. Install before
-  // the thread first runs.
+  // Commands whose work belongs to other subsystems: the journals and the
+  // oscillogram list (18 to 21) run only as installed, and others may be
+  // replaced; the thread calls the handler with itself. Install before the
+  // thread first runs.
   using CommandHandler = std::function<void(Tread_Modbus&)>;
   static void SetCommandHandler(int command, CommandHandler handler);
   // Writes the COMTRADE files of a finished download (command 22); without
@@ -148,10 +152,6 @@ class Tread_Modbus : public TThread {
   void WriteRegList();
   void WriteRegListProgress();
   void WriteRegBlock();
-  void ReadFaultJournal();
-  void ReadEventJournal();
-  void ReadOltcJournal();
-  void ReadOscList();
   void SaveOscComtrade();
   void ScanDevices();
   void ReadDevPassword();

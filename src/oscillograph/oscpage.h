@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/page.h"
+#include "oscillograph/listreader.h"
 #include "platform/text.h"
 #include "vcl/types.h"
 
@@ -81,21 +82,11 @@ String LengthCaption();
 double BeforeSpinMax(int deviceType);
 // Maximum the save accepts for the pre-trigger time.
 double BeforeSaveMax(int deviceType);
-// True for the variants with the MN5-family boxes.
-bool MN5Family(int deviceType);
-// The list row text of one header: "05/03/2012  09.07.45  время записи. 3 cек.".
-struct ListStamp {
-  unsigned Year, Month, Day, Hour, Minute, Second;
-  uint32_t PeriodCount;
-};
-String ListRowText(const ListStamp& s);
 // The file set's base path: a trailing ".cfg" (any case) cut off.
 String BasePath(const String& fileName);
 
 }  // namespace osc
 
-// Thread command 21 (the list read), installed by the page.
-void ReadOscillogramList(Tread_Modbus& t);
 // The file step of thread command 22: the COMTRADE set of the downloaded
 // oscillogram at t.OscBasePath; "File not save!" when it cannot be written.
 void WriteOscComtrade(Tread_Modbus& t);

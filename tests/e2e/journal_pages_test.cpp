@@ -4,7 +4,11 @@
 
 #include <cstdio>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -469,6 +473,186 @@ TEST_F(JournalWindow, SwitchingCountsAndFailure) {
     vcl::ResetTestHooks();
     vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
   }
+}
+
+// What the user starts on a journal page or the oscillogram list, with its
+// grid, export button and status label.
+struct Reading {
+  const char* label;
+  const char* model;
+  uint8_t function;
+  const char* button;
+  const char* grid;
+  const char* exportButton;
+  const char* statusLabel;
+};
+constexpr Reading kFaults{"fault journal", "VT23-MN5", 0x20, "Reestr_Load", "Reestr", "SaveExcel", "Reestr_Load_L"};
+constexpr Reading kEvents{"event journal", "VT23-MN5", 0x18, "Reestr_Sb_Load", "ReestrSb", "SaveExcel_Sb",
+                          "Reestr_Load_SB_L"};
+constexpr Reading kSwitchings{"switching journal", "VT23-J7", 0x17, "Reestr_RPN_Load", "Reestr_RPN",
+                              "SaveExcel_RPN", "Reestr_RPN_Load_L"};
+constexpr Reading kOscList{"oscillogram list", "VT23-MN5", 0x14, "OscButton", "Oscillog", nullptr, nullptr};
+
+// n records of the reading's kind in the terminal.
+void Fill(sim::Terminal& term, sim::Slave& s, const Reading& r, int n) {
+  auto lock = term.Lock();
+  const sim::Stamp t{24, 3, 11, 12, 30, 1, 0};
+  s.faults.clear();
+  s.events.clear();
+  s.oltc.clear();
+  s.oscillograms.clear();
+  for (int i = 0; i < n; ++i) {
+    if (r.function == 0x20) s.faults.push_back(sim::MakeFaultRecord(68, t, 1));
+    if (r.function == 0x18) s.events.push_back(sim::MakeEventRecord(t, 0x101, 0, 250));
+    if (r.function == 0x17) s.oltc.push_back(sim::MakeFaultRecord(30, t, 0x12));
+  }
+}
+
+// Opens the model; an opening a loaded machine held up past the read window
+// says nothing of the journals and is made again.
+sim::Slave& OpenWhole(sim::Terminal& term, const char* model, const std::function<void()>& open) {
+  sim::Slave* s = nullptr;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    s = &term.AddVariant(3, model);
+    open();
+    if (window_test::Messages().empty()) break;
+  }
+  vcl::ResetTestHooks();
+  vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
+  return *s;
+}
+
+// The time the terminal finished writing its last frame.
+std::chrono::steady_clock::time_point LastReplyWritten(const std::vector<sim::Frame>& log) {
+  std::chrono::steady_clock::time_point last{};
+  for (const sim::Frame& fr : log)
+    if (!fr.fromMaster && fr.written) last = std::max(last, *fr.written);
+  return last;
+}
+
+// An empty journal or list (count 0, or above the journal's limit) is one
+// exchange, and still ends with the line quiet for 50 ms: a ninth byte of
+// the count reply 10 ms after it fails the read ("Терминал не отвечает", the
+// grid as it was) instead of showing an empty journal.
+TEST_F(JournalWindow, AnEmptyReadEndsWithTheQuietToo) {
+  struct Case {
+    Reading reading;
+    int count;
+  };
+  // One opening per terminal (the cases of one model together).
+  const Case cases[] = {
+      {kFaults, 0}, {kFaults, 101}, {kEvents, 0}, {kEvents, 201}, {kOscList, 0}, {kSwitchings, 0}, {kSwitchings, 51},
+  };
+  term_.SetWireBaud(19200);
+  const char* opened = nullptr;
+  sim::Slave* slave = nullptr;
+  for (const Case& c : cases) {
+    const Reading& r = c.reading;
+    if (!opened || std::string(opened) != r.model) {
+      slave = &OpenWhole(term_, r.model, [this] { OpenAddress(3); });
+      opened = r.model;
+    }
+    Fill(term_, *slave, r, c.count);
+    TForm1& f = *form_;
+    TStringGrid* grid = f.Find<TStringGrid>(r.grid);
+    ASSERT_NE(grid, nullptr) << r.grid;
+    for (const bool byteAfter : {true, false}) {
+      SCOPED_TRACE(std::string(r.label) + ", count " + std::to_string(c.count) + (byteAfter ? ", byte after" : ""));
+      // A terminal a loaded machine held up past the quiet says nothing: again.
+      for (int attempt = 0; attempt < 3; ++attempt) {
+        grid->SetRowCount(3);
+        for (int row = 1; row < 3; ++row)
+          for (int col = 0; col < grid->ColCount(); ++col) grid->SetCells(col, row, "old");
+        if (byteAfter)
+          term_.InjectFault({.kind = sim::Fault::GarbageAfter, .onlyFunction = r.function, .garbage = {0x00},
+                             .apart = std::chrono::milliseconds(10)});
+        term_.ClearLog();
+        Click(r.button);
+        term_.ClearFaults();
+        const std::vector<String> messages = Messages();
+        vcl::ResetTestHooks();
+        vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
+        if (byteAfter && sim::SilenceBeforeLastWrite(term_.Log()) >= std::chrono::milliseconds(40)) continue;
+        ASSERT_EQ(Pairs(r.function).size(), 1u);
+        if (byteAfter) {
+          EXPECT_EQ(messages, std::vector<String>{"Терминал не отвечает"});
+          for (int col = 0; col < grid->ColCount(); ++col) EXPECT_EQ(grid->Cells(col, 1), "old") << col;
+        } else {
+          EXPECT_EQ(messages, std::vector<String>{});
+          EXPECT_EQ(grid->RowCount(), 2);
+          EXPECT_EQ(grid->Cells(1, 1), "");
+          EXPECT_EQ(grid->Cells(0, 1), "");
+          if (r.function != 0x14) {
+            EXPECT_EQ(grid->Cells(2, 1), "Нет событий");
+          }
+        }
+        break;
+      }
+    }
+  }
+  term_.SetWireBaud(0);
+}
+
+// A journal is done, and its rows offered for export, only once the line has
+// been quiet for 50 ms after the last reply: the button comes back no sooner,
+// and a byte within the quiet fails the fault journal's read without the
+// button ever coming back.
+TEST_F(JournalWindow, TheExportButtonWaitsForTheQuiet) {
+  term_.SetWireBaud(19200);
+  const char* opened = nullptr;
+  sim::Slave* slave = nullptr;
+  for (const Reading& r : {kFaults, kEvents, kSwitchings}) {
+    if (!opened || std::string(opened) != r.model) {
+      slave = &OpenWhole(term_, r.model, [this] { OpenAddress(3); });
+      opened = r.model;
+    }
+    constexpr int Records = 3;
+    Fill(term_, *slave, r, Records);
+    TForm1& f = *form_;
+    TButton* exportButton = f.Find<TButton>(r.exportButton);
+    TLabel* status = f.Find<TLabel>(r.statusLabel);
+    for (const bool byteAfter : {false, true}) {
+      if (byteAfter && r.function != 0x20) continue;
+      SCOPED_TRACE(std::string(r.label) + (byteAfter ? ", byte 30 ms after the last reply" : ""));
+      for (int attempt = 0; attempt < 3; ++attempt) {
+        exportButton->SetEnabled(false);
+        if (byteAfter) {
+          term_.InjectFault({.kind = sim::Fault::None, .count = Records, .onlyFunction = r.function});
+          term_.InjectFault({.kind = sim::Fault::GarbageAfter, .onlyFunction = r.function, .garbage = {0x00},
+                             .apart = std::chrono::milliseconds(30)});
+        }
+        term_.ClearLog();
+        f.Find<TButton>(r.button)->Click();
+        std::optional<std::chrono::steady_clock::time_point> offered;
+        ASSERT_TRUE(vcl::RunUntil(
+            [&] {
+              if (!offered && exportButton->Enabled()) offered = std::chrono::steady_clock::now();
+              return f.ThreadBusy == 0;
+            },
+            30000));
+        Settle();
+        term_.ClearFaults();
+        const std::vector<String> messages = Messages();
+        vcl::ResetTestHooks();
+        vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
+        const std::vector<sim::Frame> log = term_.Log();
+        if (byteAfter && sim::SilenceBeforeLastWrite(log) >= std::chrono::milliseconds(45)) continue;
+        EXPECT_EQ(Pairs(r.function).size(), 1u + Records);
+        EXPECT_FALSE(status->Visible());
+        if (byteAfter) {
+          EXPECT_FALSE(offered.has_value()) << "offered before the quiet had decided";
+          EXPECT_FALSE(exportButton->Enabled());
+          EXPECT_EQ(messages, std::vector<String>{"Терминал не отвечает"});
+        } else {
+          ASSERT_TRUE(offered.has_value());
+          EXPECT_GE(*offered - LastReplyWritten(log), std::chrono::milliseconds(49));
+          EXPECT_EQ(messages, std::vector<String>{});
+        }
+        break;
+      }
+    }
+  }
+  term_.SetWireBaud(0);
 }
 
 TEST_F(JournalWindow, OpeningAnotherTerminalEmptiesTheSwitchingJournal) {

@@ -1,0 +1,51 @@
+// The wire benchmark's byte counts are what the program puts on the line:
+// each transfer of its table, run once through the worker as the window runs
+// it, against the simulator's log.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "link/modbus.h"
+#include "link/thread.h"
+#include "link_wire_cases.h"
+#include "peer.h"
+#include "sim/sim.h"
+#include "vcl/grids.h"
+#include "vcl/vcl.h"
+
+namespace {
+
+TEST(WireBenchCases, CountTheBytesTheSimulatorLogs) {
+  sim::Terminal term;
+  wire_cases::AddTerminal(term);
+  ProgramPort port(term.DevicePath());
+  ASSERT_TRUE(port.ok());
+  for (const wire_cases::Transfer& tr : wire_cases::Transfers) {
+    SCOPED_TRACE(tr.name);
+    TMODBUS m(1, FullImageRegs, ComHandle.load(), 0);
+    TStringGrid grid(nullptr);
+    grid.SetColCount(34);
+    Tread_Modbus t(true);
+    std::atomic<int> error{0};
+    std::atomic<uint8_t> autoUpdate{1}, busy{1};
+    t.Device = &m;
+    t.DeviceType = tr.deviceType;
+    t.Command = tr.command;
+    t.Grid = &grid;
+    t.OscRow = 1;
+    t.ErrorCode = &error;
+    t.AutoUpdateFlag = &autoUpdate;
+    t.BusyFlag = &busy;
+    term.ClearLog();
+    t.Resume();
+    ASSERT_TRUE(vcl::RunUntil([&] { return busy == 0; }, 20000));
+    EXPECT_EQ(error, 0);
+    const wire_cases::OnTheLine line = wire_cases::Count(term.Log());
+    EXPECT_EQ(line.frames, 2 * tr.exchanges);
+    EXPECT_EQ(line.bytes, tr.bytes);
+  }
+}
+
+}  // namespace
