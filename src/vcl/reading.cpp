@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <map>
 
@@ -40,6 +41,37 @@ void SortInRows(std::vector<TControl*>::iterator begin, std::vector<TControl*>::
   }
 }
 
+bool HoldsControls(const TControl* c) {
+  const auto* wc = dynamic_cast<const TWinControl*>(c);
+  return wc && wc->ControlCount() > 0;
+}
+
+// Groups stacked one right below another at one left edge form a column
+// that a person reads down before the groups beside it: each such group is
+// taken up to follow the one above it.
+void KeepStackedGroupsTogether(std::vector<TControl*>::iterator begin, std::vector<TControl*>::iterator end) {
+  constexpr int Slack = 4;
+  for (auto it = begin; it != end; ++it) {
+    if (!HoldsControls(*it)) continue;
+    for (auto above = it;;) {
+      // Every group there (those a terminal shows in turn at one place).
+      const TRect a = (*above)->BoundsRect();
+      auto last = above;
+      for (;;) {
+        const auto below = std::find_if(last + 1, end, [&](TControl* c) {
+          const TRect r = c->BoundsRect();
+          return HoldsControls(c) && std::abs(r.Left - a.Left) <= Slack && std::abs(r.Top - a.Bottom) <= Slack;
+        });
+        if (below == end) break;
+        std::rotate(last + 1, below, below + 1);
+        ++last;
+      }
+      if (last == above) break;
+      it = above = last;
+    }
+  }
+}
+
 // A page laid out in columns: the controls that hold no others (save
 // buttons aside) stand in a column at the left, and groups stand to its
 // right, level with it, no loose control beside them on their right. A
@@ -48,19 +80,15 @@ void SortInRows(std::vector<TControl*>::iterator begin, std::vector<TControl*>::
 // the column, or none. Hidden controls count as placed, so that the order
 // stays as they come and go.
 std::vector<TControl*> GroupsBesideColumn(const std::vector<TControl*>& kids) {
-  const auto holds = [](const TControl* c) {
-    const auto* wc = dynamic_cast<const TWinControl*>(c);
-    return wc && wc->ControlCount() > 0;
-  };
   std::vector<const TControl*> loose;
   for (const TControl* c : kids)
-    if (!holds(c) && !IsSaveButton(c)) loose.push_back(c);
+    if (!HoldsControls(c) && !IsSaveButton(c)) loose.push_back(c);
   std::vector<TControl*> beside;
   if (loose.empty()) return beside;
   const TControl* top = *std::min_element(loose.begin(), loose.end(),
                                           [](const TControl* a, const TControl* b) { return a->Top() < b->Top(); });
   for (TControl* c : kids) {
-    if (!holds(c)) continue;
+    if (!HoldsControls(c)) continue;
     const TRect g = c->BoundsRect();
     // A group's frame drawn up to 4 pixels above the first field stands
     // level with it (the layouts place groups so); higher, it begins a row.
@@ -363,6 +391,7 @@ std::vector<TControl*> InReadingOrder(const TWinControl* parent) {
   const std::vector<TControl*> beside = GroupsBesideColumn(kids);
   if (beside.empty()) {
     SortInRows(kids.begin(), kids.end());
+    KeepStackedGroupsTogether(kids.begin(), kids.end());
   } else {
     int left = beside.front()->Left(), bottom = 0;
     for (const TControl* g : beside) {
@@ -377,6 +406,7 @@ std::vector<TControl*> InReadingOrder(const TWinControl* parent) {
     SortInRows(kids.begin(), groups);
     SortInRows(groups, below);
     SortInRows(below, kids.end());
+    KeepStackedGroupsTogether(below, kids.end());
   }
   SaveButtonsAfterFields(kids);
   return kids;

@@ -198,6 +198,32 @@ TEST_F(Focus, ConfigurationAndMeasurementPagesAreReadFromTheirTopLeft) {
   EXPECT_TRUE(findings.empty()) << FindingsReport(findings);
 }
 
+// The next control Tab reaches from w.
+QWidget* NextStop(QWidget* w) {
+  for (QWidget* n = w->nextInFocusChain(); n != w; n = n->nextInFocusChain())
+    if (n->isVisible() && n->isEnabled() && (n->focusPolicy() & Qt::TabFocus) && !n->focusProxy()) return n;
+  return nullptr;
+}
+
+// Groups stacked in a column on the measurement page are read down the
+// column: relay KL13, in the group below KL12's, comes right after it, not
+// after the groups beside them (the vector diagram).
+TEST_F(Focus, TheMeasurementPageReadsItsStackedGroupsDownTheColumn) {
+  TForm1& f = *form_;
+  int seen = 0;
+  ASSERT_NO_FATAL_FAILURE(ForEveryTabOfEveryTerminal([&](const std::string& where, TTabSheet* sheet) {
+    if (sheet != f.TabSheet2) return;
+    auto* k12 = f.Find<TControl>("M5K12");
+    auto* k13 = f.Find<TControl>("M5K13");
+    if (!k12 || !k13 || !vcl::TakesTabFocus(k12) || !vcl::TakesTabFocus(k13)) return;
+    ++seen;
+    QWidget* next = NextStop(k12->Widget());
+    EXPECT_EQ(next, k13->Widget()) << where << ": after KL12 comes "
+                                   << (next ? U(next->accessibleName()) + " " + next->metaObject()->className() : "");
+  }));
+  EXPECT_GT(seen, 0);
+}
+
 // Tab into the tree of terminals shows where the focus is: a current row,
 // announced, even when no row was chosen.
 TEST_F(Focus, TabIntoTheTreeMakesARowCurrent) {
