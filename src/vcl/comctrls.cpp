@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPointer>
@@ -375,10 +376,21 @@ void TPageControl::ApplyActive() {
   {
     QSignalBlocker b(tw);
     TTabSheet* a = ActivePage();
-    if (a && a->Widget()) {
-      const int i = tw->indexOf(a->Widget());
-      if (i >= 0) tw->setCurrentIndex(i);
+    const int i = a && a->Widget() ? tw->indexOf(a->Widget()) : -1;
+    QWidget* leaving = tw->currentWidget();
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* first = nullptr;
+    if (i >= 0 && leaving && leaving != a->Widget() && focus && leaving->isAncestorOf(focus)) {
+      // The focus goes straight to the new page's first control: Qt would
+      // hand it to the next control that shows while the old page hides,
+      // outside the pages, before the new page takes it.
+      first = vcl::FirstTabStopIn(a, a->Widget());
+      if (!first) first = tw;
+      first->setFocus(Qt::TabFocusReason);
     }
+    if (i >= 0) tw->setCurrentIndex(i);
+    // Scrolled to it once the page shows.
+    if (first && first->hasFocus()) vcl::BringIntoView(first);
   }
   syncing_ = false;
 }
@@ -821,11 +833,9 @@ void TTreeView::RebuildView() {
         }
       };
   add(nodes_->roots_, nullptr);
-  if (current) {
-    w->setCurrentItem(current);
-  } else {
-    w->setCurrentItem(nullptr);
-  }
+  // Without a chosen node the view is left with none set, so that Tab into
+  // it makes its first row current (shown and read) as Qt's views do.
+  if (current) w->setCurrentItem(current);
   rebuilding_ = false;
 }
 

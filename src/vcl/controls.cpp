@@ -440,6 +440,10 @@ bool TControl::ViewEvent(QObject* watched, QEvent* e) {
       vcl::Fire(OnMouseMove, this, vcl::ShiftFromQt(me->modifiers(), me->buttons()), p.x(), p.y());
       break;
     }
+    case QEvent::FocusIn:
+      // Picture buttons take the focus too.
+      vcl::FocusCameByKey(widget_, static_cast<QFocusEvent*>(e));
+      break;
     default:
       break;
   }

@@ -15,11 +15,12 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QProxyStyle>
 #include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QWidget>
@@ -427,7 +428,19 @@ void TForm::SetMenu(TMainMenu* m) {
     QWidget* w = Widget();
     if (!w) return;
     auto* bar = w->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!bar) bar = new QMenuBar(w);
+    if (!bar) {
+      bar = new QMenuBar(w);
+      // F10 opens the bar's first menu, as the desktops have it.
+      auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), w);
+      QObject::connect(f10, &QShortcut::activated, bar, [bar] {
+        for (QAction* a : bar->actions()) {
+          if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
+            bar->setActiveAction(a);
+            return;
+          }
+        }
+      });
+    }
     if (TMainMenu* menu = Menu()) {
       menu->AttachInternal(bar);
       bar->show();
@@ -655,6 +668,8 @@ class CompactStyle : public QProxyStyle {
   int styleHint(StyleHint h, const QStyleOption* o, const QWidget* w, QStyleHintReturn* r) const override {
     // The wheel over the tab bar changes no page.
     if (h == SH_DialogButtonBox_ButtonsHaveIcons || h == SH_TabBar_AllowWheelScrolling) return 0;
+    // A lone Alt moves to the menu bar, as on the desktops the program came from.
+    if (h == SH_MenuBar_AltKeyNavigation) return 1;
     return QProxyStyle::styleHint(h, o, w, r);
   }
   QIcon standardIcon(StandardPixmap which, const QStyleOption* o, const QWidget* w) const override {

@@ -247,28 +247,27 @@ bool TForm::DialogKeyInternal(uint16_t vk) {
 
 void vcl::FocusCameByKey(QWidget* w, const QFocusEvent* e) {
   if (!w || (e->reason() != Qt::TabFocusReason && e->reason() != Qt::BacktabFocusReason)) return;
-  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+  BringIntoView(w);
+}
+
+void vcl::BringIntoView(QWidget* w) {
+  for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
     if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(w);
 }
 
 // ---- Page keys -----------------------------------------------------------------
 
-namespace {
-
-// The first view inside parent that Tab stops at, in reading order.
-QWidget* FirstTabStopIn(const TWinControl* parent) {
+QWidget* vcl::FirstTabStopIn(const TWinControl* parent, const QWidget* root) {
   for (TControl* c : vcl::InReadingOrder(parent)) {
     QWidget* w = c->Widget();
-    if (!w || !w->isVisible()) continue;
+    if (!w || !(w == root || w->isVisibleTo(root))) continue;
     if (w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) return w;
     if (auto* wc = dynamic_cast<const TWinControl*>(c)) {
-      if (QWidget* inner = FirstTabStopIn(wc)) return inner;
+      if (QWidget* inner = FirstTabStopIn(wc, root)) return inner;
     }
   }
   return nullptr;
 }
-
-}  // namespace
 
 int vcl::PageStepOfKey(const QKeyEvent* ke) {
   if (!(ke->modifiers() & Qt::ControlModifier) || (ke->modifiers() & Qt::AltModifier)) return 0;
@@ -309,7 +308,7 @@ bool vcl::SelectNextPageFrom(TControl* c, bool forward) {
       [view, pc] {
         TTabSheet* page = view ? pc->ActivePage() : nullptr;
         if (!page) return;
-        QWidget* first = FirstTabStopIn(page);
+        QWidget* first = vcl::FirstTabStopIn(page, page->Widget());
         if (!first) first = view;
         // The window a closing list gave back the keyboard to.
         first->activateWindow();

@@ -38,6 +38,11 @@ void DoubleClickOnReturn(TWinControl* c, QAbstractItemView* v);
 // around w scrolls to show it (pages and scroll areas take no focus of their
 // own, so none of them scrolls on the way in).
 void FocusCameByKey(QWidget* w, const QFocusEvent* e);
+// Every scroll area around w scrolled to show it, the innermost first.
+void BringIntoView(QWidget* w);
+// The first view inside parent that Tab stops at, in reading order, among
+// the views that show whenever root shows. Null when none.
+QWidget* FirstTabStopIn(const TWinControl* parent, const QWidget* root);
 
 // Every control under the pointer sees a wheel event, the deepest first.
 void NoteWheel(const TControl* c, const QWheelEvent* e);

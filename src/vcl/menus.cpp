@@ -8,6 +8,7 @@
 
 #include "vcl/forms.h"
 #include "vcl/qtbridge.h"
+#include "vcl/reading.h"
 
 using vcl::ModelLock;
 using vcl::ModelMutex;
@@ -26,6 +27,10 @@ TMenuItem::~TMenuItem() {
 void TMenuItem::SetCaption(const String& s) {
   { ModelLock l(ModelMutex()); caption_ = s; }
   OnGui([this] { Apply(); });
+}
+String TMenuItem::Caption() const {
+  ModelLock l(ModelMutex());
+  return vcl::WithoutMnemonic(caption_);
 }
 bool TMenuItem::Enabled() const { ModelLock l(ModelMutex()); return enabled_; }
 void TMenuItem::SetEnabled(bool v) {

@@ -1,5 +1,7 @@
 #pragma once
-// Main menu and menu items. A caption "-" makes a separator.
+// Main menu and menu items. A caption "-" makes a separator; in a caption
+// '&' marks the letter that Alt (or the letter in an open menu) chooses the
+// item by, and "&&" stands for one '&'.
 #include <vector>
 
 #include "vcl/classes.h"
@@ -14,6 +16,8 @@ class TMenuItem : public TComponent {
   explicit TMenuItem(TComponent* owner);
   ~TMenuItem() override;
   void SetCaption(const String& s);
+  // The caption as it reads, without its mnemonic mark.
+  String Caption() const;
   bool Enabled() const;
   void SetEnabled(bool v);
   void SetVisible(bool v);

@@ -6,6 +6,8 @@
 #include <QMetaObject>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <map>
 
 #include "vcl/comctrls.h"
@@ -39,30 +41,79 @@ void SortInRows(std::vector<TControl*>::iterator begin, std::vector<TControl*>::
   }
 }
 
-// A page laid out in columns: the controls that hold no others (save
-// buttons aside) stand in one column at the left, and groups stand to its
-// right beginning no higher than its top. A person reads such a column whole
-// before the groups beside it; on a page of rows a group beside the first
-// row is read with that row. The groups beside the column, or none. Hidden
-// controls count as placed, so that the order stays as they come and go.
-std::vector<TControl*> GroupsBesideColumn(const std::vector<TControl*>& kids) {
-  const auto holds = [](const TControl* c) {
-    const auto* wc = dynamic_cast<const TWinControl*>(c);
-    return wc && wc->ControlCount() > 0;
-  };
-  bool loose = false;
-  int top = 0, right = 0;
-  for (const TControl* c : kids) {
-    if (holds(c) || IsSaveButton(c)) continue;
-    top = loose ? std::min(top, c->Top()) : c->Top();
-    right = loose ? std::max(right, c->BoundsRect().Right) : c->BoundsRect().Right;
-    loose = true;
+bool HoldsControls(const TControl* c) {
+  const auto* wc = dynamic_cast<const TWinControl*>(c);
+  return wc && wc->ControlCount() > 0;
+}
+
+// Groups stacked one right below another at one left edge form a column
+// that a person reads down before the groups beside it: each such group is
+// taken up to follow the one above it.
+void KeepStackedGroupsTogether(std::vector<TControl*>::iterator begin, std::vector<TControl*>::iterator end) {
+  constexpr int Slack = 4;
+  for (auto it = begin; it != end; ++it) {
+    if (!HoldsControls(*it)) continue;
+    for (auto above = it;;) {
+      // Every group there (those a terminal shows in turn at one place).
+      const TRect a = (*above)->BoundsRect();
+      auto last = above;
+      for (;;) {
+        const auto below = std::find_if(last + 1, end, [&](TControl* c) {
+          const TRect r = c->BoundsRect();
+          return HoldsControls(c) && std::abs(r.Left - a.Left) <= Slack && std::abs(r.Top - a.Bottom) <= Slack;
+        });
+        if (below == end) break;
+        std::rotate(last + 1, below, below + 1);
+        ++last;
+      }
+      if (last == above) break;
+      it = above = last;
+    }
   }
+}
+
+// A page laid out in columns: the controls that hold no others (save
+// buttons aside) stand in a column at the left, and groups stand to its
+// right, level with it, no loose control beside them on their right. A
+// person reads such a column whole before the groups beside it; on a page of
+// rows a group beside the first row is read with that row. The groups beside
+// the column, or none. Hidden controls count as placed, so that the order
+// stays as they come and go.
+std::vector<TControl*> GroupsBesideColumn(const std::vector<TControl*>& kids) {
+  std::vector<const TControl*> loose;
+  for (const TControl* c : kids)
+    if (!HoldsControls(c) && !IsSaveButton(c)) loose.push_back(c);
   std::vector<TControl*> beside;
-  if (!loose) return beside;
-  for (TControl* c : kids)
-    if (holds(c) && c->Left() >= right && c->Top() >= top) beside.push_back(c);
+  if (loose.empty()) return beside;
+  const TControl* top = *std::min_element(loose.begin(), loose.end(),
+                                          [](const TControl* a, const TControl* b) { return a->Top() < b->Top(); });
+  for (TControl* c : kids) {
+    if (!HoldsControls(c)) continue;
+    const TRect g = c->BoundsRect();
+    // A group's frame drawn up to 4 pixels above the first field stands
+    // level with it (the layouts place groups so); higher, it begins a row.
+    constexpr int FrameAbove = 4;
+    if (g.Top < top->Top() - FrameAbove) continue;
+    bool column = false, crowded = false;
+    for (const TControl* l : loose) {
+      const TRect r = l->BoundsRect();
+      if (r.Top >= g.Bottom || g.Top >= r.Bottom) continue;
+      if (r.Right <= g.Left) column = true;
+      else crowded = true;
+    }
+    if (column && !crowded) beside.push_back(c);
+  }
   return beside;
+}
+
+// A section's save buttons after its fields (controls that take input or
+// hold them), wherever they stand; buttons that come after those fields
+// keep their places after the save buttons.
+void SaveButtonsAfterFields(std::vector<TControl*>& kids) {
+  const auto saves = std::stable_partition(kids.begin(), kids.end(), [](TControl* c) { return !IsSaveButton(c); });
+  const auto field = [](TControl* c) { return dynamic_cast<TWinControl*>(c) && !dynamic_cast<TButton*>(c); };
+  const auto lastField = std::find_if(std::make_reverse_iterator(saves), kids.rend(), field);
+  if (lastField != kids.rend()) std::rotate(lastField.base(), saves, kids.end());
 }
 
 bool VerticalOverlap(const TRect& a, const TRect& b) { return a.Top < b.Bottom && b.Top < a.Bottom; }
@@ -335,16 +386,29 @@ std::vector<TControl*> InReadingOrder(const TWinControl* parent) {
     return kids;
   }
   for (int i = 0; i < parent->ControlCount(); ++i) kids.push_back(parent->Controls(i));
-  // The groups beside a column of loose fields after the column, each part
-  // in rows.
+  // The column of loose fields beside groups first, then the groups, then
+  // what stands below them; each part in rows.
   const std::vector<TControl*> beside = GroupsBesideColumn(kids);
-  const auto groups = std::stable_partition(kids.begin(), kids.end(), [&](TControl* c) {
-    return std::find(beside.begin(), beside.end(), c) == beside.end();
-  });
-  SortInRows(kids.begin(), groups);
-  SortInRows(groups, kids.end());
-  // A section's save buttons after its fields, wherever they stand.
-  std::stable_partition(kids.begin(), kids.end(), [](TControl* c) { return !IsSaveButton(c); });
+  if (beside.empty()) {
+    SortInRows(kids.begin(), kids.end());
+    KeepStackedGroupsTogether(kids.begin(), kids.end());
+  } else {
+    int left = beside.front()->Left(), bottom = 0;
+    for (const TControl* g : beside) {
+      left = std::min(left, g->Left());
+      bottom = std::max(bottom, g->BoundsRect().Bottom);
+    }
+    const auto isBeside = [&](TControl* c) { return std::find(beside.begin(), beside.end(), c) != beside.end(); };
+    const auto groups = std::stable_partition(kids.begin(), kids.end(), [&](TControl* c) {
+      return !isBeside(c) && c->Top() < bottom && c->Left() < left;
+    });
+    const auto below = std::stable_partition(groups, kids.end(), isBeside);
+    SortInRows(kids.begin(), groups);
+    SortInRows(groups, below);
+    SortInRows(below, kids.end());
+    KeepStackedGroupsTogether(below, kids.end());
+  }
+  SaveButtonsAfterFields(kids);
   return kids;
 }
 

@@ -122,6 +122,29 @@ TEST(Reading, AColumnOfFieldsIsReadBeforeTheGroupsBesideIt) {
             (std::vector<std::string>{"Column1", "InMiddle", "InRight", "Column2", "Column3", "Column4"}));
 }
 
+// A group framed up to 4 pixels above a column of fields, at its right, is
+// read after the column; a save button after the fields it saves, and a
+// button standing below it after the save button.
+TEST(Reading, ASaveButtonComesAfterItsFieldsAndBeforeWhatStandsBelowIt) {
+  TForm form{nullptr};
+  form.SetBounds(0, 0, 700, 400);
+  for (int row = 0; row < 3; ++row) {
+    static const char* const names[] = {"Column1", "Column2", "Column3"};
+    Place<TEdit>(&form, names[row], 8, 12 + 30 * row);
+  }
+  auto* link = Place<TGroupBox>(&form, "Link", 300, 8, 200, 100);
+  Place<TEdit>(link, "InLink", 8, 20);
+  auto* save = Place<TButton>(&form, "Save", 300, 130, 80, 25);
+  save->SetCaption("Сохранить");
+  save->SetSavesSection(true);
+  Place<TButton>(&form, "Password", 300, 170, 120, 25)->SetCaption("Изменение пароля");
+  form.Show();
+  vcl::ProcessEventsFor(1);
+  const std::vector<const char*> stops = {"Column1", "Column2", "Column3", "InLink", "Save", "Password"};
+  EXPECT_EQ(TabChain(form, stops),
+            (std::vector<std::string>{"Column1", "Column2", "Column3", "InLink", "Save", "Password"}));
+}
+
 // A field wholly outside a group that does not scroll (a group cut to its
 // first row) is not shown, so Tab passes it; it shows again when the group
 // grows to hold it. Its own Visible stays.
