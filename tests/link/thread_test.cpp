@@ -185,6 +185,7 @@ struct FailedReadCase {
   const char* model;
   std::vector<sim::FaultSpec> faults;  // read requests, in order
 };
+void PrintTo(const FailedReadCase& c, std::ostream* os) { *os << c.name; }
 
 sim::FaultSpec Pass(int n) { return {.kind = sim::Fault::None, .count = n, .onlyFunction = 0x03}; }
 sim::FaultSpec Bad(sim::Fault kind, int n = 1) { return {.kind = kind, .count = n, .onlyFunction = 0x03}; }
