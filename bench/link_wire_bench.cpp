@@ -72,28 +72,15 @@ bool SetBaud(platform::SerialHandle h, uint32_t baud) {
 
 // One run of a worker command; false (with the reason) when it failed.
 bool RunTransfer(sim::Terminal& term, const Transfer& tr, double& seconds, std::string& why) {
-  TMODBUS m(1, FullImageRegs, ComHandle, 0);
-  TStringGrid grid(nullptr);
-  grid.SetColCount(34);
-  Tread_Modbus t(true);
-  std::atomic<int> error{0};
-  std::atomic<uint8_t> autoUpdate{1}, busy{1};
-  t.Device = &m;
-  t.DeviceType = tr.deviceType;
-  t.Command = tr.command;
-  t.Grid = &grid;
-  t.OscRow = 1;
-  t.ErrorCode = &error;
-  t.AutoUpdateFlag = &autoUpdate;
-  t.BusyFlag = &busy;
+  wire_cases::Worker w(ComHandle, tr);
   term.ClearLog();
   const auto t0 = Clock::now();
-  t.Resume();
-  while (busy != 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  w.thread.Resume();
+  while (w.busy != 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
   seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   const wire_cases::OnTheLine line = wire_cases::Count(term.Log());
-  if (error != 0) {
-    why = "error " + std::to_string(error.load());
+  if (w.error != 0) {
+    why = "error " + std::to_string(w.error.load());
     return false;
   }
   if (line.frames != 2 * tr.exchanges || line.bytes != tr.bytes) {

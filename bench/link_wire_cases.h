@@ -3,12 +3,15 @@
 // line. A link test holds these counts against the simulator's log.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "link/modbus.h"
 #include "link/thread.h"
 #include "sim/sim.h"
+#include "vcl/grids.h"
 
 namespace wire_cases {
 
@@ -81,5 +84,25 @@ inline OnTheLine Count(const std::vector<sim::Frame>& log) {
   }
   return c;
 }
+
+// A worker set up to run one transfer on a link, as a page starts it.
+struct Worker {
+  TMODBUS link;
+  TStringGrid grid{nullptr};
+  Tread_Modbus thread{true};
+  std::atomic<int> error{0};
+  std::atomic<uint8_t> autoUpdate{1}, busy{1};
+  Worker(platform::SerialHandle port, const Transfer& tr) : link(1, FullImageRegs, port, 0) {
+    grid.SetColCount(34);
+    thread.Device = &link;
+    thread.DeviceType = tr.deviceType;
+    thread.Command = tr.command;
+    thread.Grid = &grid;
+    thread.OscRow = 1;
+    thread.ErrorCode = &error;
+    thread.AutoUpdateFlag = &autoUpdate;
+    thread.BusyFlag = &busy;
+  }
+};
 
 }  // namespace wire_cases

@@ -24,24 +24,11 @@ TEST(WireBenchCases, CountTheBytesTheSimulatorLogs) {
   ASSERT_TRUE(port.ok());
   for (const wire_cases::Transfer& tr : wire_cases::Transfers) {
     SCOPED_TRACE(tr.name);
-    TMODBUS m(1, FullImageRegs, ComHandle.load(), 0);
-    TStringGrid grid(nullptr);
-    grid.SetColCount(34);
-    Tread_Modbus t(true);
-    std::atomic<int> error{0};
-    std::atomic<uint8_t> autoUpdate{1}, busy{1};
-    t.Device = &m;
-    t.DeviceType = tr.deviceType;
-    t.Command = tr.command;
-    t.Grid = &grid;
-    t.OscRow = 1;
-    t.ErrorCode = &error;
-    t.AutoUpdateFlag = &autoUpdate;
-    t.BusyFlag = &busy;
+    wire_cases::Worker w(ComHandle.load(), tr);
     term.ClearLog();
-    t.Resume();
-    ASSERT_TRUE(vcl::RunUntil([&] { return busy == 0; }, 20000));
-    EXPECT_EQ(error, 0);
+    w.thread.Resume();
+    ASSERT_TRUE(vcl::RunUntil([&] { return w.busy == 0; }, 20000));
+    EXPECT_EQ(w.error, 0);
     const wire_cases::OnTheLine line = wire_cases::Count(term.Log());
     EXPECT_EQ(line.frames, 2 * tr.exchanges);
     EXPECT_EQ(line.bytes, tr.bytes);
