@@ -43,7 +43,7 @@ bool HasKeyHandler(TControl* c) {
   return w && (w->OnKeyDown || w->OnKeyPress);
 }
 
-// Controls that the spec of each page gives Enter to, or not: a check that
+// Controls that each page gives Enter to, or not: a check that
 // the walk below meets them with the right binding.
 struct Binding {
   const char* node;
