@@ -86,8 +86,6 @@ class TComponent : public TObject {
   void SetName(const String& name);
   TComponent* Owner() const { return owner_; }
 
-  int ComponentCount() const;
-  TComponent* Components(int i) const;
   // Searches the owned components, then theirs (depth first).
   TComponent* FindComponent(const String& name) const;
   // The component of that name and kind; null (and the miss told to the
@@ -139,7 +137,6 @@ class TStrings : public TObject {
 
   int Add(const String& s);
   int AddObject(const String& s, void* obj);
-  void Delete(int i);
   void Clear();
   int IndexOf(const String& s) const;  // exact, -1 when absent
   std::vector<String> ToVector() const;
@@ -159,6 +156,7 @@ class TStrings : public TObject {
   std::function<void(ChangeKind kind, int index)> OnChangedInternal;
 
  private:
+  friend struct vcl::hooks::Access;
   struct Item {
     String text;
     void* obj = nullptr;

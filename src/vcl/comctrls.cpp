@@ -101,10 +101,6 @@ int TTabSheet::PageIndex() const {
   return it == v.end() ? -1 : int(it - v.begin());
 }
 
-void TTabSheet::SetPageIndex(int i) {
-  if (TPageControl* pc = PageControl()) pc->MovePage(this, i);
-}
-
 int TTabSheet::TabIndex() const {
   ModelLock l(ModelMutex());
   if (!pageControl_ || !tabVisible_) return -1;
@@ -773,15 +769,6 @@ TTreeView::~TTreeView() {
 }
 
 TTreeNode* TTreeView::Selected() const { ModelLock l(ModelMutex()); return selected_; }
-
-void TTreeView::SetSelected(TTreeNode* n) {
-  {
-    ModelLock l(ModelMutex());
-    if (n && n->owner_ != nodes_.get()) return;
-    selected_ = n;
-  }
-  NodesChangedInternal();
-}
 
 void TTreeView::SetReadOnly(bool v) { ModelLock l(ModelMutex()); readOnly_ = v; }
 

@@ -18,7 +18,6 @@ class TTabSheet : public TWinControl {
   void SetPageControl(TPageControl* pc);
   // Position among all sheets of the page control, hidden tabs included.
   int PageIndex() const;
-  void SetPageIndex(int i);
   // Position among the visible tabs, -1 when hidden.
   int TabIndex() const;
   // A hidden tab keeps its page index.
@@ -70,6 +69,7 @@ class TPageControl : public TWinControl {
 
  private:
   friend class TTabSheet;
+  friend struct vcl::hooks::Access;
   void InsertPage(TTabSheet* p);
   void RemovePage(TTabSheet* p);
   void TabVisibilityChanged(TTabSheet* p, bool visible);
@@ -105,6 +105,7 @@ class TTreeNode {
  private:
   friend class TTreeNodes;
   friend class TTreeView;
+  friend struct vcl::hooks::Access;
   TTreeNodes* owner_ = nullptr;
   TTreeNode* parent_ = nullptr;
   std::vector<std::unique_ptr<TTreeNode>> children_;
@@ -155,7 +156,6 @@ class TTreeView : public TWinControl {
   TTreeNodes* Items() { return nodes_.get(); }
   TTreeNode* Selected() const;
   // From code: no event.
-  void SetSelected(TTreeNode* n);
   void SetReadOnly(bool v);
   // As the user clicking node n: selection, OnChange, OnClick.
   void SelectNodeByUser(TTreeNode* n);
@@ -172,6 +172,7 @@ class TTreeView : public TWinControl {
  private:
   friend class TTreeNode;
   friend class TTreeNodes;
+  friend struct vcl::hooks::Access;
   void RebuildView();
   std::unique_ptr<TTreeNodes> nodes_;
   TTreeNode* selected_ = nullptr;

@@ -493,10 +493,6 @@ void TWinControl::SetFocus() {
   });
 }
 
-int TWinControl::TabOrder() const {
-  ModelLock l(ModelMutex());
-  return readingPosition_;
-}
 void TWinControl::SetReadingPositionInternal(int v) { ModelLock l(ModelMutex()); readingPosition_ = v; }
 bool TWinControl::TabStop() const { ModelLock l(ModelMutex()); return tabStop_; }
 void TWinControl::SetTabStop(bool v) {

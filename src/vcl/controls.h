@@ -182,9 +182,6 @@ class TWinControl : public TControl {
   TControl* Controls(int i) const;
 
   void SetFocus();
-  // Position among the parent's controls that Tab visits in turn: the
-  // reading order of the form (rows top to bottom, each left to right).
-  int TabOrder() const;
   bool TabStop() const;
   void SetTabStop(bool v);
 
@@ -238,6 +235,7 @@ class TWinControl : public TControl {
  private:
   friend class TControl;
   friend class TTabSheet;
+  friend struct vcl::hooks::Access;
   // Qt's key and wheel events (in keys.cpp); true when eaten.
   bool KeyPressed(QKeyEvent* ke);
   bool KeyReleased(QKeyEvent* ke);

@@ -263,19 +263,6 @@ void TComponent::SetName(const String& name) {
   if (!name_.empty()) Names().Add(this, owner_, platform::HashText1251(name_));
 }
 
-int TComponent::ComponentCount() const {
-  vcl::ModelLock l(vcl::ModelMutex());
-  return int(components_.size());
-}
-
-TComponent* TComponent::Components(int i) const {
-  vcl::ModelLock l(vcl::ModelMutex());
-  if (i < 0 || i >= int(components_.size())) {
-    throw EListError("List index out of bounds (" + platform::IntToStr(i) + ")");
-  }
-  return components_[size_t(i)];
-}
-
 TComponent* TComponent::FindComponent(const String& name) const {
   if (name.empty()) return nullptr;
   vcl::ModelLock l(vcl::ModelMutex());
@@ -372,15 +359,6 @@ int TStrings::AddObject(const String& s, void* obj) {
   }
   Changed(ChangeKind::Add, i);
   return i;
-}
-
-void TStrings::Delete(int i) {
-  {
-    vcl::ModelLock l(vcl::ModelMutex());
-    CheckIndex(i);
-    items_.erase(items_.begin() + i);
-  }
-  Changed(ChangeKind::Delete, i);
 }
 
 void TStrings::Clear() {

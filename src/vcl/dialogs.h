@@ -24,11 +24,7 @@ class TOpenDialog : public TCommonDialog {
   String Filter() const { return filter_; }
   void SetFilter(const String& s) { filter_ = s; }
   int FilterIndex() const { return filterIndex_; }
-  // Added (without the dot) to a chosen name that has no extension.
-  String DefaultExt() const { return defaultExt_; }
-  void SetDefaultExt(const String& s) { defaultExt_ = s; }
   String InitialDir() const { return initialDir_; }
-  void SetInitialDir(const String& s) { initialDir_ = s; }
   String Title() const { return title_; }
   TOpenOptions Options() const { return options_; }
   void SetOptions(TOpenOptions o) { options_ = o; }
@@ -40,9 +36,11 @@ class TOpenDialog : public TCommonDialog {
   bool save_ = false;
 
  private:
+  friend struct vcl::hooks::Access;
   String fileName_;
   String filter_;
   int filterIndex_ = 1;
+  // Added (without the dot) to a chosen name that has no extension.
   String defaultExt_;
   String initialDir_;
   String title_;

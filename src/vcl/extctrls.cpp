@@ -75,7 +75,6 @@ TPanel::TPanel(TComponent* owner) : TWinControl(owner) {
   AttachView(w);
 }
 
-void TPanel::SetBevelOuter(TBevelCut b) { { ModelLock l(ModelMutex()); bevelOuter_ = b; } Invalidate(); }
 void TPanel::ApplyCaption() { if (Widget()) Widget()->update(); }
 void TPanel::ApplyColor() { if (Widget()) FillBackground(Widget(), Color()); }
 
@@ -553,20 +552,6 @@ bool TSpeedButton::ViewEvent(QObject* watched, QEvent* e) {
 void TSpeedButton::SetGlyph(const TBitmap* bmp) { glyph_->Assign(bmp); }
 bool TSpeedButton::Down() const { ModelLock l(ModelMutex()); return down_; }
 
-void TSpeedButton::SetDown(bool v) {
-  {
-    ModelLock l(ModelMutex());
-    // As the original: only grouped buttons stay down, and a down button of
-    // a group without AllowAllUp is raised only by another one going down.
-    if (groupIndex_ == 0) v = false;
-    if (v == down_) return;
-    if (down_ && !allowAllUp_) return;
-    down_ = v;
-  }
-  if (v) RaiseGroupSiblings();
-  OnGui([this] { ApplyDown(); });
-}
-
 void TSpeedButton::RaiseGroupSiblings() {
   TWinControl* p = Parent();
   const int g = GroupIndex();
@@ -584,11 +569,6 @@ void TSpeedButton::RaiseGroupSiblings() {
 }
 
 int TSpeedButton::GroupIndex() const { ModelLock l(ModelMutex()); return groupIndex_; }
-void TSpeedButton::SetGroupIndex(int g) {
-  { ModelLock l(ModelMutex()); groupIndex_ = g; }
-  OnGui([this] { ApplyDown(); });
-}
-void TSpeedButton::SetAllowAllUp(bool v) { ModelLock l(ModelMutex()); allowAllUp_ = v; }
 
 void TSpeedButton::Click() {
   if (!Enabled()) return;

@@ -12,7 +12,6 @@ class QTimer;
 class TPanel : public TWinControl {
  public:
   explicit TPanel(TComponent* owner);
-  void SetBevelOuter(TBevelCut b);
 
  protected:
   void ApplyCaption() override;
@@ -20,6 +19,7 @@ class TPanel : public TWinControl {
   bool ClickOnMouseUp() const override { return true; }
 
  private:
+  friend struct vcl::hooks::Access;
   TBevelCut bevelOuter_ = bvRaised;
   friend class PanelView;
 };
@@ -200,11 +200,7 @@ class TSpeedButton : public TGraphicControl {
   TBitmap* Glyph() { return glyph_.get(); }
   void SetGlyph(const TBitmap* bmp);
   bool Down() const;
-  // From code: no click; in a group, setting one down raises the others.
-  void SetDown(bool v);
   int GroupIndex() const;
-  void SetGroupIndex(int g);
-  void SetAllowAllUp(bool v);
   // As the user: group/down handling, then OnClick.
   void Click() override;
 
@@ -216,6 +212,7 @@ class TSpeedButton : public TGraphicControl {
   bool ViewEvent(QObject* watched, QEvent* e) override;
 
  private:
+  friend struct vcl::hooks::Access;
   void ApplyGlyph();
   // A picture without a caption is named by its hint.
   void ShowName();

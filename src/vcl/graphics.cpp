@@ -350,22 +350,6 @@ void TCanvas::Draw(int x, int y, const TBitmap* bmp) {
   DrawBitmap(cp.P(), r, bmp);
 }
 
-void TCanvas::StretchDraw(const TRect& r, const TBitmap* bmp) {
-  if (!bmp || bmp->Empty()) return;
-  CanvasPainter cp(this);
-  if (!cp.Ok()) return;
-  DrawBitmap(cp.P(), QRect(r.Left, r.Top, r.Width(), r.Height()), bmp);
-}
-
-void TCanvas::CopyRect(const TRect& dest, TCanvas* src, const TRect& source) {
-  const QImage* from = src ? src->Ready() : nullptr;
-  if (!from) return;
-  const QImage part = from->copy(QRect(source.Left, source.Top, source.Width(), source.Height()));
-  CanvasPainter cp(this);
-  if (!cp.Ok()) return;
-  cp.P().drawImage(QRect(dest.Left, dest.Top, dest.Width(), dest.Height()), part);
-}
-
 void TCanvas::FloodFill(int x, int y, TColor c, TFillStyle style) {
   QImage* target = Ready();
   if (!target || !target->valid(x, y)) return;
@@ -426,19 +410,6 @@ TColor TCanvas::Pixels(int x, int y) const {
   const QImage* target = Ready();
   if (!target || !target->valid(x, y)) return clNone;
   return vcl::FromQRgb(target->pixel(x, y));
-}
-
-void TCanvas::SetPixels(int x, int y, TColor c) {
-  QImage* target = Ready();
-  if (!target || !target->valid(x, y)) return;
-  target->setPixel(x, y, vcl::ToQRgb(c));
-  Drawn();
-}
-
-TRect TCanvas::ClipRect() const {
-  const QImage* target = Ready();
-  if (!target) return TRect{};
-  return TRect{0, 0, target->width(), target->height()};
 }
 
 // ---- TBitmap ---------------------------------------------------------------
@@ -570,20 +541,6 @@ void TBitmap::LoadFromFile(const String& fileName) {
     UpdatePending();
   }
   Changed();
-}
-
-void TBitmap::SaveToFile(const String& fileName) const {
-  QString path = vcl::ToQPath(fileName);
-  const char* fmt = "PNG";
-  const String upper = platform::UpperCase1251(fileName);
-  if (upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".BMP") == 0) fmt = "BMP";
-  if (upper.size() > 4 && (upper.compare(upper.size() - 4, 4, ".JPG") == 0 ||
-                           (upper.size() > 5 && upper.compare(upper.size() - 5, 5, ".JPEG") == 0))) {
-    fmt = "JPG";
-  }
-  if (!Image().save(path, fmt)) {
-    throw Exception("Cannot write image " + fileName);
-  }
 }
 
 static std::map<String, std::function<void(TBitmap&)>>& Resources() {

@@ -95,7 +95,6 @@ class TCanvas : public TObject {
 
   void MoveTo(int x, int y);
   void LineTo(int x, int y);
-  TPoint PenPos() const { return penPos_; }
   // Shapes take the bounding box (x2, y2 exclusive); outline with the pen,
   // inside with the brush.
   void Rectangle(int x1, int y1, int x2, int y2);
@@ -111,14 +110,10 @@ class TCanvas : public TObject {
   int TextWidth(const String& text) const;
   int TextHeight(const String& text) const;
   void Draw(int x, int y, const TBitmap* bmp);
-  void StretchDraw(const TRect& r, const TBitmap* bmp);
-  void CopyRect(const TRect& dest, TCanvas* src, const TRect& source);
   // fsSurface: fills the area of colour c around (x, y); fsBorder: fills up
   // to a border of colour c. Uses the brush colour.
   void FloodFill(int x, int y, TColor c, TFillStyle style);
   TColor Pixels(int x, int y) const;  // clNone outside the image
-  void SetPixels(int x, int y, TColor c);
-  TRect ClipRect() const;
 
   // vcl internal.
   void SetTarget(QImage* target);
@@ -160,7 +155,6 @@ class TBitmap : public TObject {
   // Any format Qt reads (BMP, PNG, JPEG). File names are 1251. Throw
   // Exception on failure.
   void LoadFromFile(const String& fileName);
-  void SaveToFile(const String& fileName) const;  // format from the extension; PNG default
   // A bitmap registered with vcl::RegisterBitmapResource; throws if unknown.
   // Its maker runs at the first use of the bitmap.
   void LoadFromResourceName(const String& name);

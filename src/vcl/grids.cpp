@@ -133,14 +133,6 @@ void TStringGrid::SetFixedRows(int n) {
   OnGui([this] { ApplyShape(); });
 }
 
-void TStringGrid::SetDefaultColWidth(int w) {
-  {
-    ModelLock l(ModelMutex());
-    defaultColWidth_ = w;
-    colWidths_.clear();
-  }
-  OnGui([this] { viewCols_ = -1; ApplyShape(); });
-}
 void TStringGrid::SetDefaultRowHeight(int h) {
   {
     ModelLock l(ModelMutex());
@@ -262,14 +254,6 @@ int TStringGrid::CellTextWidth(const String& text) const {
 
 int TStringGrid::Row() const { ModelLock l(ModelMutex()); return row_; }
 int TStringGrid::Col() const { ModelLock l(ModelMutex()); return col_; }
-void TStringGrid::SetRow(int r) {
-  {
-    ModelLock l(ModelMutex());
-    if (r < 0 || r >= rowCount_) throw EInvalidOperation("Grid index out of range");
-    row_ = r;
-  }
-  OnGui([this] { ApplyCurrent(); });
-}
 TGridOptions TStringGrid::Options() const { ModelLock l(ModelMutex()); return options_; }
 void TStringGrid::SetOptions(TGridOptions o) {
   { ModelLock l(ModelMutex()); options_ = o; }

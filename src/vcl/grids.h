@@ -28,7 +28,6 @@ class TStringGrid : public TWinControl {
   void SetFixedCols(int n);
   int FixedRows() const;
   void SetFixedRows(int n);
-  void SetDefaultColWidth(int w);
   void SetDefaultRowHeight(int h);
   // 0 hides the column.
   int ColWidths(int col) const;
@@ -40,7 +39,6 @@ class TStringGrid : public TWinControl {
   int CellTextWidth(const String& text) const;
   // The current cell; from code no OnSelectCell.
   int Row() const;
-  void SetRow(int r);
   int Col() const;
   TGridOptions Options() const;
   void SetOptions(TGridOptions o);

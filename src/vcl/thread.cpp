@@ -91,11 +91,6 @@ void TThread::Suspend() {
   resumePending_ = false;
 }
 
-bool TThread::Suspended() const {
-  std::lock_guard<std::mutex> l(m_);
-  return suspended_ || !started_;
-}
-
 void TThread::Terminate() {
   std::lock_guard<std::mutex> l(m_);
   terminated_ = true;
@@ -104,16 +99,6 @@ void TThread::Terminate() {
 bool TThread::Terminated() const {
   std::lock_guard<std::mutex> l(m_);
   return terminated_;
-}
-
-void TThread::WaitFor() {
-  std::unique_lock<std::mutex> l(m_);
-  cv_.wait(l, [this] { return finished_ || !started_; });
-}
-
-bool TThread::Finished() const {
-  std::lock_guard<std::mutex> l(m_);
-  return finished_;
 }
 
 void TThread::Synchronize(const std::function<void()>& fn) {

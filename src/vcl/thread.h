@@ -36,13 +36,8 @@ class TThread : public TObject {
   // thread blocks at its next Suspend() check point instead (asynchronous
   // suspension is not supported).
   void Suspend();
-  bool Suspended() const;
   void Terminate();
   bool Terminated() const;
-  // Blocks until Execute has returned (not from the GUI thread while the
-  // worker may Synchronize).
-  void WaitFor();
-  bool Finished() const;
   void SetPriority(TThreadPriority) {}  // ignored
 
   static void Synchronize(const std::function<void()>& fn);
@@ -52,6 +47,7 @@ class TThread : public TObject {
   virtual void Execute() = 0;
 
  private:
+  friend struct vcl::hooks::Access;
   void Run();
   void StartThread();
 

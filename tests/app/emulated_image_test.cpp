@@ -19,7 +19,7 @@ class EmulatedImage : public window_test::MainWindowTest {
   // Fills the image for `code` with `node` selected in the tree.
   const RegWord* Fill(int code, const String& node = "") {
     form_->TreeView1->Items()->Clear();
-    if (!node.empty()) form_->TreeView1->SetSelected(form_->TreeView1->Items()->Add(nullptr, node));
+    if (!node.empty()) vcl::SetSelected(form_->TreeView1, form_->TreeView1->Items()->Add(nullptr, node));
     form_->DeviceType = code;
     // Leftovers of an earlier image must not survive.
     for (uint16_t r = 0; r < FullImageRegs; ++r) form_->Device->RegImage[r] = 0x5A5A;

@@ -342,7 +342,7 @@ TEST_F(MainWindow, DoubleClickTakesARowOnlyWhileLocked) {
   TForm1* f = Start(kPortSection);
   f->TTelefonsNumber->SetCells(1, 5, "321");
   f->TTelefonsNumber->SetCells(2, 5, "Узел 5");
-  f->TTelefonsNumber->SetRow(5);
+  vcl::SetRow(f->TTelefonsNumber, 5);
 
   f->TelefonEditClick(nullptr);  // editing
   f->TTelefonsNumberDblClick(nullptr);

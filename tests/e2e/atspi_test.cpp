@@ -278,8 +278,8 @@ TEST_F(ScreenReader, ReadsADropDownListByItsNameAndTheItemItShows) {
     return Stop{};
   };
   TColorBox* colour = nullptr;
-  for (int i = 0; i < form_->ComponentCount() && !colour; ++i) {
-    auto* box = dynamic_cast<TColorBox*>(form_->Components(i));
+  for (int i = 0; i < vcl::ComponentCount(form_.get()) && !colour; ++i) {
+    auto* box = dynamic_cast<TColorBox*>(vcl::Components(form_.get(), i));
     if (box && box->AccessibleName() == "Цвет IA") colour = box;
   }
   ASSERT_NE(colour, nullptr);

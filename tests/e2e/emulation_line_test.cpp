@@ -28,8 +28,8 @@ TTabSheet* SheetOf(TControl* c) {
 }
 
 void CollectButtons(TComponent* owner, std::vector<TControl*>& out) {
-  for (int i = 0; i < owner->ComponentCount(); ++i) {
-    TComponent* c = owner->Components(i);
+  for (int i = 0; i < vcl::ComponentCount(owner); ++i) {
+    TComponent* c = vcl::Components(owner, i);
     if (dynamic_cast<TButton*>(c) || dynamic_cast<TSpeedButton*>(c)) out.push_back(static_cast<TControl*>(c));
     CollectButtons(c, out);
   }

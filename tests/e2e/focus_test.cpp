@@ -107,7 +107,7 @@ class Focus : public OpeningWindow {
     for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n && !node; n = n->GetNext())
       if (n->Text() == text) node = n;
     ASSERT_NE(node, nullptr) << U(text);
-    f.TreeView1->SetSelected(node);
+    vcl::SetSelected(f.TreeView1, node);
     vcl::ProcessEventsFor(1);
     ASSERT_TRUE(vcl::UserTabFocus(f.TreeView1));
   }

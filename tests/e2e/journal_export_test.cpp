@@ -471,7 +471,7 @@ TEST_F(ExportWindow, FileNames) {
   }
   EXPECT_EQ(Messages(), std::vector<String>{});
   EXPECT_EQ(form_->SaveDialog2->Filter(), "Excel (*.xls,*.xlsx)|*.xls;*.xlsx");
-  EXPECT_EQ(form_->SaveDialog2->DefaultExt(), "");
+  EXPECT_EQ(vcl::DefaultExt(*form_->SaveDialog2), "");
   EXPECT_EQ(form_->SaveDialog2->InitialDir(), "");
 }
 

@@ -506,7 +506,7 @@ TEST_F(Keyboard, ReturnOnATreeRowOpensTheTerminalAndThePageKeysReachEveryPage) {
   for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n && !node; n = n->GetNext())
     if (n->Text() == "MN5") node = n;
   ASSERT_NE(node, nullptr);
-  f.TreeView1->SetSelected(node);
+  vcl::SetSelected(f.TreeView1, node);
   vcl::ProcessEventsFor(1);
   ASSERT_TRUE(vcl::UserTabFocus(f.TreeView1));
   vcl::UserKeyToFocus(VK_RETURN);

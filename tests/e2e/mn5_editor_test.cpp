@@ -354,7 +354,7 @@ TEST_P(Mn5Diagram, CircleZoneAndHatching) {
   EXPECT_EQ(redIn(c.clear, 20), 0);
   const fs::path dir = fs::path(RELAYTOOL_ARTIFACTS_DIR) / "pages";
   fs::create_directories(dir);
-  bmp.SaveToFile((dir / ("direction_" + std::string(c.label) + ".png")).string());
+  vcl::SaveToFile(bmp, (dir / ("direction_" + std::string(c.label) + ".png")).string());
 }
 
 // The axis labels and their degree marks show whole: no axis is drawn

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QEventLoop>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QTimer>
@@ -25,6 +26,8 @@
 #include "vcl/hooks_internal.h"
 #include "vcl/qtbridge.h"
 #include "vcl/stdctrls.h"
+#include "vcl/thread.h"
+#include "platform/text.h"
 
 namespace vcl::hooks {
 
@@ -47,6 +50,104 @@ struct Access {
     g.UserEdited(col, row, s);
     g.ApplyCell(col, row);
     return true;
+  }
+  static TPoint PenPos(const TCanvas& c) { return c.penPos_; }
+  static QImage* Target(const TCanvas& c) { return c.Ready(); }
+  static void Drawn(TCanvas& c) { c.Drawn(); }
+  static int ComponentCount(const TComponent& c) {
+    ModelLock l(ModelMutex());
+    return int(c.components_.size());
+  }
+  static TComponent* Component(const TComponent& c, int i) {
+    ModelLock l(ModelMutex());
+    if (i < 0 || i >= int(c.components_.size()))
+      throw EListError("List index out of bounds (" + platform::IntToStr(i) + ")");
+    return c.components_[size_t(i)];
+  }
+  static void Delete(TStrings& s, int i) {
+    {
+      ModelLock l(ModelMutex());
+      s.CheckIndex(i);
+      s.items_.erase(s.items_.begin() + i);
+    }
+    s.Changed(TStrings::ChangeKind::Delete, i);
+  }
+  static String& DefaultExt(TOpenDialog& d) { return d.defaultExt_; }
+  static String& InitialDir(TOpenDialog& d) { return d.initialDir_; }
+  static bool Suspended(const TThread& t) {
+    std::lock_guard<std::mutex> l(t.m_);
+    return t.suspended_ || !t.started_;
+  }
+  static void WaitFor(TThread& t) {
+    std::unique_lock<std::mutex> l(t.m_);
+    t.cv_.wait(l, [&t] { return t.finished_ || !t.started_; });
+  }
+  static bool Finished(const TThread& t) {
+    std::lock_guard<std::mutex> l(t.m_);
+    return t.finished_;
+  }
+  static int TabOrder(const TWinControl& c) {
+    ModelLock l(ModelMutex());
+    return c.readingPosition_;
+  }
+  static void MovePage(TPageControl& pc, TTabSheet* p, int i) { pc.MovePage(p, i); }
+  static void SetSelected(TTreeView& t, TTreeNode* n) {
+    {
+      ModelLock l(ModelMutex());
+      if (n && n->owner_ != t.nodes_.get()) return;
+      t.selected_ = n;
+    }
+    t.NodesChangedInternal();
+  }
+  static void SetRow(TStringGrid& g, int r) {
+    {
+      ModelLock l(ModelMutex());
+      if (r < 0 || r >= g.rowCount_) throw EInvalidOperation("Grid index out of range");
+      g.row_ = r;
+    }
+    g.OnGui([&g] { g.ApplyCurrent(); });
+  }
+  static void SetDefaultColWidth(TStringGrid& g, int w) {
+    {
+      ModelLock l(ModelMutex());
+      g.defaultColWidth_ = w;
+      g.colWidths_.clear();
+    }
+    g.OnGui([&g] {
+      g.viewCols_ = -1;
+      g.ApplyShape();
+    });
+  }
+  static void SetBevelOuter(TPanel& p, TBevelCut b) {
+    {
+      ModelLock l(ModelMutex());
+      p.bevelOuter_ = b;
+    }
+    p.Invalidate();
+  }
+  static void SetDown(TSpeedButton& b, bool v) {
+    {
+      ModelLock l(ModelMutex());
+      // Only grouped buttons stay down, and a down button of a group without
+      // AllowAllUp is raised only by another one going down.
+      if (b.groupIndex_ == 0) v = false;
+      if (v == b.down_) return;
+      if (b.down_ && !b.allowAllUp_) return;
+      b.down_ = v;
+    }
+    if (v) b.RaiseGroupSiblings();
+    b.OnGui([&b] { b.ApplyDown(); });
+  }
+  static void SetGroupIndex(TSpeedButton& b, int g) {
+    {
+      ModelLock l(ModelMutex());
+      b.groupIndex_ = g;
+    }
+    b.OnGui([&b] { b.ApplyDown(); });
+  }
+  static void SetAllowAllUp(TSpeedButton& b, bool v) {
+    ModelLock l(ModelMutex());
+    b.allowAllUp_ = v;
   }
   // Clears the terminated state after a test that ended the program.
   static void ResetTerminated(TApplication& a) {
@@ -186,11 +287,12 @@ class TestResponder : public hooks::Responder {
         ok = false;
       }
     }
-    if (ok && !d.DefaultExt().empty()) {
+    const String ext = DefaultExt(d);
+    if (ok && !ext.empty()) {
       const String name = d.FileName();
       const size_t slash = name.find_last_of("/\\");
       const size_t dot = name.find_last_of('.');
-      if (dot == String::npos || (slash != String::npos && dot < slash)) d.SetFileName(name + "." + d.DefaultExt());
+      if (dot == String::npos || (slash != String::npos && dot < slash)) d.SetFileName(name + "." + ext);
     }
     FileDialogRecord rec{d.IsSave(), d.Title(), d.Filter(), d.InitialDir(), d.FileName(), ok};
     ModelLock l(ModelMutex());
@@ -771,5 +873,86 @@ TRect ChildArea(TWinControl* c) {
   }
   return r;
 }
+
+TPoint PenPos(const TCanvas* c) { return hooks::Access::PenPos(*c); }
+
+void SetPixels(TCanvas* c, int x, int y, TColor color) {
+  QImage* target = hooks::Access::Target(*c);
+  if (!target || !target->valid(x, y)) return;
+  target->setPixel(x, y, ToQRgb(color));
+  hooks::Access::Drawn(*c);
+}
+
+TRect ClipRect(const TCanvas* c) {
+  const QImage* target = hooks::Access::Target(*c);
+  return target ? TRect{0, 0, target->width(), target->height()} : TRect{};
+}
+
+namespace {
+// Draws img into dest of the canvas's target: copied when opaque.
+void DrawImage(TCanvas* c, const QRect& dest, const QImage& img, bool opaque) {
+  QImage* target = hooks::Access::Target(*c);
+  if (!target || target->isNull()) return;
+  {
+    QPainter p(target);
+    if (opaque) p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(dest, img);
+  }
+  hooks::Access::Drawn(*c);
+}
+}  // namespace
+
+void StretchDraw(TCanvas* c, const TRect& r, const TBitmap* bmp) {
+  if (!bmp || bmp->Empty()) return;
+  const QRect dest(r.Left, r.Top, r.Width(), r.Height());
+  if (bmp->Transparent())
+    DrawImage(c, dest, WithoutColor(bmp->Image(), ToQRgb(bmp->TransparentColor())), false);
+  else
+    DrawImage(c, dest, bmp->Image(), true);
+}
+
+void CopyRect(TCanvas* c, const TRect& dest, TCanvas* src, const TRect& source) {
+  const QImage* from = src ? hooks::Access::Target(*src) : nullptr;
+  if (!from) return;
+  const QImage part = from->copy(QRect(source.Left, source.Top, source.Width(), source.Height()));
+  DrawImage(c, QRect(dest.Left, dest.Top, dest.Width(), dest.Height()), part, false);
+}
+
+void SaveToFile(const TBitmap& b, const String& fileName) {
+  const char* fmt = "PNG";
+  const String upper = platform::UpperCase1251(fileName);
+  const auto endsWith = [&upper](const char* ext) {
+    const size_t n = std::char_traits<char>::length(ext);
+    return upper.size() > n && upper.compare(upper.size() - n, n, ext) == 0;
+  };
+  if (endsWith(".BMP")) fmt = "BMP";
+  if (endsWith(".JPG") || endsWith(".JPEG")) fmt = "JPG";
+  if (!b.Image().save(ToQPath(fileName), fmt)) throw Exception("Cannot write image " + fileName);
+}
+
+int ComponentCount(const TComponent* c) { return hooks::Access::ComponentCount(*c); }
+TComponent* Components(const TComponent* c, int i) { return hooks::Access::Component(*c, i); }
+void Delete(TStrings* s, int i) { hooks::Access::Delete(*s, i); }
+
+String DefaultExt(TOpenDialog& d) { return hooks::Access::DefaultExt(d); }
+void SetDefaultExt(TOpenDialog& d, const String& ext) { hooks::Access::DefaultExt(d) = ext; }
+void SetInitialDir(TOpenDialog& d, const String& dir) { hooks::Access::InitialDir(d) = dir; }
+
+bool Suspended(const TThread& t) { return hooks::Access::Suspended(t); }
+void WaitFor(TThread& t) { hooks::Access::WaitFor(t); }
+bool Finished(const TThread& t) { return hooks::Access::Finished(t); }
+
+int TabOrder(const TWinControl* c) { return hooks::Access::TabOrder(*c); }
+
+void SetPageIndex(TTabSheet* sheet, int i) {
+  if (TPageControl* pc = sheet->PageControl()) hooks::Access::MovePage(*pc, sheet, i);
+}
+void SetSelected(TTreeView* t, TTreeNode* n) { hooks::Access::SetSelected(*t, n); }
+void SetRow(TStringGrid* g, int r) { hooks::Access::SetRow(*g, r); }
+void SetDefaultColWidth(TStringGrid* g, int w) { hooks::Access::SetDefaultColWidth(*g, w); }
+void SetBevelOuter(TPanel* p, TBevelCut b) { hooks::Access::SetBevelOuter(*p, b); }
+void SetDown(TSpeedButton* b, bool v) { hooks::Access::SetDown(*b, v); }
+void SetGroupIndex(TSpeedButton* b, int g) { hooks::Access::SetGroupIndex(*b, g); }
+void SetAllowAllUp(TSpeedButton* b, bool v) { hooks::Access::SetAllowAllUp(*b, v); }
 
 }  // namespace vcl

@@ -24,6 +24,12 @@ class TListBox;
 class TTreeView;
 class TTreeNode;
 class TStrings;
+class TCanvas;
+class TComponent;
+class TThread;
+class TTabSheet;
+class TPanel;
+class TSpeedButton;
 
 namespace vcl {
 
@@ -142,6 +148,47 @@ int Level(const TTreeNode* n);
 String CommaText(const TStrings* s);
 // Whether the bitmap holds memory for its pixels.
 bool HoldsPixels(const TBitmap& b);
+
+// Canvas: where the pen is; one pixel set; the target's whole area; a bitmap
+// stretched into r; a part of another canvas copied.
+TPoint PenPos(const TCanvas* c);
+void SetPixels(TCanvas* c, int x, int y, TColor color);
+TRect ClipRect(const TCanvas* c);
+void StretchDraw(TCanvas* c, const TRect& r, const TBitmap* bmp);
+void CopyRect(TCanvas* c, const TRect& dest, TCanvas* src, const TRect& source);
+// The bitmap written in the format of the name's extension (PNG by
+// default); Exception on failure.
+void SaveToFile(const TBitmap& b, const String& fileName);
+// The components the component owns, in order (EListError out of range).
+int ComponentCount(const TComponent* c);
+TComponent* Components(const TComponent* c, int i);
+// String i removed (EListError out of range).
+void Delete(TStrings* s, int i);
+// The extension (without the dot) a file dialog adds to a chosen name that
+// has none; the folder it starts in.
+String DefaultExt(TOpenDialog& d);
+void SetDefaultExt(TOpenDialog& d, const String& ext);
+void SetInitialDir(TOpenDialog& d, const String& dir);
+// A thread not yet started or suspended; blocks until Execute has returned
+// (not from the GUI thread while the worker may Synchronize); it has.
+bool Suspended(const TThread& t);
+void WaitFor(TThread& t);
+bool Finished(const TThread& t);
+// The control's place in the reading order of its parent, which Tab follows.
+int TabOrder(const TWinControl* c);
+// From code, no event: a page moved to index i; a tree's selection; a grid's
+// current row (EInvalidOperation out of range); a grid's default column
+// width (the widths set before forgotten); a panel's outer bevel; a speed
+// button's group, whether its group may be all up, and the button down (only
+// a grouped one stays down; it raises the others of its group).
+void SetPageIndex(TTabSheet* sheet, int i);
+void SetSelected(TTreeView* t, TTreeNode* n);
+void SetRow(TStringGrid* g, int r);
+void SetDefaultColWidth(TStringGrid* g, int w);
+void SetBevelOuter(TPanel* p, TBevelCut b);
+void SetDown(TSpeedButton* b, bool v);
+void SetGroupIndex(TSpeedButton* b, int g);
+void SetAllowAllUp(TSpeedButton* b, bool v);
 
 // What the view shows (not the model): the text of a label, edit, button,
 // check box ("[x] caption"), combo box, memo; a progress bar's value; a

@@ -46,12 +46,12 @@ TEST(Canvas, LinesFillsAndPixels) {
   c->LineTo(39, 20);
   EXPECT_EQ(c->Pixels(20, 19), clGreen);
   EXPECT_EQ(c->Pixels(20, 21), clGreen);
-  EXPECT_EQ(c->PenPos(), Point(39, 20));
+  EXPECT_EQ(vcl::PenPos(c), Point(39, 20));
   c->Brush()->SetColor(clYellow);
   c->FillRect(Rect(0, 0, 5, 5));
   EXPECT_EQ(c->Pixels(4, 4), clYellow);
   EXPECT_EQ(c->Pixels(5, 5), clWhite);
-  c->SetPixels(30, 30, clPurple);
+  vcl::SetPixels(c, 30, 30, clPurple);
   EXPECT_EQ(c->Pixels(30, 30), clPurple);
   EXPECT_EQ(c->Pixels(-1, 0), clNone);
 }
@@ -131,7 +131,7 @@ TEST(Canvas, DrawSkipsTheTransparentColour) {
   src.SetSize(10, 10);
   src.Canvas()->Brush()->SetColor(clFuchsia);
   src.Canvas()->FillRect(Rect(0, 0, 10, 10));
-  src.Canvas()->SetPixels(5, 5, clNavy);
+  vcl::SetPixels(src.Canvas(), 5, 5, clNavy);
   src.SetTransparent(true);  // bottom-left pixel's colour
   dst->Canvas()->Draw(3, 3, &src);
   EXPECT_EQ(dst->Canvas()->Pixels(8, 8), clNavy);
@@ -153,13 +153,13 @@ TEST(Image, TransparentPictureShowsEveryChange) {
   TCanvas* c = img->Canvas();
   c->Brush()->SetColor(clFuchsia);
   c->FillRect(Rect(0, 0, 10, 10));
-  c->SetPixels(5, 5, clNavy);
+  vcl::SetPixels(c, 5, 5, clNavy);
   img->SetTransparent(true);  // the bottom-left pixel's colour
   form.Show();
   const auto at = [&](int x, int y) { return vcl::Grab(&form)->Canvas()->Pixels(10 + x, 10 + y); };
   EXPECT_EQ(at(5, 5), clNavy);
   EXPECT_EQ(at(1, 1), clLime);
-  c->SetPixels(2, 2, clRed);
+  vcl::SetPixels(c, 2, 2, clRed);
   EXPECT_EQ(at(2, 2), clRed);
   EXPECT_EQ(at(1, 1), clLime);
   img->Picture()->Bitmap()->SetTransparentColor(clNavy);
@@ -171,9 +171,9 @@ TEST(Image, TransparentPictureShowsEveryChange) {
 
 TEST(Bitmap, SavesAndLoadsPng) {
   auto b = White(8, 6);
-  b->Canvas()->SetPixels(1, 2, clRed);
+  vcl::SetPixels(b->Canvas(), 1, 2, clRed);
   const String path = testing::TempDir() + "vcl_bitmap_" + std::to_string(getpid()) + ".png";
-  b->SaveToFile(path);
+  vcl::SaveToFile(*b, path);
   TBitmap c;
   c.LoadFromFile(path);
   EXPECT_EQ(c.Width(), 8);
@@ -257,8 +257,8 @@ Seen Look(TBitmap& b, const String& tag) {
     for (int x = 0; x < s.w; ++x) s.pixels.push_back(b.Canvas()->Pixels(x, y));
   if (!s.empty) {
     const String base = testing::TempDir() + "vcl_lazy_" + std::to_string(getpid()) + tag;
-    b.SaveToFile(base + ".png");
-    b.SaveToFile(base + ".bmp");
+    vcl::SaveToFile(b, base + ".png");
+    vcl::SaveToFile(b, base + ".bmp");
     s.png = FileBytes(base + ".png");
     s.bmp = FileBytes(base + ".bmp");
     std::remove((base + ".png").c_str());
@@ -311,12 +311,12 @@ const BitmapCase kBitmapCases[] = {
       [](Two& t) { t.b.Canvas()->Brush()->SetColor(clBlue); },
       [](Two& t) { t.b.Canvas()->FillRect(Rect(0, 0, 20, 20)); },
       [](Two& t) { t.b.Canvas()->Draw(3, 3, &t.a); },
-      [](Two& t) { t.b.Canvas()->StretchDraw(Rect(12, 0, 20, 16), &t.a); }}},
+      [](Two& t) { vcl::StretchDraw(t.b.Canvas(), Rect(12, 0, 20, 16), &t.a); }}},
     {"CopiedFrom",
      {[](Two& t) { t.a.SetSize(10, 10); }, [](Two& t) { t.b.SetSize(16, 16); },
       [](Two& t) { t.b.Canvas()->Brush()->SetColor(clBlue); },
       [](Two& t) { t.b.Canvas()->FillRect(Rect(0, 0, 16, 16)); },
-      [](Two& t) { t.b.Canvas()->CopyRect(Rect(4, 4, 12, 9), t.a.Canvas(), Rect(0, 0, 8, 5)); }}},
+      [](Two& t) { vcl::CopyRect(t.b.Canvas(), Rect(4, 4, 12, 9), t.a.Canvas(), Rect(0, 0, 8, 5)); }}},
     {"AssignedFrom",
      {[](Two& t) { t.a.SetSize(9, 7); }, [](Two& t) { t.b.Assign(&t.a); },
       [](Two& t) { t.b.SetSize(12, 7); }, [](Two& t) { Frame(t.b); }}},
@@ -371,7 +371,7 @@ TEST(LazyBitmap, HoldsNoPixelsUntilTheyAreNeeded) {
   EXPECT_FALSE(vcl::HoldsPixels(b));
   EXPECT_FALSE(vcl::HoldsPixels(copy));
   EXPECT_EQ(changes, 2);
-  b.Canvas()->SetPixels(1, 1, clRed);
+  vcl::SetPixels(b.Canvas(), 1, 1, clRed);
   EXPECT_TRUE(vcl::HoldsPixels(b));
   EXPECT_EQ(b.Canvas()->Pixels(2, 2), clWhite);
 
@@ -400,7 +400,7 @@ struct BoxScene {
     panel = new TPanel(&form);
     panel->SetParent(&form);
     panel->SetBounds(0, 0, 200, 150);
-    panel->SetBevelOuter(bvNone);
+    vcl::SetBevelOuter(panel, bvNone);
     box = new TPaintBox(&form);
   }
 };
@@ -425,7 +425,7 @@ const BoxCase kBoxCases[] = {
       [](BoxScene& s) { s.box->SetBounds(10, 10, 60, 60); }, [](BoxScene& s) { s.panel->SetColor(clRed); },
       [](BoxScene& s) { s.box->SetBounds(10, 10, 80, 30); }, [](BoxScene& s) { s.panel->SetColor(clLime); },
       [](BoxScene& s) { s.box->SetBounds(10, 10, 40, 70); },
-      [](BoxScene& s) { s.box->Canvas()->SetPixels(1, 1, clBlack); }}},
+      [](BoxScene& s) { vcl::SetPixels(s.box->Canvas(), 1, 1, clBlack); }}},
     {"ResizedAfterDrawing",
      {[](BoxScene& s) { s.box->SetParent(s.panel); }, [](BoxScene& s) { s.box->SetBounds(0, 0, 20, 20); },
       [](BoxScene& s) { RedSquare(s.box); }, [](BoxScene& s) { s.panel->SetColor(clTeal); },
@@ -441,7 +441,7 @@ const BoxCase kBoxCases[] = {
 
 std::vector<TColor> BoxPixels(TPaintBox* b) {
   std::vector<TColor> px;
-  const TRect r = b->Canvas()->ClipRect();
+  const TRect r = vcl::ClipRect(b->Canvas());
   for (int y = 0; y < r.Bottom; ++y)
     for (int x = 0; x < r.Right; ++x) px.push_back(b->Canvas()->Pixels(x, y));
   return px;

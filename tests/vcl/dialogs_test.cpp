@@ -165,7 +165,7 @@ TEST_F(FileDialogView, SpeaksRussianAndShowsEachFilterOnce) {
     SCOPED_TRACE(c.filter);
     TOpenDialog* d = c.save ? new TSaveDialog(nullptr) : new TOpenDialog(nullptr);
     d->SetFilter(c.filter);
-    d->SetInitialDir(vcl::FromQ(QString::fromStdString(dir_.string())));
+    vcl::SetInitialDir(*d, vcl::FromQ(QString::fromStdString(dir_.string())));
     std::unique_ptr<QFileDialog> q = vcl::BuildFileDialog(*d);
     delete d;
     EXPECT_TRUE(q->testOption(QFileDialog::DontUseNativeDialog));
@@ -187,7 +187,7 @@ TEST_F(FileDialogView, SpeaksRussianAndShowsEachFilterOnce) {
 
 TEST_F(FileDialogView, TellsFilesApartByTheirNamesOnly) {
   TSaveDialog d(nullptr);
-  d.SetInitialDir(vcl::FromQ(QString::fromStdString(dir_.string())));
+  vcl::SetInitialDir(d, vcl::FromQ(QString::fromStdString(dir_.string())));
   std::unique_ptr<QFileDialog> q = vcl::BuildFileDialog(d);
   QAbstractFileIconProvider* icons = q->iconProvider();
   ASSERT_NE(icons, nullptr);
@@ -204,7 +204,7 @@ TEST_F(FileDialogView, TellsFilesApartByTheirNamesOnly) {
 TEST_F(FileDialogView, ListsProcAndCloses) {
   if (!fs::is_directory("/proc/self")) GTEST_SKIP() << "no /proc";
   TSaveDialog d(nullptr);
-  d.SetInitialDir("/proc");
+  vcl::SetInitialDir(d, "/proc");
   d.SetFileName("protocol.xlsx");
   std::unique_ptr<QFileDialog> q = vcl::BuildFileDialog(d);
   auto* model = q->findChild<QFileSystemModel*>();
@@ -253,7 +253,7 @@ TEST_F(FileDialogView, SaveTakesATypedNameWithQuotesAsOneName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed + (c.overwritePrompt ? ", asked" : ""));
     TSaveDialog d(nullptr);
-    d.SetInitialDir(vcl::FromQ(here));
+    vcl::SetInitialDir(d, vcl::FromQ(here));
     if (c.overwritePrompt) {
       TOpenOptions options = d.Options();
       d.SetOptions(options << ofOverwritePrompt);

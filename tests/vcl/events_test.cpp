@@ -109,7 +109,7 @@ TEST(ItemIndex, PastTheItemsMeansNoSelection) {
 TEST(ItemIndex, FollowsItemChangesAsTheOriginal) {
   Fixture f;
   f.combo->SetItemIndex(2);
-  f.combo->Items()->Delete(0);
+  vcl::Delete(f.combo->Items(), 0);
   EXPECT_EQ(f.combo->ItemIndex(), 1);
   EXPECT_EQ(f.combo->Text(), "три");
   f.combo->Items()->Clear();
@@ -261,21 +261,21 @@ TEST(SpeedButton, GroupAndDownAsTheOriginal) {
   auto* b = new TSpeedButton(&form);
   auto* lone = new TSpeedButton(&form);
   for (TSpeedButton* s : {a, b, lone}) s->SetParent(&form);
-  a->SetGroupIndex(1);
-  b->SetGroupIndex(1);
+  vcl::SetGroupIndex(a, 1);
+  vcl::SetGroupIndex(b, 1);
   int clicks = 0;
   a->OnClick = [&](TObject*) { ++clicks; };
-  a->SetDown(true);
+  vcl::SetDown(a, true);
   EXPECT_EQ(clicks, 0);
   b->Click();
   EXPECT_TRUE(b->Down());
   EXPECT_FALSE(a->Down());
   b->Click();  // no AllowAllUp: stays down
   EXPECT_TRUE(b->Down());
-  b->SetAllowAllUp(true);
+  vcl::SetAllowAllUp(b, true);
   b->Click();
   EXPECT_FALSE(b->Down());
-  lone->SetDown(true);  // not grouped: never down
+  vcl::SetDown(lone, true);  // not grouped: never down
   EXPECT_FALSE(lone->Down());
   vcl::UserClick(a, 3, 3);
   EXPECT_EQ(clicks, 1);

@@ -49,7 +49,7 @@ TEST(Grid, ColumnWidthZeroHidesTheColumn) {
   GridFixture f;
   f.g->SetColCount(3);
   f.g->SetRowCount(2);
-  f.g->SetDefaultColWidth(50);
+  vcl::SetDefaultColWidth(f.g, 50);
   for (int c = 0; c < 3; ++c) f.g->SetCells(c, 0, "X");
   f.g->SetColWidths(1, 0);
   EXPECT_EQ(f.g->ColWidths(1), 0);
@@ -95,7 +95,7 @@ TEST(Grid, SelectCellMayRefuseAndCodeMovesSilently) {
     ++asks;
     can = row != 3;
   };
-  f.g->SetRow(2);
+  vcl::SetRow(f.g, 2);
   EXPECT_EQ(asks, 0);
   EXPECT_TRUE(f.g->SelectCellByUser(2, 1));
   EXPECT_EQ(f.g->Row(), 1);
@@ -103,7 +103,7 @@ TEST(Grid, SelectCellMayRefuseAndCodeMovesSilently) {
   EXPECT_FALSE(f.g->SelectCellByUser(1, 3));
   EXPECT_EQ(f.g->Row(), 1);
   EXPECT_EQ(asks, 2);
-  EXPECT_THROW(f.g->SetRow(9), EInvalidOperation);
+  EXPECT_THROW(vcl::SetRow(f.g, 9), EInvalidOperation);
 }
 
 TEST(Tree, NodesCarryTheirDataMark) {
@@ -121,7 +121,7 @@ TEST(Tree, NodesCarryTheirDataMark) {
   EXPECT_EQ(t->Items()->Item(2)->Data(), reinterpret_cast<void*>(intptr_t(7)));
   std::vector<String> changes;
   t->OnChange = [&](TObject*, TTreeNode* n) { changes.push_back(n->Text()); };
-  t->SetSelected(a);
+  vcl::SetSelected(t, a);
   EXPECT_TRUE(changes.empty());
   vcl::DblClickNodeByUser(t, t->Items()->Item(2));
   EXPECT_EQ(changes, std::vector<String>{"Адрес 7"});

@@ -79,7 +79,7 @@ TEST(IdlePaint, DisabledControlsAreDrawnGreyed) {
          b->Glyph()->SetSize(16, 16);
          b->Glyph()->Canvas()->Brush()->SetColor(clRed);
          b->Glyph()->Canvas()->FillRect(TRect{0, 0, 16, 15});
-         b->Glyph()->Canvas()->SetPixels(0, 15, clWhite);  // the transparent colour
+         vcl::SetPixels(b->Glyph()->Canvas(), 0, 15, clWhite);  // the transparent colour
          b->SetCaption("Обновить");
          return place(b, f);
        },
@@ -129,7 +129,7 @@ TEST(IdlePaint, GlyphsSetAgainAndAgainTakeNoMoreMemory) {
     b->SetSize(16, 16);
     b->Canvas()->Brush()->SetColor(c);
     b->Canvas()->FillRect(TRect{0, 0, 16, 15});
-    b->Canvas()->SetPixels(0, 15, clWhite);  // the transparent colour
+    vcl::SetPixels(b->Canvas(), 0, 15, clWhite);  // the transparent colour
     return b;
   };
   const auto on = picture(clRed), off = picture(clGreen);

@@ -176,7 +176,7 @@ TEST(MessageBox, FromAWorkerThreadIsShownByTheGuiThread) {
     void Execute() override { answer = Application->MessageBox("Из потока", "", MB_YESNO); }
   } w;
   w.Resume();
-  EXPECT_TRUE(vcl::RunUntil([&] { return w.Finished(); }, 20000));
+  EXPECT_TRUE(vcl::RunUntil([&] { return vcl::Finished(w); }, 20000));
   EXPECT_EQ(w.answer, IDYES);
   ASSERT_EQ(vcl::MessageBoxes().size(), 1u);
 }
@@ -184,7 +184,7 @@ TEST(MessageBox, FromAWorkerThreadIsShownByTheGuiThread) {
 TEST(FileDialogs, AnsweredByTheResponderWithTheDefaultExtension) {
   TForm f(nullptr);
   auto* save = new TSaveDialog(&f);
-  save->SetDefaultExt("xls");
+  vcl::SetDefaultExt(*save, "xls");
   save->SetFilter("Excel|*.xls");
   EXPECT_FALSE(save->Execute());  // no responder: cancelled
   vcl::SetFileDialogResponder([](TOpenDialog& d) {

@@ -74,7 +74,7 @@ TEST(Colors, RedPanelShowsRedPixels) {
   auto* p = new TPanel(&form);
   p->SetParent(&form);
   p->SetBounds(0, 0, 40, 40);
-  p->SetBevelOuter(bvNone);
+  vcl::SetBevelOuter(p, bvNone);
   p->SetColor(clRed);
   form.Show();
   auto shot = vcl::Grab(p);
@@ -102,10 +102,10 @@ TEST(Colors, OwnColourStaysWhenTheParentChangesItsColour) {
     auto* panel = new TPanel(&form);
     panel->SetParent(&form);
     panel->SetBounds(0, 0, 120, 80);
-    panel->SetBevelOuter(bvNone);
+    vcl::SetBevelOuter(panel, bvNone);
     panel->SetColor(clBtnFace);
     auto* box = new TPanel(&form);
-    box->SetBevelOuter(bvNone);
+    vcl::SetBevelOuter(box, bvNone);
     if (c.setBeforeParent) box->SetColor(c.own);
     box->SetParent(panel);
     box->SetBounds(10, 10, 100, 60);
@@ -136,7 +136,7 @@ TEST(Names, FindComponentSearchesOwnedComponentsDeeply) {
   EXPECT_EQ(form.FindComponent(""), nullptr);
   delete label;  // a deleted component leaves its owner's list
   EXPECT_EQ(form.FindComponent("M5IA"), nullptr);
-  EXPECT_EQ(owner2->ComponentCount(), 0);
+  EXPECT_EQ(vcl::ComponentCount(owner2), 0);
 }
 
 TEST(Names, FindComponentIgnoresCaseAndOtherWindowsAndFollowsRenames) {
@@ -220,7 +220,7 @@ TEST(Strings, TextAndIndexErrors) {
   EXPECT_EQ(s.IndexOf("y"), 1);
   EXPECT_EQ(s.IndexOf("q"), -1);
   EXPECT_THROW(s.Strings(3), EListError);
-  EXPECT_THROW(s.Delete(-1), EListError);
+  EXPECT_THROW(vcl::Delete(&s, -1), EListError);
 }
 
 TEST(Strings, CyrillicTextReachesTheWidgetIntact) {

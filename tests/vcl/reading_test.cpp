@@ -68,9 +68,9 @@ TEST(Reading, TabGoesRowByRowAndThroughAGroupAtOnce) {
   } while (w != start);
   EXPECT_EQ(chain, (std::vector<std::string>{"First", "Second", "Third", "Speed", "Lone", "SaveGroup", "Last"}));
   // TabOrder tells the place among the parent's controls.
-  EXPECT_EQ(r.form.Find<TWinControl>("First")->TabOrder(), 0);
-  EXPECT_EQ(r.form.Find<TWinControl>("Group")->TabOrder(), 3);
-  EXPECT_EQ(r.form.Find<TWinControl>("SaveGroup")->TabOrder(), 2);
+  EXPECT_EQ(vcl::TabOrder(r.form.Find<TWinControl>("First")), 0);
+  EXPECT_EQ(vcl::TabOrder(r.form.Find<TWinControl>("Group")), 3);
+  EXPECT_EQ(vcl::TabOrder(r.form.Find<TWinControl>("SaveGroup")), 2);
 }
 
 TEST(Reading, AMovedControlTakesItsNewPlace) {

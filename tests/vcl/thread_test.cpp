@@ -20,7 +20,7 @@ class CommandThread : public TThread {
   ~CommandThread() override {
     Terminate();
     Resume();
-    WaitFor();
+    vcl::WaitFor(*this);
   }
   std::atomic<int> runs{0};
 
@@ -37,7 +37,7 @@ TEST(Thread, CreatedSuspendedRunsOnResumeAndSuspendsItself) {
   CommandThread t;
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(t.runs, 0);
-  EXPECT_TRUE(t.Suspended());
+  EXPECT_TRUE(vcl::Suspended(t));
   for (int i = 1; i <= 3; ++i) {
     SCOPED_TRACE(i);
     t.Resume();
@@ -54,7 +54,7 @@ TEST(Thread, ResumeBeforeTheThreadSuspendsIsNotLost) {
     ~Slow() override {
       Terminate();
       Resume();
-      WaitFor();
+      vcl::WaitFor(*this);
     }
     std::atomic<int> runs{0};
     std::atomic<bool> busy{false};
@@ -90,7 +90,7 @@ TEST(Thread, NotSuspendedStartsAfterConstruction) {
     void Execute() override { ran = true; }
   } t;
   EXPECT_TRUE(vcl::RunUntil([&] { return t.ran.load(); }, 20000));
-  t.WaitFor();
+  vcl::WaitFor(t);
 }
 
 TEST(Thread, SynchronizeRunsOnTheGuiThreadWhileItKeepsWorking) {
@@ -115,7 +115,7 @@ TEST(Thread, SynchronizeRunsOnTheGuiThreadWhileItKeepsWorking) {
   EXPECT_TRUE(t.onGui);
   EXPECT_GT(ticks, 0);
   delete timer;
-  t.WaitFor();
+  vcl::WaitFor(t);
 }
 
 // The worker changes controls while the GUI thread does not look: it never
@@ -196,7 +196,7 @@ TEST(Thread, WorkerControlChangesReachTheGuiInOrderWithoutBlocking) {
   EXPECT_NE(view.find("\n199:0|199:1|199:2"), String::npos);
   EXPECT_EQ(vcl::ViewText(tree), "MN5\n  Адрес 0\n  Адрес 50\n  Адрес 100\n  Адрес 150");
   EXPECT_EQ(tree->Items()->Item(2)->Data(), reinterpret_cast<void*>(intptr_t(50)));
-  w.WaitFor();
+  vcl::WaitFor(w);
 }
 
 // A picture kept for later and a size without pixels are made once, whole,
