@@ -771,6 +771,7 @@ void InitApplication(int& argc, char** argv) {
     QAccessible::installFactory(FormAccessibleFactory);
     InstallTreeAccessibility();
     InstallComboAccessibility();
+    InstallGridAccessibility();
     LoadTranslations();
     if (QStyle* s = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(new CompactStyle(s));
     QApplication::setFont(TFont().ToQFont());

@@ -2,10 +2,12 @@
 // cells drawn in the button face colour, as in the original.
 #include "vcl/grids.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <algorithm>
@@ -20,10 +22,153 @@ using vcl::ModelMutex;
 class GridView : public QTableWidget {
  public:
   GridView(TStringGrid* g, QWidget* parent) : QTableWidget(parent), g_(g) {}
+  TStringGrid* Grid() const { return g_; }
 
  private:
   TStringGrid* g_;
 };
+
+namespace {
+
+// A cell of the grid as an assistive tool reads it. Qt's own cells offer
+// only the selection ("Toggle"); a cell of a row below the fixed rows is
+// pressed as well, which chooses it and runs the row's double-click action,
+// as Space on the row does. Row or column -1: a place of the hidden headers.
+class GridCellAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  GridCellAccessible(GridView* view, int row, int col) : view_(view), row_(row), col_(col) {}
+
+  bool isValid() const override {
+    return view_ && !view_->Grid()->ViewDead() && row_ < view_->rowCount() && col_ < view_->columnCount();
+  }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text t) const override {
+    const QTableWidgetItem* it = isValid() && row_ >= 0 && col_ >= 0 ? view_->item(row_, col_) : nullptr;
+    return t == QAccessible::Name && it ? it->text() : QString();
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (!isValid()) return {};
+    const QRect r = view_->visualRect(view_->model()->index(row_, col_));
+    return QRect(view_->viewport()->mapToGlobal(r.topLeft()), r.size());
+  }
+  QAccessible::Role role() const override {
+    return row_ < 0 ? QAccessible::ColumnHeader : col_ < 0 ? QAccessible::RowHeader : QAccessible::Cell;
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!isValid()) {
+      s.invalid = true;
+      return s;
+    }
+    const QTableWidgetItem* it = row_ >= 0 && col_ >= 0 ? view_->item(row_, col_) : nullptr;
+    if (it && (it->flags() & Qt::ItemIsSelectable)) {
+      s.selectable = s.focusable = true;
+      s.selected = it->isSelected();
+      s.focused = view_->hasFocus() && view_->currentRow() == row_ && view_->currentColumn() == col_;
+    }
+    if (it && (it->flags() & Qt::ItemIsEditable)) s.editable = true;
+    if (row_ < 0 || col_ < 0 || view_->isRowHidden(row_) || view_->isColumnHidden(col_)) {
+      s.invisible = true;
+    } else if (!view_->viewport()->rect().intersects(view_->visualRect(view_->model()->index(row_, col_)))) {
+      s.offscreen = true;
+    }
+    return s;
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+
+  QStringList actionNames() const override {
+    if (!isValid() || col_ < 0 || row_ < view_->Grid()->FixedRows()) return {};
+    return {pressAction(), setFocusAction()};
+  }
+  QStringList keyBindingsForAction(const QString& action) const override {
+    return action == pressAction() ? QStringList{QStringLiteral("Space")} : QStringList{};
+  }
+  void doAction(const QString& action) override {
+    if (!actionNames().contains(action)) return;
+    TStringGrid* g = view_->Grid();
+    // A fixed column's cell stands for its row: the row's first cell is chosen.
+    if (!g->SelectCellByUser(std::max(col_, g->FixedCols()), row_) || g->ViewDead()) return;
+    view_->setFocus(Qt::OtherFocusReason);
+    if (action == pressAction()) g->DblClick();
+  }
+
+ private:
+  QPointer<GridView> view_;
+  const int row_, col_;
+};
+
+// The grid with those cells, numbered as the view numbers them in its
+// accessibility events: a row and a column for the headers first (hidden
+// here), then the cells row by row.
+class GridAccessible : public QAccessibleWidget {
+ public:
+  explicit GridAccessible(GridView* w) : QAccessibleWidget(w, QAccessible::Table) {}
+  ~GridAccessible() override {
+    for (const auto& c : cells_) QAccessible::deleteAccessibleInterface(c.second);
+  }
+  int childCount() const override { return (View()->rowCount() + 1) * (View()->columnCount() + 1); }
+  QAccessibleInterface* child(int i) const override {
+    const int columns = View()->columnCount() + 1;
+    if (i < 0 || i >= childCount()) return nullptr;
+    return CellOf(i / columns - 1, i % columns - 1);
+  }
+  int indexOfChild(const QAccessibleInterface* c) const override {
+    for (const auto& cell : cells_) {
+      if (QAccessible::accessibleInterface(cell.second) != c) continue;
+      const int row = cell.first.first, col = cell.first.second;
+      if (row >= View()->rowCount() || col >= View()->columnCount()) return -1;
+      return (row + 1) * (View()->columnCount() + 1) + col + 1;
+    }
+    return -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    const QModelIndex i = View()->indexAt(View()->viewport()->mapFromGlobal(QPoint(x, y)));
+    return i.isValid() ? CellOf(i.row(), i.column()) : nullptr;
+  }
+  QAccessibleInterface* focusChild() const override {
+    const QModelIndex i = View()->currentIndex();
+    return i.isValid() ? CellOf(i.row(), i.column()) : nullptr;
+  }
+
+ private:
+  GridView* View() const { return static_cast<GridView*>(widget()); }
+  // One interface per cell while the grid holds it; those of cells cut off
+  // are let go.
+  QAccessibleInterface* CellOf(int row, int col) const {
+    for (auto it = cells_.begin(); it != cells_.end();) {
+      if (it->first.first >= View()->rowCount() || it->first.second >= View()->columnCount()) {
+        QAccessible::deleteAccessibleInterface(it->second);
+        it = cells_.erase(it);
+        continue;
+      }
+      ++it;
+    }
+    if (const auto it = cells_.find({row, col}); it != cells_.end()) return QAccessible::accessibleInterface(it->second);
+    auto* cell = new GridCellAccessible(View(), row, col);
+    cells_.emplace(std::pair{row, col}, QAccessible::registerAccessibleInterface(cell));
+    return cell;
+  }
+  mutable std::map<std::pair<int, int>, QAccessible::Id> cells_;
+};
+
+QAccessibleInterface* GridAccessibleFactory(const QString& className, QObject* o) {
+  auto* view = dynamic_cast<GridView*>(o);
+  if (!view || className != QLatin1String("QTableWidget")) return nullptr;
+  return new GridAccessible(view);
+}
+
+}  // namespace
+
+void vcl::InstallGridAccessibility() { QAccessible::installFactory(GridAccessibleFactory); }
 
 TStringGrid::TStringGrid(TComponent* owner)
     : TWinControl(owner) {

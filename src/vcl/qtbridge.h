@@ -40,6 +40,9 @@ void InstallTreeAccessibility();
 // Drop-down lists read by the name given to them (Qt on Linux reads the item
 // they show). Likewise after the application exists.
 void InstallComboAccessibility();
+// A grid's cells read with a press action that runs the row's double-click
+// action. Likewise after the application exists.
+void InstallGridAccessibility();
 
 // Shift, Ctrl, Alt and the mouse buttons as the handlers get them.
 TShiftState ShiftFromQt(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton);

@@ -1,7 +1,7 @@
 // The keyboard alone on the main window, as a screen reader user meets it
 // over the desktop's accessibility bus (AT-SPI): the windows are read as a
 // frame and dialogs, a terminal's row in the tree offers a press action that
-// opens it, Return on the row opens it too, and Ctrl+Tab goes from page to
+// opens it, a phone book row's cell one that takes its number, Return on the row opens it too, and Ctrl+Tab goes from page to
 // page up to the oscillograph, the focus on a control of each page with the
 // page's caption read around it. Runs under tests/e2e/atspi_run.sh (an X
 // server and a session bus of its own); elsewhere it is skipped.
@@ -97,6 +97,25 @@ TEST_F(OpeningWindow, AScreenReaderUserOpensATerminalAndReachesItsOscillographWi
   ASSERT_TRUE(vcl::RunUntil([&] { return f.Device != nullptr; }, 30000)) << "the press action opened nothing";
   Settle();
   const int j7Type = f.DeviceType;
+
+  // A phone book row taken by its cell's own action, as a double click does.
+  TStringGrid* book = f.TTelefonsNumber;
+  TWinControl* bookSheet = book->Parent();
+  while (bookSheet && !dynamic_cast<TTabSheet*>(bookSheet)) bookSheet = bookSheet->Parent();
+  ASSERT_NE(bookSheet, nullptr);
+  ASSERT_TRUE(f.PageControl1->SelectPageByUser(static_cast<TTabSheet*>(bookSheet)->PageIndex()));
+  f.Zattr->Click();  // the book shows in the delay mode
+  ASSERT_TRUE(book->Showing());
+  book->SetCells(1, 4, "+70009998877");
+  book->SetCells(2, 4, "Подстанция Юг");
+  vcl::ProcessEventsFor(1);
+  const auto phone = reader.Ask("cell " + U("Подстанция Юг"));
+  ASSERT_NE(Fact(phone, "row"), "absent") << reader.Said();
+  EXPECT_NE(Fact(phone, "actions").find("Press"), std::string::npos) << reader.Said();
+  EXPECT_TRUE(vcl::RunUntil([&] { return f.CSDConnect_L->Caption() == "+70009998877"; }, 30000))
+      << "the press action took no number";
+  EXPECT_EQ(f.CSDName_L->Caption(), "Подстанция Юг");
+  f.Zattr->Click();
 
   // Return on the MN5 row.
   ASSERT_TRUE(f.PageControl1->SelectPageByUser(0));

@@ -13,6 +13,7 @@ Takes one command a line on its standard input and answers each with
   windows      each window of the application: "window=" role TAB name
   row NAME     the tree row named NAME: its role and its actions
   press NAME   the tree row named NAME pressed through its action
+  cell NAME    the table cell named NAME pressed through its action
   focus        the object that has the focus: its role and name, and the
                names of the objects around it, innermost first ("|" between)
 Exit 77 when no accessibility bus can be reached.
@@ -147,13 +148,17 @@ def main():
         return find(lambda n: n.getRole() in (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL) and n.name == name
                     and n.parent is not None and n.parent.getRole() == pyatspi.ROLE_TREE)
 
+    def cell(name):
+        return find(lambda n: n.getRole() == pyatspi.ROLE_TABLE_CELL and n.name == name
+                    and n.parent is not None and n.parent.getRole() == pyatspi.ROLE_TABLE)
+
     def windows():
         for w in app:
             if w is not None and showing(w):
                 print("window=%s\t%s" % (w.getRoleName(), clean(w.name)))
 
-    def report_row(name, press):
-        found = row(name)
+    def report_row(name, press, finder=row):
+        found = finder(name)
         if found is None:
             print("row=absent")
             return
@@ -194,6 +199,8 @@ def main():
                 report_row(argument, False)
             elif command == "press":
                 report_row(argument, True)
+            elif command == "cell":
+                report_row(argument, True, cell)
             elif command == "focus":
                 focus()
             elif command == "quit":

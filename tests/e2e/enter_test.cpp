@@ -3,6 +3,7 @@
 // once and nothing else (no button pressed, no row activated, no dialog);
 // elsewhere Return presses the focused button. The oscillogram list keeps
 // Space for its download.
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -196,7 +197,8 @@ TEST_F(EnterOnPages, EnterRunsTheBoundSaveAloneOnEveryPage) {
 
 // The oscillograph page of a terminal: Return on the list button or on the
 // list saves the settings (a refused entry is said once and kept), reads no
-// list and opens no file dialog; Space on a row of the list downloads it.
+// list and opens no file dialog; Space on a row of the list and the row's
+// accessibility Press action download it.
 class EnterOnTerminal : public OscPage {};
 
 TEST_F(EnterOnTerminal, TheOscillogramListSavesOnEnterAndDownloadsOnSpace) {
@@ -236,14 +238,34 @@ TEST_F(EnterOnTerminal, TheOscillogramListSavesOnEnterAndDownloadsOnSpace) {
     }
   }
   list->SetCells(1, 1, row);
-  vcl::ResetTestHooks();
-  ASSERT_TRUE(vcl::UserTabFocus(list));
-  ASSERT_TRUE(list->SelectCellByUser(1, 1));
-  vcl::UserKeyToFocus(VK_SPACE);
-  ASSERT_EQ(vcl::FileDialogs().size(), 1u);
-  EXPECT_TRUE(vcl::FileDialogs()[0].Save);
-  EXPECT_EQ(U(vcl::FileDialogs()[0].Filter), "COMTRADE|*.cfg");
-  EXPECT_EQ(Messages(), std::vector<String>{});
+  // Space on the row and the row's accessibility Press action download it
+  // and save nothing ("99" stays unsaid).
+  const std::function<void()> downloads[] = {
+      [&] {
+        ASSERT_TRUE(vcl::UserTabFocus(list));
+        ASSERT_TRUE(list->SelectCellByUser(1, 1));
+        vcl::UserKeyToFocus(VK_SPACE);
+      },
+      [&] {
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(list->Widget());
+        ASSERT_NE(grid, nullptr);
+        QAccessibleInterface* cell = grid->child((1 + 1) * (list->ColCount() + 1) + 1 + 1);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), U(row));
+        ASSERT_NE(cell->actionInterface(), nullptr);
+        cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+      },
+  };
+  for (const auto& download : downloads) {
+    SCOPED_TRACE(&download == &downloads[0] ? "Space" : "Press");
+    vcl::ResetTestHooks();
+    download();
+    ASSERT_EQ(vcl::FileDialogs().size(), 1u);
+    EXPECT_TRUE(vcl::FileDialogs()[0].Save);
+    EXPECT_EQ(U(vcl::FileDialogs()[0].Filter), "COMTRADE|*.cfg");
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    EXPECT_EQ(U(p.Oscillog_all_T->Text()), "99");
+  }
 }
 
 // The password dialog: Return in the edit, on "Ввод " or on "Отмена" runs

@@ -2,6 +2,7 @@
 // events: Tab goes through every page as a person reads it, Up and Down step
 // an edit as its spin arrows do, Ctrl+Tab and its kin change the page from
 // any control, and Escape answers every dialog as its cancelling button does.
+#include <QAccessible>
 #include <QApplication>
 #include <QWidget>
 #include <filesystem>
@@ -525,7 +526,8 @@ TEST_F(Keyboard, ReturnOnATreeRowOpensTheTerminalAndThePageKeysReachEveryPage) {
   EXPECT_EQ(Messages(), std::vector<String>{});
 }
 
-// Return on a row of the phone book takes its number as a double click does.
+// Return on a row of the phone book takes its number as a double click does;
+// so does the accessibility Press action of any cell of the row.
 TEST_F(Keyboard, ReturnOnAPhoneBookRowTakesItsNumber) {
   TForm1& f = *form_;
   f.Show();
@@ -536,11 +538,28 @@ TEST_F(Keyboard, ReturnOnAPhoneBookRowTakesItsNumber) {
   ASSERT_TRUE(f.PageControl1->SelectPageByUser(static_cast<TTabSheet*>(sheet)->PageIndex()));
   book->SetCells(1, 3, "+70001112233");
   book->SetCells(2, 3, "Подстанция");
+  const auto taken = [&] {
+    return f.CSDConnect_L->Caption() == "+70001112233" && f.CSDName_L->Caption() == "Подстанция";
+  };
   ASSERT_TRUE(vcl::UserTabFocus(book));
   ASSERT_TRUE(book->SelectCellByUser(1, 3));
   vcl::UserKeyToFocus(VK_RETURN);
-  EXPECT_EQ(f.CSDConnect_L->Caption(), "+70001112233");
-  EXPECT_EQ(f.CSDName_L->Caption(), "Подстанция");
+  EXPECT_TRUE(taken());
+  QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(book->Widget());
+  ASSERT_NE(grid, nullptr);
+  for (int col = 0; col < book->ColCount(); ++col) {
+    SCOPED_TRACE("Press on column " + std::to_string(col));
+    f.CSDConnect_L->SetCaption("");
+    f.CSDName_L->SetCaption("");
+    ASSERT_TRUE(book->SelectCellByUser(1, 1));
+    QAccessibleInterface* cell = grid->child(4 * (3 + 1) + col + 1);  // after the hidden headers
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), U(book->Cells(col, 3)));
+    ASSERT_NE(cell->actionInterface(), nullptr);
+    cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(taken());
+    EXPECT_EQ(book->Row(), 3);
+  }
   EXPECT_EQ(Messages(), std::vector<String>{});
 }
 

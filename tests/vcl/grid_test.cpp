@@ -1,6 +1,9 @@
 // String grid: cells, sizes, hidden columns, fixed cells, editing.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QWidget>
 #include <string>
 #include <vector>
 
@@ -104,6 +107,54 @@ TEST(Grid, SelectCellMayRefuseAndCodeMovesSilently) {
   EXPECT_EQ(f.g->Row(), 1);
   EXPECT_EQ(asks, 2);
   EXPECT_THROW(vcl::SetRow(f.g, 9), EInvalidOperation);
+}
+
+// A cell as an assistive tool reads and presses it: Press chooses the cell
+// (a fixed column's cell stands for its row's first cell) and runs the
+// double-click action once; the fixed rows and a refused cell run nothing.
+struct PressCase {
+  const char* name;
+  int col, row;
+  bool offered;     // the cell has the Press action
+  int dblClicks;    // OnDblClick after Press
+  int row_, col_;   // the current cell after Press
+};
+
+constexpr PressCase kPressCases[] = {
+    {"DataCell", 2, 2, true, 1, 2, 2},
+    {"FixedColumnCell", 0, 2, true, 1, 2, 1},
+    {"FixedRowCell", 1, 0, false, 0, 1, 1},
+    {"RefusedCell", 1, 3, true, 0, 1, 1},
+};
+
+TEST(Grid, PressOnACellRunsTheRowsDoubleClick) {
+  for (const PressCase& c : kPressCases) {
+    SCOPED_TRACE(c.name);
+    GridFixture f;
+    f.g->SetColCount(3);
+    f.g->SetRowCount(4);
+    f.g->SetCells(c.col, c.row, "текст");
+    int dblClicks = 0;
+    f.g->OnDblClick = [&](TObject*) { ++dblClicks; };
+    f.g->OnSelectCell = [](TObject*, int, int row, bool& can) { can = row != 3; };
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(f.g->Widget());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->role(), QAccessible::Table);
+    // Numbered as Qt's own reading and the view's focus events number them:
+    // after a row and a column of headers, hidden or not.
+    QAccessibleInterface* cell = grid->child((c.row + 1) * 4 + c.col + 1);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->role(), QAccessible::Cell);
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("текст"));
+    EXPECT_EQ(grid->indexOfChild(cell), (c.row + 1) * 4 + c.col + 1);
+    QAccessibleActionInterface* act = cell->actionInterface();
+    ASSERT_NE(act, nullptr);
+    EXPECT_EQ(act->actionNames().contains(QAccessibleActionInterface::pressAction()), c.offered);
+    act->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(dblClicks, c.dblClicks);
+    EXPECT_EQ(f.g->Row(), c.row_);
+    EXPECT_EQ(f.g->Col(), c.col_);
+  }
 }
 
 TEST(Tree, NodesCarryTheirDataMark) {
