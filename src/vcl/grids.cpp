@@ -34,7 +34,9 @@ namespace {
 // only the selection ("Toggle"); a cell of a row below the fixed rows is
 // pressed as well, which chooses it and runs the row's double-click action,
 // as Space on the row does. Row or column -1: a place of the hidden headers.
-class GridCellAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class GridCellAccessible : public QAccessibleInterface,
+                           public QAccessibleActionInterface,
+                           public QAccessibleTableCellInterface {
  public:
   GridCellAccessible(GridView* view, int row, int col) : view_(view), row_(row), col_(col) {}
 
@@ -82,8 +84,24 @@ class GridCellAccessible : public QAccessibleInterface, public QAccessibleAction
     return s;
   }
   void* interface_cast(QAccessible::InterfaceType t) override {
-    return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    if (t == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+    if (t == QAccessible::TableCellInterface && row_ >= 0 && col_ >= 0)
+      return static_cast<QAccessibleTableCellInterface*>(this);
+    return nullptr;
   }
+
+  // Where the cell stands, for a reader that moves by row and column.
+  bool isSelected() const override {
+    const QTableWidgetItem* it = isValid() && row_ >= 0 && col_ >= 0 ? view_->item(row_, col_) : nullptr;
+    return it && it->isSelected();
+  }
+  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return col_; }
+  int rowIndex() const override { return row_; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override { return parent(); }
 
   QStringList actionNames() const override {
     if (!isValid() || col_ < 0 || row_ < view_->Grid()->FixedRows()) return {};
@@ -109,9 +127,52 @@ class GridCellAccessible : public QAccessibleInterface, public QAccessibleAction
 // The grid with those cells, numbered as the view numbers them in its
 // accessibility events: a row and a column for the headers first (hidden
 // here), then the cells row by row.
-class GridAccessible : public QAccessibleWidget {
+class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
  public:
   explicit GridAccessible(GridView* w) : QAccessibleWidget(w, QAccessible::Table) {}
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+
+  // The table by row and column, as Qt's own table gives it.
+  QAccessibleInterface* cellAt(int row, int column) const override {
+    if (row < 0 || column < 0 || row >= View()->rowCount() || column >= View()->columnCount()) return nullptr;
+    return CellOf(row, column);
+  }
+  QAccessibleInterface* caption() const override { return nullptr; }
+  QAccessibleInterface* summary() const override { return nullptr; }
+  QString columnDescription(int) const override { return {}; }
+  QString rowDescription(int) const override { return {}; }
+  int columnCount() const override { return View()->columnCount(); }
+  int rowCount() const override { return View()->rowCount(); }
+  int selectedCellCount() const override { return int(View()->selectedItems().size()); }
+  int selectedColumnCount() const override { return int(SelectedModel()->selectedColumns().size()); }
+  int selectedRowCount() const override { return int(SelectedModel()->selectedRows().size()); }
+  QList<QAccessibleInterface*> selectedCells() const override {
+    QList<QAccessibleInterface*> cells;
+    for (const QModelIndex& i : SelectedModel()->selectedIndexes()) cells.append(CellOf(i.row(), i.column()));
+    return cells;
+  }
+  QList<int> selectedColumns() const override {
+    QList<int> columns;
+    for (const QModelIndex& i : SelectedModel()->selectedColumns()) columns.append(i.column());
+    return columns;
+  }
+  QList<int> selectedRows() const override {
+    QList<int> rows;
+    for (const QModelIndex& i : SelectedModel()->selectedRows()) rows.append(i.row());
+    return rows;
+  }
+  bool isColumnSelected(int column) const override { return SelectedModel()->isColumnSelected(column); }
+  bool isRowSelected(int row) const override { return SelectedModel()->isRowSelected(row); }
+  // Choosing goes through the cells' own actions, as the user chooses.
+  bool selectRow(int) override { return false; }
+  bool selectColumn(int) override { return false; }
+  bool unselectRow(int) override { return false; }
+  bool unselectColumn(int) override { return false; }
+  void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
   ~GridAccessible() override {
     for (const auto& c : cells_) QAccessible::deleteAccessibleInterface(c.second);
   }
@@ -141,6 +202,7 @@ class GridAccessible : public QAccessibleWidget {
 
  private:
   GridView* View() const { return static_cast<GridView*>(widget()); }
+  QItemSelectionModel* SelectedModel() const { return View()->selectionModel(); }
   // One interface per cell while the grid holds it; those of cells cut off
   // are let go.
   QAccessibleInterface* CellOf(int row, int col) const {

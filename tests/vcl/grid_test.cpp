@@ -1,6 +1,8 @@
 // String grid: cells, sizes, hidden columns, fixed cells, editing.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QWidget>
@@ -15,10 +17,11 @@ namespace {
 struct GridFixture {
   TForm form{nullptr};
   TStringGrid* g;
-  GridFixture() {
+  explicit GridFixture(const std::function<void(TStringGrid*)>& setUp = {}) {
     g = new TStringGrid(&form);
     g->SetParent(&form);
     g->SetBounds(0, 0, 400, 200);
+    if (setUp) setUp(g);
     form.Show();
   }
 };
@@ -130,12 +133,12 @@ constexpr PressCase kPressCases[] = {
 TEST(Grid, PressOnACellRunsTheRowsDoubleClick) {
   for (const PressCase& c : kPressCases) {
     SCOPED_TRACE(c.name);
-    GridFixture f;
+    // The rows act from the start, as the pages set them up before they show.
+    int dblClicks = 0;
+    GridFixture f([&](TStringGrid* g) { g->OnDblClick = [&](TObject*) { ++dblClicks; }; });
     f.g->SetColCount(3);
     f.g->SetRowCount(4);
     f.g->SetCells(c.col, c.row, "текст");
-    int dblClicks = 0;
-    f.g->OnDblClick = [&](TObject*) { ++dblClicks; };
     f.g->OnSelectCell = [](TObject*, int, int row, bool& can) { can = row != 3; };
     QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(f.g->Widget());
     ASSERT_NE(grid, nullptr);
@@ -155,6 +158,34 @@ TEST(Grid, PressOnACellRunsTheRowsDoubleClick) {
     EXPECT_EQ(f.g->Row(), c.row_);
     EXPECT_EQ(f.g->Col(), c.col_);
   }
+}
+
+// A reader moves through a grid by row and column: every cell says where it
+// stands, whether the rows act or not.
+TEST(Grid, AReaderMovesThroughTheGridByRowAndColumn) {
+  GridFixture f;
+  f.g->SetColCount(3);
+  f.g->SetRowCount(4);
+  f.g->SetCells(2, 3, "текст");
+  QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(f.g->Widget());
+  ASSERT_NE(grid, nullptr);
+  QAccessibleTableInterface* table = grid->tableInterface();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rowCount(), 4);
+  EXPECT_EQ(table->columnCount(), 3);
+  EXPECT_EQ(table->cellAt(4, 0), nullptr);
+  QAccessibleInterface* cell = table->cellAt(3, 2);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell, grid->child((3 + 1) * 4 + 2 + 1));
+  EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("текст"));
+  QAccessibleTableCellInterface* where = cell->tableCellInterface();
+  ASSERT_NE(where, nullptr);
+  EXPECT_EQ(where->rowIndex(), 3);
+  EXPECT_EQ(where->columnIndex(), 2);
+  EXPECT_EQ(where->table(), grid);
+  ASSERT_TRUE(f.g->SelectCellByUser(2, 3));
+  EXPECT_TRUE(where->isSelected());
+  EXPECT_TRUE(table->isRowSelected(3) || table->selectedCellCount() == 1);
 }
 
 TEST(Tree, NodesCarryTheirDataMark) {
