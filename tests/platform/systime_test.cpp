@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <time.h>
 #include <thread>
 
 #include "temp_dir.h"
@@ -13,9 +14,15 @@
 using namespace platform;
 
 TEST(SysTime, LocalTimeMatchesTheCalendar) {
-  std::time_t before = std::time(nullptr);
+  // The clock the local time reads (time() may lag it by a tick).
+  const auto now = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ts.tv_sec;
+  };
+  std::time_t before = now();
   SystemTime st = GetLocalTime();
-  std::time_t after = std::time(nullptr);
+  std::time_t after = now();
   std::tm lt{};
   localtime_r(&before, &lt);
   if (before != after) GTEST_SKIP() << "second changed during the test";
