@@ -19,6 +19,7 @@
 
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
+#include "vcl/itemaccessible.h"
 #include "vcl/keys.h"
 #include "vcl/qtbridge.h"
 #include "vcl/reading.h"
@@ -565,23 +566,15 @@ class TreeWidgetView : public vcl::ViewOf<QTreeWidget> {
 // A row of the tree as an assistive tool reads it. Qt's own rows offer only
 // the selection ("Toggle"); these are pressed as well, which opens the row
 // as Return and a double click do.
-class TreeRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class TreeRowAccessible : public vcl::ItemAccessible<TreeWidgetView> {
  public:
-  TreeRowAccessible(TreeWidgetView* view, const QModelIndex& index) : view_(view), index_(index) {}
+  TreeRowAccessible(TreeWidgetView* view, const QModelIndex& index) : ItemAccessible(view), index_(index) {}
   const QPersistentModelIndex& Index() const { return index_; }
 
   bool isValid() const override { return view_ && index_.isValid(); }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_); }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QString text(QAccessible::Text t) const override {
     return t == QAccessible::Name && isValid() ? index_.data().toString() : QString();
   }
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
     if (!isValid()) return {};
     const QRect r = view_->visualRect(index_);
@@ -623,7 +616,6 @@ class TreeRowAccessible : public QAccessibleInterface, public QAccessibleActionI
   }
 
  private:
-  QPointer<TreeWidgetView> view_;
   QPersistentModelIndex index_;
 };
 

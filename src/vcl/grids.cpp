@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "vcl/itemaccessible.h"
 #include "vcl/keys.h"
 #include "vcl/qtbridge.h"
 
@@ -34,27 +35,17 @@ namespace {
 // only the selection ("Toggle"); a cell of a row below the fixed rows is
 // pressed as well, which chooses it and runs the row's double-click action,
 // as Space on the row does. Row or column -1: a place of the hidden headers.
-class GridCellAccessible : public QAccessibleInterface,
-                           public QAccessibleActionInterface,
-                           public QAccessibleTableCellInterface {
+class GridCellAccessible : public vcl::ItemAccessible<GridView>, public QAccessibleTableCellInterface {
  public:
-  GridCellAccessible(GridView* view, int row, int col) : view_(view), row_(row), col_(col) {}
+  GridCellAccessible(GridView* view, int row, int col) : ItemAccessible(view), row_(row), col_(col) {}
 
   bool isValid() const override {
     return view_ && !view_->Grid()->ViewDead() && row_ < view_->rowCount() && col_ < view_->columnCount();
   }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_); }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QString text(QAccessible::Text t) const override {
     const QTableWidgetItem* it = isValid() && row_ >= 0 && col_ >= 0 ? view_->item(row_, col_) : nullptr;
     return t == QAccessible::Name && it ? it->text() : QString();
   }
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
     if (!isValid()) return {};
     const QRect r = view_->visualRect(view_->model()->index(row_, col_));
@@ -120,7 +111,6 @@ class GridCellAccessible : public QAccessibleInterface,
   }
 
  private:
-  QPointer<GridView> view_;
   const int row_, col_;
 };
 
