@@ -5,7 +5,7 @@
 // Model/view: every property lives in plain members (read under
 // vcl::ModelMutex); the Qt widget is only its view. A setter on the GUI thread
 // updates the widget at once; from another thread it updates the model and
-// queues the widget update. Only user actions (or the *ByUser/Click/PressKey
+// queues the widget update. Only user actions (or the *ByUser/Click
 // calls that stand for them) fire change events.
 #include <cstdint>
 #include <functional>
@@ -185,13 +185,6 @@ class TWinControl : public TControl {
   bool TabStop() const;
   void SetTabStop(bool v);
 
-  // As the user pressing a key while this control has focus: OnKeyDown
-  // (after the form's when KeyPreview), then OnKeyPress with the character,
-  // then the control's own action (an edit inserts the character; Enter
-  // clicks the form's Default button, Esc its Cancel button).
-  void PressKey(char key, TShiftState shift = {});
-  void PressVirtualKey(uint16_t vk, TShiftState shift = {});
-
   TKeyEvent OnKeyDown;
   TKeyPressEvent OnKeyPress;
 
@@ -211,8 +204,9 @@ class TWinControl : public TControl {
   // Runs the key handlers; returns true when the key was eaten (set to 0).
   // ch is 0 for keys without a character.
   bool DispatchKey(uint16_t& vk, char& ch, TShiftState shift);
-  // The control's own reaction to a key that survived the handlers (as
-  // PressKey, not for real Qt key events, which Qt handles itself).
+  // The control's own reaction to a key that survived the handlers where
+  // Qt's own does not serve: a character the handlers replaced, Enter (the
+  // form's Default button) and Esc (its Cancel button).
   virtual void DefaultKeyAction(uint16_t vk, char ch, TShiftState shift);
   // Up or Down not taken by the handlers: true when the control stepped its
   // value with them (an edit with spin arrows).
@@ -245,5 +239,3 @@ class TWinControl : public TControl {
   std::vector<TControl*> children_;
 };
 
-// Key code for a character as the keyboard sends it ('a' -> 'A', '\r' -> 13).
-uint16_t CharToVirtualKey(char c);

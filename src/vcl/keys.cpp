@@ -24,37 +24,6 @@
 
 // ---- Key codes ---------------------------------------------------------------
 
-uint16_t CharToVirtualKey(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  if (u >= 'a' && u <= 'z') return uint16_t(u - 'a' + 'A');
-  if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) return u;
-  switch (u) {
-    case '\r': case '\n': return VK_RETURN;
-    case 27: return VK_ESCAPE;
-    case 8: return VK_BACK;
-    case '\t': return VK_TAB;
-    case ' ': return VK_SPACE;
-    case ',': return 0xBC;
-    case '-': return 0xBD;
-    case '.': return 0xBE;
-    case '+': case '=': return 0xBB;
-    default: return 0;
-  }
-}
-
-static char CharForVirtualKey(uint16_t vk, TShiftState shift) {
-  if (vk >= 'A' && vk <= 'Z') return char(shift.Contains(ssShift) ? vk : vk - 'A' + 'a');
-  if (vk >= '0' && vk <= '9') return char(vk);
-  switch (vk) {
-    case VK_RETURN: return '\r';
-    case VK_ESCAPE: return 27;
-    case VK_BACK: return 8;
-    case VK_TAB: return '\t';
-    case VK_SPACE: return ' ';
-    default: return 0;
-  }
-}
-
 static uint16_t VirtualKeyFromQt(int key) {
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return uint16_t(key);
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return uint16_t(key);
@@ -117,25 +86,6 @@ bool TWinControl::ReturnGoesToHandlers() const {
   if (OnKeyDown || OnKeyPress) return true;
   const TForm* f = ParentForm();
   return f && f != this && f->KeyPreview() && (f->OnKeyDown || f->OnKeyPress);
-}
-
-void TWinControl::PressKey(char key, TShiftState shift) {
-  uint16_t vk = CharToVirtualKey(key);
-  char ch = key;
-  const uint16_t vk0 = vk;
-  if (DispatchKey(vk, ch, shift)) return;
-  if (ViewDead()) return;
-  if (vk0 == VK_RETURN && ReturnGoesToHandlers()) return;
-  DefaultKeyAction(vk ? vk : vk0, ch, shift);
-}
-
-void TWinControl::PressVirtualKey(uint16_t vk, TShiftState shift) {
-  char ch = CharForVirtualKey(vk, shift);
-  const uint16_t vk0 = vk;
-  if (DispatchKey(vk, ch, shift)) return;
-  if (ViewDead()) return;
-  if (vk0 == VK_RETURN && ReturnGoesToHandlers()) return;
-  DefaultKeyAction(vk, ch, shift);
 }
 
 namespace {

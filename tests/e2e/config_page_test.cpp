@@ -42,7 +42,7 @@ class ConfigPage : public OpeningWindow {
     return slave_->regs[r];
   }
   void Enter(TWinControl* c) {
-    c->PressKey('\r');
+    vcl::UserKey(c, VK_RETURN, '\r');
     Settle();
   }
 

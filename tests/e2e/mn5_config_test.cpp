@@ -465,7 +465,7 @@ TEST_F(Mn5Config, EnterInAnEditSavesAndTheReadRefillsThePage) {
   p.MN5_ConfBox->SetItemIndex(0);
   TEdit* ratio = C<TEdit>("MN5_KoefTT_T");
   ratio->SetText("150");
-  ratio->PressKey('\r');
+  vcl::UserKey(ratio, VK_RETURN, '\r');
   Settle();
   EXPECT_EQ(WriteFrames(term_), (std::vector<std::pair<int, int>>{{80, 150}}));
   EXPECT_EQ(ratio->Text(), "150");

@@ -187,17 +187,17 @@ TEST_F(OscPage, EnterOnTheListGridAndButtonSaves) {
   OpenEmulated(0);
   TForm1& f = *form_;
   Page().Oscillog_all_T->SetText("7");
-  f.Oscillog->PressVirtualKey(VK_RETURN);
+  vcl::UserKey(f.Oscillog, VK_RETURN, '\r');
   Settle();
   EXPECT_EQ(f.Device->RegImage[1280], 70);
   Page().Oscillog_all_T->SetText("8");
-  f.Oscillog->PressVirtualKey('A');
+  vcl::UserKey(f.Oscillog, 'A', 'a');
   EXPECT_EQ(f.Device->RegImage[1280], 70);
-  C<TCheckBox>("DI3_C")->PressVirtualKey(VK_RETURN);
+  vcl::UserKey(C<TCheckBox>("DI3_C"), VK_RETURN, '\r');
   Settle();
   EXPECT_EQ(f.Device->RegImage[1280], 80);
   Page().Oscillog_all_T->SetText("9");
-  Page().OscButton->PressVirtualKey(VK_RETURN);
+  vcl::UserKey(Page().OscButton, VK_RETURN, '\r');
   Settle();
   EXPECT_EQ(f.Device->RegImage[1280], 90);
 }

@@ -121,7 +121,7 @@ TEST_F(StagePagesE2E, J3Item4WritesOnly320To322) {
   p.Choice(RowWorck)->SelectItem(0);
   p.Edit(RowI)->SetText("60");
   p.Edit(RowT)->SetText("2,5");
-  p.inputs[RowT]->PressKey('\r');
+  vcl::UserKey(p.inputs[RowT], VK_RETURN, '\r');
   Settle();
   EXPECT_EQ(passwordDialogs_, 1);
   EXPECT_EQ(WriteFrames(term_), (Pairs{{320, 0}, {321, 600}, {322, 25}}));
@@ -164,7 +164,7 @@ TEST_F(StagePagesE2E, ClosedGateEnterDoesNothing) {
   Open("VT23-M5", {{18, 1}, {129, 0}});
   StagePanel& p = Select(0, 0);
   p.Edit(RowI)->SetText("3");
-  p.inputs[RowI]->PressKey('\r');
+  vcl::UserKey(p.inputs[RowI], VK_RETURN, '\r');
   Settle();
   EXPECT_EQ(passwordDialogs_, 0);
   EXPECT_EQ(window_test::Messages(), std::vector<String>{});

@@ -381,7 +381,7 @@ TModalResult TypePassword(TForm& dialog, const String& text, String& label, bool
   auto& d = static_cast<TForm6&>(dialog);
   d.Parol->SetText(text);
   if (enter)
-    d.Parol->PressKey('\r');
+    vcl::UserKey(d.Parol, VK_RETURN, '\r');
   else
     d.Button1->Click();
   vcl::RunUntil([&d] { return !d.Label2->Visible() && !d.Timer1->Enabled(); }, 5000);

@@ -162,7 +162,6 @@ TEST(CheckBox, EveryUserToggleFollowsTheControlAndClicksOnce) {
       {"real Space", [](TCheckBox* c) { vcl::UserKey(c, VK_SPACE, ' '); }},
       {"assistive toggle", toolToggle},
       {"ToggleByUser", [](TCheckBox* c) { c->ToggleByUser(); }},
-      {"PressKey Space", [](TCheckBox* c) { c->PressKey(' '); }},
   };
   for (const Route& r : routes) {
     SCOPED_TRACE(r.name);

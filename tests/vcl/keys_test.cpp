@@ -17,10 +17,10 @@ struct KeyCase {
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
-class EnterKey : public testing::TestWithParam<std::tuple<KeyCase, bool>> {};
+class EnterKey : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(EnterKey, ReachesOnKeyDownAndOnKeyPress) {
-  const auto& [kind, real] = GetParam();
+  const KeyCase& kind = GetParam();
   TForm form(nullptr);
   TWinControl* c = kind.make(&form);
   c->SetParent(&form);
@@ -39,20 +39,10 @@ TEST_P(EnterKey, ReachesOnKeyDownAndOnKeyPress) {
     log.push_back("press " + std::to_string(int(key)));
     key = 0;  // handled: the form's default button stays out of it
   };
-  if (real) {
-    vcl::UserKey(c, VK_RETURN, '\r');
-  } else {
-    c->PressKey('\r');
-  }
+  vcl::UserKey(c, VK_RETURN, '\r');
   EXPECT_EQ(log, (std::vector<std::string>{"down 13", "press 13"}));
   EXPECT_EQ(defaultClicks, 0);
-  const auto enter = [&] {
-    if (real) {
-      vcl::UserKey(c, VK_RETURN, '\r');
-    } else {
-      c->PressKey('\r');
-    }
-  };
+  const auto enter = [&] { vcl::UserKey(c, VK_RETURN, '\r'); };
   // A key handler left: Enter is still its alone, though not eaten.
   c->OnKeyPress = nullptr;
   enter();
@@ -66,7 +56,7 @@ TEST_P(EnterKey, ReachesOnKeyDownAndOnKeyPress) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, EnterKey,
-    testing::Combine(testing::Values(KeyCase{"Edit", [](TForm* f) { return new TEdit(f); }},
+    testing::Values(KeyCase{"Edit", [](TForm* f) { return new TEdit(f); }},
                                      KeyCase{"ComboList",
                                              [](TForm* f) {
                                                auto* c = new TComboBox(f);
@@ -76,10 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      KeyCase{"ComboEdit", [](TForm* f) { return new TComboBox(f); }},
                                      KeyCase{"CheckBox", [](TForm* f) { return new TCheckBox(f); }},
                                      KeyCase{"ListBox", [](TForm* f) { return new TListBox(f); }}),
-                     testing::Bool()),
-    [](const testing::TestParamInfo<std::tuple<KeyCase, bool>>& i) {
-      return std::string(std::get<0>(i.param).name) + (std::get<1>(i.param) ? "Real" : "PressKey");
-    });
+    [](const testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.name); });
 
 TEST(Keys, KeyPreviewRunsTheFormFirstAndCanEatTheKey) {
   TForm form(nullptr);
@@ -92,8 +79,8 @@ TEST(Keys, KeyPreviewRunsTheFormFirstAndCanEatTheKey) {
     if (k == 'x') k = 0;
   };
   e->OnKeyPress = [&](TObject*, char&) { log.push_back("edit"); };
-  e->PressKey('1');
-  e->PressKey('x');
+  vcl::UserKey(e, '1', '1');
+  vcl::UserKey(e, 'X', 'x');
   EXPECT_EQ(log, (std::vector<std::string>{"form", "edit", "form"}));
   EXPECT_EQ(e->Text(), "1");
 }
@@ -106,8 +93,8 @@ TEST(Keys, HandlerMayReplaceTheCharacter) {
   e->OnKeyPress = [](TObject*, char& k) {
     if (k == '.') k = ',';
   };
-  e->PressKey('1');
-  e->PressKey('.');
+  vcl::UserKey(e, '1', '1');
+  vcl::UserKey(e, 0xBE, '.');
   vcl::UserKey(e, '5', '5');
   vcl::UserKey(e, 0xBE, '.');
   EXPECT_EQ(e->Text(), "1,5,");
@@ -122,10 +109,10 @@ TEST(Keys, EscapeClicksOnlyACancelButton) {
   cancel->SetParent(&form);
   int clicks = 0;
   cancel->OnClick = [&](TObject*) { ++clicks; };
-  e->PressKey(27);
+  vcl::UserKey(e, VK_ESCAPE, 27);
   EXPECT_EQ(clicks, 0);
   cancel->SetCancel(true);
-  e->PressKey(27);
+  vcl::UserKey(e, VK_ESCAPE, 27);
   EXPECT_EQ(clicks, 1);
 }
 

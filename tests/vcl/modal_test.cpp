@@ -94,7 +94,7 @@ TEST(Modal, NoCloseBoxIgnoresTheWindowCloseAndEsc) {
   probe->OnTimer = [&](TObject*) {
     probe->SetEnabled(false);
     f.CloseRequestedByWindowInternal();  // the window manager's close
-    f.PressKey(27);
+    vcl::UserKey(&f, VK_ESCAPE, 27);
     closeSeen = f.ModalResult() != mrNone;
   };
   EXPECT_EQ(f.ShowModal(), mrCancel);
