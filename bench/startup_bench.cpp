@@ -3,9 +3,11 @@
 //
 // Cold start, a fresh process of this binary per run and window (--runs runs,
 // default 7), the minimal window and the main window started the same way
-// (the splash answered at once): the window's construction, exec to the
-// window's first frame painted, CPU time and peak RSS there. Offscreen; with DISPLAY set (e.g. under xvfb-run) on the display as
-// well.
+// (the splash answered at once), the main window also with its pages built
+// in the constructor: the window's construction, exec to the
+// window's first frame painted, CPU time and peak RSS there, and exec to the
+// terminals' pages built after that frame with what they queued run.
+// Offscreen; with DISPLAY set (e.g. under xvfb-run) on the display as well.
 // Then, offscreen in this process: opening every emulated terminal of the
 // tree, the double click alone and until the window is idle (completion
 // timers included).
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QTabWidget>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -66,7 +69,7 @@ double ThreadCpuMs() {
 void Row(const char* what, std::vector<double> v, double scale = 1.0) {
   if (v.empty()) return;
   std::sort(v.begin(), v.end());
-  std::printf("  %-44s %8.1f %8.1f %8.1f\n", what, v.front() * scale, v[v.size() / 2] * scale, v.back() * scale);
+  std::printf("  %-56s %8.1f %8.1f %8.1f\n", what, v.front() * scale, v[v.size() / 2] * scale, v.back() * scale);
 }
 
 double Median(std::vector<double> v) {
@@ -163,36 +166,59 @@ struct ChildResult {
   double shown = 0;            // exec to the window's first frame painted (ms)
   double cpuMs = 0;
   double rssMb = 0;
+  double ready = 0;            // exec to everything built and settled (ms)
+  double readyCpu = 0;
   bool ok = false;
 };
 
-// In the child: when the watched window paints its first frame, prints the
+double ProcessCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// In the child: notes when the watched window paints its first frame, then,
+// once built() holds and the events queued by then have run, prints the
 // figures and ends at once.
 class FirstFrame : public QObject {
  public:
   explicit FirstFrame(double exec) : exec_(exec) {}
   QWidget* window = nullptr;
+  std::function<bool()> built = [] { return true; };
   double construction = 0, constructionCpu = 0;
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() != QEvent::Paint || o != window) return false;
-    const double now = MonotonicMs() - exec_;
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    const double cpu = double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
-                       double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-    std::printf("%.3f %.3f %.3f %.3f %.3f\n", construction, constructionCpu, now, cpu, double(u.ru_maxrss) / 1024.0);
-    std::fflush(stdout);
-    _exit(0);
+    if (shown_ < 0 && e->type() == QEvent::Paint && o == window) {
+      shown_ = MonotonicMs() - exec_;
+      cpu_ = ProcessCpuMs();
+      rusage u{};
+      getrusage(RUSAGE_SELF, &u);
+      rss_ = double(u.ru_maxrss) / 1024.0;
+    }
+    if (shown_ >= 0 && !waiting_ && built()) {
+      waiting_ = true;
+      QTimer::singleShot(0, [this] {
+        std::printf("%.3f %.3f %.3f %.3f %.3f %.3f %.3f\n", construction, constructionCpu, shown_, cpu_, rss_,
+                    MonotonicMs() - exec_, ProcessCpuMs());
+        std::fflush(stdout);
+        _exit(0);
+      });
+    }
+    return false;
   }
 
  private:
   double exec_;
+  double shown_ = -1, cpu_ = 0, rss_ = 0;
+  bool waiting_ = false;
 };
 
-// Both windows as the program starts its own: the application object, the
-// window constructed, then the event loop shows it.
+// The windows as the program starts its own: the application object, the
+// window constructed, then the event loop shows it. "program" builds the
+// main window as the program does (its pages after the first frame),
+// "in-constructor" with every page built in the constructor.
 int Child(int argc, char** argv, const char* mode, double exec) {
-  if (std::strcmp(mode, "program") == 0) {
+  const bool inConstructor = std::strcmp(mode, "in-constructor") == 0;
+  if (inConstructor || std::strcmp(mode, "program") == 0) {
     platform::PrepareStartHeap();
     vcl::InitApplication(argc, argv);
     FirstFrame watch(exec);
@@ -203,11 +229,19 @@ int Child(int argc, char** argv, const char* mode, double exec) {
     qApp->installEventFilter(&watch);
     RegisterAllPages();
     const double t0 = MonotonicMs(), c0 = ThreadCpuMs();
-    TForm1* f = Application->CreateForm<TForm1>();
+    TForm1* f = Application->CreateForm<TForm1>(inConstructor ? TForm1::PageBuild::InConstructor
+                                                              : TForm1::PageBuild::AfterFirstFrame);
     watch.construction = MonotonicMs() - t0;
     watch.constructionCpu = ThreadCpuMs() - c0;
-    platform::EndStartHeap();
     watch.window = f->Widget();
+    static bool pagesBuilt = false;
+    pagesBuilt = !f->Pages().empty();
+    if (pagesBuilt) platform::EndStartHeap();
+    f->OnPagesBuilt = [](TObject*) {
+      platform::EndStartHeap();
+      pagesBuilt = true;
+    };
+    watch.built = [] { return pagesBuilt; };
     return Application->Run();
   }
   QApplication app(argc, argv);
@@ -254,54 +288,65 @@ ChildResult Spawn(const char* self, const char* mode, const char* platformName) 
     while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
     int status = 0;
     waitpid(pid, &status, 0);
-    r.ok = std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf", &r.construction, &r.constructionCpu, &r.shown, &r.cpuMs,
-                       &r.rssMb) == 5;
+    r.ok = std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf %lf %lf", &r.construction, &r.constructionCpu, &r.shown,
+                       &r.cpuMs, &r.rssMb, &r.ready, &r.readyCpu) == 7;
   }
   close(fds[0]);
   return r;
 }
 
+struct Figures {
+  std::vector<double> ctor, ctorCpu, shown, cpu, rss, ready, readyCpu;
+  void Add(const ChildResult& r) {
+    ctor.push_back(r.construction);
+    ctorCpu.push_back(r.constructionCpu);
+    shown.push_back(r.shown);
+    cpu.push_back(r.cpuMs);
+    rss.push_back(r.rssMb);
+    ready.push_back(r.ready);
+    readyCpu.push_back(r.readyCpu);
+  }
+  void Print(const std::string& who, bool pages) const {
+    Row((who + ": construction (ms)").c_str(), ctor);
+    Row((who + ": construction CPU (ms)").c_str(), ctorCpu);
+    Row((who + ": exec to shown (ms)").c_str(), shown);
+    Row((who + ": CPU to shown (ms)").c_str(), cpu);
+    Row((who + ": peak RSS (MB)").c_str(), rss);
+    if (!pages) return;
+    Row((who + ": exec to every page built (ms)").c_str(), ready);
+    Row((who + ": CPU to every page built (ms)").c_str(), readyCpu);
+  }
+};
+
 // Returns false when the goals are not met.
 bool ColdStart(const char* self, const char* platformName, int runs) {
-  std::vector<double> bareCtor, bareCtorCpu, bareShown, bareCpu, bareRss, ctor, ctorCpu, shown, cpu, rss;
+  Figures bare, program, inConstructor;
   for (int run = 0; run < runs; ++run) {
     const ChildResult b = Spawn(self, "minimal", platformName);
     const ChildResult p = Spawn(self, "program", platformName);
-    if (!b.ok || !p.ok) {
+    const ChildResult c = Spawn(self, "in-constructor", platformName);
+    if (!b.ok || !p.ok || !c.ok) {
       std::printf("%s: a child process gave no figures\n", platformName);
       return false;
     }
-    bareCtor.push_back(b.construction);
-    bareCtorCpu.push_back(b.constructionCpu);
-    bareShown.push_back(b.shown);
-    bareCpu.push_back(b.cpuMs);
-    bareRss.push_back(b.rssMb);
-    ctor.push_back(p.construction);
-    ctorCpu.push_back(p.constructionCpu);
-    shown.push_back(p.shown);
-    cpu.push_back(p.cpuMs);
-    rss.push_back(p.rssMb);
+    bare.Add(b);
+    program.Add(p);
+    inConstructor.Add(c);
   }
   std::printf("cold start, %s, a fresh process per run, %d runs    min   median      max\n", platformName, runs);
-  Row("minimal window: construction (ms)", bareCtor);
-  Row("minimal window: construction CPU (ms)", bareCtorCpu);
-  Row("minimal window: exec to shown (ms)", bareShown);
-  Row("minimal window: CPU to shown (ms)", bareCpu);
-  Row("minimal window: peak RSS (MB)", bareRss);
-  Row("main window: construction (ms)", ctor);
-  Row("main window: construction CPU (ms)", ctorCpu);
-  Row("main window: exec to shown (ms)", shown);
-  Row("main window: CPU to shown (ms)", cpu);
-  Row("main window: peak RSS (MB)", rss);
-  const double ctorLimit = 2 * Median(bareCtor) + 100, shownLimit = 2 * Median(bareShown);
-  const bool ctorMet = Median(ctor) <= ctorLimit, shownMet = Median(shown) <= shownLimit;
-  std::printf("goal: construction %.1f <= %.1f ms (2x minimal + 100): %s\n", Median(ctor), ctorLimit,
+  bare.Print("minimal window", false);
+  program.Print("main window", true);
+  inConstructor.Print("pages in the constructor", true);
+  const double ctorLimit = 2 * Median(bare.ctor) + 100, shownLimit = 2 * Median(bare.shown);
+  const double ctor = Median(program.ctor), shown = Median(program.shown);
+  const bool ctorMet = ctor <= ctorLimit, shownMet = shown <= shownLimit;
+  std::printf("goal: construction %.1f <= %.1f ms (2x minimal + 100): %s\n", ctor, ctorLimit,
               ctorMet ? "met" : "NOT met");
-  std::printf("goal: exec to shown %.1f <= %.1f ms (2x minimal): %s\n", Median(shown), shownLimit,
+  std::printf("goal: exec to shown %.1f <= %.1f ms (2x minimal): %s\n", shown, shownLimit,
               shownMet ? "met" : "NOT met");
-  const double rssLimit = 1.6 * Median(bareRss);
-  std::printf("goal: peak RSS %.1f <= %.1f MB (1.6x minimal): %s\n", Median(rss), rssLimit,
-              Median(rss) <= rssLimit ? "met" : "NOT met");
+  const double rssLimit = 1.6 * Median(bare.rss);
+  std::printf("goal: peak RSS %.1f <= %.1f MB (1.6x minimal): %s\n", Median(program.rss), rssLimit,
+              Median(program.rss) <= rssLimit ? "met" : "NOT met");
   return ctorMet && shownMet;
 }
 

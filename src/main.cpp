@@ -9,7 +9,8 @@ int main(int argc, char** argv) {
   platform::PrepareStartHeap();
   vcl::InitApplication(argc, argv);
   RegisterAllPages();
-  Application->CreateForm<TForm1>();
-  platform::EndStartHeap();
+  // The pages come after the first frame, still in the heap made for them.
+  TForm1* main = Application->CreateForm<TForm1>(TForm1::PageBuild::AfterFirstFrame);
+  main->OnPagesBuilt = [](TObject*) { platform::EndStartHeap(); };
   return Application->Run();
 }

@@ -103,13 +103,15 @@ int DecimalStrToInt(const String& text) {
 
 }  // namespace
 
-TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
+TForm1::TForm1(TComponent* Owner, PageBuild build) : TForm(Owner) {
   Form1 = this;
   RegisterProgramPictures();
   CreateSharedBitmaps();
   CreateControls();
-  for (const MainPageFactory& make : RegisteredMainPages())
-    if (auto page = make(*this)) pages_.push_back(std::move(page));
+  if (build == PageBuild::InConstructor)
+    BuildPages();
+  else
+    RunAfterFirstFrame([this] { BuildPages(); }, PagesAtTheLatestMs);
   OnCreate = [this](TObject* s) { FormCreate(s); };
   DoCreate();
   // The about box and the overwrite confirmation, made once after the main
@@ -129,6 +131,29 @@ TForm1::~TForm1() {
   delete VectDiagrBitmap_2;
   delete VectorDiagramBitmap;
   if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::BuildPages() {
+  for (const MainPageFactory& make : RegisteredMainPages())
+    if (auto page = make(*this)) pages_.push_back(std::move(page));
+  pagesBuilt_ = true;
+  if (created_) StartPages();
+}
+
+// What start-up sets on the pages' controls, once both the pages and the
+// start-up steps are there.
+void TForm1::StartPages() {
+  for (const char* bar : {"FR5ScrollBarB0", "FR5ScrollBarB", "FR5ScrollBarI0", "FR5ScrollBarI"})
+    if (auto* b = FindControl<TScrollBar>(bar)) b->SetTabStop(false);
+  if (auto* pic = FindControl<TControl>("FR5_DTDiagrPic"))
+    VectorDiagramBitmap->SetSize(pic->Width(), pic->Height());
+  if (auto* pb = FindControl<TControl>("PaintBox3")) VectDiagrBitmap->SetSize(pb->Width(), pb->Height());
+  if (auto* pb = FindControl<TControl>("PaintBox3_2"))
+    VectDiagrBitmap_2->SetSize(pb->Width(), pb->Height());
+  LoadPagePictures();
+  if (auto* l = FindControl<TControl>("Reestr_Load_L")) l->SetVisible(false);
+  HideAtStart();
+  vcl::Fire(OnPagesBuilt, this);
 }
 
 TTabSheet* TForm1::Sheet(int pageIndex) const {
@@ -379,17 +404,8 @@ void TForm1::FormCreate(TObject*) {
 
   VectDiagrBitmap = new TBitmap();
   VectorDiagramBitmap = new TBitmap();
-  for (const char* bar : {"FR5ScrollBarB0", "FR5ScrollBarB", "FR5ScrollBarI0", "FR5ScrollBarI"})
-    if (auto* b = FindControl<TScrollBar>(bar)) b->SetTabStop(false);
-  if (auto* pic = FindControl<TControl>("FR5_DTDiagrPic"))
-    VectorDiagramBitmap->SetSize(pic->Width(), pic->Height());
-  if (auto* pb = FindControl<TControl>("PaintBox3")) VectDiagrBitmap->SetSize(pb->Width(), pb->Height());
-
   CreateWorkerThread();
-
   VectDiagrBitmap_2 = new TBitmap();
-  if (auto* pb = FindControl<TControl>("PaintBox3_2"))
-    VectDiagrBitmap_2->SetSize(pb->Width(), pb->Height());
 
   SyncSettingGroup = 1;
   ThreadBusy = 0;
@@ -398,7 +414,6 @@ void TForm1::FormCreate(TObject*) {
   LoadPictures();
   WriteGridHeaders();
 
-  if (auto* l = FindControl<TControl>("Reestr_Load_L")) l->SetVisible(false);
   AutoUpdate = 0;
   EmulationMode = 0;
   SerialTrafficOff = 0;
@@ -417,16 +432,21 @@ void TForm1::FormCreate(TObject*) {
 
   ReadSettingsF1();
   HideVariantTabs();
+  created_ = true;
+  if (pagesBuilt_) StartPages();
 }
 
 void TForm1::LoadPictures() {
   for (const char* name : kSharedPictures) LoadSharedBitmap(name);
   SearchDev->Glyph()->LoadFromResourceName("READER");
-  if (auto* b = FindControl<TSpeedButton>("VV_Rele_Close")) b->Glyph()->LoadFromResourceName("VV_DISABLE");
-  if (auto* b = FindControl<TSpeedButton>("VV_Rele_Open")) b->Glyph()->LoadFromResourceName("VV_EN");
 
   BusyFrame = ResourceBitmap("BEGIN_IPUT");
   PaintBox4->Invalidate();
+}
+
+void TForm1::LoadPagePictures() {
+  if (auto* b = FindControl<TSpeedButton>("VV_Rele_Close")) b->Glyph()->LoadFromResourceName("VV_DISABLE");
+  if (auto* b = FindControl<TSpeedButton>("VV_Rele_Open")) b->Glyph()->LoadFromResourceName("VV_EN");
   // KPDN state pictures, on the measurement page's paint boxes.
   const std::pair<const char*, const char*> states[] = {
       {"Norma_Kpdn", "NORMA"}, {"Avar_Kpdn", "AVAR"}, {"PAvar_Kpdn", "PREAVAR"}};
@@ -472,6 +492,11 @@ void TForm1::ReadSettingsF1() {
 }
 
 void TForm1::HideVariantTabs() {
+  HideAtStart();
+  SetPhoneBookEditing(false);
+}
+
+void TForm1::HideAtStart() {
   for (const char* name : kHiddenAtStart) {
     TComponent* c = FindComponent(name);
     if (auto* sheet = dynamic_cast<TTabSheet*>(c))
@@ -479,7 +504,6 @@ void TForm1::HideVariantTabs() {
     else if (auto* control = dynamic_cast<TControl*>(c))
       control->SetVisible(false);
   }
-  SetPhoneBookEditing(false);
 }
 
 void TForm1::SpeedButton1Click(TObject*) {

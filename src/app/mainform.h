@@ -31,7 +31,15 @@ constexpr int MainPageCount = 22;
 
 class TForm1 : public TForm {
  public:
-  explicit TForm1(TComponent* Owner);
+  // Where the terminals' pages are built: in the constructor, or after the
+  // program's first frame is on the screen (the splash's or the window's),
+  // so that the first look at the program does not wait for them.
+  enum class PageBuild { InConstructor, AfterFirstFrame };
+  // At the latest this long after the constructor when no frame came.
+  static constexpr int PagesAtTheLatestMs = 2000;
+  explicit TForm1(TComponent* Owner, PageBuild build = PageBuild::InConstructor);
+  // Fired once every page is built and set up as start-up leaves it.
+  TNotifyEvent OnPagesBuilt;
   ~TForm1() override;
 
   // Top panel.
@@ -239,10 +247,14 @@ class TForm1 : public TForm {
   void WireOpening();
   void CreateMenu();
   void CreateTimers();
+  void BuildPages();
+  void StartPages();
   void LoadPictures();
+  void LoadPagePictures();
   void WriteGridHeaders();
   void ReadSettingsF1();
   void HideVariantTabs();
+  void HideAtStart();
   // Writes the phone book (and "Regim_delay" when withDelayMode) to section
   // "f1"; "File Error" and scan range "60" when it fails.
   void SavePhoneBook(bool withDelayMode);
@@ -262,6 +274,8 @@ class TForm1 : public TForm {
   std::map<String, PageHandler> pageHandlers_;
   std::array<TTabSheet*, MainPageCount> sheets_{};
   std::vector<std::unique_ptr<TMainPage>> pages_;
+  bool pagesBuilt_ = false;
+  bool created_ = false;  // the start-up steps have run
 };
 
 extern TForm1* Form1;
