@@ -20,6 +20,7 @@
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/itemaccessible.h"
+#include "vcl/itemview.h"
 #include "vcl/keys.h"
 #include "vcl/qtbridge.h"
 #include "vcl/reading.h"
@@ -129,14 +130,14 @@ void TTabSheet::SetTabVisible(bool v) {
 }
 
 void TTabSheet::ApplyCaption() {
-  TPageControl* pc = PageControl();
-  if (!pc) return;
-  auto* tw = static_cast<QTabWidget*>(pc->Widget());
-  if (!tw || !Widget()) return;
-  const int i = tw->indexOf(Widget());
-  if (i >= 0) tw->setTabText(i, vcl::ToQ(Caption()));
-  // An assistive tool names the page around the focused control by it.
+  if (!Widget()) return;
+  // An assistive tool names the page around the focused control by it,
+  // whether or not the page was in its control when the caption came.
   Widget()->setAccessibleName(vcl::ToQ(Caption()));
+  TPageControl* pc = PageControl();
+  auto* tw = pc ? static_cast<QTabWidget*>(pc->Widget()) : nullptr;
+  const int i = tw ? tw->indexOf(Widget()) : -1;
+  if (i >= 0) tw->setTabText(i, vcl::ToQ(Caption()));
 }
 
 void TTabSheet::ApplyVisible() {}
@@ -557,7 +558,7 @@ TTreeNode* TTreeNodes::FindByIdInternal(int id) const {
 
 namespace {
 
-class TreeWidgetView : public vcl::ViewOf<QTreeWidget> {
+class TreeWidgetView : public vcl::ViewOf<vcl::FocusedItemView<QTreeWidget>> {
  public:
   explicit TreeWidgetView(TTreeView* c) : ViewOf(c), control(c) {}
   TTreeView* const control;

@@ -14,15 +14,16 @@
 #include <cstdlib>
 
 #include "vcl/itemaccessible.h"
+#include "vcl/itemview.h"
 #include "vcl/keys.h"
 #include "vcl/qtbridge.h"
 
 using vcl::ModelLock;
 using vcl::ModelMutex;
 
-class GridView : public QTableWidget {
+class GridView : public vcl::FocusedItemView<QTableWidget> {
  public:
-  GridView(TStringGrid* g, QWidget* parent) : QTableWidget(parent), g_(g) {}
+  GridView(TStringGrid* g, QWidget* parent) : FocusedItemView(parent), g_(g) {}
   TStringGrid* Grid() const { return g_; }
 
  private:

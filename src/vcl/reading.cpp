@@ -106,13 +106,15 @@ std::vector<TControl*> GroupsBesideColumn(const std::vector<TControl*>& kids) {
   return beside;
 }
 
-// A section's save buttons after its fields (controls that take input or
-// hold them), wherever they stand; buttons that come after those fields
-// keep their places after the save buttons.
+// A control that takes input or holds such controls; buttons of either kind
+// are none.
+bool IsField(const TControl* c) { return dynamic_cast<const TWinControl*>(c) && !dynamic_cast<const TButton*>(c); }
+
+// A section's save buttons after its fields, wherever they stand; buttons
+// that come after those fields keep their places after the save buttons.
 void SaveButtonsAfterFields(std::vector<TControl*>& kids) {
   const auto saves = std::stable_partition(kids.begin(), kids.end(), [](TControl* c) { return !IsSaveButton(c); });
-  const auto field = [](TControl* c) { return dynamic_cast<TWinControl*>(c) && !dynamic_cast<TButton*>(c); };
-  const auto lastField = std::find_if(std::make_reverse_iterator(saves), kids.rend(), field);
+  const auto lastField = std::find_if(std::make_reverse_iterator(saves), kids.rend(), IsField);
   if (lastField != kids.rend()) std::rotate(lastField.base(), saves, kids.end());
 }
 
@@ -386,8 +388,10 @@ std::vector<TControl*> InReadingOrder(const TWinControl* parent) {
     return kids;
   }
   for (int i = 0; i < parent->ControlCount(); ++i) kids.push_back(parent->Controls(i));
-  // The column of loose fields beside groups first, then the groups, then
-  // what stands below them; each part in rows.
+  // The column of loose fields beside groups first, down to its last field
+  // however far below the groups it goes, then the groups, then what stands
+  // below them (the buttons under the groups, under a short column); each
+  // part in rows.
   const std::vector<TControl*> beside = GroupsBesideColumn(kids);
   if (beside.empty()) {
     SortInRows(kids.begin(), kids.end());
@@ -399,8 +403,12 @@ std::vector<TControl*> InReadingOrder(const TWinControl* parent) {
       bottom = std::max(bottom, g->BoundsRect().Bottom);
     }
     const auto isBeside = [&](TControl* c) { return std::find(beside.begin(), beside.end(), c) != beside.end(); };
+    int columnBottom = bottom;
+    for (const TControl* c : kids)
+      if (c->Left() < left && IsField(c) && !HoldsControls(c))
+        columnBottom = std::max(columnBottom, c->BoundsRect().Bottom);
     const auto groups = std::stable_partition(kids.begin(), kids.end(), [&](TControl* c) {
-      return !isBeside(c) && c->Top() < bottom && c->Left() < left;
+      return !isBeside(c) && c->Top() < columnBottom && c->Left() < left;
     });
     const auto below = std::stable_partition(groups, kids.end(), isBeside);
     SortInRows(kids.begin(), groups);

@@ -26,6 +26,7 @@
 
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
+#include "vcl/itemview.h"
 #include "vcl/qtbridge.h"
 #include "vcl/keys.h"
 #include "vcl/reading.h"
@@ -780,7 +781,7 @@ TListBox::TListBox(TComponent* owner)
       items_(std::make_unique<TStrings>()),
       buffer_(std::make_unique<QImage>()),
       canvas_(std::make_unique<TCanvas>(buffer_.get())) {
-  auto* w = new QListWidget(vcl::ViewNursery());
+  auto* w = new vcl::FocusedItemView<QListWidget>(vcl::ViewNursery());
   w->setUniformItemSizes(true);
   w->setSelectionMode(QAbstractItemView::SingleSelection);
   color_ = clWindow;

@@ -1,14 +1,20 @@
 // The keyboard alone on the main window, as a screen reader user meets it
 // over the desktop's accessibility bus (AT-SPI): the windows are read as a
 // frame and dialogs, a terminal's row in the tree offers a press action that
-// opens it, a phone book row's cell one that takes its number, Return on the row opens it too, and Ctrl+Tab goes from page to
-// page up to the oscillograph, the focus on a control of each page with the
-// page's caption read around it. Runs under tests/e2e/atspi_run.sh (an X
-// server and a session bus of its own); elsewhere it is skipped.
+// opens it, a phone book row's cell one that takes its number, Return on the
+// row opens it too, and Ctrl+Tab goes from page to page up to the
+// oscillograph, the focus on a control of each page with the page's caption
+// read around it. Heard through a listener of the focus events: opening a
+// terminal announces nothing that does not show, a page change announces a
+// control of the new page first, and a password button comes right after
+// its page's save button. Runs under tests/e2e/atspi_run.sh (an X server and
+// a session bus of its own); elsewhere it is skipped.
 #include <QGuiApplication>
 #include <QProcess>
+#include <QTreeWidget>
 #include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -63,6 +69,30 @@ class Reader {
   QByteArray buffer_;
   std::string last_;
 };
+
+// One focus event as the reader heard it.
+struct HeardFocus {
+  std::string role, name, shows;  // shows: "1", "0" or "gone"
+  std::vector<std::string> around;  // innermost first
+};
+
+std::vector<std::string> SplitAt(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  std::stringstream in(s);
+  for (std::string part; std::getline(in, part, sep);) out.push_back(part);
+  return out;
+}
+
+std::vector<HeardFocus> Heard(const std::multimap<std::string, std::string>& facts) {
+  std::vector<HeardFocus> heard;
+  const auto [from, to] = facts.equal_range("heard");
+  for (auto it = from; it != to; ++it) {
+    std::vector<std::string> f = SplitAt(it->second, '\t');
+    f.resize(4);
+    heard.push_back({f[0], f[1], f[2], SplitAt(f[3], '|')});
+  }
+  return heard;
+}
 
 std::string Fact(const std::multimap<std::string, std::string>& facts, const std::string& key) {
   const auto it = facts.find(key);
@@ -151,6 +181,178 @@ TEST_F(OpeningWindow, AScreenReaderUserOpensATerminalAndReachesItsOscillographWi
   }
   EXPECT_EQ(f.PageControl1->ActivePageIndex(), osc);
   EXPECT_EQ(Messages(), std::vector<String>{});
+}
+
+// The reader listening to the focus events, and the program sending them:
+// it learns of the listener through the bus, so the tree taking the focus is
+// heard once it has. False when nothing is heard.
+bool Listen(Reader& reader, TForm1& f) {
+  if (Fact(reader.Ask("listen"), "listening") != "1") return false;
+  return vcl::RunUntil(
+      [&] {
+        vcl::UserTabFocus(f.NumAdrT);
+        vcl::UserTabFocus(f.TreeView1);
+        for (const HeardFocus& h : Heard(reader.Ask("heard")))
+          if (h.role == "tree" || h.role == "tree table") return true;
+        return false;
+      },
+      60000);
+}
+
+// The page an object stands on, as read around it: the outermost name
+// around it that is a page's caption; "" when none is.
+std::string PageOf(const HeardFocus& h, const std::set<std::string>& captions) {
+  for (auto it = h.around.rbegin(); it != h.around.rend(); ++it)
+    if (captions.count(*it)) return *it;
+  return {};
+}
+
+std::string Described(const HeardFocus& h, const std::string& page) {
+  return h.role + " \"" + h.name + "\"" + (page.empty() ? "" : " on \"" + page + "\"");
+}
+
+// Every emulated terminal chosen in the tree by the arrow keys and opened by
+// Return, then page after page by Ctrl+Tab, with a listener of the focus
+// events on the bus: opening announces nothing that does not show or stands
+// on a page not shown, and a page change announces a control of the new page
+// first.
+TEST_F(OpeningWindow, OpeningATerminalAndChangingPagesAnnounceOnlyWhatShows) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X display and an accessibility bus: run through tests/e2e/atspi_run.sh";
+  TForm1& f = *form_;
+  f.Show();
+  const std::vector<String> nodes = ListEmulatedNodes();
+  ASSERT_GE(nodes.size(), 10u);
+  // The pages' captions: an opened terminal names its own.
+  const auto captions = [&f] {
+    std::set<std::string> all;
+    for (int i = 0; i < MainPageCount; ++i) all.insert(U(f.Sheet(i)->Caption()));
+    return all;
+  };
+  auto* tree = static_cast<QTreeWidget*>(f.TreeView1->Widget());
+  Reader reader;
+  ASSERT_TRUE(reader.Started());
+  reader.Ask("");
+  if (reader.Said().rfind("SKIP", 0) == 0) GTEST_SKIP() << reader.Said();
+  ASSERT_TRUE(Listen(reader, f)) << "no focus event heard: " << reader.Said();
+
+  std::map<std::string, std::set<std::string>> findings;
+  std::map<std::string, std::pair<int, int>> counts;  // per terminal: opening, page changes
+  for (const String& node : nodes) {
+    const char* file = FileNameOf(node);
+    const std::string name = file ? file : U(node);
+    SCOPED_TRACE(name);
+    counts[name] = {0, 0};
+    ASSERT_TRUE(f.PageControl1->SelectPageByUser(0));
+    Settle();
+    ASSERT_TRUE(vcl::UserTabFocus(f.TreeView1));
+    // Down the tree to the terminal's row, a model's rows opened by Right.
+    const auto onRow = [&] { return tree->currentItem() && tree->currentItem()->text(0).toStdString() == U(node); };
+    vcl::UserKeyToFocus(VK_HOME);
+    for (int i = 0; i < 200 && tree->currentItem() && !onRow(); ++i) {
+      const QTreeWidgetItem* row = tree->currentItem();
+      vcl::UserKeyToFocus(row->childCount() > 0 && !row->isExpanded() ? VK_RIGHT : VK_DOWN);
+    }
+    ASSERT_TRUE(onRow());
+    const std::vector<HeardFocus> chosen = Heard(reader.Ask("heard"));
+    ASSERT_FALSE(chosen.empty()) << reader.Said();
+    EXPECT_EQ(chosen.back().name, U(node)) << "the row chosen is read";
+
+    vcl::UserKeyToFocus(VK_RETURN);
+    Settle();
+    ASSERT_NE(f.Device, nullptr) << "Return opened nothing";
+    const std::string shown = U(f.PageControl1->ActivePage()->Caption());
+    const std::set<std::string> pages = captions();
+    for (const HeardFocus& h : Heard(reader.Ask("heard"))) {
+      const std::string page = PageOf(h, pages);
+      if (h.shows == "1" && (page.empty() || page == shown)) continue;
+      ++counts[name].first;
+      findings["opening: " + Described(h, page) + (h.shows == "1" ? "" : h.shows == "0" ? ", not shown" : ", gone")]
+          .insert(name);
+    }
+
+    int tabs = 0;
+    for (int i = 0; i < MainPageCount; ++i) tabs += f.Sheet(i)->TabVisible();
+    for (int i = 0; i < tabs; ++i) {
+      vcl::UserKeyToFocus(VK_TAB, {ssCtrl});
+      Settle();
+      const std::string now = U(f.PageControl1->ActivePage()->Caption());
+      const std::vector<HeardFocus> heard = Heard(reader.Ask("heard"));
+      std::string first = "nothing";
+      if (!heard.empty()) {
+        const std::string page = PageOf(heard.front(), pages);
+        if (page == now && heard.front().shows == "1") continue;
+        first = Described(heard.front(), page);
+      }
+      ++counts[name].second;
+      findings["page change: " + first + " heard first"].insert(name + " " + now);
+    }
+  }
+  std::string perTerminal;
+  for (const auto& [name, c] : counts)
+    perTerminal += name + ": " + std::to_string(c.first) + " on opening, " + std::to_string(c.second) +
+                   " page changes\n";
+  EXPECT_TRUE(findings.empty()) << FindingsReport(findings) << perTerminal;
+  EXPECT_EQ(Messages(), std::vector<String>{});
+}
+
+// The password change button on a configuration page is the Tab stop right
+// after the page's "Сохранить", both ways, as the reader hears the focus.
+TEST_F(OpeningWindow, ThePasswordButtonIsTheTabStopAfterSave) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X display and an accessibility bus: run through tests/e2e/atspi_run.sh";
+  // KPDN7L shows its button only with a terminal connected: the simulated
+  // one; J7 in emulation.
+  struct Case {
+    const char* name;
+    const char* model;  // simulated, else emulated
+    const char* sheet;
+    const char* save;
+    const char* button;
+  };
+  constexpr Case kCases[] = {
+      {"7L", "KPDN7L", "TabSheet15", "Save_Conf_KPDN", "SpeedButton3"},
+      {"J7", nullptr, "TabSheet13", "J7_Conf_save", "SpeedButton2"},
+  };
+  TForm1& f = *form_;
+  f.Show();
+  Reader reader;
+  ASSERT_TRUE(reader.Started());
+  reader.Ask("");
+  if (reader.Said().rfind("SKIP", 0) == 0) GTEST_SKIP() << reader.Said();
+  ASSERT_TRUE(Listen(reader, f)) << "no focus event heard: " << reader.Said();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.model) {
+      term_.AddVariant(3, c.model);
+      OpenAddress(3);
+      ASSERT_NE(f.Device, nullptr);
+      ASSERT_TRUE(f.PageControl1->SelectPageByUser(SheetIndex(f, c.sheet)));
+      Settle();
+    } else {
+      ASSERT_NO_FATAL_FAILURE(ShowEmulatedSheet(c.name, c.sheet));
+    }
+    const std::string page = U(f.PageControl1->ActivePage()->Caption());
+    auto* save = f.Find<TButton>(c.save);
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(f.Find<TControl>(c.button), nullptr);
+    ASSERT_TRUE(vcl::UserTabFocus(save));
+    reader.Ask("heard");
+    // The control the focus came to, heard on this page.
+    const auto heardAt = [&](const std::string& caption) {
+      const std::vector<HeardFocus> heard = Heard(reader.Ask("heard"));
+      ASSERT_FALSE(heard.empty()) << reader.Said();
+      EXPECT_EQ(heard.back().name, caption) << reader.Said();
+      EXPECT_EQ(PageOf(heard.back(), {page}), page) << reader.Said();
+    };
+    vcl::UserKeyToFocus(VK_TAB);
+    EXPECT_TRUE(vcl::RunUntil([&] { return vcl::HasViewFocus(f.Find<TControl>(c.button)); }, 10000))
+        << "Tab after the save button went elsewhere";
+    heardAt(U("Изменение пароля"));
+    vcl::UserKeyToFocus(VK_TAB, {ssShift});
+    EXPECT_TRUE(vcl::RunUntil([&] { return vcl::HasViewFocus(save); }, 10000));
+    heardAt(U("Сохранить"));
+  }
 }
 
 }  // namespace

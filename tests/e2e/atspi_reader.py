@@ -16,8 +16,16 @@ Takes one command a line on its standard input and answers each with
   cell NAME    the table cell named NAME pressed through its action
   focus        the object that has the focus: its role and name, and the
                names of the objects around it, innermost first ("|" between)
+  listen       from now on hears the focus events the program sends
+  heard        each focus event heard since the last "heard" (or "listen"),
+               once every event the program sent before the command has come:
+               one "heard=" line each, with tab separated role, name, whether
+               it shows now (1, 0, or "gone" when the object is gone) and the
+               names of the objects around it, innermost first ("|" between)
 Exit 77 when no accessibility bus can be reached.
 """
+import os
+import select
 import sys
 import time
 
@@ -186,7 +194,71 @@ def main():
             node = node.parent
         print("around=%s" % "|".join(around))
 
-    for line in sys.stdin:
+    from gi.repository import GLib
+    context = GLib.MainContext.default()
+    heard = []
+
+    def pump():
+        while context.pending():
+            context.iteration(False)
+
+    def on_focus(event):
+        # A control announced as focused: "focus:" and the focused state
+        # set. Qt sends both for one control, one after the other.
+        if event.type.startswith("object:state-changed") and not event.detail1:
+            return
+        source = event.source
+        if heard and heard[-1][0] == source:
+            return
+        try:
+            role, name = source.getRoleName(), source.name
+        except Exception:
+            role, name = "", ""
+        heard.append((source, role, name))
+
+    def listen():
+        pyatspi.Registry.registerEventListener(on_focus, "focus:", "object:state-changed:focused")
+        print("listening=1")
+
+    def report_heard():
+        # The program sends its events and its answers in order on one
+        # connection: an answer read means every earlier event has come.
+        for w in app:
+            if w is not None:
+                w.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                break
+        pump()
+        for source, role, name in heard:
+            around = []
+            try:
+                shows = "1" if showing(source) else "0"
+                node = source.parent
+                while node is not None and node != app:
+                    if node.name:
+                        around.append(clean(node.name))
+                    node = node.parent
+            except Exception:
+                shows = "gone"
+            print("heard=%s\t%s\t%s\t%s" % (role, clean(name), shows, "|".join(around)))
+        heard.clear()
+
+    def lines():
+        # Commands from standard input; the events that come meanwhile are
+        # taken as they come.
+        pending = b""
+        while True:
+            while b"\n" in pending:
+                line, _, pending = pending.partition(b"\n")
+                yield line.decode()
+            pump()
+            ready, _, _ = select.select([0], [], [], 0.02)
+            if ready:
+                chunk = os.read(0, 4096)
+                if not chunk:
+                    return
+                pending += chunk
+
+    for line in lines():
         command, _, argument = line.rstrip("\n").partition(" ")
         try:
             if command == "walk":
@@ -203,6 +275,10 @@ def main():
                 report_row(argument, True, cell)
             elif command == "focus":
                 focus()
+            elif command == "listen":
+                listen()
+            elif command == "heard":
+                report_heard()
             elif command == "quit":
                 break
         except Exception as e:

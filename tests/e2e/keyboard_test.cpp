@@ -83,7 +83,8 @@ std::vector<std::string> CheckWalk(TForm1& f, const std::vector<TControl*>& walk
         !(IsSaveButton(b) && !IsSaveButton(a)))
       out.push_back(U(b->Name()) + " after " + U(a->Name()) + " reads backwards");
   }
-  // A container is gone through at once, and its save buttons come last.
+  // A container is gone through at once, and its save buttons come after its
+  // fields (buttons of either kind may follow them).
   for (TControl* c : all) {
     auto* box = dynamic_cast<TWinControl*>(c);
     if (!box || dynamic_cast<TForm*>(c)) continue;
@@ -96,7 +97,7 @@ std::vector<std::string> CheckWalk(TForm1& f, const std::vector<TControl*>& walk
       if (walk[i]->Parent() != box) continue;
       if (IsSaveButton(walk[i])) {
         if (firstSave < 0) firstSave = int(i);
-      } else if (!dynamic_cast<TButton*>(walk[i])) {
+      } else if (!dynamic_cast<TButton*>(walk[i]) && !dynamic_cast<TSpeedButton*>(walk[i])) {
         lastField = int(i);
       }
     }

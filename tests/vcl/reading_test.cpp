@@ -83,11 +83,11 @@ TEST(Reading, AMovedControlTakesItsNewPlace) {
 // The names of the form's fields in the order Tab goes through them.
 std::vector<std::string> TabChain(TForm& form, const std::vector<const char*>& fields) {
   std::vector<std::string> chain;
-  QWidget* start = form.Find<TWinControl>(fields.front())->Widget();
+  QWidget* start = form.Find<TControl>(fields.front())->Widget();
   QWidget* w = start;
   do {
     for (const char* name : fields)
-      if (form.Find<TWinControl>(name)->Widget() == w) chain.push_back(name);
+      if (form.Find<TControl>(name)->Widget() == w) chain.push_back(name);
     w = w->nextInFocusChain();
   } while (w != start);
   return chain;
@@ -124,25 +124,46 @@ TEST(Reading, AColumnOfFieldsIsReadBeforeTheGroupsBesideIt) {
 
 // A group framed up to 4 pixels above a column of fields, at its right, is
 // read after the column; a save button after the fields it saves, and a
-// button standing below it after the save button.
+// picture button standing below it after the save button: both under the
+// group, the column shorter than the group or running on below it, or both
+// under a short column.
 TEST(Reading, ASaveButtonComesAfterItsFieldsAndBeforeWhatStandsBelowIt) {
-  TForm form{nullptr};
-  form.SetBounds(0, 0, 700, 400);
-  for (int row = 0; row < 3; ++row) {
-    static const char* const names[] = {"Column1", "Column2", "Column3"};
-    Place<TEdit>(&form, names[row], 8, 12 + 30 * row);
+  struct Layout {
+    const char* name;
+    int rows, rowStep;
+    int buttonsLeft, saveTop;
+  };
+  constexpr Layout kLayouts[] = {
+      {"under the group, a short column", 3, 30, 300, 130},
+      {"under the group, the column running on below it", 8, 44, 300, 230},
+      {"under a short column", 2, 44, 8, 130},
+  };
+  for (const Layout& l : kLayouts) {
+    SCOPED_TRACE(l.name);
+    TForm form{nullptr};
+    form.SetBounds(0, 0, 700, 450);
+    std::vector<const char*> stops;
+    for (int row = 0; row < l.rows; ++row) {
+      static const char* const names[] = {"Column1", "Column2", "Column3", "Column4",
+                                          "Column5", "Column6", "Column7", "Column8"};
+      Place<TEdit>(&form, names[row], 8, 12 + l.rowStep * row);
+      stops.push_back(names[row]);
+    }
+    auto* link = Place<TGroupBox>(&form, "Link", 300, 8, 200, 100);
+    Place<TEdit>(link, "InLink", 8, 20);
+    auto* save = Place<TButton>(&form, "Save", l.buttonsLeft, l.saveTop, 80, 25);
+    save->SetCaption("Сохранить");
+    save->SetSavesSection(true);
+    Place<TSpeedButton>(&form, "Password", l.buttonsLeft, l.saveTop + 40, 120, 25)->SetCaption("Изменение пароля");
+    form.Show();
+    vcl::ProcessEventsFor(1);
+    std::vector<std::string> expected(stops.begin(), stops.end());
+    for (const char* name : {"InLink", "Save", "Password"}) {
+      stops.push_back(name);
+      expected.push_back(name);
+    }
+    EXPECT_EQ(TabChain(form, stops), expected);
   }
-  auto* link = Place<TGroupBox>(&form, "Link", 300, 8, 200, 100);
-  Place<TEdit>(link, "InLink", 8, 20);
-  auto* save = Place<TButton>(&form, "Save", 300, 130, 80, 25);
-  save->SetCaption("Сохранить");
-  save->SetSavesSection(true);
-  Place<TButton>(&form, "Password", 300, 170, 120, 25)->SetCaption("Изменение пароля");
-  form.Show();
-  vcl::ProcessEventsFor(1);
-  const std::vector<const char*> stops = {"Column1", "Column2", "Column3", "InLink", "Save", "Password"};
-  EXPECT_EQ(TabChain(form, stops),
-            (std::vector<std::string>{"Column1", "Column2", "Column3", "InLink", "Save", "Password"}));
 }
 
 // A field wholly outside a group that does not scroll (a group cut to its
