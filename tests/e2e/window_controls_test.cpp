@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <set>
 
 #include "app/pagerequest.h"
 #include "opening_fixture.h"
@@ -15,25 +14,11 @@
 namespace opening_test {
 namespace {
 
-// NOT BUILT YET: operations of pages whose issues have not landed. Each page
-// removes its own names here when it registers them; the list ends empty.
-const std::set<String> kNotBuiltYet = {
-};
-
 TEST_F(OpeningWindow, EveryPageOperationHasARegisteredHandler) {
   const std::vector<String> names = PageTableOperations();
   ASSERT_FALSE(names.empty());
-  for (const String& name : names) {
-    SCOPED_TRACE(name);
-    const bool registered = form_->FindPageHandler(name) != nullptr;
-    if (kNotBuiltYet.count(name))
-      EXPECT_FALSE(registered) << "registered now: remove it from kNotBuiltYet";
-    else
-      EXPECT_TRUE(registered) << "no page registers it with SetPageHandler";
-  }
-  // Names in the list that the tables do not hold are typing errors.
-  const std::set<String> tables(names.begin(), names.end());
-  for (const String& name : kNotBuiltYet) EXPECT_TRUE(tables.count(name)) << name;
+  for (const String& name : names)
+    EXPECT_TRUE(form_->FindPageHandler(name) != nullptr) << name << ": no page registers it with SetPageHandler";
 }
 
 TEST_F(OpeningWindow, PasswordChangeButtonOpensItsDialog) {
