@@ -396,7 +396,8 @@ TModalResult TForm::ShowModal() {
     modal_ = false;
   }
   SetVisible(false);
-  if (wasActive && wasActive->isVisible() && !QApplication::activeWindow()) wasActive->activateWindow();
+  if (QWidget* now = QApplication::activeWindow(); wasActive && wasActive->isVisible() && (!now || !now->isVisible()))
+    wasActive->activateWindow();
   const TModalResult result = ModalResult();
   if (vcl::hooks::Responder* h = vcl::hooks::Installed()) h->ModalEnded(*this, result);
   return result;
