@@ -470,6 +470,7 @@ TEST_F(KeyboardJourney, FromTheOpenWindowToASavedSettingAndAnExportedJournal) {
   }
   TForm1& f = *form_;
   f.Show();
+  // The window system gives the new window the keyboard.
   QWidget* window = f.Widget();
   window->activateWindow();
   ASSERT_TRUE(vcl::RunUntil([&] { return QApplication::activeWindow() == window; }, 10000));
