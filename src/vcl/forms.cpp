@@ -352,6 +352,10 @@ TModalResult TForm::ShowModal() {
     modal_ = true;
   }
   std::weak_ptr<int> alive = AliveToken();
+  // The window the keyboard was in takes it back when the form closes, with
+  // its focus where it was: without a window manager to hand it back,
+  // nothing would have the keyboard.
+  const QPointer<QWidget> wasActive = QApplication::activeWindow();
   SetVisible(true);  // OnShow
   if (alive.expired()) return mrCancel;
 
@@ -392,6 +396,8 @@ TModalResult TForm::ShowModal() {
     modal_ = false;
   }
   SetVisible(false);
+  if (QWidget* now = QApplication::activeWindow(); wasActive && wasActive->isVisible() && (!now || !now->isVisible()))
+    wasActive->activateWindow();
   const TModalResult result = ModalResult();
   if (vcl::hooks::Responder* h = vcl::hooks::Installed()) h->ModalEnded(*this, result);
   return result;

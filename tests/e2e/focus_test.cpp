@@ -3,7 +3,8 @@
 // goes from page to page by Ctrl+Tab. Every focused control shows and is in
 // view, and a page change announces the new page's first control and
 // nothing before it. The menu bar is reached by keyboard alone: a lone Alt,
-// F10, and every menu and item by its letter.
+// F10, and every menu and item by its letter. And the whole window from its
+// opening to a saved setting and an exported journal, by keys alone.
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <map>
 #include <set>
 
+#include "e2e/workbook_window.h"
 #include "link/portdialog.h"
 #include "opening_fixture.h"
 #include "platform/text.h"
@@ -367,6 +369,215 @@ TEST_F(Focus, TheMenuBarIsReachedByKeyboardAlone) {
   PressLetter(settings->menu(), LetterKey(port->text()));
   EXPECT_TRUE(vcl::RunUntil([&] { return !shown.empty(); }, 10000));
   EXPECT_EQ(shown, std::vector<String>{"Form2"});
+}
+
+// ---- The whole window without a mouse -------------------------------------------
+
+// A person without a mouse, from the window just opened: emulation on and its
+// terminals listed by Tab and Space, one opened by the arrows and Return, a
+// setting typed and saved by Return; then emulation off, the line scanned,
+// the terminal found opened, a setting saved with the password typed into
+// its dialog, the fault journal read and exported to a workbook (emulation
+// asks no password and shows no journal). Every key goes to the focused
+// widget, which is a shown, enabled control of the page in front before
+// each key.
+class KeyboardJourney : public WorkbookWindow {
+ protected:
+  // The focus is on a shown, enabled control of the window, and on the shown
+  // page when it is on the page control. "" when so, else what is wrong.
+  std::string FocusNotOnShownControl() {
+    QWidget* w = QApplication::focusWidget();
+    if (!w) return "no focus";
+    const std::string name = U(w->accessibleName()) + " (" + w->metaObject()->className() + ")";
+    if (w->window() != form_->Widget()) return name + ": not in the main window";
+    if (!w->isVisible() || !w->isEnabled()) return name + ": not shown and enabled";
+    if (ShownPart(w).isEmpty()) return name + ": out of view";
+    QWidget* pages = form_->PageControl1->Widget();
+    QWidget* bar = static_cast<QTabWidget*>(pages)->tabBar();
+    if (pages->isAncestorOf(w) && w != bar && !form_->PageControl1->ActivePage()->Widget()->isAncestorOf(w))
+      return name + ": not on the shown page";
+    return {};
+  }
+
+  // Tab until the control has the focus (at most `limit` presses), the focus
+  // checked before every press.
+  bool TabTo(TControl* c, int limit = 300) {
+    for (int i = 0; i < limit && QApplication::focusWidget() != c->Widget(); ++i) {
+      const std::string wrong = FocusNotOnShownControl();
+      EXPECT_EQ(wrong, "") << "before Tab " << i;
+      if (!wrong.empty()) return false;
+      Press(KeyTarget(), Qt::Key_Tab);
+    }
+    return QApplication::focusWidget() == c->Widget();
+  }
+
+  // Ctrl+Tab until the sheet is in front, the focus checked after each.
+  bool PageKeysTo(TTabSheet* sheet) {
+    for (int i = 0; i < MainPageCount && form_->PageControl1->ActivePage() != sheet; ++i) {
+      EXPECT_EQ(FocusNotOnShownControl(), "") << "before Ctrl+Tab " << i;
+      Press(KeyTarget(), Qt::Key_Tab, Qt::ControlModifier);
+      Settle();
+    }
+    return form_->PageControl1->ActivePage() == sheet;
+  }
+
+  // In the tree that has the focus: the arrow keys to the row of that text
+  // (Right opens a model's row, Down goes on), then Return.
+  void OpenTreeRowByKeys(const String& text) {
+    auto* tree = static_cast<QTreeWidget*>(form_->TreeView1->Widget());
+    ASSERT_EQ(QApplication::focusWidget(), tree);
+    ASSERT_TRUE(tree->currentItem() != nullptr);
+    for (int i = 0; i < 100 && vcl::FromQ(tree->currentItem()->text(0)) != text; ++i) {
+      QTreeWidgetItem* row = tree->currentItem();
+      Press(tree, row->childCount() > 0 && !row->isExpanded() ? Qt::Key_Right : Qt::Key_Down);
+      ASSERT_NE(tree->currentItem(), nullptr);
+    }
+    ASSERT_EQ(U(vcl::FromQ(tree->currentItem()->text(0))), U(text));
+    ASSERT_EQ(FocusNotOnShownControl(), "");
+    Press(tree, Qt::Key_Return);
+    Settle();
+  }
+
+  // The field's text replaced by typing (Tab selected it), saved by Return.
+  void TypeAndReturn(TEdit* field, const QString& text) {
+    ASSERT_EQ(QApplication::focusWidget(), field->Widget());
+    ASSERT_EQ(FocusNotOnShownControl(), "");
+    QTest::keyClicks(field->Widget(), text);
+    ASSERT_EQ(U(field->Text()), text.toStdString()) << "Tab did not select the field's text";
+    Press(field->Widget(), Qt::Key_Return);
+    Settle();
+  }
+
+  // The sheet that holds the control.
+  static TTabSheet* SheetOf(TControl* c) {
+    for (TWinControl* p = c->Parent(); p; p = p->Parent())
+      if (auto* t = dynamic_cast<TTabSheet*>(p)) return t;
+    return nullptr;
+  }
+};
+
+TEST_F(KeyboardJourney, FromTheOpenWindowToASavedSettingAndAnExportedJournal) {
+  constexpr int kRecords = 3;
+  sim::Slave& s = term_.AddVariant(3, "VT23-M5");
+  {
+    auto lock = term_.Lock();
+    // Link rows a save of the configuration page accepts.
+    for (const auto& [reg, value] : {std::pair{16, 3}, {17, 5}, {128, 0}, {129, 1}}) s.regs[reg] = uint16_t(value);
+    s.faults.clear();
+    for (int n = 0; n < kRecords; ++n)
+      s.faults.push_back(sim::MakeFaultRecord(36, sim::Stamp{24, 3, 11, 12, 30, uint8_t(n), 0}, uint8_t(1 + n),
+                                              uint16_t(n), uint16_t(0x5 << n)));
+  }
+  TForm1& f = *form_;
+  f.Show();
+  // The window system gives the new window the keyboard.
+  QWidget* window = f.Widget();
+  window->activateWindow();
+  ASSERT_TRUE(vcl::RunUntil([&] { return QApplication::activeWindow() == window; }, 10000));
+  vcl::ResetTestHooks();
+  automation::testing::Reset();
+  int passwordDialogs = 0;
+  std::string passwordFocus;  // where the focus was in the dialog, when not in its edit
+  vcl::SetModalResponder([&](TForm& d) -> TModalResult {
+    if (d.Name() != "Form6") return window_test::AnswerOk(d);
+    ++passwordDialogs;
+    // The dialog takes the keyboard with its edit: the password typed, and
+    // Return enters it; the dialog closes itself once the terminal answered.
+    auto* edit = d.Find<TEdit>("Parol");
+    if (!vcl::RunUntil([&] { return QApplication::focusWidget() == edit->Widget(); }, 10000)) {
+      QWidget* w = QApplication::focusWidget();
+      passwordFocus = w ? w->metaObject()->className() : "nothing";
+      return mrCancel;
+    }
+    QTest::keyClicks(edit->Widget(), QStringLiteral("1234"));
+    Press(edit->Widget(), Qt::Key_Return);
+    return 0;
+  });
+  const fs::path book = dir_ / "journal.xlsx";
+  vcl::SetFileDialogResponder([&](TOpenDialog& d) {
+    d.SetFileName((dir_ / "journal").string());
+    return true;
+  });
+
+  // 1. Emulation on, its terminals listed, one opened: Tab, Space, Tab,
+  // Space, Tab into the tree, the arrows, Return.
+  ASSERT_TRUE(TabTo(f.Emul_Worck)) << "Tab never reaches \"Эмуляция\"";
+  EXPECT_EQ(U(f.Emul_Worck->Caption()), U(String("Эмуляция")));
+  Press(KeyTarget(), Qt::Key_Space);
+  ASSERT_EQ(f.EmulationMode, 1);
+  ASSERT_TRUE(TabTo(f.SearchDev)) << "Tab never reaches \"Поиск устройств\"";
+  Press(KeyTarget(), Qt::Key_Space);
+  ASSERT_GT(f.TreeView1->Items()->Count(), 0);
+  ASSERT_TRUE(TabTo(f.TreeView1));
+  ASSERT_NO_FATAL_FAILURE(OpenTreeRowByKeys("M5 2 трансформатора"));
+  ASSERT_NE(f.Device, nullptr) << "Return opened nothing";
+
+  // 2. Ctrl+Tab to the configuration page, Tab to the ratio, "600", Return:
+  // in emulation the save skips the password and goes into the image.
+  auto* ratio = f.Find<TEdit>("M5_KoefTT_T");
+  ASSERT_NE(ratio, nullptr);
+  ASSERT_TRUE(PageKeysTo(SheetOf(ratio)));
+  ASSERT_TRUE(TabTo(ratio));
+  ASSERT_NO_FATAL_FAILURE(TypeAndReturn(ratio, QStringLiteral("600")));
+  EXPECT_EQ(f.Device->RegImage[80].load(), 600);
+  EXPECT_EQ(U(ratio->Text()), "600");
+  EXPECT_EQ(passwordDialogs, 0);
+  // Emulation shows no journal.
+  auto* faultSheet = SheetOf(f.Reestr);
+  ASSERT_NE(faultSheet, nullptr);
+  EXPECT_FALSE(faultSheet->TabVisible());
+
+  // Emulation off, the line scanned, the terminal found opened: Tab to
+  // "Откл. Эмуляция", Space, Tab, Space, Tab into the tree, the arrows, Return.
+  ASSERT_TRUE(TabTo(f.Emul_Worck));
+  EXPECT_EQ(U(f.Emul_Worck->Caption()), U(String("Откл. Эмуляция")));
+  Press(KeyTarget(), Qt::Key_Space);
+  ASSERT_EQ(f.EmulationMode, 0);
+  ASSERT_TRUE(TabTo(f.SearchDev));
+  Press(KeyTarget(), Qt::Key_Space);
+  Settle();
+  ASSERT_TRUE(TabTo(f.TreeView1));
+  ASSERT_NO_FATAL_FAILURE(OpenTreeRowByKeys("Address 3"));
+  ASSERT_NE(f.Device, nullptr) << "Return opened nothing";
+  ASSERT_EQ(f.EmulationMode, 0);
+
+  // The configuration page again: "750", Return, the password dialog: "1234"
+  // and Return.
+  ratio = f.Find<TEdit>("M5_KoefTT_T");
+  ASSERT_TRUE(PageKeysTo(SheetOf(ratio)));
+  ASSERT_TRUE(TabTo(ratio));
+  term_.ClearLog();
+  ASSERT_NO_FATAL_FAILURE(TypeAndReturn(ratio, QStringLiteral("750")));
+  EXPECT_EQ(passwordFocus, "");
+  EXPECT_EQ(passwordDialogs, 1);
+  // The dialog closed, the keyboard is back in the field.
+  EXPECT_EQ(QApplication::focusWidget(), ratio->Widget());
+  EXPECT_EQ(WriteFrames(term_), (std::vector<std::pair<int, int>>{{80, 750}}));
+  EXPECT_EQ(f.Device->RegImage[80].load(), 750);
+  EXPECT_EQ(U(ratio->Text()), "750");
+
+  // 3. Ctrl+Tab to the fault journal, Tab to its read button, Space; once
+  // the rows are in, Tab to its export button, Space.
+  ASSERT_TRUE(faultSheet->TabVisible());
+  ASSERT_TRUE(PageKeysTo(faultSheet));
+  auto* read = f.Find<TButton>("Reestr_Load");
+  auto* save = f.Find<TButton>("SaveExcel");
+  ASSERT_TRUE(TabTo(read));
+  Press(KeyTarget(), Qt::Key_Space);
+  Settle();
+  ASSERT_EQ(f.Reestr->RowCount(), kRecords + 1);
+  ASSERT_TRUE(vcl::RunUntil([&] { return save->Enabled(); }, 10000));
+  ASSERT_TRUE(TabTo(save));
+  Press(KeyTarget(), Qt::Key_Space);
+  ASSERT_EQ(vcl::FileDialogs().size(), 1u);
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  ASSERT_TRUE(fs::exists(book));
+  const workbook_test::Sheet sheet = FirstSheet(book);
+  // The rows under the journal's titles (sheet row 8), one a record.
+  for (int r = 1; r <= kRecords; ++r)
+    for (int c = 0; c < f.Reestr->ColCount(); ++c)
+      EXPECT_EQ(sheet.Text(8 + r, c + 1), U(f.Reestr->Cells(c, r))) << "row " << r << " column " << c;
+  EXPECT_EQ(sheet.Text(8 + kRecords + 1, 1), "");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Modal forms, message boxes, file dialogs and the end of the program.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
 #include <string>
 
 #include "support/testhooks.h"
@@ -61,6 +63,35 @@ TEST(Modal, ResponderAnswersThroughTheFormsControls) {
   });
   EXPECT_EQ(f.ShowModal(), mrOk);
   EXPECT_EQ(typed, "0123");
+}
+
+// The window the keyboard was in has it back when a modal form closes, a
+// form over a form included, with its focus where it was: no window
+// manager hands it back here (the window system's activation comes as an
+// event).
+TEST(Modal, TheWindowTheKeyboardWasInHasItBackWhenTheFormCloses) {
+  TForm main(nullptr);
+  auto* edit = new TEdit(&main);
+  edit->SetParent(&main);
+  main.Show();
+  ASSERT_TRUE(vcl::UserTabFocus(edit));
+  TForm outer(nullptr), inner(nullptr);
+  outer.SetName("Outer");
+  inner.SetName("Inner");
+  bool outerBack = false;
+  vcl::SetModalResponder([&](TForm& f) -> TModalResult {
+    if (&f == &outer) {
+      // The window system makes it the active one first.
+      if (!vcl::RunUntil([&] { return QApplication::activeWindow() == outer.Widget(); }, 10000)) return mrCancel;
+      inner.ShowModal();
+      outerBack = vcl::RunUntil([&] { return QApplication::activeWindow() == outer.Widget(); }, 10000);
+    }
+    return mrOk;
+  });
+  EXPECT_EQ(outer.ShowModal(), mrOk);
+  EXPECT_TRUE(outerBack);
+  EXPECT_TRUE(vcl::RunUntil([&] { return QApplication::activeWindow() == main.Widget(); }, 10000));
+  EXPECT_TRUE(vcl::HasViewFocus(edit));
 }
 
 TEST(Modal, OnClickMayTakeBackTheButtonsModalResult) {
