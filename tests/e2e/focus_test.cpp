@@ -113,23 +113,30 @@ class Focus : public OpeningWindow {
     vcl::ProcessEventsFor(1);
     ASSERT_TRUE(vcl::UserTabFocus(f.TreeView1));
   }
+  // The window shown, emulation on and the emulated terminals listed.
+  std::vector<String> ShowEmulatedTerminals() {
+    form_->Show();
+    std::vector<String> nodes = ListEmulatedNodes();
+    EXPECT_GE(nodes.size(), 10u);
+    return nodes;
+  }
+  // Return on the focused tree row, and the terminal open.
+  void OpenByReturn() {
+    vcl::UserKeyToFocus(VK_RETURN);
+    Settle();
+    ASSERT_NE(form_->Device, nullptr) << "Return opened nothing";
+  }
 };
 
 // Return on each terminal's row: the pages built and the terminal's page
 // shown announce no control that does not show.
 TEST_F(Focus, OpeningATerminalByReturnAnnouncesOnlyWhatShows) {
-  TForm1& f = *form_;
-  f.Show();
-  const std::vector<String> nodes = ListEmulatedNodes();
-  ASSERT_GE(nodes.size(), 10u);
   std::map<std::string, std::set<std::string>> findings;
-  for (const String& node : nodes) {
+  for (const String& node : ShowEmulatedTerminals()) {
     SCOPED_TRACE(U(node));
     ASSERT_NO_FATAL_FAILURE(FocusTreeRow(node));
     FocusRecorder recorder;
-    vcl::UserKeyToFocus(VK_RETURN);
-    Settle();
-    ASSERT_NE(f.Device, nullptr) << "Return opened nothing";
+    ASSERT_NO_FATAL_FAILURE(OpenByReturn());
     const std::vector<Heard> heard = recorder.Take();
     for (const Heard& h : heard)
       if (const std::string s = NotShown(h); !s.empty()) findings[s].insert(FileNameOf(node));
@@ -141,16 +148,11 @@ TEST_F(Focus, OpeningATerminalByReturnAnnouncesOnlyWhatShows) {
 // new page's first control alone, and it shows in view.
 TEST_F(Focus, APageKeyAnnouncesTheNewPagesFirstControlAlone) {
   TForm1& f = *form_;
-  f.Show();
-  const std::vector<String> nodes = ListEmulatedNodes();
-  ASSERT_GE(nodes.size(), 10u);
   std::map<std::string, std::set<std::string>> findings;
-  for (const String& node : nodes) {
+  for (const String& node : ShowEmulatedTerminals()) {
     SCOPED_TRACE(U(node));
     ASSERT_NO_FATAL_FAILURE(FocusTreeRow(node));
-    vcl::UserKeyToFocus(VK_RETURN);
-    Settle();
-    ASSERT_NE(f.Device, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenByReturn());
     int tabs = 0;
     for (int i = 0; i < MainPageCount; ++i) tabs += f.Sheet(i)->TabVisible();
     for (int i = 0; i < tabs; ++i) {
