@@ -413,7 +413,9 @@ bool TStringGrid::ViewEvent(QObject* watched, QEvent* e) {
       return true;
     }
   }
-  if (t && watched == t->viewport() && Options().Contains(goColSizing)) {
+  const bool mouse = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove ||
+                     e->type() == QEvent::MouseButtonRelease;
+  if (t && mouse && watched == t->viewport() && Options().Contains(goColSizing)) {
     const auto* m = static_cast<QMouseEvent*>(e);
     switch (e->type()) {
       case QEvent::MouseButtonPress:
