@@ -45,7 +45,6 @@
 
 #include "app/mainform.h"
 #include "app/modeltable.h"
-#include "platform/startheap.h"
 #include "platform/text.h"
 #include "startup.h"
 #include "support/testhooks.h"
@@ -264,7 +263,6 @@ void AfterShown(TForm1* f, const StartWatch& watch, int terminal, double seconds
 int Child(int argc, char** argv, double exec) {
   const int terminal = argc > 2 ? std::atoi(argv[2]) : -1;
   const double seconds = argc > 3 ? std::atof(argv[3]) : 0;
-  platform::PrepareStartHeap();
   vcl::InitApplication(argc, argv);
   StartWatch watch(exec, std::getenv("RELAYTOOL_BENCH_SPLASH_WAIT") != nullptr);
   qApp->installEventFilter(&watch);
