@@ -82,10 +82,10 @@ void TJournalPage::Reestr_RPN_LoadClick(TObject*) {
 }
 
 void TJournalPage::LoadJournal(int command, TStringGrid* grid, TLabel* status, TButton* exportButton) {
-  const bool started = Main.StartJournalJob(command, grid, [this, command, status, exportButton](bool whole, int rows) {
+  const auto done = [this, command, status, exportButton](bool whole, int rows) {
     JournalRead(command, whole, rows, status, exportButton);
-  });
-  if (!started) return;
+  };
+  if (!Main.StartJournalJob(command, grid, done)) return;
   // No export of a grid the worker is filling.
   exportButton->SetEnabled(false);
   status->SetVisible(true);

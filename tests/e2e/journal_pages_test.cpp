@@ -632,7 +632,8 @@ TEST_F(JournalWindow, TheExportButtonWaitsForTheQuiet) {
         ASSERT_TRUE(vcl::RunUntil(
             [&] {
               if (!offered && exportButton->Enabled()) offered = std::chrono::steady_clock::now();
-              return f.ThreadBusy == 0;
+              // Done once the page has the outcome: the label goes then.
+              return f.ThreadBusy == 0 && !status->Visible();
             },
             30000));
         Settle();
