@@ -4,6 +4,8 @@
 #include "export/protocol.h"
 #include "journals/excel_export.h"
 #include "journals/journalpage.h"
+#include "journals/readers.h"
+#include "link/thread.h"
 #include "oscillograph/oscpage.h"
 #include "pages/m5/m5page.h"
 #include "pages/measure/measurepage.h"
@@ -15,6 +17,11 @@ void RegisterAllPages() {
   static bool done = false;
   if (done) return;
   done = true;
+  // What the worker runs for the pages: the journals, the oscillogram list
+  // and the writer of a downloaded oscillogram.
+  InstallJournalCommands();
+  Tread_Modbus::SetCommandHandler(ReadOscListCommand, ReadOscillogramList);
+  Tread_Modbus::SetComtradeWriter(WriteOscComtrade);
   // One line per page object, in the order the pages build their controls.
   RegisterMainPage([](TForm1& f) { return std::make_unique<TMeasurePage>(f); });
   RegisterMainPage([](TForm1& f) { return std::make_unique<TM5Page>(f); });

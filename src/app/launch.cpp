@@ -1,6 +1,7 @@
 // The main window's side of the worker thread: creating it, the launchers,
 // the watchdog and the password-change button.
 #include <memory>
+#include <utility>
 
 #include "app/mainform.h"
 #include "link/comport.h"
@@ -77,8 +78,8 @@ void TForm1::StopWorkerThread() {
 
 void TForm1::Timer4Timer(TObject*) { WatchdogTick(LinkHost); }
 
-void TForm1::StartJournalJob(int command, TLabel* status, TStringGrid* grid, TControl* exportButton) {
-  ::StartJournalJob(LinkHost, command, status, grid, exportButton);
+bool TForm1::StartJournalJob(int command, TStringGrid* grid, std::function<void(bool whole, int rows)> done) {
+  return ::StartJournalJob(LinkHost, command, grid, std::move(done));
 }
 
 void TForm1::StartWriteJob(TTimer* done, TLabel* status, int& count, const uint16_t* values,

@@ -204,7 +204,9 @@ class TForm1 : public TForm {
   bool ReportPendingError();
   void PageControl1Change(TObject* Sender);
   void New_parolClick(TObject* Sender);
-  void StartJournalJob(int command, TLabel* status, TStringGrid* grid, TControl* exportButton);
+  // A journal or list read; done gets its outcome at the completion (false:
+  // nothing started). link/launchers.h.
+  bool StartJournalJob(int command, TStringGrid* grid, std::function<void(bool whole, int rows)> done);
   void StartWriteJob(TTimer* done, TLabel* status, int& count, const uint16_t* values,
                      const uint16_t* addresses, int nextCommand);
   void StartLoadJob(TTimer* done, TProgressBar* progress, int& count, const uint16_t* values,

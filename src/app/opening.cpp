@@ -346,6 +346,7 @@ void TForm1::TreeView1DblClick(TObject* Sender) {
   // thread idle.
   if (ThreadBusy && WaitForThread) WaitForThread(40);
   if (ThreadBusy) return;
+  ThreadError = 0;  // an opening starts clean: its reads report only themselves
 
   // Nothing the previous terminal wrote stays on the measurement page.
   RunPageStep(PageStep::ForgetTerminal);

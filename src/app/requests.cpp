@@ -124,12 +124,15 @@ void TForm1::PageControl1Change(TObject*) {
 void TForm1::Timer7Timer(TObject*) {
   Timer4->SetEnabled(false);
   if (AutoUpdate == 0) Auto->SetCaption("Автообновление");
-  ShowSettingsFileMenus(*this);
-  if (RefreshDevice) RefreshDevice();
   Data_Input->SetVisible(false);
   Timer7->SetEnabled(false);
   Timer2->SetEnabled(false);
   PaintBox4->SetVisible(false);
+  // A full read or clock write that failed says so now, and leaves nothing
+  // for a later command to report.
+  ReportPendingError();
+  ShowSettingsFileMenus(*this);
+  if (RefreshDevice) RefreshDevice();
 }
 
 bool TForm1::ReportPendingError() {
@@ -147,6 +150,7 @@ void TForm1::Timer8Timer(TObject*) {
   Timer2->SetEnabled(false);
   PaintBox4->SetVisible(false);
   Timer8->SetEnabled(false);
+  FinishJournalJob(LinkHost);
 
   ReportPendingError();
 

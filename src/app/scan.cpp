@@ -65,9 +65,9 @@ void TForm1::SearchDevClick(TObject*) {
   }
 
   if (!WaitForIdleThread(LinkHost, this)) return;
-  // The thread would finish the scan unrun for an earlier command's error,
-  // and the scan's completion reports nothing: the press reports it instead,
-  // as a page command's completion does, and the next press scans.
+  // The scan's completion reports nothing: an error an earlier command left
+  // is reported by the press, as a page command's completion does, and the
+  // next press scans.
   if (ReportPendingError()) return;
   ShowBusy(LinkHost, true);
   auto scan = std::make_unique<TMODBUS>(1, 10, ComHandle.load(), DelayMode);

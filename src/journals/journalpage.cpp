@@ -2,7 +2,6 @@
 
 #include "app/mainform.h"
 #include "app/placement.h"
-#include "journals/readers.h"
 #include "link/modbus.h"
 #include "link/thread.h"
 #include "vcl/dialogs.h"
@@ -36,7 +35,6 @@ TButton* ExportButton(TForm1& f, TWinControl* sheet, const char* name, int left,
 }  // namespace
 
 TJournalPage::TJournalPage(TForm1& main) : TMainPage(main) {
-  InstallJournalCommands();
   TForm1& f = main;
   // Fault journal: buttons and note above the grid (it starts at 40 and
   // reaches the bottom of the page, so a note below it would be hidden).
@@ -72,15 +70,32 @@ TJournalPage::TJournalPage(TForm1& main) : TMainPage(main) {
 }
 
 void TJournalPage::Reestr_LoadClick(TObject*) {
-  Main.StartJournalJob(ReadFaultJournalCommand, Reestr_Load_L, Main.Reestr, SaveExcel);
+  LoadJournal(ReadFaultJournalCommand, Main.Reestr, Reestr_Load_L, SaveExcel);
 }
 
 void TJournalPage::Reestr_Sb_LoadClick(TObject*) {
-  Main.StartJournalJob(ReadEventJournalCommand, Reestr_Load_SB_L, Main.ReestrSb, SaveExcel_Sb);
+  LoadJournal(ReadEventJournalCommand, Main.ReestrSb, Reestr_Load_SB_L, SaveExcel_Sb);
 }
 
 void TJournalPage::Reestr_RPN_LoadClick(TObject*) {
-  Main.StartJournalJob(ReadOltcJournalCommand, Reestr_RPN_Load_L, Main.Reestr_RPN, SaveExcel_RPN);
+  LoadJournal(ReadOltcJournalCommand, Main.Reestr_RPN, Reestr_RPN_Load_L, SaveExcel_RPN);
+}
+
+void TJournalPage::LoadJournal(int command, TStringGrid* grid, TLabel* status, TButton* exportButton) {
+  const auto done = [this, command, status, exportButton](bool whole, int rows) {
+    JournalRead(command, whole, rows, status, exportButton);
+  };
+  if (!Main.StartJournalJob(command, grid, done)) return;
+  // No export of a grid the worker is filling.
+  exportButton->SetEnabled(false);
+  status->SetVisible(true);
+}
+
+void TJournalPage::JournalRead(int command, bool whole, int rows, TLabel* status, TButton* exportButton) {
+  // The fault journal is offered only when every record was read; the event
+  // and switching journals after any outcome.
+  exportButton->SetEnabled(command != ReadFaultJournalCommand || (whole && rows > 0));
+  status->SetVisible(false);
 }
 
 void TJournalPage::Timer5Timer(TObject*) { Timer5->SetEnabled(false); }

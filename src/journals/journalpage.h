@@ -2,13 +2,14 @@
 // The journal pages: the fault journal (TabSheet6), the event journal
 // (TabSheet11) and the tap-changer switching journal (TabSheet14). The page
 // adds the load buttons, status labels, export buttons and notes to the grids
-// that the main window creates, starts the journal commands and installs the
-// worker thread's journal readers (commands 18, 19, 20). The export buttons'
-// OnClick handlers belong to the spreadsheet exports.
+// that the main window creates, starts the journal commands (18, 19, 20) and
+// decides from their outcome whether a journal is offered for export. The
+// export buttons' OnClick handlers belong to the spreadsheet exports.
 #include "app/page.h"
 
 class TButton;
 class TLabel;
+class TStringGrid;
 class TObject;
 class TTimer;
 
@@ -34,4 +35,8 @@ class TJournalPage : public TMainPage {
 
  private:
   void EraseJournal(uint16_t journal);
+  // Starts a journal read; its status label shows and its export button is
+  // off until JournalRead has the outcome.
+  void LoadJournal(int command, TStringGrid* grid, TLabel* status, TButton* exportButton);
+  void JournalRead(int command, bool whole, int rows, TLabel* status, TButton* exportButton);
 };

@@ -10,7 +10,6 @@
 #include "link/modbus.h"
 #include "link/thread.h"
 #include "vcl/grids.h"
-#include "vcl/stdctrls.h"
 
 namespace {
 
@@ -65,10 +64,6 @@ void ReadFaultJournal(Tread_Modbus& t) {
   // One record for the whole run: a read overwrites only its layout's fields.
   static JournalRecord rec;
   TStringGrid* grid = t.Grid;
-  // Hidden again, and the button offered, by the thread once the line was
-  // quiet after the read.
-  if (t.ExportButton) t.ExportButton->SetEnabled(false);
-  if (t.StatusLabel) t.StatusLabel->SetVisible(true);
   if (!t.Device || t.Device->ReadFaultRecord(0, 0, rec) < 0) {
     t.LinkFault();
     return;
@@ -90,7 +85,6 @@ void ReadFaultJournal(Tread_Modbus& t) {
     if (grid) PutRow(grid, i + 1, FormatFaultRow(t.DeviceType, cause.values, i + 1, rec, cause.text, grid->ColCount()));
     t.RowsRead = i + 1;
   }
-  t.OfferExport = true;
 }
 
 void ReadOltcJournal(Tread_Modbus& t) {

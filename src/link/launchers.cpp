@@ -1,6 +1,7 @@
 #include "link/launchers.h"
 
 #include <memory>
+#include <utility>
 
 #include "link/activity.h"
 #include "link/comport.h"
@@ -134,19 +135,25 @@ void StartRequest(TLinkHost& host, TTimer* done, int command) {
     ArmWatchdog(host, WatchdogMs);
 }
 
-void StartJournalJob(TLinkHost& host, int command, TLabel* status, TStringGrid* grid,
-                     TControl* exportButton) {
-  if (Emulating(host)) return;
-  if (!WaitForIdleThread(host, host.Window)) return;
+bool StartJournalJob(TLinkHost& host, int command, TStringGrid* grid,
+                     std::function<void(bool whole, int rows)> done) {
+  if (Emulating(host)) return false;
+  if (!WaitForIdleThread(host, host.Window)) return false;
   ShowBusy(host, true);
   const bool started = ResumeWorker(host, [&](Tread_Modbus& t) {
     FillCommonRequest(host, t, command);
     t.DoneTimer = host.PageDone;
-    t.ExportButton = exportButton;
-    t.StatusLabel = status;
     t.Grid = grid;
   });
-  if (started) ArmWatchdog(host, WatchdogMs);
+  if (!started) return false;
+  host.JournalDone = std::move(done);
+  ArmWatchdog(host, WatchdogMs);
+  return true;
+}
+
+void FinishJournalJob(TLinkHost& host) {
+  const std::function<void(bool, int)> done = std::exchange(host.JournalDone, nullptr);
+  if (done && host.Thread) done(host.Thread->ReadWhole, host.Thread->RowsRead);
 }
 
 void StartWriteJob(TLinkHost& host, TTimer* done, TLabel* status, int& count, const uint16_t* values,

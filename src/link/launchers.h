@@ -39,6 +39,8 @@ struct TLinkHost {
   // True when StartRequest runs without the busy indication (auto-update on
   // and the measurement page active: the periodic poll must not flicker).
   std::function<bool()> QuietPoll;
+  // The journal or list read running: its page's handler of the outcome.
+  std::function<void(bool whole, int rows)> JournalDone;
 };
 
 // Write queue capacity; an append beyond it refuses the whole save.
@@ -77,8 +79,16 @@ void ArmWatchdog(TLinkHost& host, int ms);
 void WatchdogTick(TLinkHost& host);
 
 void StartRequest(TLinkHost& host, TTimer* done, int command);
-void StartJournalJob(TLinkHost& host, int command, TLabel* status, TStringGrid* grid,
-                     TControl* exportButton);
+// A journal or the oscillogram list read into grid (commands 18 to 21),
+// completing on PageDone. false when nothing was started (emulation, the wait
+// given up). Once started, done gets the outcome at the completion
+// (FinishJournalJob): whether the read was whole (no failure, the line quiet
+// after it) and how many records it put into the grid.
+bool StartJournalJob(TLinkHost& host, int command, TStringGrid* grid,
+                     std::function<void(bool whole, int rows)> done);
+// Part of the page-command completion: the outcome of the journal or list
+// read that has ended goes to its page, once.
+void FinishJournalJob(TLinkHost& host);
 // The write launchers hand the queue to the thread and empty it (WriteCount
 // 0) in every outcome. A queue that overflowed is refused with "Ошибка
 // данных!" and nothing is written.

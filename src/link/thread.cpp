@@ -92,19 +92,9 @@ void Tread_Modbus::TakeWriteList(const uint16_t* addrs, const uint16_t* values, 
 
 void Tread_Modbus::Execute() {
   if (ErrorCode) *ErrorCode = 0;
-  // After a command that finished normally, the next resume first looks at
-  // the error word: a pending error finishes that command unrun, so that its
-  // completion reports the error.
-  bool lookAtError = false;
+  // Every resume runs its command: an error an earlier command left is its
+  // completion's to report, never a reason to skip the next one.
   while (!Terminated()) {
-    if (lookAtError) {
-      lookAtError = false;
-      if (ErrorCode && *ErrorCode != 0) {
-        ReportUnrun();
-        Finish();
-        continue;
-      }
-    }
     if (BusyFlag) *BusyFlag = 1;
     NoteLinkActivity();
     const int command = Command;
@@ -114,23 +104,9 @@ void Tread_Modbus::Execute() {
       Finish();
       continue;
     }
-    if (!IsWriteCommand(command)) {
-      Finish();
-      lookAtError = true;
-      continue;
-    }
     // A write that succeeded has set Command to its follow-up read.
-    if (ErrorCode && *ErrorCode != 0) Finish();
+    if (!IsWriteCommand(command) || faulted_) Finish();
   }
-}
-
-void Tread_Modbus::ReportUnrun() {
-  // The password dialogs read their result word as the terminal's answer: a
-  // command skipped for a pending error must read as a refusal, not as the
-  // value the dialog put there (the old password, or 0 matching "0000").
-  if (!PasswordResult) return;
-  if (Command == ReadDevPasswordCommand) *PasswordResult = UnreadablePassword;
-  if (Command == ChangeDevPasswordCommand) *PasswordResult = 0;
 }
 
 void Tread_Modbus::Finish() {
@@ -162,22 +138,7 @@ void Tread_Modbus::RunCommand() {
       &Tread_Modbus::ChangeDevPassword, &Tread_Modbus::ModemDial,
       &Tread_Modbus::ModemHangUp,      &Tread_Modbus::PollUXPage,
   };
-  // The journals' status label and export button: the read is done, and its
-  // rows offered, only once the line has been quiet after it. The event and
-  // switching journals offer their button after any outcome, the fault
-  // journal after a whole read.
-  const bool journal = command >= ReadFaultJournalCommand && command <= ReadOltcJournalCommand;
-  if (journal) {
-    if (ExportButton) ExportButton->SetEnabled(false);
-    if (StatusLabel) StatusLabel->SetVisible(true);
-  }
-  OfferExport = false;
   const auto after = [&] {
-    if (journal) {
-      if (ExportButton)
-        ExportButton->SetEnabled(command != ReadFaultJournalCommand || (OfferExport && !faulted_));
-      if (StatusLabel) StatusLabel->SetVisible(false);
-    }
     if (command == SaveOscComtradeCommand) {
       if (ProgressBar) ProgressBar->SetPosition(0);
       delete OscHeaderPtr;
@@ -195,12 +156,15 @@ void Tread_Modbus::RunCommand() {
   if (recordList && Grid) rows = GridRows::Of(*Grid);
   faulted_ = false;
   RowsRead = 0;
+  ReadWhole = false;
   const uint32_t exchangesBefore = Device ? Device->Exchanges : 0;
   try {
     if (const CommandHandler& h = Handlers()[static_cast<size_t>(command)])
       h(*this);
     else if (Methods[command])
       (this->*Methods[command])();
+    else
+      LinkFault();  // nothing installed to run it: a failure, not an empty success
     // A byte within the silence after a reply, or after the last reply: a
     // copy that moved every later reply one place back may have filled any
     // of them. None of the result stays; the grid shows what a read that
@@ -243,6 +207,7 @@ void Tread_Modbus::RunCommand() {
       rows.Restore(*Grid);
       if (command == ReadOscListCommand && Grid->RowCount() > 2) Grid->SetRowCount(2);
     }
+    ReadWhole = IsRecordList(command) && !faulted_;
   } catch (...) {
     if (pageRead) PutBackFilledBlocks();
     after();

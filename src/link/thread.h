@@ -93,7 +93,6 @@ class Tread_Modbus : public TThread {
   String PhoneNumber;
   TLabel* StatusLabel = nullptr;
   TProgressBar* ProgressBar = nullptr;
-  TControl* ExportButton = nullptr;
   TStringGrid* Grid = nullptr;
   std::atomic<int>* ErrorCode = nullptr;
   TMODBUS* Device = nullptr;
@@ -107,11 +106,11 @@ class Tread_Modbus : public TThread {
   TComtrade_dat_MODBUS* OscData = nullptr;
   uint16_t OscCount = 0;
   // Journals and the oscillogram list: the records the running read has put
-  // into Grid (rows 1 to RowsRead).
-  int RowsRead = 0;
-  // Command 18: the read was whole. Its export button comes back only once
-  // the line has been quiet after it.
-  bool OfferExport = false;
+  // into Grid (rows 1 to RowsRead), and whether the read ended without a
+  // failure, the line quiet after it. Read by the GUI thread at the
+  // command's completion.
+  std::atomic<int> RowsRead{0};
+  std::atomic<bool> ReadWhole{false};
   String OscBasePath;  // command 22: the file set's path without extension
 
   // The failure of an exchange: auto-update off, ThreadError 1.
@@ -123,9 +122,9 @@ class Tread_Modbus : public TThread {
   void TakeWriteList(const uint16_t* addrs, const uint16_t* values, uint32_t count);
 
   // Commands whose work belongs to other subsystems: the journals and the
-  // oscillogram list (18 to 21) run only as installed, and others may be
-  // replaced; the thread calls the handler with itself. Install before the
-  // thread first runs.
+  // oscillogram list (18 to 21) run only as installed (without a handler
+  // they fail), and others may be replaced; the thread calls the handler
+  // with itself. Install before the thread first runs.
   using CommandHandler = std::function<void(Tread_Modbus&)>;
   static void SetCommandHandler(int command, CommandHandler handler);
   // Writes the COMTRADE files of a finished download (command 22); without
@@ -188,9 +187,6 @@ class Tread_Modbus : public TThread {
   bool RetryingRead(Range range);
   void RunCommand();
   void Finish();
-  // A command finished unrun because of a pending error: its result words
-  // say it failed.
-  void ReportUnrun();
   // Writes one pair; an acknowledged write updates both images.
   bool WriteOne(uint16_t reg, uint16_t value);
   void SetStatus(const String& text, bool visible);

@@ -125,8 +125,6 @@ TOscPage::TOscPage(TForm1& main) : TMainPage(main) {
 
   main.SetPageHandler("RequestOscSettings", [this](int, int) { RequestOscSettings(); });
   main.SetPageHandler("ShowOscSettings", [this](int, int) { ShowOscSettings(); });
-  Tread_Modbus::SetCommandHandler(ListRead, ReadOscillogramList);
-  Tread_Modbus::SetComtradeWriter(WriteOscComtrade);
 }
 
 void TOscPage::CreateSettingsGroup() {
@@ -315,7 +313,7 @@ void TOscPage::MTZ_1_S_CKeyDown(TObject* Sender, uint16_t& Key, TShiftState) {
 }
 
 void TOscPage::OscButtonClick(TObject*) {
-  Main.StartJournalJob(ListRead, Main.Data_Input, Main.Oscillog, Main.Find<TControl>("SaveExcel_RPN"));
+  Main.StartJournalJob(ListRead, Main.Oscillog, nullptr);
 }
 
 void TOscPage::RunStep(PageStep step, int /*arg*/) {

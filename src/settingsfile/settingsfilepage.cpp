@@ -168,19 +168,18 @@ void TSettingsFilePage::N5Click(TObject*) {
       upload.release();
       return;
     }
+    const int error = upload->JobError();
     upload.reset();
-    if (Main.ThreadError != 0) {
-      RecoverFailedUpload();
+    if (error != 0) {
+      RecoverFailedUpload(error);
       return;
     }
   }
   RefreshAfterLoad();
 }
 
-void TSettingsFilePage::RecoverFailedUpload() {
-  const int error = Main.ThreadError;
+void TSettingsFilePage::RecoverFailedUpload(int error) {
   Application->MessageBox(error == 1 ? "Терминал не отвечает" : "Ошибка СОМ порта", "", MB_OK);
-  Main.ThreadError = 0;
   // Acknowledged writes are in DevImage too; the rest never reached the
   // terminal and must not show as its values. Timer7, switched on by the
   // upload window, redisplays the pages.

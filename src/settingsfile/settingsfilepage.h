@@ -23,7 +23,8 @@ class TSettingsFilePage : public TMainPage {
  private:
   // Asks for the path, with the replace question; false on cancel.
   bool ChooseSavePath(String& path);
-  // After an upload that failed: the image back to what the terminal holds.
-  void RecoverFailedUpload();
+  // After an upload that failed with that error: the message, and the image
+  // back to what the terminal holds.
+  void RecoverFailedUpload(int error);
   void RefreshAfterLoad();
 };

@@ -67,6 +67,8 @@ void TForm5::FormShow(TObject*) {
 void TForm5::Timer1Timer(TObject*) {
   Timer1->SetEnabled(false);
   running_ = false;
+  // Reported by the settings file's load, not by the redisplay on Timer7.
+  error_ = main_.ThreadError.exchange(0);
   main_.Timer7->SetEnabled(true);
   Close();
 }

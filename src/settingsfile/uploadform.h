@@ -24,10 +24,14 @@ class TForm5 : public TForm {
   void Timer1Timer(TObject* Sender);
   // True until Timer1 has fired: the worker may still write into the bar.
   bool JobRunning() const { return running_; }
+  // The error the job ended with (ThreadError, taken when it ended); 0 when
+  // it ended well.
+  int JobError() const { return error_; }
 
  private:
   void FormShow(TObject* Sender);
   TForm1& main_;
   // The worker writes into ProgressBar1 until Timer1 has fired.
   bool running_ = false;
+  int error_ = 0;
 };

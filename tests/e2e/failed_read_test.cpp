@@ -1,6 +1,8 @@
 // A read that fails keeps nothing of itself, and a settings file is saved,
 // loaded or exported only over an image read whole: through the window, on
 // the simulated terminal.
+#include <chrono>
+
 #include "opening_fixture.h"
 #include "vcl/menus.h"
 
@@ -89,15 +91,32 @@ class FailedRead : public OpeningWindow {
     term_.InjectFault({.kind = sim::Fault::Silence, .onlyFunction = kRead});
   }
 
-  // As the user meets the error a failed full read left: the next page
-  // command reports it ("Терминал не отвечает") and clears it.
-  void MeetTheError() {
-    TForm1& f = *form_;
-    EXPECT_TRUE(f.PageControl1->SelectPageByUser(1));
-    Settle();
-    EXPECT_TRUE(f.PageControl1->SelectPageByUser(0));
-    Settle();
-    EXPECT_EQ(f.ThreadError, 0);
+  // The read requests before the nth go through; the (n+1)th is answered
+  // with a copy of the nth's reply, and its real reply comes 200 ms behind,
+  // in the next request's window.
+  void CopyThenHeld(int n) {
+    term_.InjectFault({.kind = sim::Fault::None, .count = n - 1, .onlyFunction = kRead});
+    term_.InjectFault(
+        {.kind = sim::Fault::Again, .onlyFunction = kRead, .apart = std::chrono::milliseconds(200)});
+  }
+  // Until the terminal has sent what it holds after CopyThenHeld: a reply
+  // for every request since the counts were taken, and the copy.
+  void UntilHeldRepliesSent(size_t writes, size_t requests) {
+    const size_t sent = writes + (term_.RequestCount() - requests) + 1;
+    EXPECT_TRUE(term_.WaitForWrites(sent, std::chrono::seconds(10)));
+  }
+
+  // The read requests since the log was cleared.
+  std::vector<std::pair<int, int>> Reads() const {
+    std::vector<std::pair<int, int>> reads;
+    for (const sim::Frame& fr : term_.Log())
+      if (fr.fromMaster && !fr.garbage && fr.bytes.size() == 8 && fr.bytes[1] == kRead)
+        reads.emplace_back(fr.bytes[2] << 8 | fr.bytes[3], fr.bytes[4] << 8 | fr.bytes[5]);
+    return reads;
+  }
+  // The full read of an M5, block by block.
+  static std::vector<std::pair<int, int>> FullM5Read() {
+    return {{0, 120}, {120, 120}, {240, 120}, {256, 120}, {356, 120}, {768, 120}, {868, 120}, {1280, 10}};
   }
 
  protected:
@@ -213,6 +232,86 @@ TEST_F(FailedRead, AnOpeningWhoseFullReadFailsKeepsOnlyTheOpeningRead) {
   }
 }
 
+// Good, failed, good openings of an M5: the failed full read says so at
+// once and leaves nothing pending, and the next opening is read whole (every
+// block sent), shows the pages as the first did, enables the settings-file
+// items and reports nothing, nor does the page read after it.
+TEST_F(FailedRead, AFailedOpeningSaysSoAtOnceAndTheNextOneStartsClean) {
+  AddM5();
+  TForm1& f = *form_;
+  struct Case {
+    const char* name;
+    void (FailedRead::*fail)(int);
+    int at;  // the read request that fails; the opening read is the first
+  };
+  const Case cases[] = {
+      {"copy of 256-375 for 356-475, its real reply 200 ms behind", &FailedRead::CopyThenHeld, 5},
+      {"copy of 256-375 for 356-475, then silence", &FailedRead::CopyThenSilence, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vcl::ResetTestHooks();
+    vcl::SetModalResponder(window_test::AnswerOk);
+    term_.ClearFaults();
+    OpenAddress(3);
+    ASSERT_EQ(Messages(), std::vector<String>{});
+    ASSERT_TRUE(MenusEnabled(true));
+    const std::vector<std::string> good = Group1Shows();
+    ASSERT_TRUE(f.PageControl1->SelectPageByUser(0));
+    Settle();
+
+    const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
+    (this->*c.fail)(c.at);
+    OpenAddress(3);
+    EXPECT_EQ(term_.PendingFaults(), 0u);
+    EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+    EXPECT_EQ(f.ThreadError, 0);
+    EXPECT_TRUE(MenusEnabled(false));
+    if (c.fail == &FailedRead::CopyThenHeld) UntilHeldRepliesSent(writes, requests);
+
+    term_.ClearFaults();
+    vcl::ResetTestHooks();
+    vcl::SetModalResponder(window_test::AnswerOk);
+    term_.ClearLog();
+    OpenAddress(3);
+    std::vector<std::pair<int, int>> whole = FullM5Read();
+    whole.insert(whole.begin(), {0, 21});  // the opening read
+    EXPECT_EQ(Reads(), whole);
+    EXPECT_TRUE(MenusEnabled(true));
+    EXPECT_EQ(Group1Shows(), good);
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    ASSERT_TRUE(f.PageControl1->SelectPageByUser(0));
+    Settle();
+  }
+}
+
+// "Обновить" pressed after an opening whose full read failed reads the
+// terminal whole again.
+TEST_F(FailedRead, RefreshAfterAFailedOpeningRunsItsRead) {
+  AddM5();
+  TForm1& f = *form_;
+  OpenAddress(3);
+  ASSERT_TRUE(MenusEnabled(true));
+  const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
+  CopyThenHeld(5);
+  OpenAddress(3);
+  ASSERT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+  ASSERT_TRUE(MenusEnabled(false));
+  UntilHeldRepliesSent(writes, requests);
+  if (f.Device->LinkLost)
+    GTEST_SKIP() << "the machine held the simulator past the read window: the link is latched as lost, "
+                    "and a refresh on it rightly sends nothing";
+  term_.ClearFaults();
+  vcl::ResetTestHooks();
+  vcl::SetModalResponder(window_test::AnswerOk);
+  term_.ClearLog();
+  f.SpeedButton11->Click();
+  Settle();
+  EXPECT_EQ(Reads(), FullM5Read());
+  EXPECT_EQ(Messages(), std::vector<String>{});
+  EXPECT_TRUE(MenusEnabled(true));
+}
+
 struct OpenedCase {
   const char* label;
   const char* model;
@@ -228,9 +327,10 @@ void PrintTo(const OpenedCase& c, std::ostream* os) { *os << c.label; }
 class SettingsFileMenus : public FailedRead, public ::testing::WithParamInterface<OpenedCase> {};
 
 // After a good opening, an opening whose read fails (the opening read, the
-// full read's second block, its last) leaves "Загрузка уставок в
+// full read's second block, its last) says so and leaves "Загрузка уставок в
 // устройство", "Сохранение уставок в ПК" and "Сохранение уставок в  Excel"
-// disabled, and choosing them does nothing; a good opening enables them.
+// disabled, and choosing them does nothing; the next good opening enables
+// them.
 TEST_P(SettingsFileMenus, FollowOnlyAReadOfTheWholeImage) {
   const OpenedCase& c = GetParam();
   TForm1& f = *form_;
@@ -245,12 +345,11 @@ TEST_P(SettingsFileMenus, FollowOnlyAReadOfTheWholeImage) {
   struct Failure {
     const char* name;
     int at;
-    const char* message;
   };
   const Failure failures[] = {
-      {"opening read unanswered", 1, "Терминал не отвечает"},
-      {"full read's second block unanswered", 3, nullptr},
-      {"full read's last block unanswered", 0, nullptr},
+      {"opening read unanswered", 1},
+      {"full read's second block unanswered", 3},
+      {"full read's last block unanswered", 0},
   };
   for (const Failure& fail : failures) {
     SCOPED_TRACE(fail.name);
@@ -270,7 +369,8 @@ TEST_P(SettingsFileMenus, FollowOnlyAReadOfTheWholeImage) {
     }
     OpenAddress(3);
     EXPECT_EQ(term_.PendingFaults(), 0u);
-    EXPECT_EQ(Messages(), fail.message ? std::vector<String>{fail.message} : std::vector<String>{});
+    // Said at once, whichever read failed.
+    EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
     EXPECT_TRUE(MenusEnabled(false));
     vcl::ResetTestHooks();
     vcl::SetModalResponder(window_test::AnswerOk);
@@ -280,13 +380,6 @@ TEST_P(SettingsFileMenus, FollowOnlyAReadOfTheWholeImage) {
     EXPECT_EQ(Messages(), std::vector<String>{});
 
     term_.ClearFaults();
-    if (!fail.message) {
-      // Opened again before the error was met: the full read is finished
-      // unrun to report it, and reads nothing.
-      OpenAddress(3);
-      EXPECT_TRUE(MenusEnabled(false));
-      MeetTheError();
-    }
     OpenAddress(3);
     EXPECT_TRUE(MenusEnabled(true));
   }

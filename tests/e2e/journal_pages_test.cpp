@@ -14,6 +14,8 @@
 
 #include "e2e/opening_fixture.h"
 #include "journals/journalpage.h"
+#include "journals/readers.h"
+#include "link/thread.h"
 #include "vcl/graphics.h"
 #include "support/testhooks.h"
 
@@ -632,7 +634,8 @@ TEST_F(JournalWindow, TheExportButtonWaitsForTheQuiet) {
         ASSERT_TRUE(vcl::RunUntil(
             [&] {
               if (!offered && exportButton->Enabled()) offered = std::chrono::steady_clock::now();
-              return f.ThreadBusy == 0;
+              // Done once the page has the outcome: the label goes then.
+              return f.ThreadBusy == 0 && !status->Visible();
             },
             30000));
         Settle();
@@ -658,6 +661,26 @@ TEST_F(JournalWindow, TheExportButtonWaitsForTheQuiet) {
     }
   }
   term_.SetWireBaud(0);
+}
+
+// A journal whose reader is missing is a failure the user is told of: the
+// grid keeps its rows, the label goes, and nothing reaches the terminal.
+TEST_F(JournalWindow, AJournalWithNoReaderFailsAndSaysSo) {
+  Open("VT23-MN5");
+  TForm1& f = *form_;
+  Tread_Modbus::SetCommandHandler(ReadFaultJournalCommand, nullptr);
+  f.Reestr->SetRowCount(3);
+  f.Reestr->SetCells(2, 1, "old");
+  term_.ClearLog();
+  Click("Reestr_Load");
+  InstallJournalCommands();
+  EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+  EXPECT_TRUE(term_.Log().empty());
+  EXPECT_EQ(f.Reestr->RowCount(), 3);
+  EXPECT_EQ(f.Reestr->Cells(2, 1), "old");
+  EXPECT_FALSE(f.Find<TButton>("SaveExcel")->Enabled());
+  EXPECT_FALSE(f.Find<TLabel>("Reestr_Load_L")->Visible());
+  EXPECT_EQ(f.AutoUpdate, 0);
 }
 
 TEST_F(JournalWindow, OpeningAnotherTerminalEmptiesTheSwitchingJournal) {

@@ -124,7 +124,7 @@ TEST_F(Requests, EmulationStartsNoCommand) {
   f.StartRequest(f.Timer8, 1);
   EXPECT_TRUE(f.Timer8->Enabled());
   f.Timer8->SetEnabled(false);
-  f.StartJournalJob(18, f.Data_Input, f.Reestr, nullptr);
+  EXPECT_FALSE(f.StartJournalJob(18, f.Reestr, nullptr));
   EXPECT_FALSE(f.Timer8->Enabled());
   EXPECT_FALSE(f.ThreadBusy);
   vcl::ProcessEventsFor(50);
@@ -217,9 +217,9 @@ struct ErrorCase {
   const char* message;
 };
 
-// A failed full read says nothing at its own completion; the next page
-// command is finished unrun and reports it; the one after that runs.
-TEST_F(Requests, AFailedFullReadIsReportedByTheNextPageCommandWhichSendsNothing) {
+// A failed full read says so at its own completion and leaves no error for
+// the next command, which runs and reports nothing.
+TEST_F(Requests, AFailedFullReadSaysSoAtItsCompletionAndTheNextPageCommandRuns) {
   term_.AddVariant(3, "VT23-M5");
   UseTerminal(3);
   form_->SpeedButton11->SetEnabled(true);  // as opening leaves it
@@ -228,8 +228,8 @@ TEST_F(Requests, AFailedFullReadIsReportedByTheNextPageCommandWhichSendsNothing)
   term_.InjectFault({.kind = sim::Fault::BadCrc});
   form_->SpeedButton11->Click();
   ASSERT_TRUE(Settle());
-  EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(form_->ThreadError, 1);
+  EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+  EXPECT_EQ(form_->ThreadError, 0);
   EXPECT_EQ(form_->AutoUpdate, 0);
   EXPECT_EQ(form_->Auto->Caption(), "Автообновление");
 
@@ -237,14 +237,9 @@ TEST_F(Requests, AFailedFullReadIsReportedByTheNextPageCommandWhichSendsNothing)
   vcl::SetActivePageIndex(form_->PageControl1, 20);  // the technical page reads 0(120)
   form_->PageControl1Change(nullptr);
   ASSERT_TRUE(Settle());
-  EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
-  EXPECT_TRUE(Functions(term_).empty());
-  EXPECT_EQ(form_->ThreadError, 0);
-
-  form_->PageControl1Change(nullptr);
-  ASSERT_TRUE(Settle());
   EXPECT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Functions(term_), std::vector<uint8_t>{0x03});
+  EXPECT_EQ(form_->ThreadError, 0);
   vcl::SetActivePageIndex(form_->PageControl1, 0);
 }
 
@@ -357,22 +352,29 @@ TEST_F(Requests, SelectingATabStartsItsRequest) {
   vcl::SetActivePageIndex(form_->PageControl1, 0);
 }
 
-TEST_F(Requests, FullReadCompletionRefreshesWithoutReporting) {
+// The full read's completion says what the read left, once, and refreshes
+// the pages.
+TEST_F(Requests, FullReadCompletionReportsItsErrorAndRefreshes) {
   int refreshed = 0;
   form_->RefreshDevice = [&] { ++refreshed; };
-  form_->ThreadError = 1;
-  form_->AutoUpdate = 0;
-  form_->Auto->SetCaption("Откл. Автообновление");
-  form_->Timer4->SetEnabled(true);
-  form_->Timer7->SetEnabled(true);
-  form_->Timer7->Fire();
-  EXPECT_EQ(refreshed, 1);
-  EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(form_->ThreadError, 1);  // left for the next page completion
-  EXPECT_EQ(form_->Auto->Caption(), "Автообновление");
-  EXPECT_FALSE(form_->Timer4->Enabled());
-  EXPECT_FALSE(form_->Timer7->Enabled());
-  form_->ThreadError = 0;
+  const ErrorCase cases[] = {{0, nullptr}, {1, "Терминал не отвечает"}, {2, "Ошибка СОМ порта"}};
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.error);
+    vcl::ResetTestHooks();
+    refreshed = 0;
+    form_->ThreadError = c.error;
+    form_->AutoUpdate = 0;
+    form_->Auto->SetCaption("Откл. Автообновление");
+    form_->Timer4->SetEnabled(true);
+    form_->Timer7->SetEnabled(true);
+    form_->Timer7->Fire();
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(Messages(), c.message ? std::vector<String>{c.message} : std::vector<String>{});
+    EXPECT_EQ(form_->ThreadError, 0);
+    EXPECT_EQ(form_->Auto->Caption(), "Автообновление");
+    EXPECT_FALSE(form_->Timer4->Enabled());
+    EXPECT_FALSE(form_->Timer7->Enabled());
+  }
 }
 
 // The password dialog as the user answers it: types, presses "Ввод ", waits
@@ -444,40 +446,41 @@ TEST_F(Requests, PasswordChangeSendsTheDigitValues) {
   EXPECT_EQ(vcl::ModalForms().back().Result, mrOk);
 }
 
-// A password command that the thread finishes unrun for a pending error is a
-// refusal: neither "0000" (the dialog's unread word) nor the old password
-// left in the result may pass for the terminal's answer.
-TEST_F(Requests, APasswordCommandSkippedForAPendingErrorIsARefusal) {
+// An error an earlier command left (a password change that went unanswered)
+// skips no command: the password dialogs still ask the terminal, and its
+// answer decides.
+TEST_F(Requests, APasswordCommandWithAnErrorPendingAsksTheTerminal) {
   sim::Slave& s = term_.AddVariant(3, "VT23-M5");
   { auto l = term_.Lock(); s.password = {1, 2, 3, 4}; }
   UseTerminal(3);
-  form_->SpeedButton11->SetEnabled(true);
-  const auto failFullRead = [this] {
-    term_.InjectFault({.kind = sim::Fault::BadCrc});
-    form_->SpeedButton11->Click();
-    ASSERT_TRUE(Settle());
+  const auto leaveAnError = [this] {
+    term_.InjectFault({.kind = sim::Fault::BadCrc, .onlyFunction = 0x21});
+    String refused;
+    answers_["Form9"] = [&](TForm& d) { return TypePasswordChange(d, "5079", "1234", refused); };
+    form_->New_parolClick(nullptr);
+    ASSERT_EQ(refused, "Ошибка пароля");
     ASSERT_EQ(form_->ThreadError, 1);
+    term_.ClearFaults();
   };
 
-  failFullRead();
-  String label;
-  answers_["Form6"] = [&](TForm& d) { return TypePassword(d, "0000", label); };
+  ASSERT_NO_FATAL_FAILURE(leaveAnError());
+  String label = "none";
+  answers_["Form6"] = [&](TForm& d) { return TypePassword(d, "1234", label); };
   {
     std::unique_ptr<TForm6> dialog(new TForm6(form_.get(), form_->LinkHost));
     dialog->ShowModal();
   }
-  EXPECT_EQ(form_->PasswordOk, 0);
-  EXPECT_EQ(label, "Ошибка пароля");
+  EXPECT_EQ(form_->PasswordOk, 1);
+  EXPECT_EQ(label, "");
 
-  failFullRead();
+  ASSERT_NO_FATAL_FAILURE(leaveAnError());
   term_.ClearLog();
-  label.clear();
+  label = "none";
   answers_["Form9"] = [&](TForm& d) { return TypePasswordChange(d, "5079", "1234", label); };
   form_->New_parolClick(nullptr);
-  EXPECT_EQ(label, "Ошибка пароля");
-  EXPECT_TRUE(Functions(term_).empty());
+  EXPECT_EQ(label, "");
   auto l = term_.Lock();
-  EXPECT_EQ(s.password, (std::array<uint8_t, 4>{1, 2, 3, 4}));
+  EXPECT_EQ(s.password, (std::array<uint8_t, 4>{5, 0, 7, 9}));
 }
 
 TEST_F(Requests, PasswordChangeRefusesBadNewPasswords) {

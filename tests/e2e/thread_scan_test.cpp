@@ -119,7 +119,9 @@ TEST_F(ScanWindow, EmulationFillsTheFixedTree) {
   form_->EmulationMode = 0;
 }
 
-TEST_F(ScanWindow, ClosingThePortStopsTheScanAndTheNextPageCommandReportsIt) {
+// The scan's completion says nothing: the next page command reports the
+// closed port, and runs all the same.
+TEST_F(ScanWindow, ClosingThePortStopsTheScanAndTheNextPageCommandRunsAndReportsIt) {
   form_->NumAdrT->SetText("60");  // silent addresses: about 0.3 s each
   form_->SearchDev->Click();
   ASSERT_TRUE(vcl::RunUntil([this] { return term_.RequestCount() >= 2; }, 5000));
@@ -134,12 +136,13 @@ TEST_F(ScanWindow, ClosingThePortStopsTheScanAndTheNextPageCommandReportsIt) {
 
   form_->SpeedButton1->Click();  // open again
   ASSERT_TRUE(ComPortOpen);
+  term_.AddVariant(1, "VT23-M5");
   UseTerminal(1);
   term_.ClearLog();
   form_->StartRequest(form_->Timer8, 13);
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Messages(), std::vector<String>{"Ошибка СОМ порта"});
-  EXPECT_TRUE(Functions(term_).empty());
+  EXPECT_EQ(Functions(term_), std::vector<uint8_t>{0x03});
   EXPECT_EQ(form_->ThreadError, 0);
 }
 

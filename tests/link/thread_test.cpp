@@ -10,7 +10,9 @@
 
 #include "link/comport.h"
 #include "link/modbus.h"
+#include "journals/readers.h"
 #include "link/thread.h"
+#include "oscillograph/listreader.h"
 #include "peer.h"
 #include "sim/sim.h"
 #include "vcl/vcl.h"
@@ -231,8 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Thread, FailedPageRead, ::testing::ValuesIn(FailedReadC
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Only a full read that ran whole says the image is whole; a failed one, a
-// page read and a full read finished unrun for a pending error leave the
-// word as they found it.
+// page read and a full read on a lost link leave the word as they found it.
 TEST_F(Worker, OnlyAWholeFullReadMarksTheImageWhole) {
   std::atomic<uint8_t> whole{0};
   thread_->WholeImageFlag = &whole;
@@ -242,7 +243,7 @@ TEST_F(Worker, OnlyAWholeFullReadMarksTheImageWhole) {
   ASSERT_TRUE(Run(PollAllCommand));
   EXPECT_EQ(error_, 1);
   EXPECT_EQ(whole, 0);
-  ASSERT_TRUE(Run(PollAllCommand));  // finished unrun: the error is pending
+  ASSERT_TRUE(Run(PollAllCommand));  // the silence latched the link as lost
   EXPECT_EQ(whole, 0);
   error_ = 0;
   device_ = std::make_unique<TMODBUS>(1, FullImageRegs, ComHandle.load(), 0);  // no link-lost latch
@@ -302,18 +303,43 @@ TEST_F(Worker, BlockWriteSendsOneFrameThenItsFollowUp) {
   EXPECT_EQ(slave_->regs[0x0802], 17);
 }
 
-TEST_F(Worker, AnErrorLeftSetFinishesTheNextCommandUnrunThenRunsTheOneAfter) {
+// An error an earlier command left is its completion's to report: the next
+// command runs all the same.
+TEST_F(Worker, AnErrorLeftSetSkipsNoCommand) {
   // A bad reply, not silence: silence would latch the object's link-lost state.
   term_.InjectFault({.kind = sim::Fault::BadCrc});
   ASSERT_TRUE(Run(PollAllCommand));
   EXPECT_EQ(error_, 1);
   term_.ClearLog();
   ASSERT_TRUE(Run(PollConfigCommand));
-  EXPECT_TRUE(Functions().empty());
-  EXPECT_TRUE(done_->Enabled());
-  EXPECT_EQ(error_, 1);
-  ASSERT_TRUE(Run(PollConfigCommand));
   EXPECT_EQ(Reads(), (std::vector<ReadFrame>{{0, 120}, {80, 120}}));
+  EXPECT_TRUE(done_->Enabled());
+  // A write with the error still set chains its follow-up read.
+  term_.ClearLog();
+  ASSERT_TRUE(RunWrites({{300, 9}}, PollGroup1Command));
+  EXPECT_EQ(Functions(), (std::vector<uint8_t>{0x06, 0x03, 0x03}));
+}
+
+// The journals and the oscillogram list run only as installed: one that
+// finds no reader fails, sends nothing and reads nothing whole.
+TEST_F(Worker, AListCommandWithNoReaderFails) {
+  for (const int command : {ReadFaultJournalCommand, ReadEventJournalCommand, ReadOltcJournalCommand,
+                            ReadOscListCommand}) {
+    SCOPED_TRACE(command);
+    Tread_Modbus::SetCommandHandler(command, nullptr);
+    error_ = 0;
+    autoUpdate_ = 1;
+    thread_->ReadWhole = true;
+    term_.ClearLog();
+    ASSERT_TRUE(Run(command));
+    EXPECT_EQ(error_, 1);
+    EXPECT_EQ(autoUpdate_, 0);
+    EXPECT_FALSE(thread_->ReadWhole);
+    EXPECT_TRUE(Functions().empty());
+    EXPECT_TRUE(done_->Enabled());
+  }
+  InstallJournalCommands();
+  Tread_Modbus::SetCommandHandler(ReadOscListCommand, ReadOscillogramList);
 }
 
 struct RetryCase {
@@ -485,6 +511,7 @@ class Transfers : public Worker {
   void ExpectNothingKept(const Kind& k, bool written) {
     EXPECT_EQ(error_, 1);
     EXPECT_FALSE(written);
+    EXPECT_FALSE(thread_->ReadWhole);
     if (k.command == PollAllCommand) {
       for (uint32_t r = 0; r < device_->RegCount; ++r) {
         ASSERT_EQ(device_->RegImage[r], 0x0BAD) << r;
@@ -530,6 +557,8 @@ TEST_F(Transfers, AConformingTerminalIsReadWhole) {
           const int rows = k.command == ReadOscListCommand ? 3 : Records;
           EXPECT_EQ(grid_->RowCount(), rows + 1);
           EXPECT_NE(grid_->Cells(1, rows), "");
+          EXPECT_TRUE(thread_->ReadWhole);
+          EXPECT_EQ(thread_->RowsRead, rows);
         }
       }
     }
