@@ -387,6 +387,9 @@ void Tread_Modbus::PollMeasurements() {
     case 10: ReadRanges({{32, 120}, {1536, 24}}); break;
     default: ReadRanges({{32, 120}}); break;
   }
+  // As a page read: a poll that fails keeps none of its blocks (80-151 go
+  // into settings files), so the image is as whole as it was before it.
+  if (faulted_) PutBackFilledBlocks();
 }
 
 // ---- writes ----------------------------------------------------------------
