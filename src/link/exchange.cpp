@@ -73,9 +73,9 @@ size_t TakeWaiting(platform::SerialHandle h) {
 // Opens exchange number `exchange` on the program's current port (kept in
 // `handle`): takes what waits on the port by reading it, so that no byte is
 // thrown away unseen (`taken`: how many; they came after the last reply had
-// ended with its silence), purges unsent output and writes the whole
-// request. A byte that comes after the look reaches the reception. False:
-// no port, emulation, or the write failed.
+// ended with its silence), purges unsent output, looks once more and writes
+// the whole request. A byte that comes after the write reaches the
+// reception. False: no port, emulation, or the write failed.
 bool SendRequest(platform::SerialHandle& handle, const uint8_t* request, size_t length, uint32_t exchange,
                  size_t& taken) {
   taken = 0;
@@ -87,6 +87,9 @@ bool SendRequest(platform::SerialHandle& handle, const uint8_t* request, size_t 
   if (waiting) taken = TakeWaiting(handle);
   platform::SerialPurge(handle, false, true);
   HoldAt(link_hold::ExchangeStep::BeforeWrite, exchange);
+  // After every step that may hold this thread up: bytes there now came
+  // before the request went out, so they cannot be its reply.
+  taken += TakeWaiting(handle);
   size_t written = 0;
   const bool sent = platform::SerialWrite(handle, request, length, written) && written == length;
   if (sent) HoldAt(link_hold::ExchangeStep::AfterWrite, exchange);
@@ -161,8 +164,8 @@ void TMODBUS::LatchIfSilent(uint16_t received) {
 
 void TMODBUS::NoteStray(size_t bytes) {
   if (bytes == 0) return;
-  StrayBytes += bytes;
-  StrayBeforeExchange = Exchanges;
+  strayBytes_ += bytes;
+  if (!retrying_ && exchanges_ > transferFirst_) transferStray_ = true;
 }
 
 int TMODBUS::NothingReceived() const { return OnlyForeignBytes ? ModbusBadCheck : ModbusNoAnswer; }
@@ -202,15 +205,15 @@ void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception
   OnlyForeignBytes = false;
   ReplyOverrun = false;
   replyEnded_ = false;
-  ++Exchanges;
+  ++exchanges_;
   size_t taken = 0;
   bool sent = false;
-  if (ListenOnly) {
-    ListenOnly = false;
+  if (listenOnly_) {
+    listenOnly_ = false;
     Handle = SerialTrafficOff ? platform::InvalidSerialHandle : ComHandle.load();
     sent = Handle != platform::InvalidSerialHandle;
   } else {
-    sent = SendRequest(Handle, request, requestLength, Exchanges, taken);
+    sent = SendRequest(Handle, request, requestLength, exchanges_, taken);
   }
   NoteStray(taken);
   if (!sent) {
@@ -322,13 +325,20 @@ bool TMODBUS::ReplyFollows() {
   return platform::SerialByteWithin(Handle, std::max(left, std::chrono::microseconds(0)));
 }
 
-int TMODBUS::QuietAfterTransfer() {
-  if (!replyEnded_ || Handle == platform::InvalidSerialHandle) return ModbusOk;
-  const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
-      replyEnd_ + TransferQuiet - std::chrono::steady_clock::now());
-  const bool byte = platform::SerialByteWithin(Handle, std::max(left, std::chrono::microseconds(0)));
+void TMODBUS::BeginTransfer(TransferKind kind) {
+  transferFirst_ = exchanges_ + 1;
+  transferKind_ = kind;
+  transferStray_ = false;
+}
+
+bool TMODBUS::TransferShifted(bool failed) {
+  const uint32_t made = exchanges_ + 1 - transferFirst_;
+  if (made < (transferKind_ == TransferKind::Blocks ? 2u : 1u)) return false;
+  if (transferStray_) return true;
+  if (failed) return ReplyOverrun;
+  const bool byteAfter = ReplyFollows();
   replyEnded_ = false;  // one wait per transfer
-  return byte ? ModbusBadLength : ModbusOk;
+  return byteAfter;
 }
 
 // What arrived is a whole reply to an 8-byte exchange: eight bytes with a

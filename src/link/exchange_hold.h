@@ -9,14 +9,14 @@ namespace link_hold {
 enum class ExchangeStep {
   BeforeLook,   // before the port is asked whether bytes wait
   BeforeTake,   // between that look and the read of what waits
-  BeforeWrite,  // before the request is written
+  BeforeWrite,  // before the last look at the port and the write
   AfterWrite,   // after the write, before the reply is read
 };
 
 class ExchangeHold {
  public:
   virtual ~ExchangeHold() = default;
-  // `exchange`: the exchange's number on its object (TMODBUS::Exchanges).
+  // `exchange`: the exchange's number on its object (TMODBUS::ExchangeCount).
   virtual void At(ExchangeStep step, uint32_t exchange) = 0;
 };
 

@@ -43,6 +43,19 @@ int TMODBUS::ReadHoldingRegs(uint16_t start, uint16_t count) {
   return ModbusOk;
 }
 
+int TMODBUS::RetryHoldingRegs(uint16_t start, uint16_t count) {
+  constexpr int MaxLateReplies = 3;
+  retrying_ = true;
+  int result = ReadHoldingRegs(start, count);
+  for (int late = 0; result == ModbusOk && late < MaxLateReplies && ReplyFollows(); ++late) {
+    listenOnly_ = true;
+    result = ReadHoldingRegs(start, count);
+  }
+  listenOnly_ = false;  // left set when the read sent nothing (a latched link)
+  retrying_ = false;
+  return result;
+}
+
 int TMODBUS::WriteMultipleRegs(uint16_t start, uint16_t count, const uint16_t* words) {
   // Still sent while the link-lost latch is set.
   if (count > 123) return ModbusBadLength;  // would not fit one frame

@@ -25,6 +25,14 @@ enum ModbusResult : int {
 // Register count of an opened terminal's image (addresses 0 to 1615).
 constexpr uint16_t FullImageRegs = 1616;
 
+// What a transfer's exchanges read, which decides when it can be judged.
+enum class TransferKind {
+  Blocks,   // register blocks, or a header and its periods: judged once it has
+            // made two exchanges (one reply alone cannot have moved)
+  Records,  // a count, then its records: judged from its first exchange (a
+            // byte after the count may be the rest of a longer count reply)
+};
+
 // Bytes a record reply with length byte L must hold (CRC included) before it
 // can be complete; longHead: the request asked the long head.
 using RecordLengthRule = uint16_t (*)(uint8_t recordLength, bool longHead);
@@ -46,8 +54,8 @@ class TMODBUS {
 
   static uint16_t ModbusCRC16(uint16_t length, const uint8_t* bytes);
 
-  // Exchanges: take what waits on the port, write the request, collect the
-  // reply into Reply.
+  // Exchanges: take what waits on the port (looking once more just before
+  // the write), write the request, collect the reply into Reply.
   // received = 0 when nothing usable arrived (closed port, failed write or
   // read, silence, or a reply of 256 bytes or more). Reply always starts with
   // this request's slave address and function (or its exception code): bytes
@@ -128,28 +136,34 @@ class TMODBUS {
   // bytes hold.
   bool ReplyOverrun = false;
   // Exchanges started on this object (requests sent or tried).
-  uint32_t Exchanges = 0;
-  // The number (Exchanges) of the last exchange that met bytes of no reply
-  // to it: bytes waiting before its request, which came after the reply
-  // before had ended with its silence (a frame nobody asked for, or the
-  // rest of one), or bytes its reception dropped ahead of its reply (0:
-  // none). Both are read and thrown away.
-  uint32_t StrayBeforeExchange = 0;
-  // How many such bytes all exchanges of this object have thrown away.
-  uint64_t StrayBytes = 0;
-  // Set before an exchange: it sends no request and reads a reply to the
-  // one before (a retry's own reply, behind the late reply of the try it
-  // repeats). Cleared by that exchange.
-  bool ListenOnly = false;
-  // A byte comes within the port's read interval (50 ms) after the last
-  // exchange's reply ended; waits for it no longer. False when no reply is
-  // to be followed.
-  bool ReplyFollows();
-  // The end of a transfer of several exchanges: waits until the port's read
-  // interval (50 ms) has passed without a byte since the last reply ended. A
-  // byte within it (a copy that moved every later reply one place back)
-  // gives -3; 1 otherwise, and at once when no reply is to be followed.
-  int QuietAfterTransfer();
+  uint32_t ExchangeCount() const { return exchanges_; }
+  // Bytes of no reply that the exchanges of this object have read and thrown
+  // away: bytes waiting before a request or there when it is written (they
+  // came after the reply before had ended with its silence: a frame nobody
+  // asked for, or the rest of one), and bytes a reception dropped ahead of
+  // its reply.
+  uint64_t StrayBytes() const { return strayBytes_; }
+
+  // A transfer: the exchanges that make one result (a page read, a journal,
+  // the oscillogram list, a download). Its replies may have moved one place
+  // (a copy taken for the next reply, every later reply one request late)
+  // when an exchange after its first met bytes of no reply, or when a byte
+  // comes within the port's read interval (50 ms) after its last reply.
+  void BeginTransfer(TransferKind kind);
+  // Whether the transfer begun last may hold replies that are not their
+  // requests' own. failed: it ended with a failure, and is judged at once by
+  // the bytes it met or its last reply being longer than its layout;
+  // otherwise the read interval after its last reply is waited out too (once
+  // per transfer). False for a transfer too short to be judged.
+  bool TransferShifted(bool failed);
+
+  // A read made again after a try of it failed: what it meets ahead of its
+  // own reply is what that try left on the line (a late reply, a second
+  // copy), thrown away as a purge throws it away, and no sign of a shift. A
+  // reply that another follows within the read interval was the late one;
+  // the retry's own is the one behind it (up to three are passed over).
+  int RetryHoldingRegs(uint16_t start, uint16_t count);
+
   // The tests every reply goes through first: -1 nothing received (-4 only
   // foreign bytes), -3 no function byte, -2 the exception byte, -3 more
   // bytes than the reply (ReplyOverrun); else 1.
@@ -163,6 +177,10 @@ class TMODBUS {
   bool RecordReplyComplete(uint16_t got, uint16_t target) const;
   void LatchIfSilent(uint16_t received);
   void NoteStray(size_t bytes);
+  // A byte comes within the port's read interval after the last exchange's
+  // reply ended; waits for it no longer. False when no reply is to be
+  // followed.
+  bool ReplyFollows();
   int RunRecordRequest(uint8_t function, uint16_t word1, uint16_t word2, uint16_t& received,
                        RecordLengthRule recordBytes = ExpectedRecordLength);
   int RecordCountReply(uint16_t received, uint16_t& count);
@@ -172,4 +190,13 @@ class TMODBUS {
 
   std::chrono::steady_clock::time_point replyEnd_{};
   bool replyEnded_ = false;  // replyEnd_ holds the end of the last exchange's reply
+  uint32_t exchanges_ = 0;
+  uint64_t strayBytes_ = 0;
+  // The transfer begun last: the number of its first exchange, its kind,
+  // and whether an exchange after the first met bytes of no reply.
+  uint32_t transferFirst_ = 1;
+  TransferKind transferKind_ = TransferKind::Blocks;
+  bool transferStray_ = false;
+  bool retrying_ = false;    // RetryHoldingRegs: what its exchanges meet is the try's
+  bool listenOnly_ = false;  // the next exchange sends nothing and reads a reply to the one before
 };

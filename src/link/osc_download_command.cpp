@@ -22,7 +22,7 @@ int ReadHeader(TMODBUS& device, int deviceType, int n, OscHeader* header) {
 void Tread_Modbus::SaveOscComtrade() {
   if (OscRow == 0 || !Device) return;
   OscNumber = static_cast<uint16_t>(OscRow);
-  const uint32_t exchangesBefore = Device->Exchanges;
+  Device->BeginTransfer(TransferKind::Blocks);
   delete OscHeaderPtr;
   OscHeaderPtr = new OscHeader();
   if (ReadHeader(*Device, DeviceType, OscNumber, OscHeaderPtr) < 0) {
@@ -53,7 +53,7 @@ void Tread_Modbus::SaveOscComtrade() {
   }
   // A byte after the last period, or a frame between two periods: any
   // period may be shifted; no file.
-  if (periods > 0 && (Device->StrayBeforeExchange > exchangesBefore + 1 || Device->QuietAfterTransfer() != ModbusOk)) {
+  if (Device->TransferShifted(false)) {
     LinkFault();
     return;
   }

@@ -157,7 +157,7 @@ void Tread_Modbus::RunCommand() {
   faulted_ = false;
   RowsRead = 0;
   ReadWhole = false;
-  const uint32_t exchangesBefore = Device ? Device->Exchanges : 0;
+  if (pageRead || recordList) Device->BeginTransfer(pageRead ? TransferKind::Blocks : TransferKind::Records);
   try {
     if (const CommandHandler& h = Handlers()[static_cast<size_t>(command)])
       h(*this);
@@ -165,24 +165,13 @@ void Tread_Modbus::RunCommand() {
       (this->*Methods[command])();
     else
       LinkFault();  // nothing installed to run it: a failure, not an empty success
-    // A byte within the silence after a reply, or after the last reply: a
-    // copy that moved every later reply one place back may have filled any
-    // of them. None of the result stays; the grid shows what a read that
-    // failed at its first record shows.
-    // Bytes that came between two exchanges of the transfer, or ahead of a
-    // reply, may be a shifted reply or the rest of one. A journal or list
-    // ends with the quiet even when its count was its only exchange: a byte
-    // there may be the rest of a longer count reply.
+    // A transfer whose replies may have moved one place keeps none of its
+    // result; the grid shows what a read that failed at its first record
+    // shows.
     bool shifted = false;
-    const uint32_t exchanges = Device ? Device->Exchanges - exchangesBefore : 0;
-    if ((pageRead && exchanges >= 2) || (recordList && exchanges >= 1)) {
-      const bool strayWithin = Device->StrayBeforeExchange > exchangesBefore + 1;
-      if (faulted_) {
-        shifted = Device->ReplyOverrun || strayWithin;
-      } else if (strayWithin || Device->QuietAfterTransfer() != ModbusOk) {
-        LinkFault();
-        shifted = true;
-      }
+    if (pageRead || recordList) {
+      shifted = Device->TransferShifted(faulted_);
+      if (shifted && !faulted_) LinkFault();
     }
     // A record that failed after rows were read: the row before it may be a
     // copy taken in its place while the real reply was held past the next
@@ -224,14 +213,15 @@ void Tread_Modbus::SetStatus(const String& text, bool visible) {
 
 // ---- reads -----------------------------------------------------------------
 
-int Tread_Modbus::ReadBlock(Range range) {
+int Tread_Modbus::ReadBlock(Range range, bool retry) {
   const uint32_t end = std::min<uint32_t>(Device->RegCount, static_cast<uint32_t>(range.start) + range.count);
   FilledBlock before{range.start, {}, {}};
   for (uint32_t i = range.start; i < end; ++i) {
     before.reg.push_back(Device->RegImage[i]);
     before.dev.push_back(Device->DevImage[i]);
   }
-  const int result = Device->ReadHoldingRegs(range.start, range.count);
+  const int result = retry ? Device->RetryHoldingRegs(range.start, range.count)
+                           : Device->ReadHoldingRegs(range.start, range.count);
   // A read that failed wrote nothing.
   if (result == ModbusOk) filled_.push_back(std::move(before));
   return result;
@@ -273,20 +263,8 @@ bool Tread_Modbus::RetryingRead(Range range) {
   }
   RetryCount = 0;
   do {
-    // A retry's own reply decides: what it meets ahead of that reply is
-    // what the try it repeats left on the line (a late reply, a second
-    // copy), thrown away as a purge throws it away, and no sign of a shift.
-    // A reply that another follows within the read interval was the late
-    // one; the retry's own is the one behind it.
-    const uint32_t strayBefore = Device->StrayBeforeExchange;
-    int result = ReadBlock(range);
-    for (int late = 0; RetryCount > 0 && result == ModbusOk && late < MaxRetries && Device->ReplyFollows(); ++late) {
-      Device->ListenOnly = true;
-      result = Device->ReadHoldingRegs(range.start, range.count);
-    }
-    Device->ListenOnly = false;  // left set when the read sent nothing (a latched link)
-    if (RetryCount > 0) Device->StrayBeforeExchange = strayBefore;
-    if (result == ModbusOk) {
+    // A retry's own reply decides (TMODBUS::RetryHoldingRegs).
+    if (ReadBlock(range, RetryCount > 0) == ModbusOk) {
       RetryCount = 0;
     } else if (++RetryCount > MaxRetries) {
       LinkFault();
@@ -352,6 +330,9 @@ void Tread_Modbus::PollMeasurements() {
     case 10: ReadRanges({{32, 120}, {1536, 24}}); break;
     default: ReadRanges({{32, 120}}); break;
   }
+  // As a page read: a poll that fails keeps none of its blocks (80-151 go
+  // into settings files), so the image is as whole as it was before it.
+  if (faulted_) PutBackFilledBlocks();
 }
 
 // ---- writes ----------------------------------------------------------------

@@ -178,7 +178,7 @@ class Tread_Modbus : public TThread {
     std::vector<uint16_t> reg, dev;
   };
   // The one register read of the page commands: keeps what it replaces.
-  int ReadBlock(Range range);
+  int ReadBlock(Range range, bool retry = false);
   // Every block the running command has filled gets its old words back.
   void PutBackFilledBlocks();
   // Reads the ranges in order; the first failure raises LinkFault. false then.

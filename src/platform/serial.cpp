@@ -29,6 +29,8 @@ using Ms = std::chrono::milliseconds;
 
 constexpr uint32_t kMaxDword = 0xFFFFFFFFu;
 
+std::atomic<SerialReadHold*> g_readHold{nullptr};
+
 struct BaudEntry {
   uint32_t rate;
   speed_t code;
@@ -362,6 +364,7 @@ bool SerialRead(SerialHandle h, uint8_t* buf, size_t n, size_t& received) {
   const bool useInterval = !immediate && !firstByte && t.ReadInterval != 0;
   Clock::time_point lastByte{};
   bool hungUp = false;
+  bool lookedAfterClose = false;  // the last read began once the window had closed
 
   for (;;) {
     ssize_t r = ::read(p->fd, buf + received, n - received);
@@ -381,22 +384,35 @@ bool SerialRead(SerialHandle h, uint8_t* buf, size_t n, size_t& received) {
       return false;
     }
     if (immediate) return true;
+    if (received == 0)
+      if (SerialReadHold* hold = g_readHold.load(std::memory_order_acquire)) hold->AfterEmptyLook(h);
 
     std::optional<Clock::time_point> deadline = total;
     if (useInterval && received > 0) {
       auto gapEnd = lastByte + Ms(t.ReadInterval);
       if (!deadline || gapEnd < *deadline) deadline = gapEnd;
     }
-    if (deadline && Clock::now() >= *deadline) return true;
+    if (deadline && Clock::now() >= *deadline) {
+      // Nothing received: one more look before silence is reported, since a
+      // byte that came while this thread was held after the read above (a
+      // loaded machine) came within the window.
+      if (received > 0 || lookedAfterClose) return true;
+      lookedAfterClose = true;
+      continue;
+    }
     switch (WaitPort(p.Get(), POLLIN, deadline)) {
       case WaitResult::Ready: break;
       case WaitResult::HungUp: hungUp = true; break;
-      case WaitResult::Timeout: return true;
+      case WaitResult::Timeout:  // the read at the top is the look after the window
+        lookedAfterClose = true;
+        break;
       case WaitResult::Closed:
       case WaitResult::Error: return false;
     }
   }
 }
+
+void InstallSerialReadHold(SerialReadHold* hold) { g_readHold.store(hold, std::memory_order_release); }
 
 bool SerialWrite(SerialHandle h, const uint8_t* buf, size_t n, size_t& written) {
   written = 0;

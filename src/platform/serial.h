@@ -107,4 +107,14 @@ class SerialSeam {
 };
 SerialHandle SerialOpenSeam(SerialSeam* seam);
 
+// Where a test holds a read on a device as a busy machine holds its thread:
+// after a look at the port found nothing and before the read judges whether
+// its window has closed. The program installs none.
+class SerialReadHold {
+ public:
+  virtual ~SerialReadHold() = default;
+  virtual void AfterEmptyLook(SerialHandle h) = 0;
+};
+void InstallSerialReadHold(SerialReadHold* hold);  // null: none
+
 }  // namespace platform

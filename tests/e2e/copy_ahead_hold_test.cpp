@@ -54,12 +54,16 @@ constexpr KindRow Kinds[] = {
 struct StepRow {
   ExchangeStep step;
   const char* name;
+  // The terminal answers the transfer's last request this much late: past
+  // the quiet that ends the transfer, so no byte after it tells the shift.
+  int lastReplyLateMs;
 };
 constexpr StepRow Steps[] = {
-    {ExchangeStep::BeforeLook, "before the look"},
-    {ExchangeStep::BeforeTake, "between the look and the read of what waits"},
-    {ExchangeStep::BeforeWrite, "before the write"},
-    {ExchangeStep::AfterWrite, "after the write"},
+    {ExchangeStep::BeforeLook, "before the look", 0},
+    {ExchangeStep::BeforeTake, "between the look and the read of what waits", 0},
+    {ExchangeStep::BeforeWrite, "before the write", 0},
+    {ExchangeStep::AfterWrite, "after the write", 0},
+    {ExchangeStep::BeforeWrite, "before the write, the last request answered 60 ms late", 60},
 };
 
 // How far the copy goes ahead of the real reply, in microseconds.
@@ -118,8 +122,10 @@ struct HoldInstalled {
 
 // The terminal was held up by a loaded machine: one of its writes began more
 // than 40 ms after it could have (its request written, its write before
-// done), beyond the gap the copy puts before the reply held behind it.
+// done), beyond the gap the copy puts before the reply held behind it and
+// the delay asked of the last reply.
 bool TerminalHeld(const std::vector<sim::Frame>& log, std::chrono::microseconds gap,
+                  std::chrono::milliseconds lastLate,
                   const std::vector<std::chrono::steady_clock::time_point>& written) {
   std::chrono::steady_clock::time_point ready{};
   int requests = 0, repliesSinceRequest = 0;
@@ -134,7 +140,9 @@ bool TerminalHeld(const std::vector<sim::Frame>& log, std::chrono::microseconds 
       continue;
     }
     const auto begun = f.started.value_or(f.t);
-    if (begun - ready > 40ms + (heldBehindCopy ? gap : std::chrono::microseconds(0))) return true;
+    const auto allowed = 40ms + (heldBehindCopy ? gap : std::chrono::microseconds(0)) +
+                         (requests == Items + 1 ? lastLate : std::chrono::milliseconds(0));
+    if (begun - ready > allowed) return true;
     heldBehindCopy = requests == CopyExchange && repliesSinceRequest++ == 0;
     ready = f.written.value_or(begun);
   }
@@ -272,10 +280,14 @@ TEST_P(CopyAheadWithHolds, FailsOrShowsExactlyWhatTheTerminalHolds) {
         term_.InjectFault({.kind = sim::Fault::None, .count = CopyExchange - 2, .onlyFunction = k.function});
         term_.InjectFault({.kind = sim::Fault::Again, .onlyFunction = k.function,
                            .apart = std::chrono::microseconds(gapUs)});
+        if (step.lastReplyLateMs > 0) {
+          term_.InjectFault({.kind = sim::Fault::None, .count = Items - CopyExchange + 1, .onlyFunction = k.function});
+          term_.InjectFault({.kind = sim::Fault::Slow, .delayMs = step.lastReplyLateMs, .onlyFunction = k.function});
+        }
         std::vector<String> messages;
         std::vector<std::chrono::steady_clock::time_point> written;
         {
-          HoldUntilSent hold(term_, step.step, form_->Device->Exchanges);
+          HoldUntilSent hold(term_, step.step, form_->Device->ExchangeCount());
           HoldInstalled installed(&hold);
           messages = Run(download);
           written = hold.Written();
@@ -285,7 +297,8 @@ TEST_P(CopyAheadWithHolds, FailsOrShowsExactlyWhatTheTerminalHolds) {
         // All the terminal holds has gone out: the next case starts clean.
         ASSERT_TRUE(term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, 5s));
         ASSERT_EQ(form_->Device->LinkLost, 0);
-        if (TerminalHeld(term_.Log(), std::chrono::microseconds(gapUs), written)) {
+        if (TerminalHeld(term_.Log(), std::chrono::microseconds(gapUs), std::chrono::milliseconds(step.lastReplyLateMs),
+                         written)) {
           ++unanswerable;
           continue;
         }

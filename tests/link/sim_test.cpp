@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "link/comport.h"
+#include "link/exchange_hold.h"
 #include "link/modbus.h"
 #include "peer.h"
 #include "sim/sim.h"
@@ -670,33 +671,67 @@ TEST_F(RepeatedReply, AByteWithinTheSilenceAfterAReplyIsRefused) {
 
 // What comes between exchanges is read and counted, never thrown away
 // unseen: a copy that came after its reply's silence is taken before the
-// next request, which then gets its own reply; garbage ahead of a reply is
-// dropped and counted too. Each marks the exchange that met it.
+// next request, whether it waited at the look or came while the worker was
+// held after it, and that request then gets its own reply; garbage ahead of
+// a reply is dropped and counted too. Met after a transfer's first
+// exchange, either marks the transfer shifted; met at its first, neither.
 TEST_F(RepeatedReply, BytesBetweenExchangesAreTakenAndCounted) {
   ASSERT_TRUE(port.ok());
-  TMODBUS m(1, FullImageRegs, ComHandle, 0);
-  const size_t writes = term.WritesDone();
-  term.InjectFault({.kind = Fault::Twice, .apart = milliseconds(20)});
-  ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);
-  ASSERT_TRUE(term.WaitForWrites(writes + 2, std::chrono::seconds(10)));
-  const auto copyIn = std::chrono::steady_clock::now() + milliseconds(2000);
-  while (platform::SerialBytesWaiting(ComHandle) < 11 && std::chrono::steady_clock::now() < copyIn)
-    std::this_thread::sleep_for(milliseconds(1));
-  EXPECT_EQ(m.StrayBytes, 0u);
-  {
-    auto lock = term.Lock();
-    term.Find(1)->regs[4] = 0x4444;
+  // Holds the second exchange before its write until the copy is there.
+  struct CopyInBeforeTheWrite : link_hold::ExchangeHold {
+    uint32_t exchange = 0;
+    bool copyIn = false;
+    void At(link_hold::ExchangeStep step, uint32_t n) override {
+      if (step != link_hold::ExchangeStep::BeforeWrite || n != exchange) return;
+      const auto until = std::chrono::steady_clock::now() + milliseconds(2000);
+      while (platform::SerialBytesWaiting(ComHandle) < 11 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(milliseconds(1));
+      copyIn = platform::SerialBytesWaiting(ComHandle) >= 11;
+    }
+  };
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "the copy came while the worker was held before its write" : "the copy waited");
+    Fill();
+    TMODBUS m(1, FullImageRegs, ComHandle, 0);
+    m.BeginTransfer(TransferKind::Blocks);
+    const size_t writes = term.WritesDone();
+    term.InjectFault({.kind = Fault::Twice, .apart = milliseconds(held ? 300 : 20)});
+    ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);
+    CopyInBeforeTheWrite hold;
+    hold.exchange = m.ExchangeCount() + 1;
+    if (held) {
+      link_hold::Install(&hold);
+    } else {
+      ASSERT_TRUE(term.WaitForWrites(writes + 2, std::chrono::seconds(10)));
+      const auto copyIn = std::chrono::steady_clock::now() + milliseconds(2000);
+      while (platform::SerialBytesWaiting(ComHandle) < 11 && std::chrono::steady_clock::now() < copyIn)
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+    EXPECT_EQ(m.StrayBytes(), 0u);
+    {
+      auto lock = term.Lock();
+      term.Find(1)->regs[4] = 0x4444;
+    }
+    const int result = m.ReadHoldingRegs(4, 3);
+    link_hold::Install(nullptr);
+    if (held) ASSERT_TRUE(hold.copyIn);
+    ASSERT_EQ(result, ModbusOk);
+    EXPECT_EQ(m.RegImage[4], 0x4444);  // its own reply, not the copy
+    EXPECT_EQ(m.StrayBytes(), 11u);    // the copy: 5 + 2 x 3 bytes
+    EXPECT_TRUE(m.TransferShifted(false));
   }
-  ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);
-  EXPECT_EQ(m.RegImage[4], 0x4444);  // its own reply, not the copy
-  EXPECT_EQ(m.StrayBytes, 11u);      // the copy: 5 + 2 x 3 bytes
-  EXPECT_EQ(m.StrayBeforeExchange, 2u);
-  term.InjectFault({.kind = Fault::GarbageBefore, .garbage = {0xFF, 0x00, 0x55}});
-  ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);
-  EXPECT_EQ(m.StrayBytes, 14u);
-  EXPECT_EQ(m.StrayBeforeExchange, 3u);
-  ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);
-  EXPECT_EQ(m.StrayBeforeExchange, 3u);  // a clean exchange marks nothing
+  TMODBUS m(1, FullImageRegs, ComHandle, 0);
+  for (const bool atFirst : {true, false}) {
+    SCOPED_TRACE(atFirst ? "garbage at the transfer's first exchange" : "garbage at its second");
+    const uint64_t before = m.StrayBytes();
+    m.BeginTransfer(TransferKind::Blocks);
+    if (!atFirst) ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);
+    term.InjectFault({.kind = Fault::GarbageBefore, .garbage = {0xFF, 0x00, 0x55}});
+    ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);
+    EXPECT_EQ(m.StrayBytes(), before + 3);
+    if (atFirst) ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);  // a clean exchange marks nothing
+    EXPECT_EQ(m.TransferShifted(false), !atFirst);
+  }
 }
 
 // Past the silence a reply stands: the link waits no longer than the silence

@@ -177,9 +177,10 @@ TEST_P(ReadCommands, SendExactlyTheirRangesAndComplete) {
 INSTANTIATE_TEST_SUITE_P(Thread, ReadCommands, ::testing::ValuesIn(ReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A page read that fails after it has filled blocks, for whatever reason,
-// puts every one of them back: the one read before the failure may be a
-// copy taken while the real reply was held past the read window.
+// A page read or the measurement poll that fails after it has filled
+// blocks, for whatever reason, puts every one of them back: the one read
+// before the failure may be a copy taken while the real reply was held past
+// the read window (the poll's 80-151 go into settings files).
 struct FailedReadCase {
   const char* name;
   int command;
@@ -204,6 +205,10 @@ const FailedReadCase FailedReadCases[] = {
     {"KpdnRepeatedBlockFourthUnanswered", PollAllCommand, 7, "KPDN7L", {Pass(3), Bad(sim::Fault::Silence)}},
     {"UXPageAfterTheIdentity", PollAllCommand, 12, "VT23-UX", {Pass(2), Bad(sim::Fault::Silence)}},
     {"VT21SettingsAfterItsRetries", PollAllCommand, 6, "VT21", {Pass(1), Bad(sim::Fault::BadCrc, 4)}},
+    {"MN5PollSecondBlockUnanswered", PollMeasurementsCommand, 8, "VT23-MN5", {Pass(1), Bad(sim::Fault::Silence)}},
+    {"FR5PollSecondBlockBadCrc", PollMeasurementsCommand, 10, "VT23-FR5", {Pass(1), Bad(sim::Fault::BadCrc)}},
+    {"M57PollSecondBlockRefused", PollMeasurementsCommand, 11, "VT23-M57", {Pass(1), Bad(sim::Fault::Exception)}},
+    {"VT21PollSettingsAfterItsRetries", PollMeasurementsCommand, 6, "VT21", {Pass(1), Bad(sim::Fault::BadCrc, 4)}},
 };
 
 class FailedPageRead : public Worker, public ::testing::WithParamInterface<FailedReadCase> {};

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -157,6 +158,32 @@ TEST_F(SerialPty, SilentReadLastsTheTotalTimeout) {
   EXPECT_LT(ShortestSilentRead(255, 303), 380);
   ASSERT_TRUE(SerialSetTimeouts(h_, {50, 1, 50, 1, 1}));
   EXPECT_LT(ShortestSilentRead(8, 56), 120);
+}
+
+// A reply that came while a busy machine held the reading thread past the
+// end of its window is read, not taken for silence: the read looks at the
+// port once more when it finds its window closed.
+TEST_F(SerialPty, AByteThatCameAsTheWindowClosedIsRead) {
+  struct HeldPastTheWindow : SerialReadHold {
+    std::function<void()> whileHeld;
+    bool held = false;
+    void AfterEmptyLook(SerialHandle) override {
+      if (held) return;
+      held = true;
+      whileHeld();
+    }
+  } hold;
+  hold.whileHeld = [this] {
+    TerminalSends({0x5A});
+    ASSERT_TRUE(InputArrived());
+    // The read's window: 1 ms for its byte and 50 ms, from before this call.
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  };
+  InstallSerialReadHold(&hold);
+  const std::vector<uint8_t> got = Read(1);
+  InstallSerialReadHold(nullptr);
+  ASSERT_TRUE(hold.held);
+  EXPECT_EQ(got, std::vector<uint8_t>{0x5A});
 }
 
 TEST_F(SerialPty, CompleteReplyDoesNotWait) {
