@@ -223,11 +223,6 @@ class TForm1 : public TForm {
   void SetPageHandler(const String& name, PageHandler handler);
   const PageHandler* FindPageHandler(const String& name) const;
 
-  // The step on every page, in registration order.
-  void RunPageStep(PageStep step, int arg = 0) const {
-    for (const auto& p : pages_) p->RunStep(step, arg);
-  }
-
   // The page objects, in registration order.
   const std::vector<std::unique_ptr<TMainPage>>& Pages() const { return pages_; }
   template <class P>

@@ -18,25 +18,6 @@ constexpr uint16_t OpeningReadCount = 21;  // identity, port configuration, 19 a
 constexpr std::initializer_list<int> kVariantTabs = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
                                                      13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
 
-void CommonStart(const VariantSteps& s) {
-  s.C.HideTabs({12});
-  s.C.Hide({"LastAvarija", "MN5_Defence"});
-  for (const char* label :
-       {"MN5_MTZ1_Z_Group", "MN5_MTZ2_Z_Group", "MN5_MTZ3_Z_Group", "MN5_MTZ4_Z_Group",
-        "MN5_ZNZ1_Z_Group", "MN5_ZNZ2_Z_Group", "MN5_OBR1_Z_Group", "MN5_OBR2_Z_Group",
-        "MN5_ZMN1_Z_Group", "MN5_ZMN2_Z_Group"})
-    s.C.SetCaption(label, "");
-  s.C.Hide({"FR5_DoDiagr", "FR5_DTDiagr", "FR5Vector", "MN5Vector", "FR5ScrollBarI",
-            "FR5ScrollBarI0", "FR5ScrollBarB", "FR5ScrollBarB0", "FR5ScrollBarIDat_L",
-            "FR5ScrollBarI0Dat_L", "FR5ScrollBarIDat", "FR5ScrollBarI0Dat", "FR5ScrollBarBDat",
-            "FR5ScrollBarB0Dat"});
-}
-
-void HideVariantPages(const VariantSteps& s) {
-  s.C.HideTabs(kVariantTabs);
-  s.C.Hide({"Kol_Perkl", "KPDN_state"});
-}
-
 // The journal grids keep their headers and get one empty data row.
 void CommonEnd(TForm1& f) {
   for (int c = 0; c < f.Reestr->ColCount(); ++c) f.Reestr->SetCells(c, 1, "");
@@ -57,119 +38,57 @@ void ReplaceDevice(TForm1& f, uint8_t slave) {
   f.Device = new TMODBUS(slave, FullImageRegs, ComHandle, f.DelayMode);
 }
 
-void ApplyM5SaveGate(const VariantSteps& s) {
-  const bool open = s.GateOpen();
-  s.C.SetAvailable({"SaveSet1", "SaveSet2", "SaveConf", "New_parol"}, open);
-  s.C.SetVisible({"SaveOsc"}, open);
-  s.SettingsFileMenus(open);
-}
-
 void SetJ3Limits(TForm1& f, bool class100) { f.J3VoltageLimits = class100 ? J3Limits100V : J3Limits220V; }
 
-// Per-variant set-up of a real terminal; the full read is running.
+// The window's part of a real terminal's set-up; the full read is running.
 void SetUpReal(const VariantSteps& s, int code) {
   TForm1& f = s.F;
-  const auto& c = s.C;
   switch (code) {
     case DevM5:
-      s.IBRow(true);
-      s.SettingLedKDi(0);
-      s.SettingM5();
-      // After the layout, whose reset shows every current row: a terminal of
-      // two transformers has no I2 row.
-      s.I2Row((s.Reg(6) >> 8) != '2');
-      s.SetupConfigPages();
+      s.ConfigTabs(code);
       s.IdentityLines(code);
-      ApplyM5SaveGate(s);
-      c.Enable({"Auto", "SpeedButton11"});
-      c.Disable({"SaveExcel"});
+      s.SettingsFileMenus(s.GateOpen());
+      s.TopButtons(true, true, false);
       s.M5Headers();
       s.EmptyOscillogRows();
-      c.SetAvailable({"Rele_setting"}, false);
-      c.Show({"Invers_input", "OscButton"});
-      s.M5TriggerGroups(true);
-      s.MN5TriggerGroups(false);
       break;
     case DevKPDN7L:
       s.IdentityLines(code);
-      s.SetupConfigPages();
-      s.SettingLedKDi(0);
-      s.EnableAndShowSaveSet1();
-      s.ConfigPageReduction();
+      s.ConfigTabs(code);
       s.SettingsPageReduction();
-      s.CabinetLayoutFirst();
-      c.Enable({"Auto", "SpeedButton11", "Zattr"});
-      c.ShowTabs({6});
-      c.SetCaption("GroupBox4", "Светодиоды (VD) пульта контроллера");
+      s.TopButtons(true, true, true);
+      s.ShowTabs({6});
       s.KpdnHeaders();
-      s.CabinetLayoutRest();
       s.SettingsFileMenus(true);
       break;
     case DevM57:
     case DevMN5:
-      if (code == DevMN5) {
-        s.I2Row(true);
-        s.IBRow(true);
-        s.SettingLedKDi(0);
-        s.ShowVoltageBlock(2);
-        s.SetupConfigPages();
-        s.EnableAndShowSaveSet1();
-        s.Pages(PageStep::MN5Pages);
-      } else {
-        // The group list before the first refresh looks the group up.
-        s.SetupConfigPages();
-      }
+      s.ConfigTabs(code);
       s.IdentityLines(code);
-      c.Enable({"Auto", "SpeedButton11", "Zattr"});
-      c.Disable({"SaveExcel"});
+      s.TopButtons(true, true, true);
       if (code == DevMN5)
         s.MN5Headers();
       else
         s.M57Headers();
       s.EmptyOscillogRows();
-      c.SetAvailable({"Rele_setting"}, false);
-      c.Show({"Invers_input", "OscButton"});
-      c.Hide({"OscEv_GROUP"});
-      c.Show({"LastAvarija"});
-      c.SetVisible({"MN5_Defence"}, code == DevMN5);
-      c.SetCaption("MN5_Defence", "Пуск ступеней и группы уставок");
-      c.SetCaption("MN5_ZMN1_Z_L", "ЗМН1");
-      c.SetCaption("MN5_ZMN2_Z_L", "ЗМН2");
-      s.MN5TriggerGroups(true);
-      c.Hide({"In_Oscillog_G"});
       break;
     case DevFR5:
       s.IdentityLines(code);
-      s.SetupConfigPages();  // the group list, as for the M57
+      s.ConfigTabs(code);  // the group list, as for the M57
       break;
     case DevJ7:
-      s.I2Row(true);
-      s.IBRow(true);
-      s.SettingLedKDi(0);
-      s.RegulatorLayout();
-      c.Hide({"Label5"});
-      s.SetupConfigPages();
-      s.J7DisableConfig();
+      s.ConfigTabs(code);
       s.J7Headers();
-      c.Enable({"SpeedButton11", "Auto"});
-      s.J7HideConfig(false);
-      c.Show({"Synchr_Time_L", "Synchr_Time_B"});
-      s.EnableAndShowSaveSet1();
+      s.TopButtons(true, true, false);
       s.IdentityLines(code);
       break;
     case DevJ3:
-      s.SetupConfigPages();
-      s.SettingLedKDi(1);
+      s.ConfigTabs(code);
       SetJ3Limits(f, (s.Reg(6) >> 8) == '1');
       s.IdentityLines(code);
-      s.EnableAndShowSaveSet1();
       s.SettingsFileMenus(s.GateOpen());
-      s.ConfigPageReduction();
-      c.Enable({"Synchr_Time_L"});
-      c.Disable({"Invers_input_L"});
+      s.TopButtons(true, true, true);
       s.J3Headers();
-      c.Enable({"Auto", "SpeedButton11", "Zattr"});
-      c.Disable({"SaveExcel"});
       s.SettingsPageReduction();
       break;
     default:  // M7, UX: prepared by the refresh after the full read
@@ -177,134 +96,65 @@ void SetUpReal(const VariantSteps& s, int code) {
   }
 }
 
-// Per-node set-up of an emulated terminal; the refresh runs in the middle.
+// The window's part of an emulated terminal's set-up around the refresh
+// that the opening runs; the pages do theirs when told of the opening and
+// of that refresh.
 void SetUpEmulated(const VariantSteps& s, const EmulatedNodeRow& node, TObject* sender) {
   TForm1& f = s.F;
-  const auto& c = s.C;
   const String text = node.text;
-  const auto newDevice = [&](bool fill) {
-    ReplaceDevice(f, node.slave);
-    if (fill) f.FillEmulatedRegisters();
-  };
-  const auto refresh = [&] { f.SpeedButton11Click(sender); };
   const auto emulatedMemo = [&](std::initializer_list<String> lines) {
     TStrings* memo = f.Memo2->Lines();
     memo->Clear();
     memo->Add("Версия Эмуляция");
     for (const String& l : lines) memo->Add(l);
   };
-
-  switch (node.code) {
+  const int code = node.code;
+  if (code != DevUX && code != DevM7) s.ConfigTabs(code);
+  TerminalOpened t;
+  static_cast<OpenTerminal&>(t) = s.Terminal(text);
+  s.Opened(t);
+  switch (code) {
     case DevM5: {
       const bool three = text == "M5 3 трансформатора";
-      s.IBRow(true);
-      s.SettingLedKDi(0);
-      s.SettingM5();
-      s.I2Row(three);  // after the layout's reset, as for a real terminal
-      s.SetupConfigPages();
-      newDevice(true);
       emulatedMemo({three ? "M5 Количество трансформаторов 3" : "M5 Количество трансформаторов 2"});
-      s.EnableAndShowSaveSet1();
-      c.SetAvailable({"Rele_setting"}, false);
-      c.Show({"Invers_input"});
-      if (!three) c.ShowTabs({7});
-      c.Hide({"OscButton"});
-      s.M5TriggerGroups(true);
-      s.MN5TriggerGroups(false);
-      refresh();
+      if (!three) s.ShowTabs({7});
       break;
     }
-    case DevMN8:
-      s.I2Row(true);
-      s.IBRow(true);
-      s.SettingLedKDi(0);
-      s.SetupConfigPages();
-      newDevice(true);
-      refresh();
-      emulatedMemo({"MN8"});
-      s.EnableAndShowSaveSet1();
-      s.M5TriggerGroups(true);
-      s.MN5TriggerGroups(false);
+    case DevMN5:
+      s.ShowTabs({17, 18, 19, 7});
       break;
-    case DevUX:
-      newDevice(true);
-      refresh();
+    default:
+      break;
+  }
+  f.SpeedButton11Click(sender);
+  // The pages' rest of the opening, after every page's refresh.
+  static_cast<OpenTerminal&>(t) = s.Terminal(text);
+  t.Refreshed = true;
+  s.Opened(t);
+  switch (code) {
+    case DevMN8:
+      emulatedMemo({"MN8"});
       break;
     case DevMN5:
-      newDevice(true);
-      s.I2Row(true);
-      s.IBRow(true);
-      s.SettingLedKDi(0);
-      s.ShowVoltageBlock(2);
-      s.SetupConfigPages();
-      c.ShowTabs({17, 18, 19, 7});
-      refresh();
       emulatedMemo({"MN5"});
-      s.EnableAndShowSaveSet1();
-      s.Pages(PageStep::MN5Pages);
-      s.Pages(PageStep::MN5ConfBox);
-      s.M5TriggerGroups(false);
-      s.MN5TriggerGroups(true);
-      c.Hide({"OscButton"});
       break;
     case DevM7:
     case DevM57:
-      newDevice(true);
-      // The group list before the first refresh looks the group up.
-      if (node.code == DevM57) s.SetupConfigPages();
-      refresh();
-      if (text == "M7 v1") break;
-      emulatedMemo({node.code == DevM7 ? "M7" : "M5.7"});
-      s.EnableAndShowSaveSet1();
-      break;
-    case DevFR5:
-      // The refresh fills the image again; filled before it, the first
-      // refresh finds the active group in a list already set up.
-      newDevice(true);
-      s.SetupConfigPages();
-      refresh();
+      if (text != "M7 v1") emulatedMemo({code == DevM7 ? "M7" : "M5.7"});
       break;
     case DevKPDN7L:
-      s.SetupConfigPages();
-      s.SettingLedKDi(0);
-      newDevice(true);
-      refresh();
       emulatedMemo({"KPDN7L"});
-      s.EnableAndShowSaveSet1();
-      s.ConfigPageReduction();
       s.SettingsPageReduction();
-      s.CabinetLayoutFirst();
-      s.CabinetLayoutRest();
       break;
     case DevJ3: {
       const bool class100 = text == "J3 100 В";
-      s.SetupConfigPages();
-      s.SettingLedKDi(1);
-      newDevice(true);
-      refresh();
       SetJ3Limits(f, class100);
       emulatedMemo({class100 ? "Номинальное напряжение 100 В" : "Номинальное напряжение 220 В", "J3"});
-      s.EnableAndShowSaveSet1();
-      s.ConfigPageReduction();
       s.SettingsPageReduction();
       break;
     }
     case DevJ7:
-      s.I2Row(true);
-      s.IBRow(true);
-      s.SettingLedKDi(0);
-      s.RegulatorLayout();
-      s.SetupConfigPages();
-      s.J7DisableConfig();
-      s.J7HideConfig(true);
-      newDevice(true);
-      refresh();
       emulatedMemo({"J7"});
-      s.EnableAndShowSaveSet1();
-      s.Pages(PageStep::J7Lists);
-      c.Hide({"J7_Connection", "J7_save_Visibl"});
-      c.SetAvailable({"Osscillog_Start", "Osscillog_Start_L"}, false);
-      s.GroupChoice(false);
       break;
     default:
       break;
@@ -312,20 +162,20 @@ void SetUpEmulated(const VariantSteps& s, const EmulatedNodeRow& node, TObject* 
 }
 
 void OpenEmulated(TForm1& f, const VariantSteps& s, TObject* sender) {
-  HideVariantPages(s);
+  s.HideTabs(kVariantTabs);
   if (TTreeNode* node = f.TreeView1->Selected()) {
     if (const EmulatedNodeRow* row = FindEmulatedNode(node->Text())) {
       f.DeviceType = row->code;
+      // The device and its filled image first: the pages set up on it.
+      ReplaceDevice(f, row->slave);
+      f.FillEmulatedRegisters();
       SetUpEmulated(s, *row, sender);
     }
   }
-  s.C.Disable({"Auto", "SpeedButton11"});
+  f.Auto->SetEnabled(false);
+  f.SpeedButton11->SetEnabled(false);
   s.SettingsFileMenus(s.GateOpen());
-  s.C.SetAvailable({"New_parol"}, false);
-  if (f.Device) {
-    s.Pages(PageStep::SynchroniseClock);
-    s.RelayRepaint();
-  }
+  if (f.Device) s.RelayRepaint();
   CommonEnd(f);
 }
 
@@ -348,17 +198,17 @@ void TForm1::TreeView1DblClick(TObject* Sender) {
   if (ThreadBusy) return;
   ThreadError = 0;  // an opening starts clean: its reads report only themselves
 
-  // Nothing the previous terminal wrote stays on the measurement page.
-  RunPageStep(PageStep::ForgetTerminal);
+  // Nothing the previous terminal wrote stays on the pages.
   const VariantSteps s(*this);
-  CommonStart(s);
+  s.ForgetTerminal();
+  s.HideTabs({12});
   if (EmulationMode) {
     OpenEmulated(*this, s, Sender);
     return;
   }
 
   if (const std::optional<uint8_t> slave = NodeAddress(TreeView1->Selected())) {
-    HideVariantPages(s);
+    s.HideTabs(kVariantTabs);
     DeviceType = 0;
     ReplaceDevice(*this, *slave);
     ForgetImageRead(*this);
@@ -378,10 +228,11 @@ void TForm1::TreeView1DblClick(TObject* Sender) {
       Data_Input->SetVisible(false);
     } else if (*code == DevVT22 || *code == DevVT21) {
       DeviceType = *code;
-      RunPageStep(PageStep::ShowActiveGroup);
+      s.Opened({s.Terminal()});
     } else {
       DeviceType = *code;
       SpeedButton11Click(Sender);
+      s.Opened({s.Terminal()});
       SetUpReal(s, *code);
     }
   }

@@ -3,32 +3,42 @@
 // its tab sheets. Page classes live in their subsystem's folder and are
 // registered before the main window is created; the main window builds each
 // one after its own controls, before its start-up steps.
+//
+// The window tells each page of a terminal forgotten, opened and refreshed;
+// each page does its own part of that for the variant, on its own controls.
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "link/regword.h"
+#include "platform/text.h"
+
 class TForm1;
 
-// What opening and refreshing a terminal ask of the pages, in the order the
-// window's steps need them. Each page does the steps that concern its own
-// controls, for the open variant (TForm1::DeviceType), and ignores the rest.
-enum class PageStep {
-  ForgetTerminal,      // a terminal opens: nothing the previous one wrote stays
-  ShowActiveGroup,     // VT21, VT22 opened: the group the measurements show
-  SynchroniseClock,    // an emulated terminal opened
-  MeasureLayout,       // arg: the measurement page's mode (0 relays, 1 VT, J3)
-  M5MeasureLayout,     // the measurement page of the M5 family
-  VoltageBlock,        // arg: the voltage block's mode
-  ConfigPages,         // configuration and setting pages laid out, lists filled
-  MN5Pages,            // the MN5 settings pages and their editor lists
-  FR5Pages,            // the FR5 settings pages and their editor lists
-  MN5ConfBox,          // the MN5 configuration view chosen again
-  J7Lists,             // the J7 configuration lists
-  MatrixRows,          // the matrix rows of the MN5 family laid out
-  ShowSettings,        // configuration and setting groups from the register image
-  M57Config,           // the M7 configuration from the register image
-  M57Editor,           // the M7 stage editor of the selected row
-  OscSettings,         // the oscillograph settings from the register image
+// The open terminal as a page is told of it.
+struct OpenTerminal {
+  int Type = 0;                   // the variant (TForm1::DeviceType)
+  const RegWord* Regs = nullptr;  // its register image
+  unsigned RegCount = 0;
+  bool Emulated = false;
+  String Node;                    // the emulated node opened, empty for a real terminal
+  bool GateOpen = false;          // saving allowed (app/savegate.h)
+  // Register r of the image, 0 outside it.
+  uint16_t Reg(int r) const {
+    return Regs && r >= 0 && static_cast<unsigned>(r) < RegCount ? Regs[r].load() : 0;
+  }
+};
+
+// A terminal the window has opened: its device and register image are in
+// place (an emulated one's image filled). An emulated opening runs a refresh
+// and tells the pages once before it and once after it (Refreshed).
+struct TerminalOpened : OpenTerminal {
+  bool Refreshed = false;
+};
+
+// A refresh of the open terminal from its register image.
+struct RefreshDone : OpenTerminal {
+  bool Whole = false;  // a full read has filled the real terminal's image whole
 };
 
 class TMainPage {
@@ -38,7 +48,10 @@ class TMainPage {
   TMainPage(const TMainPage&) = delete;
   TMainPage& operator=(const TMainPage&) = delete;
 
-  virtual void RunStep(PageStep /*step*/, int /*arg*/) {}
+  // A terminal opens: nothing of the previous one stays.
+  virtual void ForgetTerminal() {}
+  virtual void OnTerminalOpened(const TerminalOpened& /*t*/) {}
+  virtual void OnRefreshDone(const RefreshDone& /*r*/) {}
 
  protected:
   TForm1& Main;

@@ -1,5 +1,7 @@
 #include "app/variantsteps.h"
 
+#include "app/named.h"
+
 #include "app/mainform.h"
 #include "app/modeltable.h"
 #include "app/savegate.h"
@@ -79,9 +81,26 @@ void Headers(TStringGrid* grid, const GridColumn (&cols)[N], bool withWidths) {
 
 }  // namespace
 
-VariantSteps::VariantSteps(TForm1& form) : F(form), C(form) {}
+OpenTerminal VariantSteps::Terminal(const String& node) const {
+  OpenTerminal t;
+  t.Type = F.DeviceType;
+  t.Regs = Regs();
+  t.RegCount = F.Device ? F.Device->RegCount : 0;
+  t.Emulated = F.EmulationMode != 0;
+  t.Node = node;
+  t.GateOpen = GateOpen();
+  return t;
+}
 
-void VariantSteps::Pages(PageStep step, int arg) const { F.RunPageStep(step, arg); }
+void VariantSteps::ForgetTerminal() const {
+  for (const auto& p : F.Pages()) p->ForgetTerminal();
+}
+void VariantSteps::Opened(const TerminalOpened& t) const {
+  for (const auto& p : F.Pages()) p->OnTerminalOpened(t);
+}
+void VariantSteps::Refreshed(const RefreshDone& r) const {
+  for (const auto& p : F.Pages()) p->OnRefreshDone(r);
+}
 
 const RegWord* VariantSteps::Regs() const { return F.Device ? F.Device->RegImage : nullptr; }
 
@@ -91,133 +110,40 @@ uint16_t VariantSteps::Reg(int r) const {
              : 0;
 }
 
-void VariantSteps::I2Row(bool on) const { C.SetVisible({"I2L", "I2_IN", "M5I2"}, on); }
-void VariantSteps::IBRow(bool on) const { C.SetVisible({"IBL", "IB_IN", "M5IB"}, on); }
-
-void VariantSteps::VoltageRows(bool on) const {
-  C.SetVisible({"UABL", "UBCL", "UCAL", "U2L", "U0L", "UAB", "UBC", "UCA", "U2", "U0", "UAB_IN",
-                "UBC_IN", "UCA_IN", "U2_IN", "U0_IN"},
-               on);
+TTabSheet* VariantSteps::Tab(int n) const {
+  TTabSheet* const sheets[] = {F.TabSheet1,  F.TabSheet2,  F.TabSheet3,  F.TabSheet4,  F.TabSheet5,  F.TabSheet6,
+                               F.TabSheet7,  F.TabSheet8,  F.TabSheet9,  F.TabSheet10, F.TabSheet11, F.TabSheet12,
+                               F.TabSheet13, F.TabSheet14, F.TabSheet15, F.TabSheet16, F.TabSheet17, F.TabSheet18,
+                               F.TabSheet19, F.TabSheet20, F.TabSheet21, F.TabSheet22};
+  return n >= 1 && n <= MainPageCount ? sheets[n - 1] : nullptr;
 }
 
-void VariantSteps::BreakerControls(bool available) const {
-  C.SetAvailable({"VV_En", "VV_Rele_Close", "VV_Rele_Open", "Osscillog_Start", "Osscillog_Start_L",
-                  "VV_En_L"},
-                 available);
+void VariantSteps::ShowTabs(std::initializer_list<int> sheetNumbers, bool on) const {
+  for (int n : sheetNumbers)
+    if (TTabSheet* t = Tab(n)) t->SetTabVisible(on);
 }
 
-void VariantSteps::GroupChoice(bool available) const {
-  C.SetAvailable({"M5_GroupLabel", "SettingGroup"}, available);
+void VariantSteps::TopButtons(bool refresh, bool autoUpdate, bool delay) const {
+  if (refresh) F.SpeedButton11->SetEnabled(true);
+  if (autoUpdate) F.Auto->SetEnabled(true);
+  if (delay) F.Zattr->SetEnabled(true);
 }
 
-void VariantSteps::TelecontrolControls(bool on) const {
-  C.SetVisible({"Allow", "Allaw_L", "SpeedButton10", "Label84"}, on);
-}
-
-void VariantSteps::M5TriggerGroups(bool on) const { C.SetVisible({"OscEv_GROUP", "In_Oscillog_G"}, on); }
-void VariantSteps::MN5TriggerGroups(bool on) const {
-  C.SetVisible({"MN5OscEv_GROUP", "MN5In_Oscillog_G"}, on);
-}
-
-namespace {
-constexpr std::initializer_list<const char*> kRelayHoldTimes = {
-    "T_KL_9_L",  "T_KL_9_T",  "T_KL_9_G",  "T_KL_10_L", "T_KL_10_T", "T_KL_10_G",
-    "T_KL_11_L", "T_KL_11_T", "T_KL_11_G", "T_KL_12_L", "T_KL_12_T", "T_KL_12_G"};
-constexpr std::initializer_list<const char*> kExtraInputGroups = {"OutPut_INput", "Time_Inputs",
-                                                                  "LEDS_Inputs"};
-constexpr std::initializer_list<const char*> kSymmetryTime = {"Sim_Time_L", "Sim_Time_T", "Sim_Time_G"};
-constexpr std::initializer_list<const char*> kDampingTime = {"Dempf_TIme_L", "Dempf_TIme_T",
-                                                             "Dempf_TIme_G"};
-constexpr std::initializer_list<const char*> kKttRatio = {"M5_KoefTT", "M5_KoefTT_T", "M5_KoefTT_G"};
-constexpr std::initializer_list<const char*> kKttoRatio = {"M5_KoefTTO", "M5_KoefTTO_T", "M5_KoefTTO_G"};
-}  // namespace
-
-void VariantSteps::ConfigPageReduction() const {
-  C.Hide({"M5_KL3", "Invers_input_L", "Label5"});
-  C.Hide(kKttoRatio);
-  C.Hide(kRelayHoldTimes);
-  C.Hide(kExtraInputGroups);
-  C.Hide(kSymmetryTime);
-  C.Hide({"M5_KL3_B", "Invers_input_B"});
-  C.Show({"Time_trans_L", "Synchr_Time_L", "Type_dim_L", "Time_trans_B", "Synchr_Time_B", "Type_dim_B"});
-  C.Enable({"Type_dim_L", "Time_trans_B", "Type_dim_B"});
-  C.Disable({"M5_KL3_B", "Invers_input_B"});
+void VariantSteps::ConfigTabs(int code) const {
+  F.TabSheet4->SetCaption("1-я группа уставок");
+  if (code == DevKPDN7L || code == DevMN5) HideTabs({3, 4, 5});
 }
 
 void VariantSteps::SettingsPageReduction() const {
-  C.HideTabs({5});
+  HideTabs({5});
   F.TabSheet4->SetCaption("Уставки");
-  GroupChoice(false);
-  BreakerControls(false);
-  VoltageRows(true);
 }
-
-void VariantSteps::CabinetLayoutFirst() const {
-  C.SetWidth("Current", 185);
-  C.SetWidth("Voltage", 185);
-  C.Show({"Voltage"});
-  C.Hide({"Current"});
-  C.SetLeft("Voltage", C.Left("Current"));
-  C.SetWidth("GroupBox1", C.Width("Voltage"));
-  C.SetLeft("GroupBox3", C.Left("GroupBox1") + C.Width("GroupBox1"));
-  TelecontrolControls(false);
-  VoltageRows(true);
-}
-
-void VariantSteps::CabinetLayoutRest() const {
-  C.SetWidth("GroupBox4", C.Width("GroupBox2"));
-  C.SetLeft("GroupBox4", C.Left("GroupBox1"));
-  C.SetTop("GroupBox4", C.Top("GroupBox1") + C.Height("GroupBox1"));
-  C.SetLeft("GroupBox2", C.Left("GroupBox4"));
-  C.SetTop("GroupBox2", C.Top("GroupBox4") + C.Height("GroupBox4"));
-  C.SetLeft("GroupBox8", C.Left("GroupBox4") + C.Width("GroupBox4"));
-  C.SetTop("GroupBox8", C.Top("GroupBox4"));
-  C.SetLeft("UCA_IN", 139);
-  C.SetLeft("KPDN_state", C.Left("GroupBox8") + C.Width("GroupBox8"));
-  C.SetTop("KPDN_state", C.Top("GroupBox8"));
-}
-
-void VariantSteps::RegulatorLayout() const {
-  C.SetAvailable({"Voltage"}, true);
-  C.SetWidth("Voltage", 185);
-  C.SetWidth("GroupBox1", C.Width("Current") + C.Width("Voltage"));
-  C.SetLeft("GroupBox3", C.Left("GroupBox1") + C.Width("GroupBox1") - 8);
-}
-
-void VariantSteps::J7DisableConfig() const {
-  C.Disable(kKttRatio);
-  C.Disable(kKttoRatio);
-  C.Disable({"M5_KL3", "Invers_input_L", "Type_dim_L"});
-  C.Disable(kSymmetryTime);
-  C.Disable(kDampingTime);
-  C.Disable({"M5_KL3_B", "Time_trans_B", "Invers_input_B", "Type_dim_B"});
-}
-
-void VariantSteps::J7HideConfig(bool withSync) const {
-  C.Hide(kKttRatio);
-  C.Hide(kKttoRatio);
-  C.Hide({"M5_KL3", "Type_dim_L", "Time_trans_L", "Invers_input_L", "M5_KL3_B", "Time_trans_B",
-          "Invers_input_B", "Type_dim_B"});
-  if (withSync) C.Hide({"Synchr_Time_L", "Synchr_Time_B"});
-  C.Hide(kRelayHoldTimes);
-  C.Hide(kExtraInputGroups);
-  C.Hide(kSymmetryTime);
-  C.Hide(kDampingTime);
-}
-
-// Subject to the save gate, which the refresh evaluates again after the full read.
-void VariantSteps::EnableAndShowSaveSet1() const { C.SetAvailable({"SaveSet1"}, GateOpen()); }
 
 void VariantSteps::EmptyOscillogRows() const {
   F.Oscillog->SetCells(0, 1, "");
   F.Oscillog->SetCells(0, 2, "");
   F.Oscillog->SetRowCount(2);
 }
-
-void VariantSteps::SettingLedKDi(int mode) const { Pages(PageStep::MeasureLayout, mode); }
-void VariantSteps::SettingM5() const { Pages(PageStep::M5MeasureLayout); }
-void VariantSteps::ShowVoltageBlock(int mode) const { Pages(PageStep::VoltageBlock, mode); }
-void VariantSteps::SetupConfigPages() const { Pages(PageStep::ConfigPages); }
 
 void VariantSteps::M5Headers() const { Headers(F.Reestr, kM5Journal, true); }
 

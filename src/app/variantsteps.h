@@ -1,52 +1,43 @@
 #pragma once
-// Building blocks of opening a terminal and of the variant refresh: sets of
-// controls shown or hidden together, layouts, the save gate and the journal
-// headers of each variant. Controls of the pages are reached by name, their
-// own work through their steps (app/page.h).
-#include "app/named.h"
+// The window's own part of opening a terminal and of the variant refresh:
+// the tabs, the identity lines, the journal headers, the top panel and the
+// menus of each variant. The pages do theirs when told (app/page.h).
+#include <initializer_list>
+
 #include "app/page.h"
 
 class TForm1;
+class TTabSheet;
 class RegWord;
 
 class VariantSteps {
  public:
-  explicit VariantSteps(TForm1& form);
+  explicit VariantSteps(TForm1& form) : F(form) {}
 
   TForm1& F;
-  NamedControls C;
-  // The step on every page of the window.
-  void Pages(PageStep step, int arg = 0) const;
+
+  // The open terminal as the pages are told of it.
+  OpenTerminal Terminal(const String& node = {}) const;
+  void ForgetTerminal() const;
+  void Opened(const TerminalOpened& t) const;
+  void Refreshed(const RefreshDone& r) const;
 
   // The open terminal's register image (null without a Device).
   const RegWord* Regs() const;
   uint16_t Reg(int r) const;
 
-  void I2Row(bool on) const;
-  void IBRow(bool on) const;
-  void VoltageRows(bool on) const;
-  void BreakerControls(bool available) const;
-  void GroupChoice(bool available) const;
-  void TelecontrolControls(bool on) const;
-  void M5TriggerGroups(bool on) const;
-  void MN5TriggerGroups(bool on) const;
-  void ConfigPageReduction() const;
-  void SettingsPageReduction() const;
-  void CabinetLayoutFirst() const;
-  void CabinetLayoutRest() const;
-  void RegulatorLayout() const;
-  // The configuration controls J7 lacks: disabled, then hidden (withSync:
-  // the emulated J7 hides the clock synchronisation too).
-  void J7DisableConfig() const;
-  void J7HideConfig(bool withSync) const;
-  void EnableAndShowSaveSet1() const;
-  void EmptyOscillogRows() const;
+  // Tabs of the sheets TabSheetN.
+  TTabSheet* Tab(int sheetNumber) const;
+  void ShowTabs(std::initializer_list<int> sheetNumbers, bool on = true) const;
+  void HideTabs(std::initializer_list<int> sheetNumbers) const { ShowTabs(sheetNumbers, false); }
+  // The top panel's "Обновить", "Автообновление" and delay mode.
+  void TopButtons(bool refresh, bool autoUpdate, bool delay) const;
 
-  // Measurement page layout (part of the measurement page).
-  void SettingLedKDi(int mode) const;
-  void SettingM5() const;
-  void ShowVoltageBlock(int mode) const;
-  void SetupConfigPages() const;  // with InitConfLists
+  // The window's part of the configuration pages' set-up of the variant.
+  void ConfigTabs(int code) const;
+  // The one settings page of KPDN7L and J3.
+  void SettingsPageReduction() const;
+  void EmptyOscillogRows() const;
 
   // Journal headers of row 0 and column widths.
   void M5Headers() const;

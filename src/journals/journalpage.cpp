@@ -1,6 +1,7 @@
 #include "journals/journalpage.h"
 
 #include "app/mainform.h"
+#include "app/modeltable.h"
 #include "app/placement.h"
 #include "link/modbus.h"
 #include "link/thread.h"
@@ -115,4 +116,14 @@ void TJournalPage::EraseJournal(uint16_t journal) {
     Application->MessageBox("Терминал не отвечает", "", MB_OK);
     f.Auto->SetCaption("Автообновление");
   }
+}
+
+void TJournalPage::OnTerminalOpened(const TerminalOpened& t) {
+  const int type = t.Type;
+  if (!t.Emulated && !t.Refreshed && (type == DevM5 || type == DevMN5 || type == DevM57 || type == DevJ3))
+    SaveExcel->SetEnabled(false);
+}
+
+void TJournalPage::OnRefreshDone(const RefreshDone& r) {
+  if (r.Type == DevVT22 || r.Type == DevVT21) SaveExcel->SetEnabled(false);
 }

@@ -20,6 +20,10 @@ class TJournalPage : public TMainPage {
   TButton *Reestr_Load, *Reestr_Sb_Load, *Reestr_RPN_Load;
   TLabel *Reestr_Load_L, *Reestr_Load_SB_L, *Reestr_RPN_Load_L;
   TButton *SaveExcel, *SaveExcel_Sb, *SaveExcel_RPN;
+
+  // The fault journal's export waits for a read of the opened terminal's journal.
+  void OnTerminalOpened(const TerminalOpened& t) override;
+  void OnRefreshDone(const RefreshDone& r) override;
   TLabel *JournalNote, *EventNote;  // the note on the input and output columns
   TTimer* Timer5;
 

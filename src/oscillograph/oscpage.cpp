@@ -5,6 +5,7 @@
 #include "app/convert.h"
 #include "app/helpers.h"
 #include "app/mainform.h"
+#include "app/modeltable.h"
 #include "app/pagerequest.h"
 #include "app/placement.h"
 #include "app/savegate.h"
@@ -316,6 +317,173 @@ void TOscPage::OscButtonClick(TObject*) {
   Main.StartJournalJob(ListRead, Main.Oscillog, nullptr);
 }
 
-void TOscPage::RunStep(PageStep step, int /*arg*/) {
-  if (step == PageStep::OscSettings) ShowOscSettings();
+// OscButton is enabled only when it has a list read to run.
+void TOscPage::EnableOscButton(bool on) { OscButton->SetEnabled(on && OscButton->OnClick); }
+
+TCheckBox* TOscPage::FindStartBox(const String& name) const { return Main.Find<TCheckBox>(name); }
+
+void TOscPage::ShowStartBoxes(std::initializer_list<const char*> names, bool on) const {
+  for (const char* n : names)
+    if (TCheckBox* c = FindStartBox(n)) c->SetVisible(on);
+}
+
+// The page's part of the configuration pages' set-up: the start boxes of the
+// variant and the table of start bits behind them.
+void TOscPage::ConfigPagesPart(int code) {
+  OscStartTable& table = Main.OscStartBoxes;
+  // The start boxes of an earlier terminal must not stay in the table.
+  table.Clear();
+  if (code == DevM5 || code == DevMN8)
+    for (const StartBox& b : kM5Boxes) {
+      TCheckBox* c = FindStartBox(b.name);
+      if (c) c->SetCaption(b.caption);
+      table.Set(b.reg, b.bit, c);
+    }
+  for (int n = FirstMN5Input; n <= LastMN5Input; ++n)
+    if (TCheckBox* c = FindStartBox(MN5InputName(n))) c->SetVisible(true);
+  ShowStartBoxes({"MN5MTZ_4_S_C", "MN5MTZ_4_W_C"}, true);
+  if (code != DevMN5 && code != DevFR5 && code != DevM57) return;
+  if (code != DevM57)
+    for (const StartBox& b : kM5Boxes)
+      if (b.reg == 1283)
+        if (TCheckBox* c = FindStartBox(b.name)) c->SetCaption(b.caption);
+  for (int bit = 0; bit < 10; ++bit) {
+    table.Set(1282, bit, FindStartBox(kMN5Rows[bit].start));
+    table.Set(1283, bit, FindStartBox(kMN5Rows[bit].operation));
+  }
+  // DI3..DI16 are bits 2..15 of 1284, DI17 and DI18 bits 0 and 1 of 1285.
+  for (int n = FirstMN5Input; n <= LastMN5Input; ++n)
+    table.Set(static_cast<uint16_t>(1284 + (n - 1) / 16), static_cast<uint8_t>((n - 1) % 16),
+              FindStartBox(MN5InputName(n)));
+  const int lastCaptioned = code == DevM57 ? 11 : LastMN5Input;
+  for (int n = FirstMN5Input; n <= lastCaptioned; ++n)
+    if (TCheckBox* c = FindStartBox(MN5InputName(n))) c->SetCaption("DI" + platform::IntToStr(n));
+  if (code != DevM57) {
+    ShowStartBoxes({"MN5DI17_C", "MN5DI18_C", "MN5ZMN_1_W_C", "MN5ZMN_2_W_C", "MN5ZMN_1_S_C", "MN5ZMN_2_S_C"},
+                   true);
+  } else {
+    for (int n = 12; n <= LastMN5Input; ++n)
+      if (TCheckBox* c = FindStartBox(MN5InputName(n))) c->SetVisible(false);
+    ShowStartBoxes({"MN5DI5_C", "MN5DI6_C"}, true);
+    ShowStartBoxes({"MN5ZMN_1_W_C", "MN5ZMN_2_W_C", "MN5ZMN_1_S_C", "MN5ZMN_2_S_C", "MN5MTZ_4_W_C", "MN5MTZ_4_S_C"},
+                   false);
+  }
+}
+
+void TOscPage::TriggerGroups(bool m5, bool mn5) {
+  OscEv_GROUP->SetVisible(m5);
+  In_Oscillog_G->SetVisible(m5);
+  MN5OscEv_GROUP->SetVisible(mn5);
+  MN5In_Oscillog_G->SetVisible(mn5);
+}
+
+void TOscPage::StageCaptions(const char* first, const char* second) {
+  const String a = first, b = second;
+  const std::pair<const char*, String> captions[] = {
+      {"MN5ZMN_1_S_C", "Пуск " + a}, {"MN5ZMN_2_S_C", "Пуск " + b},
+      {"MN5ZMN_1_W_C", "Работа " + a}, {"MN5ZMN_2_W_C", "Работа " + b}};
+  for (const auto& [name, caption] : captions)
+    if (TCheckBox* c = FindStartBox(name)) c->SetCaption(caption);
+}
+
+void TOscPage::OnTerminalOpened(const TerminalOpened& t) {
+  if (t.Refreshed) {
+    // The emulated MN5 after its first refresh.
+    if (t.Type == DevMN5) {
+      TriggerGroups(false, true);
+      OscButton->SetVisible(false);
+    }
+    return;
+  }
+  switch (t.Type) {
+    case DevM5:
+      ConfigPagesPart(t.Type);
+      if (t.Emulated) {
+        OscButton->SetVisible(false);
+      } else {
+        SaveOsc->SetVisible(t.GateOpen);
+        OscButton->SetVisible(true);
+      }
+      TriggerGroups(true, false);
+      break;
+    case DevMN8:
+      ConfigPagesPart(t.Type);
+      TriggerGroups(true, false);
+      break;
+    case DevMN5:
+    case DevM57:
+      ConfigPagesPart(t.Type);
+      if (!t.Emulated) {
+        OscButton->SetVisible(true);
+        OscEv_GROUP->SetVisible(false);
+        MN5OscEv_GROUP->SetVisible(true);
+        MN5In_Oscillog_G->SetVisible(true);
+        In_Oscillog_G->SetVisible(false);
+      }
+      break;
+    case DevFR5:
+    case DevKPDN7L:
+    case DevJ3:
+    case DevJ7:
+      ConfigPagesPart(t.Type);
+      break;
+    default:
+      break;
+  }
+}
+
+void TOscPage::OnRefreshDone(const RefreshDone& r) {
+  const bool journals = !r.Emulated;  // the list read: outside emulation only
+  switch (r.Type) {
+    case DevM5:
+    case DevMN8:
+    case DevM5Alias:
+      EnableOscButton(journals);
+      ShowOscSettings();
+      if (r.GateOpen) {
+        SaveOsc->SetEnabled(true);
+        SaveOsc->SetVisible(true);
+      } else {
+        SaveOsc->SetVisible(false);
+      }
+      break;
+    case DevJ3:
+    case DevJ7:
+      EnableOscButton(journals);
+      break;
+    case DevVT22:
+    case DevVT21:
+      ConfigPagesPart(r.Type);
+      break;
+    case DevMN5:
+      EnableOscButton(journals);
+      SaveOsc->SetVisible(r.GateOpen);
+      ShowStartBoxes({"MN5ZMN_1_S_C", "MN5ZMN_2_S_C", "MN5ZMN_1_W_C", "MN5ZMN_2_W_C", "MN5DI17_C", "MN5DI18_C"},
+                     true);
+      StageCaptions("ЗМН1", "ЗМН2");
+      ShowOscSettings();
+      break;
+    case DevFR5:
+      ConfigPagesPart(r.Type);
+      TriggerGroups(false, true);
+      OscButton->SetVisible(true);
+      if (r.Emulated)
+        OscButton->SetEnabled(false);
+      else
+        EnableOscButton(true);
+      SaveOsc->SetVisible(r.GateOpen);
+      StageCaptions("ДО", "ДТ");
+      ShowOscSettings();
+      break;
+    case DevM57:
+      TriggerGroups(false, true);
+      ConfigPagesPart(r.Type);
+      EnableOscButton(journals);
+      OscButton->SetVisible(journals);
+      SaveOsc->SetVisible(r.GateOpen);
+      ShowOscSettings();
+      break;
+    default:
+      break;
+  }
 }

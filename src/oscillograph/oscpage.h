@@ -4,6 +4,7 @@
 // download of one oscillogram into a COMTRADE file set (thread command 22).
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 #include "app/page.h"
 #include "oscillograph/listreader.h"
@@ -25,7 +26,8 @@ class Tread_Modbus;
 class TOscPage : public TMainPage {
  public:
   explicit TOscPage(TForm1& main);
-  void RunStep(PageStep step, int arg) override;
+  void OnTerminalOpened(const TerminalOpened& t) override;
+  void OnRefreshDone(const RefreshDone& r) override;
 
   TButton* OscButton;  // loads the oscillogram list
   TGroupBox* GroupBox6;
@@ -46,6 +48,10 @@ class TOscPage : public TMainPage {
   TProgressBar* OscillogBar;
   TSaveDialog* SaveDialog3;
 
+  // The page's part of the configuration pages' set-up: the start boxes of
+  // the variant and the table of start bits behind them.
+  void ConfigPagesPart(int code);
+
   void RequestOscSettings();
   // Fills the settings controls from registers 1280 to 1286.
   void ShowOscSettings();
@@ -64,6 +70,14 @@ class TOscPage : public TMainPage {
   static constexpr int Download = 22;
 
  private:
+  void EnableOscButton(bool on);
+  TCheckBox* FindStartBox(const String& name) const;
+  void ShowStartBoxes(std::initializer_list<const char*> names, bool on) const;
+  // OscEv_GROUP and In_Oscillog_G of the M5 family, MN5OscEv_GROUP and
+  // MN5In_Oscillog_G of the MN5 family.
+  void TriggerGroups(bool m5, bool mn5);
+  // The stage boxes MN5ZMN_1/2 of the MN5 family ("ЗМН1") or of FR5 ("ДО").
+  void StageCaptions(const char* first, const char* second);
   void CreateSettingsGroup();
   void CreateStartBoxes();
   // Reads an edit as a length or pre-trigger time in 0.1 s within [lo, hi];

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <typeinfo>
 
+#include "describe_window.h"
 #include "opening_fixture.h"
 #include "platform/text.h"
 #include "support/testhooks.h"
@@ -19,43 +20,6 @@ namespace opening_test {
 namespace {
 
 std::string U(const String& s) { return platform::Cp1251ToUtf8(s); }
-
-// Every component the window owns: name and kind; a control's parent, place,
-// flags, caption and what its view shows; a sheet's tab. Then the controls
-// in the order Tab goes through them.
-std::vector<std::string> Describe(TForm1& f) {
-  std::vector<std::string> out;
-  std::map<const QWidget*, std::string> names;
-  const std::function<void(const TComponent*)> walk = [&](const TComponent* owner) {
-    for (int i = 0; i < vcl::ComponentCount(owner); ++i) {
-      const TComponent* c = vcl::Components(owner, i);
-      std::ostringstream s;
-      s << U(c->Name()) << ' ' << typeid(*c).name();
-      if (auto* ctl = dynamic_cast<const TControl*>(c)) {
-        const TRect r = ctl->BoundsRect();
-        s << " in " << (ctl->Parent() ? U(ctl->Parent()->Name()) : "-") << " at " << r.Left << ',' << r.Top << ','
-          << r.Right << ',' << r.Bottom << (ctl->Visible() ? "" : " hidden") << (ctl->Enabled() ? "" : " disabled")
-          << " \"" << U(ctl->Caption()) << '"';
-        if (const QWidget* w = ctl->Widget()) {
-          s << (w->isVisibleTo(f.Widget()) ? " shows" : "") << " [" << w->accessibleName().toStdString() << "] "
-            << int(w->focusPolicy());
-          names[w] = U(c->Name());
-        }
-      }
-      if (auto* sheet = dynamic_cast<const TTabSheet*>(c)) s << (sheet->TabVisible() ? " tab" : " no tab");
-      out.push_back(s.str());
-      walk(c);
-    }
-  };
-  walk(&f);
-  std::sort(out.begin(), out.end());
-  std::string chain = "Tab:";
-  QWidget* first = f.Widget();
-  for (QWidget* w = first->nextInFocusChain(); w && w != first; w = w->nextInFocusChain())
-    if (const auto it = names.find(w); it != names.end() && (w->focusPolicy() & Qt::TabFocus)) chain += ' ' + it->second;
-  out.push_back(chain);
-  return out;
-}
 
 // The captions of the tabs shown.
 std::vector<std::string> Tabs(TForm1& f) {

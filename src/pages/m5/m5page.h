@@ -23,7 +23,8 @@ class WriteBatch;
 class TM5Page : public TMainPage {
  public:
   explicit TM5Page(TForm1& main);
-  void RunStep(PageStep step, int arg) override;
+  void OnTerminalOpened(const TerminalOpened& t) override;
+  void OnRefreshDone(const RefreshDone& r) override;
 
   // Configuration page (TabSheet3), rows in register order.
   TScrollBox* ScrollBox2;
@@ -89,6 +90,14 @@ class TM5Page : public TMainPage {
   // argument is not read).
   void SetupConfigPages(int unused);
   void InitConfLists();
+  // Both, as a terminal's opening and some refreshes run them.
+  void ConfigPages();
+  // Configuration and setting groups from the register image.
+  void ShowSettings(int type);
+  void ConfigPageReduction();
+  void J7DisableConfig();
+  void J7HideConfig(bool withSync);
+  void SaveSet1Gate(bool open);
   void RequestConfRead();
   void ShowConf();
   void SaveConfClick(TObject* Sender);

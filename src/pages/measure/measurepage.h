@@ -24,7 +24,9 @@ class TMeasurePage : public TMainPage {
  public:
   explicit TMeasurePage(TForm1& main);
   ~TMeasurePage() override;
-  void RunStep(PageStep step, int arg) override;
+  void ForgetTerminal() override;
+  void OnTerminalOpened(const TerminalOpened& t) override;
+  void OnRefreshDone(const RefreshDone& r) override;
 
   // ---- Operations other parts of the window call ----------------------
 
@@ -38,6 +40,21 @@ class TMeasurePage : public TMainPage {
   void ShowVoltageBlock(int mode);
   // M5 family: removes the voltage block; the M5 names of LEDs 13 to 16.
   void Setting_M5();
+  // Rows and blocks shown or hidden together per variant.
+  void I2Row(bool on);
+  void IBRow(bool on);
+  void VoltageRows(bool on);
+  void GroupChoice(bool available);
+  // The page's part of the configuration pages' set-up of the variant.
+  void ConfigPagesPart(int code);
+  void ConfigPagesPartKeepingGroup(int code);
+  void SettingsReduction();
+  void CabinetLayoutFirst();
+  void CabinetLayoutRest();
+  void RegulatorLayout();
+  // UX: the sound switch in place of the oscillograph start, no group choice
+  // (after the UX pages' set-up, which lays out this page).
+  void UXControls();
   // Puts the page back to how it stood at start-up: the caption, visibility
   // and position of every control, and the refresh state. Every opening calls
   // it first, so nothing of the terminal opened before stays on the page.

@@ -52,7 +52,8 @@ class TMN5Page : public TMainPage {
  public:
   explicit TMN5Page(TForm1& main);
   ~TMN5Page() override;
-  void RunStep(PageStep step, int arg) override;
+  void OnTerminalOpened(const TerminalOpened& t) override;
+  void OnRefreshDone(const RefreshDone& r) override;
 
   TListBox* MN5_ConfBox;
   TListBox* MN5ListBox;
@@ -117,6 +118,10 @@ class TMN5Page : public TMainPage {
   void MN5ListBoxMacke(int row);
   void MN5ListBox_2Macke(int row);
   void M57ListBoxMacke(int row);
+  // The input matrix rows of the variant laid out.
+  void ArrangeMatrixRows(int type);
+  // The configuration and both groups' editors from the register image.
+  void ShowSettings(int type);
 
   // Function editors of group 1 (TabSheet18) and group 2 (TabSheet19).
   TGroupBox* MN5_Setting_Group = nullptr;

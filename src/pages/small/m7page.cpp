@@ -11,6 +11,7 @@
 #include "link/thread.h"
 #include "pages/m5/m5page.h"
 #include "pages/measure/measurepage.h"
+#include "oscillograph/oscpage.h"
 #include "pages/mn5/mn5page.h"
 #include "pages/small/smallpage.h"
 #include "vcl/extctrls.h"
@@ -246,8 +247,13 @@ void TSmallPage::FillM57Lists() {
   static const GridColumn columns[] = {
       {"N пп", 40}, {"Дата события", 111}, {"Событие", 97}, {"I. A", 93}, {"Ктт", 92}};
   SetGridHeaders(Main.Reestr, columns, 5, true);
+  // The configuration pages' set-up, each page its part.
   if (auto* m5 = Main.Page<TM5Page>()) m5->SetupConfigPages(0);
-  if (auto* measure = Main.Page<TMeasurePage>()) measure->Setting_LED_K_DI(0);
+  Main.TabSheet4->SetCaption("1-я группа уставок");
+  auto* measure = Main.Page<TMeasurePage>();
+  if (measure) measure->ConfigPagesPart(Main.DeviceType);
+  if (auto* osc = Main.Page<TOscPage>()) osc->ConfigPagesPart(Main.DeviceType);
+  if (measure) measure->Setting_LED_K_DI(0);
   ShowM57Config();
   if (auto* mn5 = Main.Page<TMN5Page>()) mn5->M57ListBoxMacke(M57ListBox->ItemIndex());
 }

@@ -16,7 +16,10 @@ class TSpeedButton;
 class TSmallPage : public TMainPage {
  public:
   explicit TSmallPage(TForm1& main);
-  void RunStep(PageStep step, int arg) override;
+  void OnTerminalOpened(const TerminalOpened& t) override;
+  void OnRefreshDone(const RefreshDone& r) override;
+  // The variant's configuration and settings from the register image.
+  void ShowSettings(const OpenTerminal& r);
 
   TListBox* M57ListBox;
 

@@ -1,10 +1,13 @@
-// SetupConfigPages per variant code: stage lists, heights, zone rows, the
-// group choice, hidden tabs and the oscillograph start table.
+// The configuration pages' set-up per variant code, each page its part:
+// stage lists, heights, zone rows, the group choice, hidden tabs and the
+// oscillograph start table.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "app/named.h"
+#include "app/variantsteps.h"
+#include "oscillograph/oscpage.h"
+#include "pages/measure/measurepage.h"
 #include "m5_fixture.h"
 #include "vcl/comctrls.h"
 
@@ -72,6 +75,9 @@ class SetupConfigPages : public M5Window {
   void Run(int code) {
     form_->DeviceType = code;
     page_->SetupConfigPages(0);
+    VariantSteps(*form_).ConfigTabs(code);
+    form_->Page<TMeasurePage>()->ConfigPagesPart(code);
+    form_->Page<TOscPage>()->ConfigPagesPart(code);
   }
   TCheckBox* Box(const String& name) { return form_->Find<TCheckBox>(name); }
   int EntryCount() {
@@ -110,7 +116,7 @@ TEST_F(SetupConfigPages, ResultingStateByCode) {
   for (const SetupRow& r : kRows) {
     SCOPED_TRACE("code " + std::to_string(r.code));
     // Start from the M5 tabs shown and a stale start table.
-    NamedControls(*form_).ShowTabs({3, 4, 5});
+    VariantSteps(*form_).ShowTabs({3, 4, 5});
     form_->OscStartBoxes.Set(1285, 15, Box("DI3_C"));
     Run(r.code);
     EXPECT_EQ(list1->Items()->Count(), r.list1);
