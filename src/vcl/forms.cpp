@@ -352,9 +352,9 @@ TModalResult TForm::ShowModal() {
     modal_ = true;
   }
   std::weak_ptr<int> alive = AliveToken();
-  // The window the keyboard was in takes it back when the form closes, with
-  // its focus where it was: without a window manager to hand it back,
-  // nothing would have the keyboard.
+  // The window the keyboard was in takes it back when the form closes with
+  // the keyboard, with its focus where it was: without a window manager to
+  // hand it back, nothing would have the keyboard.
   const QPointer<QWidget> wasActive = QApplication::activeWindow();
   SetVisible(true);  // OnShow
   if (alive.expired()) return mrCancel;
@@ -395,8 +395,12 @@ TModalResult TForm::ShowModal() {
     ModelLock l(ModelMutex());
     modal_ = false;
   }
+  // Only a form that has the keyboard gives it back: with another program
+  // in front, the program's windows stay behind it.
+  const bool hadKeyboard = Widget() && QApplication::activeWindow() == Widget();
   SetVisible(false);
-  if (QWidget* now = QApplication::activeWindow(); wasActive && wasActive->isVisible() && (!now || !now->isVisible()))
+  if (QWidget* now = QApplication::activeWindow();
+      hadKeyboard && wasActive && wasActive->isVisible() && (!now || !now->isVisible()))
     wasActive->activateWindow();
   const TModalResult result = ModalResult();
   if (vcl::hooks::Responder* h = vcl::hooks::Installed()) h->ModalEnded(*this, result);
