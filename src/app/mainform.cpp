@@ -325,6 +325,7 @@ void TForm1::CreateConnectionPage() {
   TTelefonsNumber->SetColWidths(0, 40);
   TTelefonsNumber->SetColWidths(1, 160);
   TTelefonsNumber->SetColWidths(2, 180);
+  TTelefonsNumber->SetAccessibleName("Телефонная книга");
 
   CSDConnectSave->OnClick = [this](TObject* s) { CSDConnectSaveClick(s); };
   CSDConnectset->OnClick = [this](TObject* s) { CSDConnectsetClick(s); };

@@ -294,18 +294,6 @@ void TPageControl::TabVisibilityChanged(TTabSheet* p, bool visible) {
   ApplyTab(p, TabChange::Visibility);
 }
 
-void TPageControl::MovePage(TTabSheet* p, int newIndex) {
-  {
-    ModelLock l(ModelMutex());
-    auto it = std::find(pages_.begin(), pages_.end(), p);
-    if (it == pages_.end()) return;
-    pages_.erase(it);
-    newIndex = std::clamp(newIndex, 0, int(pages_.size()));
-    pages_.insert(pages_.begin() + newIndex, p);
-  }
-  OnGui([this] { ApplyPages(); });
-}
-
 void TPageControl::ApplyPages() {
   auto* tw = static_cast<QTabWidget*>(Widget());
   if (!tw) return;
@@ -562,6 +550,12 @@ class TreeWidgetView : public vcl::ViewOf<vcl::FocusedItemView<QTreeWidget>> {
  public:
   explicit TreeWidgetView(TTreeView* c) : ViewOf(c), control(c) {}
   TTreeView* const control;
+
+ protected:
+  bool OpenCurrentRow() override {
+    if (!control->ViewDead()) control->DblClick();
+    return true;
+  }
 };
 
 // A row of the tree as an assistive tool reads it. Qt's own rows offer only
@@ -740,7 +734,6 @@ TTreeView::TTreeView(TComponent* owner) : TWinControl(owner), nodes_(std::make_u
   QObject::connect(w, &QTreeWidget::itemDoubleClicked, w, [this](QTreeWidgetItem*, int) {
     if (!ViewDead()) DblClick();
   });
-  vcl::DoubleClickOnReturn(this, w);
   auto expanded = [this](QTreeWidgetItem* it, bool v) {
     if (ViewDead() || rebuilding_) return;
     TTreeNode* n = nodes_->FindByIdInternal(it->data(0, Qt::UserRole).toInt());
@@ -764,19 +757,6 @@ TTreeView::~TTreeView() {
 TTreeNode* TTreeView::Selected() const { ModelLock l(ModelMutex()); return selected_; }
 
 void TTreeView::SetReadOnly(bool v) { ModelLock l(ModelMutex()); readOnly_ = v; }
-
-void TTreeView::SelectNodeByUser(TTreeNode* n) {
-  if (!n || n->owner_ != nodes_.get() || !Enabled()) return;
-  const bool changed = Selected() != n;
-  {
-    ModelLock l(ModelMutex());
-    selected_ = n;
-  }
-  RebuildView();
-  if (changed) vcl::Fire(OnChange, this, n);
-  if (ViewDead()) return;
-  Click();
-}
 
 void TTreeView::NodesChangedInternal() {
   {

@@ -73,7 +73,6 @@ class TPageControl : public TWinControl {
   void InsertPage(TTabSheet* p);
   void RemovePage(TTabSheet* p);
   void TabVisibilityChanged(TTabSheet* p, bool visible);
-  void MovePage(TTabSheet* p, int newIndex);
   enum class TabChange { Inserted, Removed, Visibility };
   void ApplyTab(TTabSheet* p, TabChange change);
   void ApplyPages();
@@ -157,8 +156,6 @@ class TTreeView : public TWinControl {
   TTreeNode* Selected() const;
   // From code: no event.
   void SetReadOnly(bool v);
-  // As the user clicking node n: selection, OnChange, OnClick.
-  void SelectNodeByUser(TTreeNode* n);
 
   std::function<void(TObject* Sender, TTreeNode* Node)> OnChange;
 

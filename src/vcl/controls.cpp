@@ -563,7 +563,6 @@ void TWinControl::RealignChildren() {
 bool TWinControl::ViewEvent(QObject* watched, QEvent* e) {
   switch (e->type()) {
     case QEvent::KeyPress: return KeyPressed(static_cast<QKeyEvent*>(e));
-    case QEvent::KeyRelease: return KeyReleased(static_cast<QKeyEvent*>(e));
     case QEvent::FocusIn:
       vcl::FocusCameByKey(Widget(), static_cast<QFocusEvent*>(e));
       return false;

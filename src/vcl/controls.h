@@ -29,7 +29,6 @@ using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
-using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 
 class TControl : public TComponent {
  public:
@@ -186,7 +185,6 @@ class TWinControl : public TControl {
   void SetTabStop(bool v);
 
   TKeyEvent OnKeyDown;
-  TKeyPressEvent OnKeyPress;
 
   // vcl internal: the widget children are placed in.
   virtual QWidget* ClientWidget() const { return Widget(); }
@@ -201,13 +199,6 @@ class TWinControl : public TControl {
  protected:
   bool ViewEvent(QObject* watched, QEvent* e) override;
   void Resized() override;
-  // Runs the key handlers; returns true when the key was eaten (set to 0).
-  // ch is 0 for keys without a character.
-  bool DispatchKey(uint16_t& vk, char& ch, TShiftState shift);
-  // The control's own reaction to a key that survived the handlers where
-  // Qt's own does not serve: a character the handlers replaced, Enter (the
-  // form's Default button) and Esc (its Cancel button).
-  virtual void DefaultKeyAction(uint16_t vk, char ch, TShiftState shift);
   // Up or Down not taken by the handlers: true when the control stepped its
   // value with them (an edit with spin arrows).
   virtual bool StepByArrowKey(bool up) { (void)up; return false; }
@@ -232,7 +223,6 @@ class TWinControl : public TControl {
   friend struct vcl::hooks::Access;
   // Qt's key and wheel events (in keys.cpp); true when eaten.
   bool KeyPressed(QKeyEvent* ke);
-  bool KeyReleased(QKeyEvent* ke);
   bool WheelTurned(QEvent* e);
   void AddChild(TControl* c);
   void RemoveChild(TControl* c);

@@ -298,16 +298,6 @@ void TTimer::ApplyTimer(bool restart) {
 
 void TTimer::Fire() { vcl::Fire(OnTimer, this); }
 
-// ---- TSplitter -------------------------------------------------------------
-
-TSplitter::TSplitter(TComponent* owner) : TGraphicControl(owner) {
-  auto* w = new QFrame(vcl::ViewNursery());
-  w->setFrameShape(QFrame::NoFrame);
-  width_ = 3;
-  height_ = 100;
-  AttachView(w);
-}
-
 // ---- TColorBox -------------------------------------------------------------
 
 namespace {

@@ -103,11 +103,6 @@ class TTimer : public TComponent {
   int interval_ = 1000;
 };
 
-class TSplitter : public TGraphicControl {
- public:
-  explicit TSplitter(TComponent* owner);
-};
-
 enum TColorBoxFlag { cbStandardColors, cbExtendedColors, cbSystemColors, cbIncludeNone,
                      cbIncludeDefault, cbCustomColor, cbPrettyNames };
 using TColorBoxStyle = TSet<TColorBoxFlag>;

@@ -1,6 +1,7 @@
 // TForm, TApplication, application start-up.
 #include "vcl/forms.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
@@ -352,9 +354,9 @@ TModalResult TForm::ShowModal() {
     modal_ = true;
   }
   std::weak_ptr<int> alive = AliveToken();
-  // The window the keyboard was in takes it back when the form closes, with
-  // its focus where it was: without a window manager to hand it back,
-  // nothing would have the keyboard.
+  // The window the keyboard was in takes it back when the form closes with
+  // the keyboard, with its focus where it was: without a window manager to
+  // hand it back, nothing would have the keyboard.
   const QPointer<QWidget> wasActive = QApplication::activeWindow();
   SetVisible(true);  // OnShow
   if (alive.expired()) return mrCancel;
@@ -395,8 +397,12 @@ TModalResult TForm::ShowModal() {
     ModelLock l(ModelMutex());
     modal_ = false;
   }
+  // Only a form that has the keyboard gives it back: with another program
+  // in front, the program's windows stay behind it.
+  const bool hadKeyboard = Widget() && QApplication::activeWindow() == Widget();
   SetVisible(false);
-  if (QWidget* now = QApplication::activeWindow(); wasActive && wasActive->isVisible() && (!now || !now->isVisible()))
+  if (QWidget* now = QApplication::activeWindow();
+      hadKeyboard && wasActive && wasActive->isVisible() && (!now || !now->isVisible()))
     wasActive->activateWindow();
   const TModalResult result = ModalResult();
   if (vcl::hooks::Responder* h = vcl::hooks::Installed()) h->ModalEnded(*this, result);
@@ -707,10 +713,39 @@ class DeferredStyleIcon : public QIconEngine {
 
 // Check boxes and radio buttons as compact as the layouts were drawn for: a
 // 13-pixel box and a small gap before the caption. Dialog buttons carry
-// their text only.
+// their text only. Where the keyboard is shows plainly: in lists, grids and
+// trees, and on the menu bar.
 class CompactStyle : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
+  void drawPrimitive(PrimitiveElement pe, const QStyleOption* o, QPainter* p, const QWidget* w) const override {
+    // Fusion's focus frame is a faint tint, lost on a chosen cell: an item
+    // view gets a dotted frame in the colour of its text there.
+    if (pe == PE_FrameFocusRect && qobject_cast<const QAbstractItemView*>(w)) {
+      p->save();
+      p->setPen(QPen(o->palette.color(o->state & State_Selected ? QPalette::HighlightedText : QPalette::Text), 1,
+                     Qt::DotLine));
+      p->setBrush(Qt::NoBrush);
+      p->drawRect(o->rect.adjusted(0, 0, -1, -1));
+      p->restore();
+      return;
+    }
+    QProxyStyle::drawPrimitive(pe, o, p, w);
+  }
+  void drawControl(ControlElement ce, const QStyleOption* o, QPainter* p, const QWidget* w) const override {
+    // The menu the bar's keyboard mode is on (after a lone Alt, F10 or
+    // Escape from an open menu) is drawn as an open one: Fusion draws it as
+    // any other, and the arrows would move where nothing shows.
+    if (ce == CE_MenuBarItem && (o->state & State_Selected) && w && w->hasFocus()) {
+      if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(o)) {
+        QStyleOptionMenuItem chosen(*item);
+        chosen.state |= State_Sunken;
+        QProxyStyle::drawControl(ce, &chosen, p, w);
+        return;
+      }
+    }
+    QProxyStyle::drawControl(ce, o, p, w);
+  }
   int styleHint(StyleHint h, const QStyleOption* o, const QWidget* w, QStyleHintReturn* r) const override {
     // The wheel over the tab bar changes no page.
     if (h == SH_DialogButtonBox_ButtonsHaveIcons || h == SH_TabBar_AllowWheelScrolling) return 0;

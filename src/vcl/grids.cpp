@@ -26,6 +26,12 @@ class GridView : public vcl::FocusedItemView<QTableWidget> {
   GridView(TStringGrid* g, QWidget* parent) : FocusedItemView(parent), g_(g) {}
   TStringGrid* Grid() const { return g_; }
 
+ protected:
+  bool OpenCurrentRow() override {
+    if (!g_->ViewDead()) g_->DblClick();
+    return true;
+  }
+
  private:
   TStringGrid* g_;
 };
@@ -241,7 +247,6 @@ TStringGrid::TStringGrid(TComponent* owner)
     if (ViewDead() || applying_ || row < 0 || col < 0) return;
     if (!SelectCellByUser(col, row)) ApplyCurrent();
   });
-  vcl::DoubleClickOnReturn(this, w);
   QObject::connect(w, &QTableWidget::itemChanged, w, [this](QTableWidgetItem* it) {
     if (ViewDead() || applying_ || !it) return;
     UserEdited(it->column(), it->row(), vcl::FromQ(it->text()));

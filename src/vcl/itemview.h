@@ -5,7 +5,19 @@
 // coming to it, even in a view on a page that does not show; the program
 // sets the current rows of such views as it fills its pages. Later Qt
 // versions ask for the focus first, as this does.
+// Tabbed into, it tells them of its current item after itself: Qt tells of
+// the view alone, and the item is where the user is. With the focus and no
+// current item (nothing in it yet), the view shows the style's focus frame
+// around what it shows. A view that opens its current row on Return says so
+// in OpenCurrentRow.
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace vcl {
 
@@ -15,6 +27,10 @@ class FocusedItemView : public View {
   using View::View;
 
  protected:
+  // Return or Enter on the current row: what a double click on it does.
+  // False where Return means nothing to the view.
+  virtual bool OpenCurrentRow() { return false; }
+
   // The view's own handling calls the item view's and announces the item;
   // without the focus only the item view's runs (none of these views adds
   // more to it here).
@@ -23,6 +39,45 @@ class FocusedItemView : public View {
       View::currentChanged(current, previous);
     else
       QAbstractItemView::currentChanged(current, previous);
+    // The frame of an empty view comes or goes.
+    this->viewport()->update();
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    View::focusInEvent(e);
+    if (e->reason() == Qt::PopupFocusReason || !QAccessible::isActive()) return;
+    // Qt tells of the view once this returns.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (!this->hasFocus() || !this->currentIndex().isValid()) return;
+          QAccessibleInterface* view = QAccessible::queryAccessibleInterface(this);
+          QAccessibleInterface* item = view ? view->focusChild() : nullptr;
+          const int at = item ? view->indexOfChild(item) : -1;
+          if (at < 0) return;
+          QAccessibleEvent event(this, QAccessible::Focus);
+          event.setChild(at);
+          QAccessible::updateAccessibility(&event);
+        },
+        Qt::QueuedConnection);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    // An open cell editor takes Return itself.
+    if (enter && this->state() != QAbstractItemView::EditingState && this->currentIndex().isValid() &&
+        OpenCurrentRow())
+      return;
+    View::keyPressEvent(e);
+  }
+  void paintEvent(QPaintEvent* e) override {
+    View::paintEvent(e);
+    if (!this->hasFocus() || this->currentIndex().isValid()) return;
+    QPainter p(this->viewport());
+    QStyleOptionFocusRect o;
+    o.initFrom(this);
+    o.rect = this->viewport()->rect();
+    o.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+    o.backgroundColor = this->palette().color(QPalette::Base);
+    this->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
   }
 };
 

@@ -1,10 +1,9 @@
 // How keys and the wheel move between controls: key codes, the key handlers
 // and the control's own reaction, the page keys, Up and Down on an edit with
-// spin arrows, Enter and Escape in a form, Return on a list's row, and which
-// control a turn of the wheel belongs to.
+// spin arrows, Enter and Escape in a form, and which control a turn of the
+// wheel belongs to.
 #include "vcl/keys.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -54,83 +53,39 @@ static uint16_t VirtualKeyFromQt(int key) {
   }
 }
 
-// ---- Key handlers and the control's own reaction -------------------------------
-
-bool TWinControl::DispatchKey(uint16_t& vk, char& ch, TShiftState shift) {
-  TForm* f = ParentForm();
-  const bool preview = f && f != this && f->KeyPreview();
-  bool eaten = false;
-  if (vk) {
-    if (preview) vcl::Fire(f->OnKeyDown, f, vk, shift);
-    if (vk && !ViewDead()) vcl::Fire(OnKeyDown, this, vk, shift);
-    if (!vk) eaten = true;
-  }
-  // As the original: a key zeroed in OnKeyDown still produces its character.
-  if (ch && !ViewDead()) {
-    if (preview) vcl::Fire(f->OnKeyPress, f, ch);
-    if (ch && !ViewDead()) vcl::Fire(OnKeyPress, this, ch);
-    if (!ch) eaten = true;
-  }
-  return eaten;
-}
-
-void TWinControl::DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) {
-  (void)ch;
-  (void)shift;
-  if (vk == VK_RETURN || vk == VK_ESCAPE) {
-    if (TForm* f = ParentForm()) f->DialogKeyInternal(vk);
-  }
-}
+// ---- Key handlers, then the control's own reaction --------------------------------
 
 bool TWinControl::ReturnGoesToHandlers() const {
-  if (OnKeyDown || OnKeyPress) return true;
+  if (OnKeyDown) return true;
   const TForm* f = ParentForm();
-  return f && f != this && f->KeyPreview() && (f->OnKeyDown || f->OnKeyPress);
+  return f && f != this && f->KeyPreview() && f->OnKeyDown;
 }
 
-namespace {
-// The view a Return key is being delivered to (between its press and
-// release): Qt's item views activate their current row on it.
-QPointer<QObject> returnGoingTo;
-}  // namespace
-
 bool TWinControl::KeyPressed(QKeyEvent* ke) {
-  returnGoingTo = nullptr;
   if (const int step = vcl::PageStepOfKey(ke)) {
     if (vcl::SelectNextPageFrom(this, step > 0)) return true;
   }
   // Tab goes by the reading order as the controls stand now.
   if (!(ke->modifiers() & Qt::ControlModifier) && (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab))
     vcl::ApplyReading(ParentForm());
-  uint16_t vk = VirtualKeyFromQt(ke->key());
-  char ch = 0;
-  if (vk == VK_RETURN) ch = '\r';
-  else if (vk == VK_ESCAPE) ch = 27;
-  else if (vk == VK_BACK) ch = 8;
-  else if (vk == VK_TAB) ch = '\t';
-  else if (!ke->text().isEmpty() && ke->text().at(0).unicode() >= 32) {
-    const String s = vcl::FromQ(ke->text().left(1));
-    if (!s.empty()) ch = s[0];
+  const uint16_t vk0 = VirtualKeyFromQt(ke->key());
+  if (vk0) {
+    // The form first with KeyPreview; a handler that zeroes the key eats it.
+    uint16_t vk = vk0;
+    TForm* f = ParentForm();
+    if (f && f != this && f->KeyPreview()) vcl::Fire(f->OnKeyDown, f, vk, vcl::ShiftFromQt(ke->modifiers()));
+    if (vk && !ViewDead()) vcl::Fire(OnKeyDown, this, vk, vcl::ShiftFromQt(ke->modifiers()));
+    if (!vk || ViewDead()) return true;
   }
-  const uint16_t vk0 = vk;
-  const char ch0 = ch;
-  const TShiftState shift = vcl::ShiftFromQt(ke->modifiers());
-  if (DispatchKey(vk, ch, shift)) return true;
-  if (ViewDead()) return true;
-  // Return (keypad Enter too) that the handlers were given is theirs alone:
-  // no button press, no row activated, no default button.
-  if (vk0 == VK_RETURN && ReturnGoesToHandlers()) return true;
-  if (ch != ch0 && ch0 >= 32) {
-    // The handler replaced the character: type the new one instead.
-    DefaultKeyAction(vk, ch, shift);
-    return true;
-  }
-  if (vk0 == VK_RETURN && ReturnIsOwnKey()) {
-    returnGoingTo = Widget();
-    return false;
+  if (vk0 == VK_RETURN) {
+    // Return (keypad Enter too) that the handlers were given is theirs
+    // alone: no button press, no row opened, no default button.
+    if (ReturnGoesToHandlers()) return true;
+    // A new line, a button pressed, a row opened: the view's own.
+    if (ReturnIsOwnKey()) return false;
   }
   if ((vk0 == VK_RETURN || vk0 == VK_ESCAPE) && !dynamic_cast<TMemo*>(this)) {
-    DefaultKeyAction(vk0, ch, shift);
+    if (TForm* f = ParentForm()) f->DialogKeyInternal(vk0);
     return true;
   }
   if ((vk0 == VK_UP || vk0 == VK_DOWN) && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
@@ -138,33 +93,9 @@ bool TWinControl::KeyPressed(QKeyEvent* ke) {
   return false;
 }
 
-bool TWinControl::KeyReleased(QKeyEvent*) {
-  returnGoingTo = nullptr;
-  return false;
-}
-
 bool TWinControl::ReturnIsOwnKey() const { return false; }
 
-void vcl::DoubleClickOnReturn(TWinControl* c, QAbstractItemView* v) {
-  QObject::connect(v, &QAbstractItemView::activated, v, [c, v](const QModelIndex&) {
-    // A double click activates the row too; it has its own event.
-    if (returnGoingTo != v || c->ViewDead()) return;
-    returnGoingTo = nullptr;
-    c->DblClick();
-  });
-}
-
 // ---- Enter and Escape in a form ----------------------------------------------
-
-// Qt's push button presses itself on Return as an auto-default button; this
-// is the same for keys given from code.
-void TButton::DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) {
-  if (vk == VK_RETURN) {
-    Click();
-    return;
-  }
-  TWinControl::DefaultKeyAction(vk, ch, shift);
-}
 
 bool TForm::DialogKeyInternal(uint16_t vk) {
   if (vk != VK_RETURN && vk != VK_ESCAPE) return false;

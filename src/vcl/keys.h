@@ -13,7 +13,6 @@ class QKeyEvent;
 class QWheelEvent;
 class QFocusEvent;
 class QWidget;
-class QAbstractItemView;
 
 namespace vcl {
 
@@ -31,8 +30,6 @@ bool PageKeyInOpenList(TComboBox* c, QEvent* e);
 // The spin button whose arrows step the edit: the one associated with it,
 // else one standing right beside it. Null when none.
 TCSpinButton* SpinArrowsOf(const TEdit* e);
-// Return or Enter on a row of the view does what a double click does.
-void DoubleClickOnReturn(TWinControl* c, QAbstractItemView* v);
 
 // The focus came to w: by Tab, Shift+Tab or a page key, every scroll area
 // around w scrolls to show it (pages and scroll areas take no focus of their

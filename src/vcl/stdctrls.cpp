@@ -266,30 +266,6 @@ void TEdit::ApplyColor() {
   if (Widget()) SetRole(Widget(), QPalette::Base, Color());
 }
 
-void TEdit::DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) {
-  if (vk == VK_RETURN || vk == VK_ESCAPE) {
-    TWinControl::DefaultKeyAction(vk, ch, shift);
-    return;
-  }
-  if ((vk == VK_UP || vk == VK_DOWN) && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) {
-    StepByArrowKey(vk == VK_UP);
-    return;
-  }
-  if (ReadOnly()) return;
-  String t = Text();
-  if (ch == 8) {
-    if (t.empty()) return;
-    t.pop_back();
-  } else if (static_cast<unsigned char>(ch) >= 32) {
-    const int max = MaxLength();
-    if (max > 0 && int(t.size()) >= max) return;
-    t += ch;
-  } else {
-    return;
-  }
-  TypeByUser(t);
-}
-
 // ---- TMemo -----------------------------------------------------------------
 
 TMemo::TMemo(TComponent* owner) : TWinControl(owner), lines_(std::make_unique<TStrings>()) {
@@ -447,14 +423,6 @@ void TCheckBox::Toggle() {
   if (!w || !Enabled()) return;
   SyncViewInternal();  // the box toggles from the state the model holds
   w->toggle();
-}
-
-void TCheckBox::DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) {
-  if (vk == VK_SPACE) {
-    Toggle();
-    return;
-  }
-  TWinControl::DefaultKeyAction(vk, ch, shift);
 }
 
 void TCheckBox::ApplyCaption() {
@@ -722,11 +690,6 @@ void TComboBox::ShowStyle() {
   ShowIndex();
 }
 
-void TComboBox::SelectItem(int i) {
-  if (i < 0 || i >= items_->Count() || !Enabled()) return;
-  UserChose(i);
-}
-
 void TComboBox::UserChose(int i) {
   {
     ModelLock l(ModelMutex());
@@ -887,16 +850,6 @@ int TListBox::ItemHeight() const { ModelLock l(ModelMutex()); return itemHeight_
 void TListBox::SetItemHeight(int h) {
   { ModelLock l(ModelMutex()); itemHeight_ = std::max(1, h); }
   OnGui([this] { ApplyItems(); });
-}
-
-void TListBox::SelectItem(int i) {
-  if (i < 0 || i >= items_->Count() || !Enabled()) return;
-  {
-    ModelLock l(ModelMutex());
-    itemIndex_ = i;
-  }
-  ApplyIndex();
-  vcl::Fire(OnClick, this);
 }
 
 void TListBox::DrawItemInternal(int index, const TRect& r, TOwnerDrawState state) {

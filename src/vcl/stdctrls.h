@@ -62,7 +62,6 @@ class TEdit : public TWinControl {
  protected:
   void ApplyColor() override;
   void ApplyDeferred() override { ShowText(); }
-  void DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) override;
   // With spin arrows beside it Up and Down click them.
   bool StepByArrowKey(bool up) override;
 
@@ -115,7 +114,6 @@ class TButton : public TWinControl {
  protected:
   void ApplyCaption() override;
   // Return on the focused button presses it, Space as well (Qt's own).
-  void DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) override;
   bool ReturnIsOwnKey() const override { return true; }
 
  private:
@@ -140,7 +138,6 @@ class TCheckBox : public TWinControl {
   void ApplyCaption() override;
   void ApplyColor() override;
   void ApplyDeferred() override;
-  void DefaultKeyAction(uint16_t vk, char ch, TShiftState shift) override;
 
  private:
   // The box toggles as a user's click toggles it; OnClick comes from there.
@@ -169,8 +166,6 @@ class TComboBox : public TWinControl {
   void SetCaption(const String& s) override { SetText(s); }
   TComboBoxStyle Style() const;
   void SetStyle(TComboBoxStyle s);
-  // As the user choosing item i: ItemIndex, then OnClick, then OnChange.
-  void SelectItem(int i);
 
   TNotifyEvent OnChange;
 
@@ -221,8 +216,6 @@ class TListBox : public TWinControl {
   void Clear() { items_->Clear(); }
   // The canvas OnDrawItem draws on (in the list's client coordinates).
   TCanvas* Canvas() { return canvas_.get(); }
-  // As the user clicking item i: ItemIndex, OnClick.
-  void SelectItem(int i);
 
   TDrawItemEvent OnDrawItem;
 

@@ -134,13 +134,3 @@ void TThread::Synchronize(const std::function<void()>& fn) {
   if (st->error) std::rethrow_exception(st->error);
 }
 
-void TThread::Queue(std::function<void()> fn) {
-  if (!fn) return;
-  vcl::PostToGui([fn = std::move(fn)] {
-    try {
-      fn();
-    } catch (...) {
-      vcl::HandleEventException();
-    }
-  });
-}

@@ -12,7 +12,6 @@
 //   has run; the GUI thread keeps processing events meanwhile. Never make the
 //   GUI thread wait for a worker that may be in Synchronize (deadlock). When
 //   the program is ending, Synchronize returns without running fn.
-// - Queue(fn) runs fn on the GUI thread later, without waiting.
 // - Control setters called from the worker are safe: they update the model
 //   and queue the widget update in order.
 // - The destructor terminates, resumes and joins the thread.
@@ -41,7 +40,6 @@ class TThread : public TObject {
   void SetPriority(TThreadPriority) {}  // ignored
 
   static void Synchronize(const std::function<void()>& fn);
-  static void Queue(std::function<void()> fn);
 
  protected:
   virtual void Execute() = 0;

@@ -112,9 +112,6 @@ struct TRect {
 constexpr TRect Rect(int left, int top, int right, int bottom) {
   return TRect{left, top, right, bottom};
 }
-constexpr TRect Bounds(int left, int top, int width, int height) {
-  return TRect{left, top, left + width, top + height};
-}
 
 enum TShiftFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = TSet<TShiftFlag>;

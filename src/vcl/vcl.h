@@ -5,8 +5,8 @@
 //   e->SetBounds(8, 8, 121, 21); e->SetName("Parol");` The owner deletes
 //   its components; the parent places them at absolute pixels.
 // - Properties are getter/setter pairs; events are std::function members
-//   fired by the user or by Click(), DblClick(), SelectItem(),
-//   ToggleByUser(), SelectPageByUser(), TTimer::Fire().
+//   fired by the user or by Click(), DblClick(), ToggleByUser(),
+//   SelectPageByUser(), TTimer::Fire().
 // - Setters are safe from a worker thread (model at once, view queued in
 //   order); events always run on the GUI thread. An exception escaping a
 //   handler is shown in a message box (vcl::Fire).

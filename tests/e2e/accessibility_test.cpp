@@ -135,6 +135,7 @@ constexpr NameCase kNames[] = {
     {"MN5", "TabSheet1", "", "TreeView1", "Найденные устройства", ""},
     {"MN5", "TabSheet1", "", "SearchDev", "Поиск устройств", ""},
     {"MN5", "TabSheet1", "", "SpeedButton1", "Закрыть порт", ""},
+    {"MN5", "TabSheet1", "", "TTelefonsNumber", "Телефонная книга", ""},
     // The label above it, not the one on its row that captions a button.
     {"MN5", "TabSheet2", "", "SettingGroup", "Активная группа уставок", ""},
     {"M5 2 трансформатора", "TabSheet2", "", "SettingGroup", "Активная группа уставок: ", ""},
@@ -183,7 +184,7 @@ TEST_F(OpeningWindow, ControlsAreReadByTheirOwnNamesAndGroups) {
     if (*c.section) {
       auto* sections = form_->Find<TListBox>("MN5_ConfBox");
       ASSERT_NE(sections, nullptr);
-      sections->SelectItem(sections->Items()->IndexOf(c.section));
+      vcl::UserChoose(sections, sections->Items()->IndexOf(c.section));
       Settle();
     }
     vcl::ProcessEventsFor(1);

@@ -9,8 +9,14 @@
 // control of the new page first, and a password button comes right after
 // its page's save button. Runs under tests/e2e/atspi_run.sh (an X server and
 // a session bus of its own); elsewhere it is skipped.
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTreeWidget>
 #include <algorithm>
 #include <map>
@@ -21,6 +27,7 @@
 #include "opening_fixture.h"
 #include "platform/text.h"
 #include "support/testhooks.h"
+#include "vcl/qtbridge.h"
 
 namespace opening_test {
 namespace {
@@ -353,6 +360,159 @@ TEST_F(OpeningWindow, ThePasswordButtonIsTheTabStopAfterSave) {
     EXPECT_TRUE(vcl::RunUntil([&] { return vcl::HasViewFocus(save); }, 10000));
     heardAt(U("Сохранить"));
   }
+}
+
+// Tab into the tree of terminals with a terminal's row chosen: the row is
+// heard after the tree, so the user hears where the keyboard is.
+TEST_F(OpeningWindow, TabbingIntoTheTreeAnnouncesItsCurrentRow) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X display and an accessibility bus: run through tests/e2e/atspi_run.sh";
+  TForm1& f = *form_;
+  f.Show();
+  ASSERT_FALSE(ListEmulatedNodes().empty());
+  Reader reader;
+  ASSERT_TRUE(reader.Started());
+  reader.Ask("");
+  if (reader.Said().rfind("SKIP", 0) == 0) GTEST_SKIP() << reader.Said();
+  ASSERT_TRUE(Listen(reader, f)) << "no focus event heard: " << reader.Said();
+  TTreeNode* node = nullptr;
+  for (TTreeNode* n = f.TreeView1->Items()->GetFirstNode(); n && !node; n = n->GetNext())
+    if (n->Text() == "MN5") node = n;
+  ASSERT_NE(node, nullptr);
+  // The row shows, as the user left it.
+  if (node->Parent()) node->Parent()->Expand(false);
+  vcl::SetSelected(f.TreeView1, node);
+  vcl::ProcessEventsFor(1);
+  ASSERT_TRUE(vcl::UserTabFocus(f.NumAdrT));
+  reader.Ask("heard");
+  ASSERT_TRUE(vcl::UserTabFocus(f.TreeView1));
+  std::vector<HeardFocus> heard;
+  vcl::RunUntil(
+      [&] {
+        for (const HeardFocus& h : Heard(reader.Ask("heard"))) heard.push_back(h);
+        return !heard.empty() && heard.back().name == "MN5";
+      },
+      30000);
+  ASSERT_FALSE(heard.empty()) << reader.Said();
+  EXPECT_EQ(heard.back().name, "MN5") << reader.Said();
+  EXPECT_NE(heard.back().role, "tree") << reader.Said();
+}
+
+// A key as the window system sends it, to the open menu or the focus.
+void PressKey(int key) {
+  QWidget* to = QApplication::activePopupWidget();
+  if (!to) to = QApplication::focusWidget();
+  if (!to) return;
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(to, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QApplication::sendEvent(to, &release);
+}
+
+const std::set<std::string> kMenuRoles = {"menu", "menu item", "menu bar", "popup menu"};
+
+// What the reader heard of the window (by its name) other than its menus:
+// "" when nothing.
+std::string WindowControlsHeard(Reader& reader, const std::string& window) {
+  std::string found;
+  for (const HeardFocus& h : Heard(reader.Ask("heard"))) {
+    if (kMenuRoles.count(h.role)) continue;
+    if (h.name == window || std::find(h.around.begin(), h.around.end(), window) != h.around.end())
+      found += " " + h.role + " \"" + h.name + "\"";
+  }
+  return found;
+}
+
+// The bar's menu `index` open, within a generous bound.
+bool MenuOpen(QMenuBar* bar, int index) {
+  QAction* a = bar->actions().value(index);
+  QMenu* m = a ? a->menu() : nullptr;
+  return m && vcl::RunUntil([&] { return m->isVisible(); }, 10000);
+}
+
+// From the focused control: F10, then Right over every menu of the bar; what
+// was heard of the window after each, "" when nothing.
+std::string WalkTheMenus(Reader& reader, QMenuBar* bar, const std::string& window) {
+  reader.Ask("heard");
+  std::string findings;
+  PressKey(Qt::Key_F10);
+  if (!MenuOpen(bar, 0)) return "F10 opened no menu";
+  if (const std::string w = WindowControlsHeard(reader, window); !w.empty()) findings += "F10:" + w + "\n";
+  for (int i = 1; i < int(bar->actions().size()); ++i) {
+    PressKey(Qt::Key_Right);
+    if (!MenuOpen(bar, i)) return findings + "Right opened no menu " + std::to_string(i);
+    if (const std::string w = WindowControlsHeard(reader, window); !w.empty())
+      findings += "Right to menu " + std::to_string(i) + ":" + w + "\n";
+  }
+  while (QWidget* p = QApplication::activePopupWidget()) p->close();
+  return findings;
+}
+
+// F10 and Right from menu to menu, then a dialog opened from a menu: the
+// reader hears the menus and the dialog, and no control of the window
+// beneath them.
+TEST_F(OpeningWindow, MovingBetweenMenusAnnouncesNoControlOfTheWindow) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X display and an accessibility bus: run through tests/e2e/atspi_run.sh";
+  TForm1& f = *form_;
+  f.Show();
+  Reader reader;
+  ASSERT_TRUE(reader.Started());
+  reader.Ask("");
+  if (reader.Said().rfind("SKIP", 0) == 0) GTEST_SKIP() << reader.Said();
+  ASSERT_TRUE(Listen(reader, f)) << "no focus event heard: " << reader.Said();
+  QMenuBar* bar = f.Widget()->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(bar, nullptr);
+  const std::string window = U(f.Caption());
+
+  // The same walk over a window of stock Qt widgets: a menu bar and a
+  // focused button. What it announces comes from Qt itself.
+  std::string stockFindings;
+  {
+    QWidget plain;
+    plain.setWindowTitle(QStringLiteral("Stock window"));
+    plain.resize(400, 200);
+    auto* stockBar = new QMenuBar(&plain);
+    for (const char* title : {"&File", "&Edit", "&Help"}) stockBar->addMenu(QString::fromUtf8(title))->addAction("&Item");
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), &plain);
+    QObject::connect(f10, &QShortcut::activated, stockBar, [stockBar] { stockBar->setActiveAction(stockBar->actions().value(0)); });
+    auto* button = new QPushButton(QStringLiteral("Button"), &plain);
+    button->move(20, 60);
+    plain.show();
+    plain.activateWindow();
+    vcl::RunUntil([&] { return plain.isActiveWindow(); }, 10000);
+    button->setFocus(Qt::TabFocusReason);
+    stockFindings = WalkTheMenus(reader, stockBar, "Stock window");
+  }
+  f.Widget()->activateWindow();
+  vcl::RunUntil([&] { return f.Widget()->isActiveWindow(); }, 10000);
+
+  // "Настройки порта" from its menu: what is heard while the dialog shows.
+  ASSERT_TRUE(vcl::UserTabFocus(f.NumAdrT));
+  reader.Ask("heard");
+  std::string heardWithDialog = "no dialog";
+  vcl::SetModalResponder([&](TForm& d) -> TModalResult {
+    vcl::RunUntil([&] { return QApplication::activeWindow() == d.Widget(); }, 10000);
+    heardWithDialog = WindowControlsHeard(reader, window);
+    return mrCancel;
+  });
+  PressKey(Qt::Key_F10);
+  ASSERT_TRUE(MenuOpen(bar, 0));
+  PressKey(Qt::Key_Right);
+  ASSERT_TRUE(MenuOpen(bar, 1));
+  QMenu* settings = bar->actions().value(1)->menu();
+  ASSERT_NE(settings->activeAction(), nullptr);
+  ASSERT_EQ(U(vcl::FromQ(settings->activeAction()->text().remove(u'&'))), U(String("Настройки порта")));
+  reader.Ask("heard");
+  PressKey(Qt::Key_Return);
+  EXPECT_TRUE(vcl::RunUntil([&] { return heardWithDialog != "no dialog"; }, 30000)) << "no dialog opened";
+  EXPECT_EQ(heardWithDialog, "") << "the port dialog: " << reader.Said();
+
+  ASSERT_TRUE(vcl::UserTabFocus(f.NumAdrT));
+  const std::string findings = WalkTheMenus(reader, bar, window);
+  if (!findings.empty() && !stockFindings.empty())
+    GTEST_SKIP() << "a window of stock Qt widgets announces the same:\n" << stockFindings << "this window:\n" << findings;
+  EXPECT_EQ(findings, "") << reader.Said();
 }
 
 }  // namespace

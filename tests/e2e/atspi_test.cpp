@@ -177,7 +177,7 @@ class ScreenReader : public OpeningWindow {
     ASSERT_NE(list, nullptr);
     const int i = list->Items()->IndexOf(section);
     ASSERT_GE(i, 0) << section;
-    list->SelectItem(i);
+    vcl::UserChoose(list, i);
     Settle();
   }
   Reader reader_;
@@ -339,7 +339,7 @@ TEST_F(ScreenReader, EveryFocusStopOfEveryPageHasANameOfItsOwn) {
     while (parent && parent != sheet) parent = parent->Parent();
     if (!parent || !sections->Visible()) return visit(terminal, where, dump);
     for (int i = 0; i < sections->Items()->Count(); ++i) {
-      sections->SelectItem(i);
+      vcl::UserChoose(sections, i);
       Settle();
       visit(terminal, where + " " + platform::Cp1251ToUtf8(sections->Items()->Strings(i)), dump);
     }

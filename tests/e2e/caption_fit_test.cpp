@@ -161,7 +161,7 @@ void ForEveryChoice(TTabSheet* sheet, const std::string& where, Inspect inspect,
   inspect(where);
   for (TListBox* list : ChoosingLists(sheet))
     for (int item = 0; item < list->Count(); ++item) {
-      list->SelectItem(item);
+      vcl::UserChoose(list, item);
       settle();
       vcl::ProcessEventsFor(1);
       inspect(where + " " + U(list->Name()) + " " + std::to_string(item));

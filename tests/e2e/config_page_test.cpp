@@ -53,8 +53,8 @@ TEST_F(ConfigPage, M5SavesChangedFieldsInQueueOrderAndShowsTheReread) {
   TM5Page& p = Open("VT23-M5");
   p.M5_KoefTT_T->SetText("600");
   p.InputTimeT[2]->SetText("12,345");  // DI9, register 104
-  p.M5_KL3_B->SelectItem(1);
-  p.InversInputB[12]->SelectItem(1);  // bit 12 of 84
+  vcl::UserChoose(p.M5_KL3_B, 1);
+  vcl::UserChoose(p.InversInputB[12], 1);  // bit 12 of 84
   p.RelayTimeT[11]->SetText("50");    // KL12, register 123
   p.Adress_Rele_T->SetText("7");
   p.SaveConf->Click();
@@ -84,10 +84,10 @@ TEST_F(ConfigPage, EnterSavesFromAFieldButNotFromTheInversionsOfInputs4To6) {
 TEST_F(ConfigPage, J3SavesItsOwnRegistersKeepingTheHighBitsOf131) {
   TM5Page& p = Open("VT23-J3", {{131, 0xA500}});
   EXPECT_EQ(p.RelayModeB[0]->ItemIndex(), 0);
-  p.RelayModeB[0]->SelectItem(1);
-  p.RelayModeB[2]->SelectItem(1);
+  vcl::UserChoose(p.RelayModeB[0], 1);
+  vcl::UserChoose(p.RelayModeB[2], 1);
   p.M5_KoefTT_T->SetText("35");  // voltage-transformer ratio, register 81
-  p.Type_dim_B->SelectItem(1);
+  vcl::UserChoose(p.Type_dim_B, 1);
   Enter(p.M5_KoefTT_T);
   EXPECT_EQ(passwordDialogs_, 1);
   EXPECT_EQ(WriteFrames(term_), (Pairs{{81, 35}, {131, 0xA505}, {80, 1}}));
@@ -98,8 +98,8 @@ TEST_F(ConfigPage, J3SavesItsOwnRegistersKeepingTheHighBitsOf131) {
 TEST_F(ConfigPage, M5KeepsBits13To15Of84AndNeverWritesTheTelecontrolWord) {
   TM5Page& p = Open("VT23-M5", {{84, 0xE001}, {130, 1}});
   EXPECT_EQ(p.InversInputB[0]->ItemIndex(), 1);
-  p.InversInputB[0]->SelectItem(0);
-  p.InversInputB[1]->SelectItem(1);
+  vcl::UserChoose(p.InversInputB[0], 0);
+  vcl::UserChoose(p.InversInputB[1], 1);
   p.SaveConf->Click();
   Settle();
   EXPECT_EQ(WriteFrames(term_), (Pairs{{84, 0xE002}}));
@@ -173,7 +173,7 @@ TEST_F(ConfigPage, ClosedGateEnterAsksNothingAndWritesNothing) {
 TEST_F(ConfigPage, AWriteFailingAtTheSecondPairLeavesNoUnsentBitsOnThePage) {
   TM5Page& p = Open("VT23-M5");
   p.M5_KoefTT_T->SetText("600");
-  p.InversInputB[3]->SelectItem(1);  // bit 3 of 84, the second pair
+  vcl::UserChoose(p.InversInputB[3], 1);  // bit 3 of 84, the second pair
   sim::FaultSpec pass;
   pass.onlyFunction = 0x06;
   term_.InjectFault(pass);
@@ -201,7 +201,7 @@ TEST_F(ConfigPage, EmulationSavesIntoTheImageAtOnce) {
   TM5Page& p = *form_->Page<TM5Page>();
   EXPECT_FALSE(p.Adress_Rele_T->Visible());
   p.Dempf_TIme_T->SetText("25");
-  p.InversInputB[0]->SelectItem(1);
+  vcl::UserChoose(p.InversInputB[0], 1);
   p.SaveConf->Click();
   Settle();
   EXPECT_EQ(passwordDialogs_, 0);

@@ -41,7 +41,7 @@ bool Shown(TControl* c) { return c->Widget() && c->Widget()->isVisible() && c->W
 
 bool HasKeyHandler(TControl* c) {
   auto* w = dynamic_cast<TWinControl*>(c);
-  return w && (w->OnKeyDown || w->OnKeyPress);
+  return w && w->OnKeyDown;
 }
 
 // Controls that each page gives Enter to, or not: a check that

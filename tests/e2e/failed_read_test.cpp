@@ -64,7 +64,7 @@ class FailedRead : public OpeningWindow {
     auto* list = f.Find<TListBox>("ListBox1");
     std::vector<std::string> lines;
     for (int i = 0; i < list->Items()->Count(); ++i) {
-      list->SelectItem(i);
+      vcl::UserChoose(list, i);
       Settle();
       lines.push_back("stage " + list->Items()->Strings(i));
       for (std::string& l : Shown(f.Sheet(kGroup1Page))) lines.push_back(std::move(l));
@@ -73,7 +73,7 @@ class FailedRead : public OpeningWindow {
   }
   int WorkShown(int stage) {
     auto* list = form_->Find<TListBox>("ListBox1");
-    list->SelectItem(stage);
+    vcl::UserChoose(list, stage);
     Settle();
     return form_->Find<TComboBox>("MTZ_Worck_B")->ItemIndex();
   }
@@ -173,7 +173,7 @@ TEST_F(FailedRead, PutsBackEveryBlockItFilled) {
     if (c.fullRead) {
       f.SpeedButton11->Click();
     } else {
-      form_->Find<TListBox>("ListBox1")->SelectItem(0);
+      vcl::UserChoose(form_->Find<TListBox>("ListBox1"), 0);
     }
     Settle();
     EXPECT_EQ(term_.PendingFaults(), 0u);

@@ -8,12 +8,15 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -248,6 +251,58 @@ TEST_F(Focus, TabIntoTheTreeMakesARowCurrent) {
   ASSERT_NE(i, nullptr);
   ASSERT_NE(i->focusChild(), nullptr);
   EXPECT_FALSE(i->focusChild()->text(QAccessible::Name).isEmpty());
+}
+
+// Pixels a person tells apart between two pictures of a widget.
+int SeenDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return a.width() * a.height();
+  int seen = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      seen += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 96;
+    }
+  return seen;
+}
+
+QImage Picture(TControl* c) {
+  vcl::ProcessEventsFor(1);
+  return c->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The focus shows on the window's lists: the tree of terminals before a
+// scan (nothing in it) and an opened terminal's oscillogram list.
+TEST_F(Focus, TheTreeAndTheOscillogramListShowTheFocus) {
+  TForm1& f = *form_;
+  f.Show();
+  struct Case {
+    const char* what;
+    std::function<TWinControl*()> show;
+  };
+  const Case cases[] = {
+      {"empty tree",
+       [&]() -> TWinControl* {
+         EXPECT_EQ(f.TreeView1->Items()->Count(), 0);
+         return f.PageControl1->SelectPageByUser(0) ? f.TreeView1 : nullptr;
+       }},
+      {"oscillogram list",
+       [&]() -> TWinControl* {
+         ShowEmulatedSheet("MN5", "TabSheet7");
+         TTabSheet* page = f.PageControl1->ActivePage();
+         return page && page->Name() == "TabSheet7" ? f.Oscillog : nullptr;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TWinControl* list = c.show();
+    ASSERT_NE(list, nullptr);
+    Settle();
+    ASSERT_TRUE(list->Showing());
+    ASSERT_TRUE(vcl::UserTabFocus(f.PageControl1));
+    const QImage before = Picture(list);
+    ASSERT_TRUE(vcl::UserTabFocus(list));
+    EXPECT_GE(SeenDifference(before, Picture(list)), 40) << "the focus does not show";
+  }
 }
 
 // ---- The menu bar --------------------------------------------------------------

@@ -305,7 +305,7 @@ TEST_F(MeasureCommands, RelayTerminalGroupCommand) {
     if (page.SettingGroup->Items()->Count() <= c.entry)
       for (int i = page.SettingGroup->Items()->Count(); i <= c.entry; ++i)
         page.SettingGroup->Items()->Add("entry");
-    page.SettingGroup->SelectItem(c.entry);
+    vcl::UserChoose(page.SettingGroup, c.entry);
     Settle();
     EXPECT_EQ(passwordDialogs_, 0);
     const auto writes = Requests(term_, 0x06);
@@ -318,7 +318,7 @@ TEST_F(MeasureCommands, RelayTerminalGroupCommand) {
 TEST_F(MeasureCommands, GroupChoiceAfterPassword) {
   TMeasurePage& page = Open("VT23-MN5", {{83, 1}});
   ASSERT_GE(page.SettingGroup->Items()->Count(), 3);
-  page.SettingGroup->SelectItem(2);  // "DI3"
+  vcl::UserChoose(page.SettingGroup, 2);  // "DI3"
   Settle();
   EXPECT_EQ(passwordDialogs_, 1);
   const auto writes = Requests(term_, 0x06);

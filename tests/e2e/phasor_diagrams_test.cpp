@@ -172,7 +172,7 @@ TEST_F(PhasorWindow, FR5ColourDialog) {
   };
 
   dialog([](TForm12& d) {
-    d.FR5Inn_B->SelectItem(5);  // "Красный"
+    vcl::UserChoose(d.FR5Inn_B, 5);  // "Красный"
     d.Button1->Click();
     return TModalResult(mrNone);
   });
@@ -180,14 +180,14 @@ TEST_F(PhasorWindow, FR5ColourDialog) {
   EXPECT_FALSE(Near(dt, 252, 173, kGreen));
 
   dialog([](TForm12& d) {
-    d.FR5Inn_B->SelectItem(3);
+    vcl::UserChoose(d.FR5Inn_B, 3);
     d.Close();
     return TModalResult(mrNone);
   });
   EXPECT_TRUE(Near(dt, 252, 173, kRed));
 
   dialog([](TForm12& d) {
-    d.FR5Inn_B->SelectItem(3);
+    vcl::UserChoose(d.FR5Inn_B, 3);
     return TModalResult(mrCancel);
   });
   EXPECT_TRUE(Near(dt, 252, 173, kRed));

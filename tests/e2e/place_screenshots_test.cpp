@@ -47,7 +47,7 @@ TEST_F(OpeningWindow, ScreenshotsOfThePlacesWithCaptions) {
     if (p.list) {
       auto* list = f.Find<TListBox>(p.list);
       ASSERT_NE(list, nullptr);
-      list->SelectItem(p.item);
+      vcl::UserChoose(list, p.item);
       Settle();
     }
     vcl::ProcessEventsFor(20);

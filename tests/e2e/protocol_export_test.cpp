@@ -371,8 +371,8 @@ TEST_F(ProtocolExport, M5CopiesConfigurationAndBothGroups) {
   auto* list1 = f.Find<TListBox>("ListBox1");
   auto* list2 = f.Find<TListBox>("ListBox2");
   ASSERT_TRUE(list1 && list2);
-  list1->SelectItem(5);
-  list2->SelectItem(2);
+  vcl::UserChoose(list1, 5);
+  vcl::UserChoose(list2, 2);
   Settle();
   const fs::path file = Export();
   const auto wb = ReadWorkbook(file.string());
@@ -509,7 +509,7 @@ TEST_F(ProtocolExport, M7CopiesConfigurationAndFunctions) {
   auto* list = f.Find<TListBox>("M57ListBox");
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->Count(), 8);
-  list->SelectItem(3);
+  vcl::UserChoose(list, 3);
   Settle();
   ASSERT_EQ(list->ItemIndex(), 3);
   f.Find<TCheckBox>("M57DI3KL7")->SetChecked(true);

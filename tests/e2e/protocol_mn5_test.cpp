@@ -115,8 +115,8 @@ TEST_F(Mn5Protocol, MN5RowsJoinTheBoxCaptionsAndEndOnTheSelectedFunctions) {
   OpenEmulated("MN5");
   TForm1& f = *form_;
   f.Device->RegImage[257] = 1 << 2 | 1 << 15;  // МТЗ 1-1 blocked by DI3 and DI16
-  List("MN5ListBox")->SelectItem(5);
-  List("MN5ListBox_2")->SelectItem(2);
+  vcl::UserChoose(List("MN5ListBox"), 5);
+  vcl::UserChoose(List("MN5ListBox_2"), 2);
   Settle();
   // Typed in the editor and not saved: the protocol shows the stored value.
   f.Find<TEdit>("MN5_I_T")->SetText("9,99");
@@ -270,7 +270,7 @@ TEST_F(Mn5Protocol, SimulatedGroupReadCompletesBeforeTheFirstBlock) {
   OpenAddress(5);
   Settle();
   TForm1& f = *form_;
-  List("MN5ListBox")->SelectItem(3);
+  vcl::UserChoose(List("MN5ListBox"), 3);
   Settle();
   {
     auto lock = term_.Lock();

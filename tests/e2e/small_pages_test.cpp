@@ -382,7 +382,7 @@ TEST_F(SmallPages, VT21RangeChoiceWritesAtOnceAndRereads) {
   Open("VT21", {{262, 2}});
   ShowPage(12);
   term_.ClearLog();
-  C<TComboBox>("VT21_Diap_MTZ_B")->SelectItem(2);
+  vcl::UserChoose(C<TComboBox>("VT21_Diap_MTZ_B"), 2);
   Settle();
   EXPECT_EQ(SingleWrites(term_), (std::vector<std::pair<uint16_t, uint16_t>>{{262, 3}}));
   EXPECT_EQ(SimReg(262), 3);
@@ -394,7 +394,7 @@ TEST_F(SmallPages, VT21RangeWriteFailureRestoresTheChoice) {
   ShowPage(12);
   form_->AutoUpdate = 1;
   term_.InjectFault({sim::Fault::Silence, 5});
-  C<TComboBox>("VT21_Diap_MTZ_B")->SelectItem(3);
+  vcl::UserChoose(C<TComboBox>("VT21_Diap_MTZ_B"), 3);
   Settle();
   EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
   EXPECT_EQ(form_->AutoUpdate, 0);
@@ -555,7 +555,7 @@ TEST_P(M7SettingSaves, ChecksAndConversionsOfTheSelectedFunction) {
   Open("VT23-M7", {{258, 100}, {259, 10}, {262, 5}, {275, 10}, {322, 10}, {323, 10}, {418, 10}, {419, 10},
                    {422, 10}});
   ShowPage(21);
-  C<TListBox>("M57ListBox")->SelectItem(c.row);
+  vcl::UserChoose(C<TListBox>("M57ListBox"), c.row);
   term_.ClearLog();
   Type(c.edit, c.text);
   C<TButton>("M57SaveSet")->Click();
@@ -576,14 +576,14 @@ INSTANTIATE_TEST_SUITE_P(Table, M7SettingSaves, ::testing::ValuesIn(kM7SettingSa
 TEST_F(SmallPages, M7BreakerFailureAndEarthFaultWords) {
   Open("VT23-M7", {{424, 25}, {425, 0x0F49}, {266, 7}, {282, 9}, {342, 0}, {336, 1}});
   ShowPage(21);
-  C<TListBox>("M57ListBox")->SelectItem(7);
+  vcl::UserChoose(C<TListBox>("M57ListBox"), 7);
   C<TComboBox>("M57_Pusk_UROV_B")->SetItemIndex(1);  // "0,5"
   C<TButton>("M57SaveSet")->Click();
   Settle();
   EXPECT_EQ(SimReg(424), 50);
   EXPECT_EQ(SimReg(425), 0x0F40);  // bits 0 and 3 dropped
   // ЗНЗ 2-1 keeps its ЛЗШ relay in its own block.
-  C<TListBox>("M57ListBox")->SelectItem(4);
+  vcl::UserChoose(C<TListBox>("M57ListBox"), 4);
   C<TCheckBox>("M57_LSHReleKL3")->SetChecked(true);
   term_.ClearLog();
   C<TButton>("M57SaveSet")->Click();
@@ -630,7 +630,7 @@ TEST_P(UnshownValues, TheListShowsNoItemAndTheSaveWaitsForAChoice) {
   const UnshownValueCase& c = GetParam();
   Open(c.model, {{c.reg, c.value}});
   ShowPage(c.sheet);
-  if (c.row >= 0) C<TListBox>("M57ListBox")->SelectItem(c.row);
+  if (c.row >= 0) vcl::UserChoose(C<TListBox>("M57ListBox"), c.row);
   TComboBox* list = C<TComboBox>(c.list);
   EXPECT_EQ(list->ItemIndex(), -1);
   EXPECT_EQ(list->Text(), "");
@@ -658,7 +658,7 @@ INSTANTIATE_TEST_SUITE_P(Table, UnshownValues, ::testing::ValuesIn(kUnshownValue
 TEST_F(SmallPages, M7BreakerFailureKeepsTheRelayBoxesWhenThePasswordIsRefused) {
   Open("VT23-M7", {{424, 25}, {425, 0x0F49}});
   ShowPage(21);
-  C<TListBox>("M57ListBox")->SelectItem(7);
+  vcl::UserChoose(C<TListBox>("M57ListBox"), 7);
   const char* const boxes[] = {"M57_OutputReleKL1", "M57_OutputReleKL3", "M57_OutputReleKL4",
                                "M57_OutputReleKL6"};
   for (const char* b : boxes) C<TCheckBox>(b)->SetChecked(true);

@@ -33,7 +33,7 @@ class StagePagesE2E : public OpeningWindow {
     form_->PageControl1->SelectPageByUser(group ? 4 : 3);
     Settle();
     StagePanel& p = group ? page_->Group2 : page_->Group1;
-    p.list->SelectItem(stage);
+    vcl::UserChoose(p.list, stage);
     Settle();
     term_.ClearLog();
     vcl::ResetTestHooks();
@@ -61,23 +61,23 @@ TEST_F(StagePagesE2E, OneSavePerStageKindInBothGroups) {
   const SaveCase cases[] = {
       {"МТЗ 1-1", 0, 0,
        [](StagePanel& p) {
-         p.Choice(RowWorck)->SelectItem(0);
+         vcl::UserChoose(p.Choice(RowWorck), 0);
          p.Edit(RowI)->SetText("2,5");
-         p.Choice(RowBlockGarm2)->SelectItem(1);
-         p.Choice(RowStartAPV)->SelectItem(0);
+         vcl::UserChoose(p.Choice(RowBlockGarm2), 1);
+         vcl::UserChoose(p.Choice(RowStartAPV), 0);
        },
        {{256, 0}, {258, 25}, {264, 0}, {263, 1}}},
       {"МТЗ 2-2", 1, 1, [](StagePanel& p) { p.Edit(RowT)->SetText("1,257"); }, {{787, 125}}},
       {"ЗНЗ 1-2", 1, 4,
        [](StagePanel& p) {
          p.Edit(RowT)->SetText("1");
-         p.Choice(RowStartAPV)->SelectItem(0);
+         vcl::UserChoose(p.Choice(RowStartAPV), 0);
        },
        {{836, 0}, {835, 100}}},
       {"ОБР 1-1", 0, 6,
        [](StagePanel& p) {
-         p.Choice(RowBehaviour)->SelectItem(2);
-         p.Choice(RowStartAPV)->SelectItem(0);
+         vcl::UserChoose(p.Choice(RowBehaviour), 2);
+         vcl::UserChoose(p.Choice(RowStartAPV), 0);
        },
        {{357, 0}, {356, 2}}},
       {"АПВ 1-2 with garbage in the hidden acceleration edit", 1, 8,
@@ -89,14 +89,14 @@ TEST_F(StagePagesE2E, OneSavePerStageKindInBothGroups) {
        {{898, 20}, {899, 25}}},
       {"АПВ 2-1", 0, 9,
        [](StagePanel& p) {
-         p.Choice(RowWorck)->SelectItem(1);
+         vcl::UserChoose(p.Choice(RowWorck), 1);
          p.Edit(RowT)->SetText("2");
        },
        {{400, 1}, {401, 20}}},
       {"УРОВ 1-2", 1, 10,
        [](StagePanel& p) {
          p.Edit(RowT)->SetText("0,5");
-         p.Choice(RowOutRele)->SelectItem(2);
+         vcl::UserChoose(p.Choice(RowOutRele), 2);
        },
        {{928, 50}, {929, 2}}},
   };
@@ -118,7 +118,7 @@ TEST_F(StagePagesE2E, J3Item4WritesOnly320To322) {
   Open("VT23-J3", {{320, 1}, {321, 500}, {322, 10}, {323, 7}});
   StagePanel& p = Select(0, 4);
   EXPECT_EQ(p.Edit(RowI)->Text(), "50");
-  p.Choice(RowWorck)->SelectItem(0);
+  vcl::UserChoose(p.Choice(RowWorck), 0);
   p.Edit(RowI)->SetText("60");
   p.Edit(RowT)->SetText("2,5");
   vcl::UserKey(p.inputs[RowT], VK_RETURN, '\r');

@@ -334,8 +334,8 @@ TEST_F(PortDialog, OkSavesTheChoiceAndCanselKeepsTheFile) {
   Store(stored);
   {
     TForm2 dialog(nullptr, button);
-    dialog.BautRate->SelectItem(4);
-    dialog.Parity->SelectItem(1);
+    vcl::UserChoose(dialog.BautRate, 4);
+    vcl::UserChoose(dialog.Parity, 1);
     const std::string before = ReadSettings();
     dialog.Cansel->Click();
     EXPECT_EQ(dialog.ModalResult(), mrCancel);
@@ -344,8 +344,8 @@ TEST_F(PortDialog, OkSavesTheChoiceAndCanselKeepsTheFile) {
     EXPECT_EQ(ComPortOpen, 1);
   }
   TForm2 dialog(nullptr, button);
-  dialog.BautRate->SelectItem(4);
-  dialog.StopBit->SelectItem(0);
+  vcl::UserChoose(dialog.BautRate, 4);
+  vcl::UserChoose(dialog.StopBit, 0);
   dialog.Ok->Click();
   EXPECT_EQ(PortSettings.BaudRate, 115200u);
   EXPECT_EQ(PortSettings.StopBits, 1);
@@ -411,7 +411,7 @@ TEST_F(PortDialog, OkThatCannotWriteTheSettingsSaysWhy) {
     LoadPortSettings(PortSettings);
     {
       TForm2 dialog(nullptr, button);
-      dialog.BautRate->SelectItem(4);
+      vcl::UserChoose(dialog.BautRate, 4);
       const std::vector<String> shown = test_support::MessagesShownBy([&] {
         under.Run([&] {
           dialog.Ok->Click();

@@ -2,16 +2,21 @@
 // file dialogs; bounded event loops; grabbing controls to images.
 #include "support/testhooks.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QEventLoop>
 #include <QImage>
+#include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QWidget>
 #include <atomic>
 #include <list>
@@ -90,7 +95,7 @@ struct Access {
     ModelLock l(ModelMutex());
     return c.readingPosition_;
   }
-  static void MovePage(TPageControl& pc, TTabSheet* p, int i) { pc.MovePage(p, i); }
+  static int NodeId(const TTreeNode& n) { return n.id_; }
   static void SetSelected(TTreeView& t, TTreeNode* n) {
     {
       ModelLock l(ModelMutex());
@@ -745,9 +750,37 @@ bool PictureCut(TControl* c) {
 bool HoldsPaintBuffer(TPaintBox* b) { return b && hooks::Access::HoldsBuffer(*b); }
 
 void DblClickNodeByUser(TTreeView* t, TTreeNode* n) {
-  t->SelectNodeByUser(n);
-  if (t->ViewDead()) return;
-  t->DblClick();
+  auto* tree = t && n ? qobject_cast<QTreeWidget*>(t->Widget()) : nullptr;
+  if (!tree) return;
+  // The view rebuilt from the nodes as they stand.
+  QCoreApplication::sendPostedEvents();
+  if (!tree->isEnabled()) return;
+  const int id = hooks::Access::NodeId(*n);
+  for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+    if ((*it)->data(0, Qt::UserRole).toInt() != id) continue;
+    tree->setCurrentItem(*it);
+    if (!t->ViewDead()) SendKey(tree, VK_RETURN, '\r', {});
+    return;
+  }
+}
+
+void UserChoose(TComboBox* c, int i) {
+  auto* box = c ? qobject_cast<QComboBox*>(c->Widget()) : nullptr;
+  if (!box) return;
+  c->SyncViewInternal();
+  if (!box->isEnabled() || i < 0 || i >= box->count()) return;
+  box->showPopup();
+  QAbstractItemView* list = box->view();
+  list->setCurrentIndex(box->model()->index(i, box->modelColumn()));
+  SendKey(list, VK_RETURN, '\r', {});
+}
+
+void UserChoose(TListBox* l, int i) {
+  auto* list = l ? qobject_cast<QListWidget*>(l->Widget()) : nullptr;
+  if (!list) return;
+  l->SyncViewInternal();
+  if (!list->isEnabled() || i < 0 || i >= list->count()) return;
+  list->setCurrentRow(i);
 }
 
 bool EditCellByUser(TStringGrid* g, int col, int row, const String& s) {
@@ -944,9 +977,6 @@ bool Finished(const TThread& t) { return hooks::Access::Finished(t); }
 
 int TabOrder(const TWinControl* c) { return hooks::Access::TabOrder(*c); }
 
-void SetPageIndex(TTabSheet* sheet, int i) {
-  if (TPageControl* pc = sheet->PageControl()) hooks::Access::MovePage(*pc, sheet, i);
-}
 void SetSelected(TTreeView* t, TTreeNode* n) { hooks::Access::SetSelected(*t, n); }
 void SetRow(TStringGrid* g, int r) { hooks::Access::SetRow(*g, r); }
 void SetDefaultColWidth(TStringGrid* g, int w) { hooks::Access::SetDefaultColWidth(*g, w); }

@@ -124,9 +124,16 @@ bool TakesTabFocus(TControl* c);
 // included, as Width/Height).
 void UserResizeWindow(TForm* f, int width, int height);
 
-// As the user double-clicking node n: the selection as by a click (OnChange,
-// OnClick), then OnDblClick.
+// As the user opening node n: the row made current in the tree's view (as
+// the arrow keys make it: OnChange), then Return on it, which does what a
+// double click does (OnDblClick).
 void DblClickNodeByUser(TTreeView* t, TTreeNode* n);
+// As the user choosing item i: a drop-down list opened, item i made current
+// in it and Return pressed there (ItemIndex, OnClick, OnChange); a list's row
+// made current as a click or the arrows make it (ItemIndex, OnClick). Nothing
+// on a disabled control or an index out of range.
+void UserChoose(TComboBox* c, int i);
+void UserChoose(TListBox* l, int i);
 // As the user typing s into a cell (only with goEditing): the cell text,
 // then OnSetEditText. False when editing is off or the cell is fixed.
 bool EditCellByUser(TStringGrid* g, int col, int row, const String& s);
@@ -176,12 +183,11 @@ void WaitFor(TThread& t);
 bool Finished(const TThread& t);
 // The control's place in the reading order of its parent, which Tab follows.
 int TabOrder(const TWinControl* c);
-// From code, no event: a page moved to index i; a tree's selection; a grid's
+// From code, no event: a tree's selection; a grid's
 // current row (EInvalidOperation out of range); a grid's default column
 // width (the widths set before forgotten); a panel's outer bevel; a speed
 // button's group, whether its group may be all up, and the button down (only
 // a grouped one stays down; it raises the others of its group).
-void SetPageIndex(TTabSheet* sheet, int i);
 void SetSelected(TTreeView* t, TTreeNode* n);
 void SetRow(TStringGrid* g, int r);
 void SetDefaultColWidth(TStringGrid* g, int w);

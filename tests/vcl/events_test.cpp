@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Step{"ComboItemIndexFromCode", [](Fixture& f) { f.combo->SetItemIndex(1); }, {}},
         Step{"ListItemIndexFromCode", [](Fixture& f) { f.list->SetItemIndex(2); }, {}},
-        Step{"ComboUserChoice", [](Fixture& f) { f.combo->SelectItem(1); }, {"combo.click", "combo.change"}},
-        Step{"ListUserChoice", [](Fixture& f) { f.list->SelectItem(0); }, {"list.click"}},
+        Step{"ComboUserChoice", [](Fixture& f) { vcl::UserChoose(f.combo, 1); }, {"combo.click", "combo.change"}},
+        Step{"ListUserChoice", [](Fixture& f) { vcl::UserChoose(f.list, 0); }, {"list.click"}},
         Step{"CheckedFromCode", [](Fixture& f) { f.check->SetChecked(true); }, {}},
         Step{"CheckToggledByUser", [](Fixture& f) { f.check->ToggleByUser(); }, {"check.click"}},
         Step{"EditTextFromCodeDiffers", [](Fixture& f) { f.edit->SetText("12"); }, {"edit.change"}},

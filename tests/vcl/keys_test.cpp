@@ -1,5 +1,5 @@
 // Keys: Enter reaches the controls' own handlers; KeyPreview, Default and
-// Cancel buttons.
+// Cancel buttons; Return on a grid's or a tree's row opens it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,7 +19,7 @@ void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class EnterKey : public testing::TestWithParam<KeyCase> {};
 
-TEST_P(EnterKey, ReachesOnKeyDownAndOnKeyPress) {
+TEST_P(EnterKey, ReachesOnKeyDown) {
   const KeyCase& kind = GetParam();
   TForm form(nullptr);
   TWinControl* c = kind.make(&form);
@@ -35,18 +35,10 @@ TEST_P(EnterKey, ReachesOnKeyDownAndOnKeyPress) {
     EXPECT_EQ(s, c);
     log.push_back("down " + std::to_string(key));
   };
-  c->OnKeyPress = [&](TObject*, char& key) {
-    log.push_back("press " + std::to_string(int(key)));
-    key = 0;  // handled: the form's default button stays out of it
-  };
-  vcl::UserKey(c, VK_RETURN, '\r');
-  EXPECT_EQ(log, (std::vector<std::string>{"down 13", "press 13"}));
-  EXPECT_EQ(defaultClicks, 0);
   const auto enter = [&] { vcl::UserKey(c, VK_RETURN, '\r'); };
-  // A key handler left: Enter is still its alone, though not eaten.
-  c->OnKeyPress = nullptr;
+  // A key handler: Enter is its alone, though not eaten.
   enter();
-  EXPECT_EQ(log.size(), 3u);
+  EXPECT_EQ(log, (std::vector<std::string>{"down 13"}));
   EXPECT_EQ(defaultClicks, 0);
   // No key handler: Enter clicks the Default button.
   c->OnKeyDown = nullptr;
@@ -73,32 +65,56 @@ TEST(Keys, KeyPreviewRunsTheFormFirstAndCanEatTheKey) {
   auto* e = new TEdit(&form);
   e->SetParent(&form);
   form.SetKeyPreview(true);
+  auto* def = new TButton(&form);
+  def->SetParent(&form);
+  def->SetDefault(true);
+  int defaultClicks = 0;
+  def->OnClick = [&](TObject*) { ++defaultClicks; };
+  form.Show();
   std::vector<std::string> log;
-  form.OnKeyPress = [&](TObject*, char& k) {
+  form.OnKeyDown = [&](TObject*, uint16_t& k, TShiftState) {
     log.push_back("form");
-    if (k == 'x') k = 0;
+    if (k == VK_ESCAPE) k = 0;
   };
-  e->OnKeyPress = [&](TObject*, char&) { log.push_back("edit"); };
-  vcl::UserKey(e, '1', '1');
-  vcl::UserKey(e, 'X', 'x');
+  e->OnKeyDown = [&](TObject*, uint16_t&, TShiftState) { log.push_back("edit"); };
+  vcl::UserKey(e, VK_RETURN, '\r');
+  vcl::UserKey(e, VK_ESCAPE, 27);
   EXPECT_EQ(log, (std::vector<std::string>{"form", "edit", "form"}));
-  EXPECT_EQ(e->Text(), "1");
+  // Return went to the handlers alone.
+  EXPECT_EQ(defaultClicks, 0);
 }
 
-TEST(Keys, HandlerMayReplaceTheCharacter) {
-  TForm form(nullptr);
-  auto* e = new TEdit(&form);
-  e->SetParent(&form);
-  form.Show();
-  e->OnKeyPress = [](TObject*, char& k) {
-    if (k == '.') k = ',';
-  };
-  vcl::UserKey(e, '1', '1');
-  vcl::UserKey(e, 0xBE, '.');
-  vcl::UserKey(e, '5', '5');
-  vcl::UserKey(e, 0xBE, '.');
-  EXPECT_EQ(e->Text(), "1,5,");
-  EXPECT_EQ(vcl::ViewText(e), "1,5,");
+// Return on the current row of a grid or a tree does what a double click
+// does, once, and nothing else: the form's Default button stays out of it.
+TEST(Keys, ReturnOnAGridOrATreeRowOpensIt) {
+  for (const bool tree : {false, true}) {
+    SCOPED_TRACE(tree ? "tree" : "grid");
+    TForm form(nullptr);
+    TWinControl* c = nullptr;
+    if (tree) {
+      auto* t = new TTreeView(&form);
+      t->Items()->Add(nullptr, "M5");
+      c = t;
+    } else {
+      auto* g = new TStringGrid(&form);
+      g->SetRowCount(3);
+      g->SetFixedRows(1);
+      c = g;
+    }
+    c->SetParent(&form);
+    auto* def = new TButton(&form);
+    def->SetParent(&form);
+    def->SetTop(150);
+    def->SetDefault(true);
+    int defaultClicks = 0, opened = 0;
+    def->OnClick = [&](TObject*) { ++defaultClicks; };
+    c->OnDblClick = [&](TObject*) { ++opened; };
+    form.Show();
+    ASSERT_TRUE(vcl::UserTabFocus(c));
+    vcl::UserKey(c, VK_RETURN, '\r');
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(defaultClicks, 0);
+  }
 }
 
 TEST(Keys, EscapeClicksOnlyACancelButton) {

@@ -94,6 +94,31 @@ TEST(Modal, TheWindowTheKeyboardWasInHasItBackWhenTheFormCloses) {
   EXPECT_TRUE(vcl::HasViewFocus(edit));
 }
 
+// The user went to another program while the form was open (the form closes
+// itself on its timer): closing it pulls no window of ours over that program.
+TEST(Modal, AFormClosingWhileAnotherProgramIsActiveActivatesNothing) {
+  TForm main(nullptr);
+  auto* edit = new TEdit(&main);
+  edit->SetParent(&main);
+  main.Show();
+  ASSERT_TRUE(vcl::UserTabFocus(edit));
+  SelfClosing wait(nullptr, 1000000);
+  bool away = false;
+  vcl::SetModalResponder([&](TForm& f) -> TModalResult {
+    if (!vcl::RunUntil([&] { return QApplication::activeWindow() == f.Widget(); }, 10000)) return mrCancel;
+    // The window system tells the program that another one has the keyboard.
+    QApplication::setActiveWindow(nullptr);
+    away = QApplication::activeWindow() == nullptr;
+    f.Close();
+    return mrNone;
+  });
+  wait.ShowModal();
+  ASSERT_TRUE(away);
+  // An activation asked for at the close would arrive with the next events.
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), nullptr);
+}
+
 TEST(Modal, OnClickMayTakeBackTheButtonsModalResult) {
   TForm f(nullptr);
   auto* ok = new TButton(&f);

@@ -99,7 +99,6 @@ TEST(PageControl, ViewFollowsEachChange) {
       {"hide 0", hide(0)},
       {"show 3", show(3)},
       {"activate 3 again", activate(3)},
-      {"move 3 to the front", [](Pages& p) { vcl::SetPageIndex(p.sheets[3], 0); }},
       {"delete 1", [](Pages& p) {
          delete p.sheets[1];
          p.sheets.erase(p.sheets.begin() + 1);

@@ -37,7 +37,7 @@ TEST_P(Geometry, LeftTopWidthHeightAreAbsoluteAndShown) {
   EXPECT_EQ(c->Height(), 37);
   EXPECT_EQ(c->BoundsRect(), Rect(17, 23, 108, 60));
   c->SetBounds(5, 6, 70, 30);
-  EXPECT_EQ(c->BoundsRect(), Bounds(5, 6, 70, 30));
+  EXPECT_EQ(c->BoundsRect(), Rect(5, 6, 75, 36));
   // The widget stands where the model says; no layout moves it.
   form.Show();
   vcl::ProcessEventsFor(10);
@@ -280,9 +280,9 @@ TEST(ScrollBox, ScrollBarsOnlyWhereTheChildrenDoNotFit) {
     bool vertical, horizontal;
   };
   const Case cases[] = {
-      {"fits", Bounds(10, 10, 200, 150), false, false},
-      {"too tall", Bounds(10, 10, 200, 400), true, false},
-      {"too wide", Bounds(10, 10, 500, 100), false, true},
+      {"fits", Rect(10, 10, 210, 160), false, false},
+      {"too tall", Rect(10, 10, 210, 410), true, false},
+      {"too wide", Rect(10, 10, 510, 110), false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -258,7 +258,7 @@ TEST(ThreadHandOver, WritesBeforePostingAreSeenByThePostedCall) {
   std::atomic<bool> ran{false};
   std::thread worker([&] {
     handedOver = 42;
-    TThread::Queue([&] {
+    vcl::PostToGui([&] {
       EXPECT_EQ(handedOver, 42);
       ran = true;
     });
@@ -276,7 +276,7 @@ TEST(ThreadHandOver, PlantedRaceAfterPosting) {
   int racy = 0;
   std::atomic<bool> ran{false};
   std::thread worker([&] {
-    TThread::Queue([&] {
+    vcl::PostToGui([&] {
       volatile int seen = racy;
       (void)seen;
       ran = true;

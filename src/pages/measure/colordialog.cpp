@@ -39,6 +39,7 @@ TForm12::TForm12(TComponent* Owner, int* lvColour, int* hvColour, int* diffColou
   FR5Id_B->SetAccessibleName("Цвет Iд");
 
   Button1 = PlaceCaptioned<TButton>(this, this, "Button1", "Ок", 66, 132, 85, 25);
+  Button1->SetDefault(true);  // Return anywhere on the dialog
   Button1->OnClick = [this](TObject* s) { Button1Click(s); };
   DoCreate();
 }

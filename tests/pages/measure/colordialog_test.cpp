@@ -51,7 +51,7 @@ TEST_F(ColorDialogTest, EveryPhaseStartsGreenGreenBrownWithoutId) {
 
 TEST_F(ColorDialogTest, OkWritesThePhaseRecord) {
   OpenWith("Button1", [](TForm12& d) {
-    d.FR5Inn_B->SelectItem(5);  // "Красный"
+    vcl::UserChoose(d.FR5Inn_B, 5);  // "Красный"
     d.FR5Id_c->Click();
     d.Button1->Click();
     return TModalResult(mrNone);
@@ -64,13 +64,23 @@ TEST_F(ColorDialogTest, OkWritesThePhaseRecord) {
   OpenWith("Button1", [](TForm12& d) {
     EXPECT_EQ(d.FR5Inn_B->ItemIndex(), 5);
     EXPECT_TRUE(d.FR5Id_c->Checked());
-    d.FR5Ivn_B->SelectItem(3);
-    d.FR5Id_B->SelectItem(7);
+    vcl::UserChoose(d.FR5Ivn_B, 3);
+    vcl::UserChoose(d.FR5Id_B, 7);
     d.FR5Id_c->Click();
     d.Button1->Click();
     return TModalResult(mrNone);
   });
   EXPECT_EQ(Phase(1), (Record{5, 3, 7, 0}));
+}
+
+// Return in a field presses "Ок", as in the other dialogs.
+TEST_F(ColorDialogTest, ReturnPressesOk) {
+  OpenWith("Button1", [](TForm12& d) {
+    vcl::UserChoose(d.FR5Inn_B, 5);
+    vcl::UserKey(d.FR5Inn_B, VK_RETURN, '\r');
+    return TModalResult(mrNone);
+  });
+  EXPECT_EQ(Phase(1), (Record{5, 1, 2, 0}));
 }
 
 struct LeaveCase {
@@ -86,9 +96,9 @@ class ColorDialogLeave : public ColorDialogTest,
 TEST_P(ColorDialogLeave, WritesNothing) {
   const bool closeBox = GetParam().closeBox;
   OpenWith("FR5_IASetting", [closeBox](TForm12& d) {
-    d.FR5Ivn_B->SelectItem(0);
-    d.FR5Inn_B->SelectItem(6);
-    d.FR5Id_B->SelectItem(3);
+    vcl::UserChoose(d.FR5Ivn_B, 0);
+    vcl::UserChoose(d.FR5Inn_B, 6);
+    vcl::UserChoose(d.FR5Id_B, 3);
     d.FR5Id_c->Click();
     if (!closeBox) return TModalResult(mrCancel);
     d.Close();

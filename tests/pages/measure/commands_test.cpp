@@ -81,7 +81,7 @@ TEST_F(EmulatedCommands, GroupChoiceWritesTheImage) {
     Emulated(c.type);
     page_->SettingGroup->Items()->Clear();
     for (const char* item : {"1-я", "2-я", "DI7"}) page_->SettingGroup->Items()->Add(item);
-    page_->SettingGroup->SelectItem(2);
+    vcl::UserChoose(page_->SettingGroup, 2);
     EXPECT_EQ(Reg(c.reg), c.value);
     EXPECT_EQ(form_->SettingGroupIndex, 2);
     EXPECT_EQ(form_->SyncSettingGroup, 1);

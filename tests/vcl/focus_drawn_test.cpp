@@ -1,0 +1,165 @@
+// The keyboard focus shows: a grid, a list and a tree that Tab came to draw
+// where the focus is (their current cell or row, or a focus frame while they
+// hold nothing), and the menu bar shows the menu a lone Alt or an Escape
+// from an open menu left it on. Judged on the rendered widgets: their
+// pixels with and without the focus.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "support/testhooks.h"
+#include "vcl/vcl.h"
+
+namespace {
+
+QImage Picture(QWidget* w) {
+  QApplication::processEvents();
+  return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Pixels a person tells apart: a faint tint is not seen.
+int SeenDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return a.width() * a.height();
+  int seen = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      seen += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 96;
+    }
+  return seen;
+}
+// At least a frame around a small cell.
+constexpr int kShown = 40;
+
+struct DrawnCase {
+  const char* name;
+  std::function<TWinControl*(TForm*)> make;
+};
+
+void PrintTo(const DrawnCase& c, std::ostream* os) { *os << c.name; }
+
+class FocusDrawn : public testing::TestWithParam<DrawnCase> {};
+
+// From the edit above it, Tab to the control, as the user goes.
+TEST_P(FocusDrawn, TabToTheControlChangesItsPicture) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 480, 320);
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  edit->SetBounds(8, 8, 100, 21);
+  TWinControl* c = GetParam().make(&form);
+  c->SetParent(&form);
+  c->SetBounds(8, 40, 420, 200);
+  form.Show();
+  ASSERT_TRUE(vcl::UserTabFocus(edit));
+  const QImage before = Picture(c->Widget());
+  vcl::UserKeyToFocus(VK_TAB);
+  ASSERT_TRUE(vcl::RunUntil([&] { return vcl::HasViewFocus(c); }, 10000)) << "Tab did not reach it";
+  const QImage focused = Picture(c->Widget());
+  ASSERT_EQ(before.size(), focused.size());
+  EXPECT_GE(SeenDifference(before, focused), kShown) << "the focus does not show";
+}
+
+TStringGrid* JournalGrid(TForm* f, int rows) {
+  auto* g = new TStringGrid(f);
+  g->SetColCount(6);
+  g->SetRowCount(rows);
+  g->SetFixedRows(1);
+  g->SetFixedCols(3);
+  g->SetColumnsFollowText(true);
+  TGridOptions o = g->Options();
+  o << goColSizing;
+  g->SetOptions(o);
+  for (int c = 0; c < 6; ++c) g->SetCells(c, 0, "Колонка " + std::to_string(c));
+  for (int r = 1; r < rows; ++r)
+    for (int c = 0; c < 6; ++c) g->SetCells(c, r, std::to_string(r * 10 + c));
+  return g;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, FocusDrawn,
+    testing::Values(DrawnCase{"JournalGrid", [](TForm* f) { return JournalGrid(f, 4); }},
+                    DrawnCase{"EmptyJournalGrid", [](TForm* f) { return JournalGrid(f, 2); }},
+                    DrawnCase{"List",
+                              [](TForm* f) {
+                                auto* l = new TListBox(f);
+                                l->Items()->Add("Первая");
+                                l->Items()->Add("Вторая");
+                                return l;
+                              }},
+                    DrawnCase{"EmptyList", [](TForm* f) { return new TListBox(f); }},
+                    DrawnCase{"Tree",
+                              [](TForm* f) {
+                                auto* t = new TTreeView(f);
+                                t->Items()->Add(nullptr, "M5");
+                                t->Items()->Add(nullptr, "MN5");
+                                return t;
+                              }},
+                    DrawnCase{"EmptyTree", [](TForm* f) { return new TTreeView(f); }}),
+    [](const testing::TestParamInfo<DrawnCase>& i) { return std::string(i.param.name); });
+
+// A key as the window system sends it, to whoever has the keyboard.
+void Press(int key, Qt::KeyboardModifiers m = {}) {
+  QWidget* to = QApplication::activePopupWidget();
+  if (!to) to = QApplication::focusWidget();
+  ASSERT_NE(to, nullptr);
+  QKeyEvent press(QEvent::KeyPress, key, m);
+  QApplication::sendEvent(to, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, key == Qt::Key_Alt ? Qt::NoModifier : m);
+  QApplication::sendEvent(to, &release);
+}
+
+// The menu bar after a lone Alt, and after Escape from the menu Down opened:
+// its chosen menu is drawn apart from the others.
+TEST(FocusDrawnMenuBar, TheChosenMenuShows) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 400, 200);
+  auto* menu = new TMainMenu(&form);
+  for (const char* caption : {"&Программа", "&Настройки", "По&мощь"}) {
+    auto* m = new TMenuItem(&form);
+    m->SetCaption(caption);
+    auto* item = new TMenuItem(&form);
+    item->SetCaption("&Пункт");
+    m->Add(item);
+    menu->Items()->Add(m);
+  }
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  form.Show();
+  QMenuBar* bar = form.Widget()->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(vcl::UserTabFocus(edit));
+  const QImage plain = Picture(bar);
+
+  Press(Qt::Key_Alt, Qt::AltModifier);
+  ASSERT_TRUE(bar->hasFocus()) << "a lone Alt did not reach the bar";
+  ASSERT_NE(bar->activeAction(), nullptr);
+  EXPECT_GE(SeenDifference(Picture(bar), plain), kShown) << "after Alt";
+
+  Press(Qt::Key_Down);
+  QMenu* open = bar->activeAction()->menu();
+  ASSERT_NE(open, nullptr);
+  ASSERT_TRUE(vcl::RunUntil([&] { return open->isVisible(); }, 5000));
+  // The window system's word of the menu's window shown comes while it shows.
+  QApplication::processEvents();
+  Press(Qt::Key_Escape);
+  ASSERT_TRUE(vcl::RunUntil([&] { return !open->isVisible(); }, 5000));
+  ASSERT_TRUE(bar->hasFocus());
+  EXPECT_GE(SeenDifference(Picture(bar), plain), kShown) << "after Escape from the menu";
+  // Right goes to the next menu, which shows where it is.
+  QAction* first = bar->activeAction();
+  Press(Qt::Key_Right);
+  ASSERT_NE(bar->activeAction(), first);
+  EXPECT_GE(SeenDifference(Picture(bar), plain), kShown) << "after Right";
+  Press(Qt::Key_Escape);
+}
+
+}  // namespace
