@@ -29,7 +29,6 @@ TLabel* StatusLabel(TForm1& f, TWinControl* sheet, const char* name, int left, i
 TButton* ExportButton(TForm1& f, TWinControl* sheet, const char* name, int left, int top) {
   TButton* b = PlaceCaptioned<TButton>(&f, sheet, name, "Сохранить в файл", left, top, 150, 25);
   b->SetEnabled(false);
-  b->SetSavesSection(true);
   return b;
 }
 

@@ -255,7 +255,7 @@ void TControl::SetVisible(bool v) {
       if (Align() != alNone) p->RealignChildren();
       p->ChildPlacementChanged();
     }
-    vcl::ReadingChanged(this, vcl::ReadingChange::Caption);
+    vcl::ReadingChanged(this, vcl::ReadingChange::Shown);
   });
 }
 
@@ -308,7 +308,7 @@ void TControl::SetAccessibleName(const String& s) {
 }
 void TControl::ApplyAccessibleName() {
   if (widget_ && !AccessibleName().empty()) widget_->setAccessibleName(vcl::ToQ(AccessibleName()));
-  vcl::ReadingChanged(this, vcl::ReadingChange::Caption);
+  vcl::ReadingChanged(this, vcl::ReadingChange::Named);
 }
 String TControl::AccessibleDescription() const { ModelLock l(ModelMutex()); return accessibleDescription_; }
 void TControl::SetAccessibleDescription(const String& s) {
@@ -319,7 +319,7 @@ void TControl::SetAccessibleDescription(const String& s) {
   }
   OnGui([this] {
     if (widget_) widget_->setAccessibleDescription(vcl::ToQ(AccessibleDescription()));
-    vcl::ReadingChanged(this, vcl::ReadingChange::Caption);
+    vcl::ReadingChanged(this, vcl::ReadingChange::Described);
   });
 }
 
@@ -464,15 +464,24 @@ TWinControl::~TWinControl() {
   }
 }
 
+// A child coming or going changes the reading order here, and above as
+// well: whether this control holds others is part of it.
 void TWinControl::AddChild(TControl* c) {
   ModelLock l(ModelMutex());
   children_.push_back(c);
+  readingOrderKnown_ = false;
+  if (parent_) parent_->readingOrderKnown_ = false;
 }
 
 void TWinControl::RemoveChild(TControl* c) {
   ModelLock l(ModelMutex());
   children_.erase(std::remove(children_.begin(), children_.end(), c), children_.end());
+  readingOrderKnown_ = false;
+  if (parent_) parent_->readingOrderKnown_ = false;
 }
+
+bool TWinControl::ReadingOrderKnownInternal() const { ModelLock l(ModelMutex()); return readingOrderKnown_; }
+void TWinControl::SetReadingOrderKnownInternal(bool v) { ModelLock l(ModelMutex()); readingOrderKnown_ = v; }
 
 int TWinControl::ControlCount() const {
   ModelLock l(ModelMutex());

@@ -193,8 +193,20 @@ class TWinControl : public TControl {
   virtual void ChildPlacementChanged() {}
   // vcl internal: the position the reading order gives.
   void SetReadingPositionInternal(int v);
-  // vcl internal: the names of the children are to be taken again.
-  bool namesStaleInternal = false;
+  // vcl internal (vcl/reading.cpp, GUI thread): what of the reading of the
+  // children is to be taken again, and their reading order as last taken.
+  struct ReadingMarks {
+    bool names = false;     // the names the children take from captions
+    bool chain = false;     // the tab chain through the children
+    bool describe = false;  // a page: the groups told of names that repeat
+    bool below = false;     // a container below this one is marked
+  };
+  ReadingMarks readingMarksInternal;
+  std::vector<TControl*> readingOrderInternal;
+  // False once a child came or went (under the model lock, any thread) or the
+  // reading forgot the order.
+  bool ReadingOrderKnownInternal() const;
+  void SetReadingOrderKnownInternal(bool v);
 
  protected:
   bool ViewEvent(QObject* watched, QEvent* e) override;
@@ -214,6 +226,7 @@ class TWinControl : public TControl {
   void TakeWheelOnlyWithFocus();
 
   int readingPosition_ = -1;
+  bool readingOrderKnown_ = false;
   bool tabStop_ = true;
   bool wheelNeedsFocus_ = false;
 

@@ -316,21 +316,10 @@ void TForm::CloseRequestedByWindowInternal() {
   Close();
 }
 
-bool TForm::MarkReadingDirtyInternal(const ReadingDirt& d) {
-  readingDirt_.order = readingDirt_.order || d.order;
-  readingDirt_.names = readingDirt_.names || d.names;
-  readingDirt_.allNames = readingDirt_.allNames || d.allNames;
-  readingDirt_.descriptions = readingDirt_.descriptions || d.descriptions;
+bool TForm::QueueReadingInternal() {
   if (readingQueued_) return false;
   readingQueued_ = true;
   return true;
-}
-
-TForm::ReadingDirt TForm::TakeReadingDirtInternal() {
-  const ReadingDirt d = readingDirt_;
-  readingDirt_ = {};
-  readingQueued_ = false;
-  return d;
 }
 
 TModalResult TForm::ModalResult() const { ModelLock l(ModelMutex()); return modalResult_; }

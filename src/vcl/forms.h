@@ -78,16 +78,10 @@ class TForm : public TWinControl {
   void CloseRequestedByWindowInternal();
   // Enter/Esc not eaten by the focused control: Default/Cancel button.
   bool DialogKeyInternal(uint16_t vk);
-  // Tab chain and names to catch up with (vcl/reading.h). Marking returns
-  // true when no catch-up is queued yet.
-  struct ReadingDirt {
-    bool order = false;     // the tab chain
-    bool names = false;     // the names in the containers marked stale
-    bool allNames = false;  // every name
-    bool descriptions = false;  // the groups told of names that repeat
-  };
-  bool MarkReadingDirtyInternal(const ReadingDirt& d);
-  ReadingDirt TakeReadingDirtInternal();
+  // The reading (vcl/reading.h) is to catch up once the current event is
+  // handled: true when no catch-up was queued yet. Taken: none is queued.
+  bool QueueReadingInternal();
+  void ReadingTakenInternal() { readingQueued_ = false; }
 
  protected:
   void ApplyCaption() override;
@@ -115,7 +109,6 @@ class TForm : public TWinControl {
   bool placed_ = false;
   bool released_ = false;
   bool applyingGeometry_ = false;
-  ReadingDirt readingDirt_;
   bool readingQueued_ = false;
 };
 

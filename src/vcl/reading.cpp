@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <map>
+#include <set>
 
 #include "vcl/comctrls.h"
 #include "vcl/extctrls.h"
@@ -44,6 +45,42 @@ void SortInRows(std::vector<TControl*>::iterator begin, std::vector<TControl*>::
 bool HoldsControls(const TControl* c) {
   const auto* wc = dynamic_cast<const TWinControl*>(c);
   return wc && wc->ControlCount() > 0;
+}
+
+// Loose fields standing in columns (bands across the page that no control
+// crosses, two or more of them each holding edits or lists on two rows or
+// more) are read column by column, left to right, each in rows; else the
+// part is read in rows, as boxes laid out row by row are. What stands in a
+// column goes with it.
+void SortInColumnsOrRows(std::vector<TControl*>::iterator begin, std::vector<TControl*>::iterator end) {
+  if (std::any_of(begin, end, HoldsControls)) return SortInRows(begin, end);
+  struct Band {
+    int left, right;
+    std::set<int> rows;  // tops of its edits and lists
+  };
+  std::vector<Band> bands;
+  std::vector<TControl*> byLeft(begin, end);
+  std::stable_sort(byLeft.begin(), byLeft.end(), [](TControl* a, TControl* b) { return a->Left() < b->Left(); });
+  for (TControl* c : byLeft) {
+    const TRect r = c->BoundsRect();
+    if (bands.empty() || r.Left >= bands.back().right) bands.push_back({r.Left, r.Right, {}});
+    else bands.back().right = std::max(bands.back().right, r.Right);
+    if (TakesName(c)) bands.back().rows.insert(r.Top);
+  }
+  const auto columns = std::count_if(bands.begin(), bands.end(), [](const Band& b) { return b.rows.size() >= 2; });
+  if (columns < 2) return SortInRows(begin, end);
+  const auto bandOf = [&](const TControl* c) {
+    int i = 0;
+    while (i + 1 < int(bands.size()) && c->Left() >= bands[size_t(i) + 1].left) ++i;
+    return i;
+  };
+  std::stable_sort(begin, end, [&](TControl* a, TControl* b) { return bandOf(a) < bandOf(b); });
+  for (auto column = begin; column != end;) {
+    const int band = bandOf(*column);
+    auto next = std::find_if(column, end, [&](TControl* c) { return bandOf(c) != band; });
+    SortInRows(column, next);
+    column = next;
+  }
 }
 
 // Groups stacked one right below another at one left edge form a column
@@ -90,10 +127,10 @@ std::vector<TControl*> GroupsBesideColumn(const std::vector<TControl*>& kids) {
   for (TControl* c : kids) {
     if (!HoldsControls(c)) continue;
     const TRect g = c->BoundsRect();
-    // A group's frame drawn up to 4 pixels above the first field stands
-    // level with it (the layouts place groups so); higher, it begins a row.
-    constexpr int FrameAbove = 4;
-    if (g.Top < top->Top() - FrameAbove) continue;
+    // A group's frame drawn a little above the first row (less than half
+    // its height) stands level with it: the group's body lies below that
+    // row, beside the column. Higher, the group begins a row.
+    if (g.Top < top->Top() - std::max(4, top->Height() / 2)) continue;
     bool column = false, crowded = false;
     for (const TControl* l : loose) {
       const TRect r = l->BoundsRect();
@@ -167,6 +204,28 @@ bool NamedByCaptionBeside(const TControl* c) {
   return dynamic_cast<const TPaintBox*>(c) != nullptr;
 }
 
+// Where a label stands to a field: before it on its row, above it over its
+// width, or neither.
+enum class Before { None, Left, Above };
+Before PlaceBefore(const TRect& b, const TRect& r) {
+  const int middle = (b.Top + b.Bottom) / 2;
+  if (b.Right <= r.Left + 4 && middle >= r.Top - 2 && middle <= r.Bottom + 2 && VerticalOverlap(b, r))
+    return Before::Left;
+  if (b.Bottom <= r.Top + 2 && HorizontalOverlap(b, r)) return Before::Above;
+  return Before::None;
+}
+
+// A label at b is before the field at r and nearer to it than one at
+// `than`: one on its row before any above it, else the nearest of its kind.
+bool NearerBefore(const TRect& b, const TRect* than, const TRect& r) {
+  const Before at = PlaceBefore(b, r);
+  if (at == Before::None) return false;
+  const Before other = than ? PlaceBefore(*than, r) : Before::None;
+  if (other == Before::None) return true;
+  if (at != other) return at == Before::Left;
+  return at == Before::Left ? b.Right > than->Right : b.Bottom > than->Bottom;
+}
+
 // The label standing before the field among its siblings: the nearest one
 // to its left on its row with no other control between, else the nearest
 // one above it over its width with no other control between.
@@ -178,25 +237,38 @@ TLabel* CaptionLabelOf(const Placed& f, const std::vector<Placed>& siblings) {
              o.r.Top < gap.Bottom && gap.Top < o.r.Bottom;
     });
   };
-  const Placed* left = nullptr;
-  const Placed* above = nullptr;
+  const Placed* chosen = nullptr;
   for (const Placed& o : siblings) {
-    if (!o.label) continue;
+    if (!o.label || !NearerBefore(o.r, chosen ? &chosen->r : nullptr, r)) continue;
     const TRect b = o.r;
-    const int middle = (b.Top + b.Bottom) / 2;
-    if (b.Right <= r.Left + 4 && middle >= r.Top - 2 && middle <= r.Bottom + 2 && VerticalOverlap(b, r)) {
-      if ((!left || b.Right > left->r.Right) && !between(TRect{b.Right, r.Top, r.Left, r.Bottom})) left = &o;
-    } else if (b.Bottom <= r.Top + 2 && HorizontalOverlap(b, r)) {
-      if ((!above || b.Bottom > above->r.Bottom) &&
-          !between(TRect{std::max(b.Left, r.Left), b.Bottom, std::min(std::max(b.Right, b.Left + 1), r.Right), r.Top}))
-        above = &o;
-    }
+    const TRect gap = PlaceBefore(b, r) == Before::Left
+                          ? TRect{b.Right, r.Top, r.Left, r.Bottom}
+                          : TRect{std::max(b.Left, r.Left), b.Bottom,
+                                  std::min(std::max(b.Right, b.Left + 1), r.Right), r.Top};
+    if (!between(gap)) chosen = &o;
   }
-  const Placed* chosen = left ? left : above;
   return chosen ? static_cast<TLabel*>(chosen->control) : nullptr;
 }
 
-void NameChildren(TWinControl* parent) {
+// Each time the reading of a container is taken again (vcl/reading.h).
+ReadingObserver& Observer() {
+  static ReadingObserver observer;
+  return observer;
+}
+void Observe(const TWinControl* container, ReadingWork work) {
+  if (Observer()) Observer()(container, work);
+}
+
+// Names the children of parent by the rules above; true when a name read by
+// an assistive tool changed.
+bool NameChildren(TWinControl* parent) {
+  Observe(parent, ReadingWork::Names);
+  bool changed = false;
+  const auto setName = [&changed](QWidget* w, const QString& q) {
+    if (w->accessibleName() == q) return;
+    w->setAccessibleName(q);
+    changed = true;
+  };
   std::vector<TControl*> kids;
   for (int i = 0; i < parent->ControlCount(); ++i) kids.push_back(parent->Controls(i));
   std::vector<Placed> placed;
@@ -221,16 +293,14 @@ void NameChildren(TWinControl* parent) {
       if (!NamedByCaptionBeside(owner.control) || !owner.control->Widget()) continue;
       auto* label = static_cast<TLabel*>(l.control);
       label->NamesControlInternal(true);
-      const QString q = ToQ(WithoutMnemonic(label->Caption()));
-      if (owner.control->Widget()->accessibleName() != q) owner.control->Widget()->setAccessibleName(q);
+      setName(owner.control->Widget(), ToQ(WithoutMnemonic(label->Caption())));
     }
   }
   for (const Placed& p : placed) {
     TControl* c = p.control;
     if (!TakesName(c) || !c->Widget()) continue;
     if (!c->AccessibleName().empty()) {
-      const QString q = ToQ(c->AccessibleName());
-      if (c->Widget()->accessibleName() != q) c->Widget()->setAccessibleName(q);
+      setName(c->Widget(), ToQ(c->AccessibleName()));
       continue;
     }
     TLabel* label = CaptionLabelOf(p, placed);
@@ -246,9 +316,44 @@ void NameChildren(TWinControl* parent) {
     for (TWinControl* p = parent; name.empty() && p; p = p->Parent()) {
       if (dynamic_cast<TGroupBox*>(p) || dynamic_cast<TTabSheet*>(p)) name = WithoutMnemonic(p->Caption());
     }
-    const QString q = ToQ(name);
-    if (c->Widget()->accessibleName() != q) c->Widget()->setAccessibleName(q);
+    setName(c->Widget(), ToQ(name));
   }
+  return changed;
+}
+
+// The label naming the field now (its buddy), or null.
+const TLabel* LabelNaming(const TWinControl* parent, const TControl* field) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    auto* l = dynamic_cast<const TLabel*>(parent->Controls(i));
+    auto* q = l ? qobject_cast<QLabel*>(l->Widget()) : nullptr;
+    if (q && q->buddy() == field->Widget()) return l;
+  }
+  return nullptr;
+}
+
+// A label names a control, or may from where it stands now (a field's
+// caption nearer than the field's own, or a caption beside a lamp): the
+// names of its container are then to be taken again. A label showing a
+// value beside its caption does neither.
+bool MayName(const TLabel* l) {
+  if (l->NamesControlInternal()) return true;
+  const TWinControl* parent = l->Parent();
+  if (!parent || !l->Visible()) return false;
+  const TRect b = l->BoundsRect();
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    const TControl* o = parent->Controls(i);
+    if (CaptionedOnTheRight(o)) {
+      if (o->Visible() && BesideOnTheRight(o->BoundsRect(), b)) return true;
+      continue;
+    }
+    if (!TakesName(o) || !o->Widget() || !o->AccessibleName().empty()) continue;
+    const TRect r = o->BoundsRect();
+    if (PlaceBefore(b, r) == Before::None) continue;
+    const TLabel* current = LabelNaming(parent, o);
+    const TRect than = current ? current->BoundsRect() : TRect{};
+    if (!current || NearerBefore(b, &than, r)) return true;
+  }
+  return false;
 }
 
 // The inner part Qt moves in the focus chain together with w: the child its
@@ -282,36 +387,72 @@ void KeepInnerPartNext(QWidget* w, QWidget* inner) {
   }
 }
 
+// The children of w in reading order, as last taken.
+const std::vector<TControl*>& OrderOf(TWinControl* w) {
+  if (!w->ReadingOrderKnownInternal()) {
+    w->readingOrderInternal = InReadingOrder(w);
+    w->SetReadingOrderKnownInternal(true);
+    Observe(w, ReadingWork::Order);
+  }
+  return w->readingOrderInternal;
+}
+
+// Where the chain goes on after c itself: c, or the inner part that follows
+// it. Null when Tab does not stop at c.
+QWidget* OwnStop(const TControl* c, const QWidget* window) {
+  QWidget* w = c->Widget();
+  if (!w || w->window() != window || w->focusPolicy() == Qt::NoFocus) return nullptr;
+  QWidget* inner = InnerPart(w);
+  return inner && inner->focusPolicy() != Qt::NoFocus ? inner : w;
+}
+
 // Links the focus chain of the window in reading order, from `last` on.
-void LinkChain(const TWinControl* parent, QWidget* window, QWidget*& last) {
+void LinkChain(TWinControl* parent, QWidget* window, QWidget*& last) {
   int position = 0;
-  for (TControl* c : InReadingOrder(parent)) {
+  for (TControl* c : OrderOf(parent)) {
     auto* wc = dynamic_cast<TWinControl*>(c);
     if (wc) wc->SetReadingPositionInternal(position++);
     QWidget* w = c->Widget();
     if (!w || w->window() != window) continue;
     // Picture buttons take the focus as well.
-    if (w->focusPolicy() != Qt::NoFocus) {
+    if (QWidget* stop = OwnStop(c, window)) {
       // A part that takes no focus (a list's viewport) is made with its
       // widget and stays beside it.
-      QWidget* inner = InnerPart(w);
-      if (inner && inner->focusPolicy() == Qt::NoFocus) inner = nullptr;
-      if (inner) KeepInnerPartNext(w, inner);
+      if (stop != w) KeepInnerPartNext(w, stop);
       if (last) QWidget::setTabOrder(last, w);
       // What lies inside it follows its inner part.
-      last = inner ? inner : w;
+      last = stop;
     }
     if (wc) LinkChain(wc, window, last);
   }
 }
 
-// Takes the names of every container's children, or of those marked stale.
-void NameContainers(TWinControl* parent, bool all) {
-  if (all || parent->namesStaleInternal) NameChildren(parent);
-  parent->namesStaleInternal = false;
-  for (int i = 0; i < parent->ControlCount(); ++i) {
-    if (auto* wc = dynamic_cast<TWinControl*>(parent->Controls(i))) NameContainers(wc, all);
+// The last stop of c and what it holds, in reading order.
+QWidget* LastStopIn(TControl* c, const QWidget* window) {
+  if (auto* wc = dynamic_cast<TWinControl*>(c)) {
+    const std::vector<TControl*>& order = OrderOf(wc);
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+      if (QWidget* w = LastStopIn(*it, window)) return w;
   }
+  return OwnStop(c, window);
+}
+
+// The stop the children of parent follow in the chain: parent's own, else
+// the last one read before parent. Null at the start of the form.
+QWidget* StopBeforeChildren(TWinControl* parent, const TForm* f, const QWidget* window) {
+  if (QWidget* own = OwnStop(parent, window)) return own;
+  for (TControl* c = parent; c != f;) {
+    TWinControl* up = c->Parent();
+    if (!up) break;
+    const std::vector<TControl*>& order = OrderOf(up);
+    auto it = std::find(order.rbegin(), order.rend(), c);
+    if (it != order.rend()) ++it;
+    for (; it != order.rend(); ++it)
+      if (QWidget* w = LastStopIn(*it, window)) return w;
+    if (QWidget* own = OwnStop(up, window)) return own;
+    c = up;
+  }
+  return nullptr;
 }
 
 // The name an assistive tool reads for c: the program's, its caption, or
@@ -356,6 +497,7 @@ String GroupsAround(const TControl* c) {
 // A name that repeats among the stops of one page is told apart by the
 // groups around each control; a unique name needs none.
 void DescribePage(TWinControl* page) {
+  Observe(page, ReadingWork::Descriptions);
   std::vector<Stop> stops;
   CollectStops(page, stops);
   std::map<String, int> count;
@@ -367,11 +509,89 @@ void DescribePage(TWinControl* page) {
   }
 }
 
-// Every sheet and the form itself are pages of their own.
-void DescribePages(TWinControl* parent) {
-  if (dynamic_cast<TTabSheet*>(parent) || dynamic_cast<TForm*>(parent)) DescribePage(parent);
-  for (int i = 0; i < parent->ControlCount(); ++i)
-    if (auto* wc = dynamic_cast<TWinControl*>(parent->Controls(i))) DescribePages(wc);
+bool IsPage(const TControl* c) { return dynamic_cast<const TTabSheet*>(c) || dynamic_cast<const TForm*>(c); }
+
+// Every sheet and the form itself are pages of their own: the page c is
+// read on.
+TWinControl* PageOf(const TControl* c) {
+  TWinControl* p = c->Parent();
+  while (p && !IsPage(p)) p = p->Parent();
+  return p;
+}
+
+// A control Tab may stop at, read by its name.
+bool IsStop(const TControl* c) {
+  return c->Widget() && c->Widget()->focusPolicy() != Qt::NoFocus && !dynamic_cast<const TGroupBox*>(c);
+}
+
+// Marks what is to be taken again at w, and up to f that a container below
+// is marked.
+void Mark(TForm* f, TWinControl* w, bool TWinControl::ReadingMarks::*what) {
+  w->readingMarksInternal.*what = true;
+  for (TWinControl* c = w; c != f;) {
+    TWinControl* up = c->Parent();
+    if (!up || up->readingMarksInternal.below) break;
+    up->readingMarksInternal.below = true;
+    c = up;
+  }
+}
+
+// take(w) on w and each container down to the marked ones.
+template <class Take>
+void ForMarked(TWinControl* w, Take take) {
+  take(w);
+  if (!w->readingMarksInternal.below) return;
+  for (int i = 0; i < w->ControlCount(); ++i)
+    if (auto* wc = dynamic_cast<TWinControl*>(w->Controls(i))) ForMarked(wc, take);
+}
+
+// The chains through the marked containers linked again (a container's
+// chain takes in everything below it), the marks cleared.
+void LinkMarked(TWinControl* w, TForm* f, bool linked) {
+  TWinControl::ReadingMarks& m = w->readingMarksInternal;
+  const bool link = m.chain && !linked;
+  m.chain = false;
+  if (link) {
+    QWidget* last = StopBeforeChildren(w, f, f->Widget());
+    LinkChain(w, f->Widget(), last);
+  }
+  if (!m.below) return;
+  m.below = false;
+  for (int i = 0; i < w->ControlCount(); ++i)
+    if (auto* wc = dynamic_cast<TWinControl*>(w->Controls(i))) LinkMarked(wc, f, linked || link);
+}
+
+// A new control's containers: their children to be named, its pages
+// described.
+void MarkNamesBelow(TForm* f, TWinControl* w) {
+  Mark(f, w, &TWinControl::ReadingMarks::names);
+  if (IsPage(w)) Mark(f, w, &TWinControl::ReadingMarks::describe);
+  for (int i = 0; i < w->ControlCount(); ++i)
+    if (auto* wc = dynamic_cast<TWinControl*>(w->Controls(i))) MarkNamesBelow(f, wc);
+}
+
+// Beside c stands a field named by a label: where c stands or whether it
+// shows may put it between the two.
+bool BesideFieldsNamedByLabels(const TControl* c) {
+  const TWinControl* parent = c->Parent();
+  if (!parent) return false;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    const TControl* o = parent->Controls(i);
+    if (o != c && TakesName(o) && o->AccessibleName().empty()) return true;
+  }
+  return false;
+}
+
+// A label stands right beside c on its row (its caption, once c has none).
+bool LabelBesideOnTheRight(const TControl* c) {
+  const TWinControl* parent = c->Parent();
+  if (!parent) return false;
+  const TRect r = c->BoundsRect();
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    const TControl* o = parent->Controls(i);
+    if (dynamic_cast<const TLabel*>(o) && BesideOnTheRight(r, o->BoundsRect())) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -394,7 +614,7 @@ std::vector<TControl*> InReadingOrder(const TWinControl* parent) {
   // part in rows.
   const std::vector<TControl*> beside = GroupsBesideColumn(kids);
   if (beside.empty()) {
-    SortInRows(kids.begin(), kids.end());
+    SortInColumnsOrRows(kids.begin(), kids.end());
     KeepStackedGroupsTogether(kids.begin(), kids.end());
   } else {
     int left = beside.front()->Left(), bottom = 0;
@@ -411,7 +631,7 @@ std::vector<TControl*> InReadingOrder(const TWinControl* parent) {
       return !isBeside(c) && c->Top() < columnBottom && c->Left() < left;
     });
     const auto below = std::stable_partition(groups, kids.end(), isBeside);
-    SortInRows(kids.begin(), groups);
+    SortInColumnsOrRows(kids.begin(), groups);
     SortInRows(groups, below);
     SortInRows(below, kids.end());
     KeepStackedGroupsTogether(below, kids.end());
@@ -422,40 +642,83 @@ std::vector<TControl*> InReadingOrder(const TWinControl* parent) {
 
 void ApplyReading(TForm* f) {
   if (!f || f->ViewDead()) return;
-  const TForm::ReadingDirt dirt = f->TakeReadingDirtInternal();
-  if (dirt.names || dirt.allNames) NameContainers(f, dirt.allNames);
-  if (dirt.names || dirt.allNames || dirt.descriptions) DescribePages(f);
-  if (!dirt.order) return;
-  QWidget* last = nullptr;
-  LinkChain(f, f->Widget(), last);
+  f->ReadingTakenInternal();
+  ForMarked(f, [f](TWinControl* w) {
+    if (!w->readingMarksInternal.names) return;
+    w->readingMarksInternal.names = false;
+    if (!NameChildren(w)) return;
+    TWinControl* page = IsPage(w) ? w : PageOf(w);
+    if (page) Mark(f, page, &TWinControl::ReadingMarks::describe);
+  });
+  ForMarked(f, [](TWinControl* w) {
+    if (!w->readingMarksInternal.describe) return;
+    w->readingMarksInternal.describe = false;
+    DescribePage(w);
+  });
+  LinkMarked(f, f, false);
 }
+
+void SetReadingObserver(ReadingObserver observer) { Observer() = std::move(observer); }
 
 void ReadingChanged(TControl* c, ReadingChange what) {
   TForm* f = c ? c->ParentForm() : nullptr;
   if (!f || f->ViewDead()) return;
-  TForm::ReadingDirt dirt;
-  TWinControl* stale = nullptr;
-  const bool named = dynamic_cast<TLabel*>(c) || TakesName(c) || CaptionedOnTheRight(c);
+  TWinControl* parent = c == f ? nullptr : c->Parent();
+  auto* label = dynamic_cast<TLabel*>(c);
+  auto* wc = dynamic_cast<TWinControl*>(c);
+  bool marked = false;
+  using M = TWinControl::ReadingMarks;
+  const auto mark = [&](TWinControl* w, bool M::*what) {
+    if (!w) return;
+    Mark(f, w, what);
+    marked = true;
+  };
   switch (what) {
     case ReadingChange::Caption:
-      if (auto* group = dynamic_cast<TGroupBox*>(c)) stale = group;
-      else if (named) stale = c->Parent();
-      dirt.descriptions = true;
+      // A label calls only while it names a control.
+      if (label || CaptionedOnTheRight(c)) mark(parent, &M::names);
+      // A caption of its own frees the label beside it.
+      else if ((dynamic_cast<TCheckBox*>(c) || dynamic_cast<TSpeedButton*>(c)) && LabelBesideOnTheRight(c))
+        mark(parent, &M::names);
+      if (auto* group = dynamic_cast<TGroupBox*>(c)) mark(group, &M::names);
+      if (IsStop(c) || dynamic_cast<TGroupBox*>(c)) mark(PageOf(c), &M::describe);
+      break;
+    case ReadingChange::Shown:
+      if (label ? MayName(label) : CaptionedOnTheRight(c) || (wc && BesideFieldsNamedByLabels(c)))
+        mark(parent, &M::names);
+      if (wc || IsStop(c)) mark(PageOf(c), &M::describe);
+      break;
+    case ReadingChange::Named:
+      if ((TakesName(c) || CaptionedOnTheRight(c)) && c->AccessibleName().empty()) mark(parent, &M::names);
+      if (IsStop(c)) mark(PageOf(c), &M::describe);
+      break;
+    case ReadingChange::Described:
+      // The program's description stands in for the groups'.
+      if (IsStop(c) && c->AccessibleDescription().empty()) mark(PageOf(c), &M::describe);
       break;
     case ReadingChange::Moved:
-      if (named) stale = c->Parent();
+      if (parent) parent->SetReadingOrderKnownInternal(false);
       // Labels and pictures take no focus; picture buttons do.
-      dirt.order = !dynamic_cast<TGraphicControl*>(c) || dynamic_cast<TSpeedButton*>(c);
+      if (wc || IsStop(c)) mark(parent, &M::chain);
+      if (label ? MayName(label) : CaptionedOnTheRight(c) || wc) mark(parent, &M::names);
       break;
-    case ReadingChange::Added: dirt.order = dirt.allNames = true; break;
-    case ReadingChange::Order: dirt.order = true; break;
+    case ReadingChange::Added:
+      mark(parent, &M::chain);
+      mark(parent, &M::names);
+      if (wc) {
+        MarkNamesBelow(f, wc);
+        marked = true;
+      }
+      mark(PageOf(c), &M::describe);
+      break;
+    case ReadingChange::Order: {
+      TWinControl* ordered = dynamic_cast<TPageControl*>(c) ? wc : parent;
+      if (ordered) ordered->SetReadingOrderKnownInternal(false);
+      mark(ordered, &M::chain);
+      break;
+    }
   }
-  if (stale) {
-    stale->namesStaleInternal = true;
-    dirt.names = true;
-  }
-  if (!dirt.order && !dirt.names && !dirt.allNames && !dirt.descriptions) return;
-  if (!f->MarkReadingDirtyInternal(dirt)) return;
+  if (!marked || !f->QueueReadingInternal()) return;
   QMetaObject::invokeMethod(
       f->Widget(), [f] { ApplyReading(f); }, Qt::QueuedConnection);
 }

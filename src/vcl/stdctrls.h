@@ -19,6 +19,7 @@ class TLabel : public TGraphicControl {
   void SetColor(TColor c) override;
   // vcl internal: the label names the control it stands before.
   void NamesControlInternal(bool v) { namesControl_ = v; }
+  bool NamesControlInternal() const { return namesControl_; }
 
  protected:
   void ApplyCaption() override;

@@ -49,10 +49,10 @@ bool IsSaveButton(TControl* c) {
 }
 
 // b follows a in reading order among the children of one parent: a lower
-// row, or the same row further right.
+// row, the same row further right, or a column to the right.
 bool ReadsAfter(const TRect& a, const TRect& b) {
   const int half = std::max(4, std::min(a.Height(), b.Height()) / 2);
-  if (b.Top >= a.Top + half) return true;
+  if (b.Top >= a.Top + half || b.Left >= a.Right) return true;
   return std::abs(b.Top - a.Top) < half && b.Left > a.Left;
 }
 
@@ -202,7 +202,7 @@ TEST_F(Keyboard, NoControlTakesTheFocusOutOfView) {
 // Pages laid out in columns and in rows: the M5 configuration reads its left
 // column of loose fields whole before the groups beside it (on every M5
 // terminal, whichever of its rows are hidden); the J7 configuration, two
-// columns of fields in rows, reads row by row.
+// columns of fields, reads column by column.
 TEST_F(Keyboard, AColumnOfFieldsIsReadWholeBeforeTheGroupsBesideIt) {
   TForm1& f = *form_;
   f.Show();
@@ -226,7 +226,7 @@ TEST_F(Keyboard, AColumnOfFieldsIsReadWholeBeforeTheGroupsBesideIt) {
   std::vector<String> names;
   // After the tab bar (the page itself takes no focus).
   for (size_t i = 1; i < std::min<size_t>(walk.size(), 5); ++i) names.push_back(walk[i]->Name());
-  EXPECT_EQ(names, (std::vector<String>{"J7_K1tn_T", "J7_Per_Time_B", "J7_K1tt_T", "J7_I2nom_B"}));
+  EXPECT_EQ(names, (std::vector<String>{"J7_K1tn_T", "J7_K1tt_T", "J7_K2tn_T", "J7_K2tt_T"}));
 }
 
 TEST_F(Keyboard, TabFromTheLastFieldOfTheOscillographSettingsGoesToTheStartBoxes) {

@@ -30,6 +30,7 @@
 #include "vcl/grids.h"
 #include "vcl/hooks_internal.h"
 #include "vcl/qtbridge.h"
+#include "vcl/reading.h"
 #include "vcl/stdctrls.h"
 #include "vcl/thread.h"
 #include "platform/text.h"
@@ -976,6 +977,18 @@ void WaitFor(TThread& t) { hooks::Access::WaitFor(t); }
 bool Finished(const TThread& t) { return hooks::Access::Finished(t); }
 
 int TabOrder(const TWinControl* c) { return hooks::Access::TabOrder(*c); }
+
+std::vector<ReadingWorkRecord> TakeReadingWork() {
+  static std::vector<ReadingWorkRecord> records;
+  static const bool watching = (SetReadingObserver([](const TWinControl* c, ReadingWork w) {
+                                  records.push_back({c, w == ReadingWork::Order   ? "order"
+                                                        : w == ReadingWork::Names ? "names"
+                                                                                  : "descriptions"});
+                                }),
+                                true);
+  (void)watching;
+  return std::exchange(records, {});
+}
 
 void SetSelected(TTreeView* t, TTreeNode* n) { hooks::Access::SetSelected(*t, n); }
 void SetRow(TStringGrid* g, int r) { hooks::Access::SetRow(*g, r); }

@@ -183,6 +183,14 @@ void WaitFor(TThread& t);
 bool Finished(const TThread& t);
 // The control's place in the reading order of its parent, which Tab follows.
 int TabOrder(const TWinControl* c);
+// Each time a container's children were read again since the last call:
+// their order ("order"), their names ("names"), or a page's descriptions of
+// names that repeat ("descriptions"). The first call starts the record.
+struct ReadingWorkRecord {
+  const TWinControl* Container = nullptr;
+  std::string Work;
+};
+std::vector<ReadingWorkRecord> TakeReadingWork();
 // From code, no event: a tree's selection; a grid's
 // current row (EInvalidOperation out of range); a grid's default column
 // width (the widths set before forgotten); a panel's outer bevel; a speed

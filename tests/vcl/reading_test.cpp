@@ -93,33 +93,47 @@ std::vector<std::string> TabChain(TForm& form, const std::vector<const char*>& f
   return chain;
 }
 
-// A column of fields with groups beside it that begin no higher: the column
-// whole first. A group beside the first row of a page of rows, beginning
-// above it: read with that row.
+// A column of fields with groups beside it whose frames begin a little
+// above its first row (less than half the row's height), their bodies below
+// it: the column whole first.
 TEST(Reading, AColumnOfFieldsIsReadBeforeTheGroupsBesideIt) {
   TForm form{nullptr};
   form.SetBounds(0, 0, 700, 400);
-  auto* right = Place<TGroupBox>(&form, "Right", 400, 8, 200, 100);
+  auto* right = Place<TGroupBox>(&form, "Right", 400, 33, 200, 100);
   Place<TEdit>(right, "InRight", 8, 20);
-  auto* middle = Place<TGroupBox>(&form, "Middle", 200, 8, 180, 100);
+  auto* middle = Place<TGroupBox>(&form, "Middle", 200, 33, 180, 100);
   Place<TEdit>(middle, "InMiddle", 8, 20);
   for (int row = 0; row < 4; ++row) {
     static const char* const names[] = {"Column1", "Column2", "Column3", "Column4"};
     static const char* const labels[] = {"Label1", "Label2", "Label3", "Label4"};
-    Label(&form, labels[row], "Поле", 8, 11 + 24 * row);
-    Place<TEdit>(&form, names[row], 100, 8 + 24 * row);
+    Label(&form, labels[row], "Поле", 8, 43 + 24 * row);
+    Place<TEdit>(&form, names[row], 100, 40 + 24 * row);
   }
   form.Show();
   vcl::ProcessEventsFor(1);
   const std::vector<const char*> fields = {"Column1", "Column2", "Column3", "Column4", "InMiddle", "InRight"};
   EXPECT_EQ(TabChain(form, fields),
             (std::vector<std::string>{"Column1", "Column2", "Column3", "Column4", "InMiddle", "InRight"}));
-  // Rows: the groups begin above the fields.
-  middle->SetTop(2);
-  right->SetTop(2);
+}
+
+// Fields standing in two columns are read column by column, the left one
+// first; a column of one field per row beside labels is one column.
+TEST(Reading, FieldsInColumnsAreReadColumnByColumn) {
+  TForm form{nullptr};
+  form.SetBounds(0, 0, 700, 400);
+  std::vector<const char*> fields;
+  static const char* const names[2][3] = {{"Left1", "Left2", "Left3"}, {"Right1", "Right2", "Right3"}};
+  for (int column = 1; column >= 0; --column)
+    for (int row = 0; row < 3; ++row) {
+      Label(&form, "", "Поле", 16 + 200 * column, 12 + 44 * row);
+      Place<TEdit>(&form, names[column][row], 16 + 200 * column, 28 + 44 * row, 121, 21);
+    }
+  for (const auto& column : names)
+    for (const char* name : column) fields.push_back(name);
+  form.Show();
   vcl::ProcessEventsFor(1);
   EXPECT_EQ(TabChain(form, fields),
-            (std::vector<std::string>{"Column1", "InMiddle", "InRight", "Column2", "Column3", "Column4"}));
+            (std::vector<std::string>{"Left1", "Left2", "Left3", "Right1", "Right2", "Right3"}));
 }
 
 // A group framed up to 4 pixels above a column of fields, at its right, is
@@ -287,4 +301,54 @@ TEST(Reading, ARepeatedCaptionIsToldByItsGroups) {
   boxes[0]->SetAccessibleDescription("вкл");
   vcl::ProcessEventsFor(1);
   EXPECT_EQ(description(boxes[0]), U("вкл"));
+}
+
+// What was read again, as "container what" in order.
+std::vector<std::string> ReadAgain() {
+  std::vector<std::string> out;
+  for (const vcl::ReadingWorkRecord& r : vcl::TakeReadingWork()) out.push_back(r.Container->Name() + " " + r.Work);
+  return out;
+}
+
+// A refresh shows values: a lamp's state, a number growing its label. The
+// form reads nothing again for them. A caption that names a field, and a
+// field moved, are read again in their own group alone.
+TEST(Reading, AValueShownIsNotReadAgainALayoutChangeOnlyInItsGroup) {
+  TForm form{nullptr};
+  form.SetName("Form");
+  form.SetBounds(0, 0, 600, 400);
+  auto* lamps = Place<TGroupBox>(&form, "Lamps", 8, 8, 250, 100);
+  auto* lamp = Place<TPaintBox>(lamps, "Lamp", 8, 20, 23, 23);
+  Label(lamps, "LampL", "Пуск", 40, 24);
+  auto* values = Place<TGroupBox>(&form, "Values", 270, 8, 250, 100);
+  Label(values, "IaL", "Ia", 8, 20);
+  TLabel* ia = Label(values, "Ia", "0", 64, 20);
+  Label(values, "IaUnit", "А", 138, 20);
+  Place<TEdit>(values, "Limit", 8, 60);
+  auto* link = Place<TGroupBox>(&form, "Link", 8, 120, 300, 120);
+  TLabel* speedL = Label(link, "SpeedL", "Скорость", 8, 16);
+  auto* speed = Place<TComboBox>(link, "Speed", 8, 32);
+  Place<TEdit>(link, "Address", 120, 32);
+  form.Show();
+  vcl::ProcessEventsFor(1);
+  ReadAgain();
+  for (const char* value : {"12.5", "1234.56", "7"}) {
+    lamp->SetAccessibleDescription(value[0] == '1' ? "вкл" : "откл");
+    ia->SetCaption(value);
+    vcl::ProcessEventsFor(1);
+  }
+  EXPECT_EQ(ReadAgain(), std::vector<std::string>{});
+  EXPECT_EQ(U(lamp->Widget()->accessibleName()), U("Пуск"));
+
+  speedL->SetCaption("Скорость обмена");
+  vcl::ProcessEventsFor(1);
+  EXPECT_EQ(U(speed->Widget()->accessibleName()), U("Скорость обмена"));
+  EXPECT_EQ(ReadAgain(), (std::vector<std::string>{"Link names", "Form descriptions"}));
+
+  EXPECT_EQ(TabChain(form, {"Limit", "Address", "Speed"}), (std::vector<std::string>{"Limit", "Speed", "Address"}));
+  // Below the address now: read after it, by the same caption above it.
+  speed->SetTop(70);
+  vcl::ProcessEventsFor(1);
+  EXPECT_EQ(ReadAgain(), (std::vector<std::string>{"Link names", "Link order"}));
+  EXPECT_EQ(TabChain(form, {"Limit", "Address", "Speed"}), (std::vector<std::string>{"Limit", "Address", "Speed"}));
 }
