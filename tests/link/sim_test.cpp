@@ -714,7 +714,9 @@ TEST_F(RepeatedReply, BytesBetweenExchangesAreTakenAndCounted) {
     }
     const int result = m.ReadHoldingRegs(4, 3);
     link_hold::Install(nullptr);
-    if (held) ASSERT_TRUE(hold.copyIn);
+    if (held) {
+      ASSERT_TRUE(hold.copyIn);
+    }
     ASSERT_EQ(result, ModbusOk);
     EXPECT_EQ(m.RegImage[4], 0x4444);  // its own reply, not the copy
     EXPECT_EQ(m.StrayBytes(), 11u);    // the copy: 5 + 2 x 3 bytes
@@ -725,11 +727,15 @@ TEST_F(RepeatedReply, BytesBetweenExchangesAreTakenAndCounted) {
     SCOPED_TRACE(atFirst ? "garbage at the transfer's first exchange" : "garbage at its second");
     const uint64_t before = m.StrayBytes();
     m.BeginTransfer(TransferKind::Blocks);
-    if (!atFirst) ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);
+    if (!atFirst) {
+      ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);
+    }
     term.InjectFault({.kind = Fault::GarbageBefore, .garbage = {0xFF, 0x00, 0x55}});
     ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);
     EXPECT_EQ(m.StrayBytes(), before + 3);
-    if (atFirst) ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);  // a clean exchange marks nothing
+    if (atFirst) {
+      ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);  // a clean exchange marks nothing
+    }
     EXPECT_EQ(m.TransferShifted(false), !atFirst);
   }
 }
