@@ -42,7 +42,7 @@ struct Variant {
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // Opens the terminal at address 3 through the tree, as the user does.
-bool OpenTerminal(TForm1& f) {
+bool OpenSimulatedTerminal(TForm1& f) {
   TTreeNodes* nodes = f.TreeView1->Items();
   nodes->Clear();
   static int mark = 1;
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
       });
       auto form = std::make_unique<TForm1>(nullptr);
       TForm1& f = *form;
-      if (!OpenTerminal(f) || f.DeviceType != v.deviceType) {
+      if (!OpenSimulatedTerminal(f) || f.DeviceType != v.deviceType) {
         std::printf("%s did not open\n", v.model);
         ++failures;
         continue;
