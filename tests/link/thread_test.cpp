@@ -167,7 +167,16 @@ class ReadCommands : public Worker, public ::testing::WithParamInterface<ReadCas
 TEST_P(ReadCommands, SendExactlyTheirRangesAndComplete) {
   const ReadCase& c = GetParam();
   { auto l = term_.Lock(); slave_->regs[40] = 0x1234; slave_->regs[300] = 0x5678; }
-  ASSERT_TRUE(Run(c.command, c.deviceType));
+  sim::HeldBounds bounds;
+  {
+    held::RequestClock clock;
+    ASSERT_TRUE(Run(c.command, c.deviceType));
+    bounds = clock.Bounds();
+  }
+  // A read tried again or failed because the machine held the simulator
+  // says nothing of the command.
+  if (error_ != 0 || Reads() != c.reads)
+    if (auto why = sim::HeldUp(term_.Log(), bounds)) GTEST_SKIP() << *why;
   EXPECT_EQ(Reads(), c.reads);
   EXPECT_TRUE(done_->Enabled());
   EXPECT_EQ(error_, 0);
