@@ -291,7 +291,9 @@ TEST_P(CopyAheadWithHolds, FailsOrShowsExactlyWhatTheTerminalHolds) {
         for (size_t r = 0; r < rows.size(); ++r) {
           if (rows[r].empty() || rows[r][1] == "old" || rows[r][1].empty()) continue;
           EXPECT_LT(r, whole.size());
-          if (r < whole.size()) EXPECT_EQ(rows[r], whole[r]) << "row " << r + 1;
+          if (r < whole.size()) {
+            EXPECT_EQ(rows[r], whole[r]) << "row " << r + 1;
+          }
         }
         if (download) {
           for (const char* ext : Extensions)

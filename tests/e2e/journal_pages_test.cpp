@@ -689,7 +689,9 @@ TEST_F(JournalWindow, TheExportButtonWaitsForTheQuiet) {
           EXPECT_EQ(messages, std::vector<String>{"Терминал не отвечает"});
         } else {
           EXPECT_TRUE(offered.has_value());
-          if (offered) EXPECT_GE(*offered - LastReplyWritten(log), std::chrono::milliseconds(49));
+          if (offered) {
+            EXPECT_GE(*offered - LastReplyWritten(log), std::chrono::milliseconds(49));
+          }
           EXPECT_EQ(messages, std::vector<String>{});
         }
         return std::nullopt;
