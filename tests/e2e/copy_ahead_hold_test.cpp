@@ -17,6 +17,7 @@
 #include "link/comport.h"
 #include "link/exchange_hold.h"
 #include "osc_fixture.h"
+#include "support/held_retry.h"
 #include "vcl/dialogs.h"
 #include "vcl/grids.h"
 
@@ -119,35 +120,6 @@ struct HoldInstalled {
   explicit HoldInstalled(link_hold::ExchangeHold* h) { link_hold::Install(h); }
   ~HoldInstalled() { link_hold::Install(nullptr); }
 };
-
-// The terminal was held up by a loaded machine: one of its writes began more
-// than 40 ms after it could have (its request written, its write before
-// done), beyond the gap the copy puts before the reply held behind it and
-// the delay asked of the last reply.
-bool TerminalHeld(const std::vector<sim::Frame>& log, std::chrono::microseconds gap,
-                  std::chrono::milliseconds lastLate,
-                  const std::vector<std::chrono::steady_clock::time_point>& written) {
-  std::chrono::steady_clock::time_point ready{};
-  int requests = 0, repliesSinceRequest = 0;
-  bool heldBehindCopy = false;
-  for (const sim::Frame& f : log) {
-    if (f.fromMaster) {
-      if (f.garbage) continue;
-      ++requests;
-      repliesSinceRequest = 0;
-      const size_t i = static_cast<size_t>(requests - 1);
-      ready = std::max(ready, i < written.size() && written[i].time_since_epoch().count() != 0 ? written[i] : f.t);
-      continue;
-    }
-    const auto begun = f.started.value_or(f.t);
-    const auto allowed = 40ms + (heldBehindCopy ? gap : std::chrono::microseconds(0)) +
-                         (requests == Items + 1 ? lastLate : std::chrono::milliseconds(0));
-    if (begun - ready > allowed) return true;
-    heldBehindCopy = requests == CopyExchange && repliesSinceRequest++ == 0;
-    ready = f.written.value_or(begun);
-  }
-  return false;
-}
 
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -263,14 +235,15 @@ TEST_P(CopyAheadWithHolds, FailsOrShowsExactlyWhatTheTerminalHolds) {
     for (const char* ext : Extensions) files.push_back(Slurp(dir_ / ("rec" + std::string(ext))));
   }
 
-  const auto start = std::chrono::steady_clock::now();
-  int failed = 0, readWhole = 0, unanswerable = 0;
+  bool stop = false;  // the line not left clean: no later case can judge
   for (const StepRow& step : Steps) {
     for (const int gapUs : GapsUs) {
-      SCOPED_TRACE(std::string("held ") + step.name + ", the copy " + std::to_string(gapUs / 1000.0) + " ms ahead");
+      const std::string what =
+          std::string("held ") + step.name + ", the copy " + std::to_string(gapUs / 1000.0) + " ms ahead";
+      SCOPED_TRACE(what);
       // A terminal that a loaded machine holds up past the read interval is
       // one no rule can catch: such a try says nothing and is made again.
-      for (int attempt = 0; attempt < 3; ++attempt) {
+      held::TryWhileHeld(what, [&]() -> held::Try {
         if (download)
           OlderFiles();
         else
@@ -285,23 +258,32 @@ TEST_P(CopyAheadWithHolds, FailsOrShowsExactlyWhatTheTerminalHolds) {
           term_.InjectFault({.kind = sim::Fault::Slow, .delayMs = step.lastReplyLateMs, .onlyFunction = k.function});
         }
         std::vector<String> messages;
-        std::vector<std::chrono::steady_clock::time_point> written;
+        sim::HeldBounds bounds;
         {
           HoldUntilSent hold(term_, step.step, form_->Device->ExchangeCount());
           HoldInstalled installed(&hold);
           messages = Run(download);
-          written = hold.Written();
+          bounds.written = hold.Written();
         }
         term_.ClearFaults();
-        ASSERT_GE(term_.RequestCount() - requests, static_cast<size_t>(CopyExchange)) << "the copy was not sent";
+        const bool copySent = term_.RequestCount() - requests >= static_cast<size_t>(CopyExchange);
+        EXPECT_TRUE(copySent) << "the copy was not sent";
         // All the terminal holds has gone out: the next case starts clean.
-        ASSERT_TRUE(term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, 5s));
-        ASSERT_EQ(form_->Device->LinkLost, 0);
-        if (TerminalHeld(term_.Log(), std::chrono::microseconds(gapUs), std::chrono::milliseconds(step.lastReplyLateMs),
-                         written)) {
-          ++unanswerable;
-          continue;
+        const bool drained = term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, 5s);
+        EXPECT_TRUE(drained);
+        EXPECT_EQ(form_->Device->LinkLost, 0);
+        if (!copySent || !drained || form_->Device->LinkLost != 0) {
+          stop = true;
+          return std::nullopt;
         }
+        bounds.requests = bounds.written.size();
+        bounds.baud = GetParam().baud;
+        bounds.apart = std::chrono::microseconds(gapUs);
+        if (step.lastReplyLateMs > 0) {
+          bounds.slowRequest = Items + 1;
+          bounds.slowBy = std::chrono::milliseconds(step.lastReplyLateMs);
+        }
+        if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
         if (messages.empty()) {
           // Read whole: exactly the terminal's rows, samples and files.
           EXPECT_EQ(Rows(), whole);
@@ -310,10 +292,8 @@ TEST_P(CopyAheadWithHolds, FailsOrShowsExactlyWhatTheTerminalHolds) {
           }
           for (size_t i = 0; i < files.size(); ++i)
             EXPECT_EQ(Slurp(dir_ / ("rec" + std::string(Extensions[i]))), files[i]) << Extensions[i];
-          ++readWhole;
-          break;
+          return std::nullopt;
         }
-        ++failed;
         EXPECT_EQ(messages, std::vector<String>{"Терминал не отвечает"});
         if (k.transfer == Transfer::FaultJournal) {
           EXPECT_FALSE(form_->Find<TButton>(k.exportButton)->Enabled());
@@ -322,22 +302,21 @@ TEST_P(CopyAheadWithHolds, FailsOrShowsExactlyWhatTheTerminalHolds) {
         const std::vector<std::vector<String>> rows = Rows();
         for (size_t r = 0; r < rows.size(); ++r) {
           if (rows[r].empty() || rows[r][1] == "old" || rows[r][1].empty()) continue;
-          ASSERT_LT(r, whole.size());
-          EXPECT_EQ(rows[r], whole[r]) << "row " << r + 1;
+          EXPECT_LT(r, whole.size());
+          if (r < whole.size()) {
+            EXPECT_EQ(rows[r], whole[r]) << "row " << r + 1;
+          }
         }
         if (download) {
           for (const char* ext : Extensions)
             EXPECT_EQ(Slurp(dir_ / ("rec" + std::string(ext))), "older " + std::string(ext)) << ext;
         }
-        break;
-      }
+        return std::nullopt;
+      });
+      if (stop) break;
     }
+    if (stop) break;
   }
-  std::printf("%s at %u baud: %d failed, %d read whole, %d tries with a terminal held up; %lld ms\n", k.name,
-              GetParam().baud, failed, readWhole, unanswerable,
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         std::chrono::steady_clock::now() - start)
-                                         .count()));
   term_.SetWireBaud(0);
 }
 

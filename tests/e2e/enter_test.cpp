@@ -10,7 +10,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <fstream>
 #include <set>
+#include <sstream>
+#include <utility>
 
 #include "app/dialogs.h"
 #include "link/password.h"
@@ -44,28 +47,28 @@ bool HasKeyHandler(TControl* c) {
   return w && w->OnKeyDown;
 }
 
-// Controls that each page gives Enter to, or not: a check that
-// the walk below meets them with the right binding.
-struct Binding {
-  const char* node;
-  const char* sheet;
-  const char* control;
-  bool saves;
-};
-constexpr Binding kBindings[] = {
-    {"MN5", "TabSheet7", "Oscillog", true},
-    {"MN5", "TabSheet7", "Oscillog_all_T", true},
-    {"MN5", "TabSheet17", "MN5_ConfBox", true},
-    {"MN5", "TabSheet18", "MN5ListBox", true},
-    {"MN5", "TabSheet18", "MN5_VD1", false},
-    {"MN5", "TabSheet18", "MN5_UROVReleKL1", false},
-    {"M5 2 трансформатора", "TabSheet3", "M5_KoefTT_T", true},
-    {"M5 2 трансформатора", "TabSheet3", "Invers_input4_B", false},
-    {"M5 2 трансформатора", "TabSheet4", "MTZ_Worck_B", true},
-    {"J7", "TabSheet13", "J7_Per_Time_B", true},
-    {"7L", "TabSheet15", "Time_trans_KPDN_B", true},
-    {"UX", "TabSheet22", "SinputD1Inv_B", true},
-};
+// Every control that the pages bind Enter to (its page's save), by terminal
+// (in UTF-8) and page: tests/e2e/enter_bound.txt. Every other control of
+// these pages takes Enter for nothing.
+using BoundControls = std::map<std::pair<std::string, std::string>, std::set<std::string>>;
+BoundControls ReadBound() {
+  BoundControls bound;
+  std::ifstream in(std::string(RELAYTOOL_SOURCE_DIR) + "/tests/e2e/enter_bound.txt");
+  const auto trim = [](std::string t) {
+    t.erase(0, t.find_first_not_of(' '));
+    t.erase(t.find_last_not_of(' ') + 1);
+    return t;
+  };
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t a = line.find('|'), b = line.find('|', a + 1);
+    if (b == std::string::npos) continue;
+    std::istringstream names(line.substr(b + 1));
+    auto& set = bound[{trim(line.substr(0, a)), trim(line.substr(a + 1, b - a - 1))}];
+    for (std::string name; names >> name;) set.insert(name);
+  }
+  return bound;
+}
 
 class EnterOnPages : public OpeningWindow {
  protected:
@@ -89,7 +92,7 @@ class EnterOnPages : public OpeningWindow {
   // Return (or keypad Enter) on c, which has the focus: what it did, "" for
   // "saved once and nothing else" where the handler takes Enter and "nothing"
   // elsewhere.
-  std::string EnterOn(TWinControl* c, bool keypad) {
+  std::string EnterOn(TWinControl* c, bool bound, bool keypad) {
     TForm1& f = *form_;
     if (!vcl::UserTabFocus(c)) return "takes no focus";
     int handled = 0;
@@ -121,7 +124,7 @@ class EnterOnPages : public OpeningWindow {
     std::string out;
     const auto note = [&out](const std::string& s) { out += (out.empty() ? "" : ", ") + s; };
     if (was && handled != 1) note("handler ran " + std::to_string(handled) + " times");
-    if (HasKeyHandler(c) != saved) note(saved ? "saved" : "did not save");
+    if (bound != saved) note(saved ? "saved" : "did not save");
     for (const std::string& e : effects_) note(e);
     for (const vcl::MessageBoxRecord& m : shown) note("message " + U(m.Text));
     if (vcl::ModalForms().size() != modals) note("a dialog opened");
@@ -141,22 +144,28 @@ class EnterOnPages : public OpeningWindow {
 // click, a double click, a message or a dialog.
 TEST_F(EnterOnPages, EnterRunsTheBoundSaveAloneOnEveryPage) {
   std::map<std::string, std::set<std::string>> findings;  // finding -> where
-  std::map<std::string, std::map<std::string, bool>> met;  // node sheet -> control -> saves
+  const BoundControls boundControls = ReadBound();
+  ASSERT_GE(boundControls.size(), 20u) << "tests/e2e/enter_bound.txt not read";
+  std::map<std::pair<std::string, std::string>, std::set<std::string>> met;  // controls walked
   int pressed = 0;
-  const auto walkShown = [&](const std::string& where, const std::string& key, TTabSheet* sheet) {
+  const auto walkShown = [&](const std::string& where, const String& node, TTabSheet* sheet) {
     WatchClicks();
+    const auto page = boundControls.find({U(node), U(sheet->Name())});
+    const std::set<std::string> boundHere = page == boundControls.end() ? std::set<std::string>{} : page->second;
     std::vector<TControl*> all;
     AllControls(sheet, all);
-    bool bound = false;
+    bool bound = !boundHere.empty();
     for (TControl* c : all) bound = bound || (HasKeyHandler(c) && Shown(c));
     if (!bound) return;
     for (TControl* c : all) {
       auto* w = dynamic_cast<TWinControl*>(c);
-      // Buttons without a handler press themselves (below); containers and
+      const bool listed = w && boundHere.count(U(w->Name())) > 0;
+      // Buttons that nothing binds press themselves (below); containers and
       // pictures take no focus.
-      if (!w || !Shown(w) || !vcl::TakesTabFocus(w) || (!HasKeyHandler(w) && dynamic_cast<TButton*>(w))) continue;
-      met[key][U(w->Name())] = HasKeyHandler(w);
-      const std::string r = EnterOn(w, ++pressed % 2 == 0);
+      if (!w || !Shown(w) || !vcl::TakesTabFocus(w) || (!listed && !HasKeyHandler(w) && dynamic_cast<TButton*>(w)))
+        continue;
+      met[{U(node), U(sheet->Name())}].insert(U(w->Name()));
+      const std::string r = EnterOn(w, listed, ++pressed % 2 == 0);
       if (!r.empty()) findings[U(w->Name()) + ": " + r].insert(where);
     }
   };
@@ -164,8 +173,7 @@ TEST_F(EnterOnPages, EnterRunsTheBoundSaveAloneOnEveryPage) {
     String node;
     for (const NodeFile& nf : kNodeFiles)
       if (where.rfind(nf.file + std::string(" "), 0) == 0) node = nf.node;
-    const std::string metKey = U(node) + " " + U(sheet->Name());
-    walkShown(where, metKey, sheet);
+    walkShown(where, node, sheet);
     // Pages that show one section or function at a time: each of them.
     std::vector<TControl*> all;
     AllControls(sheet, all);
@@ -176,7 +184,7 @@ TEST_F(EnterOnPages, EnterRunsTheBoundSaveAloneOnEveryPage) {
         ASSERT_TRUE(vcl::UserTabFocus(list));
         vcl::UserKeyToFocus(VK_DOWN);
         Settle();
-        walkShown(where + " " + U(list->Items()->Strings(row)), metKey, sheet);
+        walkShown(where + " " + U(list->Items()->Strings(row)), node, sheet);
       }
       ASSERT_TRUE(vcl::UserTabFocus(list));
       while (list->ItemIndex() > 0) vcl::UserKeyToFocus(VK_UP);
@@ -184,15 +192,10 @@ TEST_F(EnterOnPages, EnterRunsTheBoundSaveAloneOnEveryPage) {
     }
   }));
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << FindingsReport(findings);
-  for (const Binding& b : kBindings) {
-    SCOPED_TRACE(U(b.node) + " " + b.sheet + " " + b.control);
-    const auto page = met.find(U(b.node) + " " + b.sheet);
-    ASSERT_NE(page, met.end()) << "page not walked";
-    const auto at = page->second.find(b.control);
-    if (!b.saves && at == page->second.end()) continue;  // not shown with the first function
-    ASSERT_NE(at, page->second.end()) << "control not met";
-    EXPECT_EQ(at->second, b.saves);
-  }
+  // Every bound control was reached and tried.
+  for (const auto& [page, names] : boundControls)
+    for (const std::string& name : names)
+      EXPECT_TRUE(met[page].count(name)) << page.first << " " << page.second << " " << name << ": not met";
 }
 
 // The oscillograph page of a terminal: Return on the list button or on the

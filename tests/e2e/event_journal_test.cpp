@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "e2e/opening_fixture.h"
+#include "support/held_retry.h"
 
 namespace {
 
@@ -167,22 +168,32 @@ TEST_F(EventJournal, ACopyAheadOfTheRealReplyLeavesNoWrongRow) {
     events.push_back(sim::MakeEventRecord(sim::Stamp{12, 3, n, 7, 8, 9, 0}, 0x001, 0, 0));
   SetEvents(s, events);
   for (const int apartMs : {1, 20}) {
-    SCOPED_TRACE(std::to_string(apartMs) + " ms");
+    const std::string what = std::to_string(apartMs) + " ms";
+    SCOPED_TRACE(what);
     // A terminal that a loaded machine holds up past the read interval is
     // one the rule cannot catch: such a try says nothing and is made again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    held::TryWhileHeld(what, [&]() -> held::Try {
       f.ReestrSb->SetRowCount(3);
       f.ReestrSb->SetCells(1, 1, "old");
       f.ReestrSb->SetCells(1, 2, "old");
       const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
+      term_.ClearLog();
       term_.InjectFault({.kind = sim::Fault::None, .count = 4, .onlyFunction = 0x18});
       term_.InjectFault({.kind = sim::Fault::Again, .onlyFunction = 0x18, .apart = std::chrono::milliseconds(apartMs)});
-      Load();
+      sim::HeldBounds bounds;
+      {
+        held::RequestClock clock;
+        Load();
+        bounds = clock.Bounds(19200);
+      }
+      bounds.apart = std::chrono::milliseconds(apartMs);
+      bounds.lateBehind = std::chrono::milliseconds(20);
       term_.ClearFaults();
-      ASSERT_TRUE(term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, std::chrono::seconds(5)));
       const std::vector<String> messages = Messages();
       ResetHooks();
-      if (sim::SilenceBeforeLastWrite(term_.Log()) >= std::chrono::milliseconds(40)) continue;
+      if (!term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, std::chrono::seconds(5)))
+        return "the terminal had not sent the held reply 5 s after the read";
+      if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
       EXPECT_EQ(messages, std::vector<String>{"Терминал не отвечает"});
       for (int r = 1; r < f.ReestrSb->RowCount(); ++r) {
         const String cell = f.ReestrSb->Cells(1, r);
@@ -195,8 +206,8 @@ TEST_F(EventJournal, ACopyAheadOfTheRealReplyLeavesNoWrongRow) {
       if (apartMs == 20) {
         EXPECT_EQ(f.ReestrSb->RowCount(), 3);
       }
-      break;
-    }
+      return std::nullopt;
+    });
   }
   term_.SetWireBaud(0);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e/opening_fixture.h"
+#include "support/held_retry.h"
 #include "journals/journalpage.h"
 #include "journals/readers.h"
 #include "link/thread.h"
@@ -326,28 +327,33 @@ TEST_F(JournalWindow, ACopyAheadOfTheRealReplyLeavesNoWrongRow) {
   for (uint8_t n = 1; n <= 5; ++n) records.push_back(sim::MakeFaultRecord(38, {24, 3, n, 12, 30, 1, 0}, 1));
   SetFaults(s, records);
   for (const int apartMs : {1, 20, 200, 400}) {
-    SCOPED_TRACE(std::to_string(apartMs) + " ms");
+    const std::string what = std::to_string(apartMs) + " ms";
+    SCOPED_TRACE(what);
     // A terminal that a loaded machine holds up past the read interval is
     // one the rule cannot catch: such a try says nothing and is made again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    held::TryWhileHeld(what, [&]() -> held::Try {
       f.Reestr->SetRowCount(4);
       for (int r = 1; r < 4; ++r) f.Reestr->SetCells(1, r, "old");
       const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
+      term_.ClearLog();
       term_.InjectFault({.kind = sim::Fault::None, .count = 2, .onlyFunction = 0x20});
       term_.InjectFault({.kind = sim::Fault::Again, .onlyFunction = 0x20, .apart = std::chrono::milliseconds(apartMs)});
-      Click("Reestr_Load");
-      term_.ClearFaults();
-      // The held reply has gone out before the next read; a terminal the
-      // machine held up so long that it has not is tried again.
-      if (!term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, std::chrono::seconds(5))) {
-        vcl::ResetTestHooks();
-        vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
-        continue;
+      sim::HeldBounds bounds;
+      {
+        held::RequestClock clock;
+        Click("Reestr_Load");
+        bounds = clock.Bounds(19200);
       }
+      bounds.apart = std::chrono::milliseconds(apartMs);
+      bounds.lateBehind = std::chrono::milliseconds(20);
+      term_.ClearFaults();
       const std::vector<String> messages = Messages();
       vcl::ResetTestHooks();
       vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
-      if (sim::SilenceBeforeLastWrite(term_.Log()) >= std::chrono::milliseconds(40)) continue;
+      // The held reply has gone out before the next read.
+      if (!term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, std::chrono::seconds(5)))
+        return "the terminal had not sent the held reply 5 s after the read";
+      if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
       EXPECT_EQ(messages, std::vector<String>{"Терминал не отвечает"});
       EXPECT_FALSE(f.Find<TButton>("SaveExcel")->Enabled());
       for (int r = 1; r < f.Reestr->RowCount(); ++r) {
@@ -364,8 +370,8 @@ TEST_F(JournalWindow, ACopyAheadOfTheRealReplyLeavesNoWrongRow) {
       if (apartMs >= 200) {
         EXPECT_LE(f.Reestr->RowCount(), 4);
       }
-      break;
-    }
+      return std::nullopt;
+    });
   }
   term_.SetWireBaud(0);
 }
@@ -515,18 +521,33 @@ void Fill(sim::Terminal& term, sim::Slave& s, const Reading& r, int n) {
   }
 }
 
-// Opens the model; an opening a loaded machine held up past the read window
-// says nothing of the journals and is made again.
-sim::Slave& OpenWhole(sim::Terminal& term, const char* model, const std::function<void()>& open) {
+// Opens the model at address 3; an opening a loaded machine held up past the
+// read window says nothing of the journals and is made again. Null when
+// every try was held up (the case is skipped) or the opening failed.
+sim::Slave* OpenWhole(sim::Terminal& term, const char* model, const std::function<void()>& open) {
   sim::Slave* s = nullptr;
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  bool opened = false;
+  held::TryWhileHeld(std::string("the opening of ") + model, [&]() -> held::Try {
     s = &term.AddVariant(3, model);
-    open();
-    if (window_test::Messages().empty()) break;
-  }
-  vcl::ResetTestHooks();
-  vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
-  return *s;
+    term.ClearLog();
+    sim::HeldBounds bounds;
+    {
+      held::RequestClock clock;
+      open();
+      bounds = clock.Bounds();
+    }
+    const std::vector<String> messages = window_test::Messages();
+    vcl::ResetTestHooks();
+    vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
+    if (messages.empty()) {
+      opened = true;
+      return std::nullopt;
+    }
+    if (auto why = sim::HeldUp(term.Log(), bounds)) return why;
+    ADD_FAILURE() << "the opening of " << model << " failed with the terminal in time: " << messages.front();
+    return std::nullopt;
+  });
+  return opened ? s : nullptr;
 }
 
 // The time the terminal finished writing its last frame.
@@ -556,7 +577,8 @@ TEST_F(JournalWindow, AnEmptyReadEndsWithTheQuietToo) {
   for (const Case& c : cases) {
     const Reading& r = c.reading;
     if (!opened || std::string(opened) != r.model) {
-      slave = &OpenWhole(term_, r.model, [this] { OpenAddress(3); });
+      slave = OpenWhole(term_, r.model, [this] { OpenAddress(3); });
+      if (!slave) return;
       opened = r.model;
     }
     Fill(term_, *slave, r, c.count);
@@ -566,7 +588,7 @@ TEST_F(JournalWindow, AnEmptyReadEndsWithTheQuietToo) {
     for (const bool byteAfter : {true, false}) {
       SCOPED_TRACE(std::string(r.label) + ", count " + std::to_string(c.count) + (byteAfter ? ", byte after" : ""));
       // A terminal a loaded machine held up past the quiet says nothing: again.
-      for (int attempt = 0; attempt < 3; ++attempt) {
+      held::TryWhileHeld(std::string(r.label) + ", count " + std::to_string(c.count), [&]() -> held::Try {
         grid->SetRowCount(3);
         for (int row = 1; row < 3; ++row)
           for (int col = 0; col < grid->ColCount(); ++col) grid->SetCells(col, row, "old");
@@ -574,13 +596,21 @@ TEST_F(JournalWindow, AnEmptyReadEndsWithTheQuietToo) {
           term_.InjectFault({.kind = sim::Fault::GarbageAfter, .onlyFunction = r.function, .garbage = {0x00},
                              .apart = std::chrono::milliseconds(10)});
         term_.ClearLog();
-        Click(r.button);
+        sim::HeldBounds bounds;
+        {
+          held::RequestClock clock;
+          Click(r.button);
+          bounds = clock.Bounds(19200);
+        }
+        // The byte 10 ms after the reply, 30 ms late, would come after the quiet.
+        bounds.apart = std::chrono::milliseconds(10);
+        bounds.lateBehind = std::chrono::milliseconds(30);
         term_.ClearFaults();
         const std::vector<String> messages = Messages();
         vcl::ResetTestHooks();
         vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
-        if (byteAfter && sim::SilenceBeforeLastWrite(term_.Log()) >= std::chrono::milliseconds(40)) continue;
-        ASSERT_EQ(Pairs(r.function).size(), 1u);
+        if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
+        EXPECT_EQ(Pairs(r.function).size(), 1u);
         if (byteAfter) {
           EXPECT_EQ(messages, std::vector<String>{"Терминал не отвечает"});
           for (int col = 0; col < grid->ColCount(); ++col) EXPECT_EQ(grid->Cells(col, 1), "old") << col;
@@ -593,8 +623,8 @@ TEST_F(JournalWindow, AnEmptyReadEndsWithTheQuietToo) {
             EXPECT_EQ(grid->Cells(2, 1), "Нет событий");
           }
         }
-        break;
-      }
+        return std::nullopt;
+      });
     }
   }
   term_.SetWireBaud(0);
@@ -610,7 +640,8 @@ TEST_F(JournalWindow, TheExportButtonWaitsForTheQuiet) {
   sim::Slave* slave = nullptr;
   for (const Reading& r : {kFaults, kEvents, kSwitchings}) {
     if (!opened || std::string(opened) != r.model) {
-      slave = &OpenWhole(term_, r.model, [this] { OpenAddress(3); });
+      slave = OpenWhole(term_, r.model, [this] { OpenAddress(3); });
+      if (!slave) return;
       opened = r.model;
     }
     constexpr int Records = 3;
@@ -621,7 +652,7 @@ TEST_F(JournalWindow, TheExportButtonWaitsForTheQuiet) {
     for (const bool byteAfter : {false, true}) {
       if (byteAfter && r.function != 0x20) continue;
       SCOPED_TRACE(std::string(r.label) + (byteAfter ? ", byte 30 ms after the last reply" : ""));
-      for (int attempt = 0; attempt < 3; ++attempt) {
+      held::TryWhileHeld(std::string(r.label) + (byteAfter ? ", byte after" : ""), [&]() -> held::Try {
         exportButton->SetEnabled(false);
         if (byteAfter) {
           term_.InjectFault({.kind = sim::Fault::None, .count = Records, .onlyFunction = r.function});
@@ -629,22 +660,30 @@ TEST_F(JournalWindow, TheExportButtonWaitsForTheQuiet) {
                              .apart = std::chrono::milliseconds(30)});
         }
         term_.ClearLog();
-        f.Find<TButton>(r.button)->Click();
         std::optional<std::chrono::steady_clock::time_point> offered;
-        ASSERT_TRUE(vcl::RunUntil(
-            [&] {
-              if (!offered && exportButton->Enabled()) offered = std::chrono::steady_clock::now();
-              // Done once the page has the outcome: the label goes then.
-              return f.ThreadBusy == 0 && !status->Visible();
-            },
-            30000));
-        Settle();
+        sim::HeldBounds bounds;
+        {
+          held::RequestClock clock;
+          f.Find<TButton>(r.button)->Click();
+          EXPECT_TRUE(vcl::RunUntil(
+              [&] {
+                if (!offered && exportButton->Enabled()) offered = std::chrono::steady_clock::now();
+                // Done once the page has the outcome: the label goes then.
+                return f.ThreadBusy == 0 && !status->Visible();
+              },
+              30000));
+          Settle();
+          bounds = clock.Bounds(19200);
+        }
+        // The byte 30 ms after the reply, 15 ms late, would come after the quiet.
+        bounds.apart = std::chrono::milliseconds(30);
+        bounds.lateBehind = std::chrono::milliseconds(15);
         term_.ClearFaults();
         const std::vector<String> messages = Messages();
         vcl::ResetTestHooks();
         vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
         const std::vector<sim::Frame> log = term_.Log();
-        if (byteAfter && sim::SilenceBeforeLastWrite(log) >= std::chrono::milliseconds(45)) continue;
+        if (auto why = sim::HeldUp(log, bounds)) return why;
         EXPECT_EQ(Pairs(r.function).size(), 1u + Records);
         EXPECT_FALSE(status->Visible());
         if (byteAfter) {
@@ -652,12 +691,14 @@ TEST_F(JournalWindow, TheExportButtonWaitsForTheQuiet) {
           EXPECT_FALSE(exportButton->Enabled());
           EXPECT_EQ(messages, std::vector<String>{"Терминал не отвечает"});
         } else {
-          ASSERT_TRUE(offered.has_value());
-          EXPECT_GE(*offered - LastReplyWritten(log), std::chrono::milliseconds(49));
+          EXPECT_TRUE(offered.has_value());
+          if (offered) {
+            EXPECT_GE(*offered - LastReplyWritten(log), std::chrono::milliseconds(49));
+          }
           EXPECT_EQ(messages, std::vector<String>{});
         }
-        break;
-      }
+        return std::nullopt;
+      });
     }
   }
   term_.SetWireBaud(0);

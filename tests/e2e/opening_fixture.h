@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/modeltable.h"
+#include "link/comport.h"
 #include "link/modbus.h"
 #include "sim/sim.h"
 #include "support/main_window.h"
@@ -101,7 +102,9 @@ class OpeningWindow : public window_test::MainWindowTest {
     vcl::SetModalResponder(window_test::AnswerOk);
     RegisterAllPages();
     OpenWindow();
-    ASSERT_TRUE(ComPortOpen);
+    ASSERT_TRUE(ComPortOpen) << term_.DevicePath() << " not opened as COM7: \"" << PortOpenFailure() << "\", "
+                             << Messages().size() << " messages" << (Messages().empty() ? "" : ", the first: ")
+                             << (Messages().empty() ? String() : Messages().front());
     if (!form_->StartRequest) StandInForTheWorkerThread();
   }
 

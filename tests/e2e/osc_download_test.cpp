@@ -12,6 +12,7 @@
 #include "comtrade_reader.h"
 #include "osc_fixture.h"
 #include "platform/errortext.h"
+#include "support/held_retry.h"
 
 namespace opening_test {
 namespace {
@@ -253,31 +254,38 @@ TEST_F(OscDownload, ACopyAheadOfTheRealReplyWritesNoFile) {
   term_.SetWireBaud(19200);
   for (const char* ext : {".hdr", ".cfg", ".dat"}) std::ofstream(dir_ / ("old" + std::string(ext))) << "older " << ext;
   for (const int apartMs : {1, 20}) {
-    SCOPED_TRACE(std::to_string(apartMs) + " ms");
+    const std::string what = std::to_string(apartMs) + " ms";
+    SCOPED_TRACE(what);
     // A terminal that a loaded machine holds up past the read interval is
     // one the rule cannot catch: such a try says nothing and is made again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    held::TryWhileHeld(what, [&]() -> held::Try {
+      for (const char* ext : {".hdr", ".cfg", ".dat"}) std::ofstream(dir_ / ("old" + std::string(ext))) << "older " << ext;
       const size_t shown = Messages().size();
       const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
+      term_.ClearLog();
       // The list (count, header), the header, periods 1 and 2; the copy of
       // period 2 in front of period 3.
       term_.InjectFault({.kind = sim::Fault::None, .count = 2 + 1 + 1, .onlyFunction = 0x14});
       term_.InjectFault({.kind = sim::Fault::Again, .onlyFunction = 0x14, .apart = std::chrono::milliseconds(apartMs)});
-      Download(1, dir_ / "old.cfg");
-      term_.ClearFaults();
-      ASSERT_TRUE(term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, std::chrono::seconds(5)));
-      const bool held = sim::SilenceBeforeLastWrite(term_.Log()) >= std::chrono::milliseconds(40);
-      const std::vector<String> all = Messages();
-      if (held) {
-        for (const char* ext : {".hdr", ".cfg", ".dat"}) std::ofstream(dir_ / ("old" + std::string(ext))) << "older " << ext;
-        continue;
+      sim::HeldBounds bounds;
+      {
+        held::RequestClock clock;
+        Download(1, dir_ / "old.cfg");
+        bounds = clock.Bounds(19200);
       }
+      bounds.apart = std::chrono::milliseconds(apartMs);
+      bounds.lateBehind = std::chrono::milliseconds(20);
+      term_.ClearFaults();
+      if (!term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, std::chrono::seconds(5)))
+        return "the terminal had not sent the held reply 5 s after the download";
+      if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
+      const std::vector<String> all = Messages();
       EXPECT_EQ(std::vector<String>(all.begin() + static_cast<long>(shown), all.end()),
                 std::vector<String>{"Терминал не отвечает"});
       for (const char* ext : {".hdr", ".cfg", ".dat"})
         EXPECT_EQ(Slurp(dir_ / ("old" + std::string(ext))), "older " + std::string(ext)) << ext;
-      break;
-    }
+      return std::nullopt;
+    });
   }
   term_.SetWireBaud(0);
 }

@@ -7,6 +7,8 @@
 #include "link/comport.h"
 #include "link/modbus.h"
 #include "peer.h"
+#include "sim/held.h"
+#include "support/held_retry.h"
 
 namespace {
 
@@ -362,7 +364,18 @@ TEST_P(RecordDecoding, Layout) {
   ASSERT_TRUE(port.ok());
   peer.ReplyAlways(c.reply);
   JournalRecord rec = Stale();
-  EXPECT_EQ(c.call(m, rec), c.result);
+  sim::HeldBounds bounds;
+  int result;
+  {
+    held::RequestClock clock;
+    result = c.call(m, rec);
+    bounds = clock.Bounds();
+  }
+  // Nothing received: a peer the machine held past the read window (its
+  // request read late or not at all, its reply begun late) says nothing.
+  if (result == -1 && c.result != -1)
+    if (auto why = sim::HeldUp(peer.Log(), bounds)) GTEST_SKIP() << *why;
+  EXPECT_EQ(result, c.result);
   c.check(rec);
 }
 

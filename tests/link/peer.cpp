@@ -53,6 +53,12 @@ std::vector<Bytes> ScriptedPeer::Requests() const {
 void ScriptedPeer::ClearRequests() {
   std::lock_guard<std::mutex> lock(m_);
   requests_.clear();
+  log_.clear();
+}
+
+std::vector<sim::Frame> ScriptedPeer::Log() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return log_;
 }
 
 void ScriptedPeer::Run() {
@@ -72,18 +78,23 @@ void ScriptedPeer::Run() {
     {
       std::lock_guard<std::mutex> lock(m_);
       requests_.push_back(frame);
+      log_.push_back(sim::Frame{std::chrono::steady_clock::now(), true, false, frame, {}, {}, {}, {}});
       responder = responder_;
     }
     PeerReply reply = responder ? responder(frame) : PeerReply{};
     frame.clear();
     if (reply.bytes.empty()) continue;
     if (reply.delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+    const auto started = std::chrono::steady_clock::now();
     size_t off = 0;
     while (off < reply.bytes.size()) {
       const ssize_t n = ::write(master_, reply.bytes.data() + off, reply.bytes.size() - off);
       if (n <= 0) break;
       off += static_cast<size_t>(n);
     }
+    const auto written = std::chrono::steady_clock::now();
+    std::lock_guard<std::mutex> lock(m_);
+    log_.push_back(sim::Frame{started, false, false, reply.bytes, written, started, written, started});
   }
 }
 

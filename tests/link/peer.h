@@ -14,6 +14,7 @@
 
 #include "link/comport.h"
 #include "link/modbus.h"
+#include "sim/sim.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -38,6 +39,9 @@ class ScriptedPeer {
   void ReplyAlways(Bytes reply, unsigned delayMs = 0);
   std::vector<Bytes> Requests() const;
   void ClearRequests();
+  // Each request as read and each reply as written, timed as the simulated
+  // terminal times its own (sim::HeldUp reads it).
+  std::vector<sim::Frame> Log() const;
 
  private:
   void Run();
@@ -48,6 +52,7 @@ class ScriptedPeer {
   mutable std::mutex m_;
   Responder responder_;
   std::vector<Bytes> requests_;
+  std::vector<sim::Frame> log_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

@@ -1,5 +1,6 @@
 // Exchanges with the simulated terminal: the request bytes on the line, the
 // image or terminal state after, and the result code under each injected fault.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +17,9 @@
 #include "link/exchange_hold.h"
 #include "link/modbus.h"
 #include "peer.h"
+#include "sim/held.h"
 #include "sim/sim.h"
+#include "support/held_retry.h"
 
 namespace {
 
@@ -327,14 +330,36 @@ TEST_P(SimExchange, RequestResultAndState) {
   if (c.fault != Fault::None) term.InjectFault({.kind = c.fault, .delayMs = c.delayMs});
   TMODBUS m(1, FullImageRegs, ComHandle, 0);
   const auto sent = std::chrono::steady_clock::now();
-  const int result = c.call(m);
-  if ((c.fault == Fault::SplitGap || c.fault == Fault::ByteGaps) && result != c.result) {
-    // The read window (305 ms) opens after the request is sent: a reply
-    // whose every part was on the line well inside it must have been taken.
-    // Later parts mean the machine held the simulator back; nothing to judge.
-    for (const sim::Frame& f : WrittenReplies())
-      if (*f.written - sent > std::chrono::milliseconds(280))
-        GTEST_SKIP() << "a reply part went out " << Ms(*f.written - sent) << " ms after the request";
+  sim::HeldBounds bounds;
+  int result;
+  // The call's own checks count only once the simulator is known to have
+  // been in time.
+  ::testing::TestPartResultArray callChecks;
+  {
+    ::testing::ScopedFakeTestPartResultReporter capture(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &callChecks);
+    held::RequestClock clock;
+    result = c.call(m);
+    bounds = clock.Bounds();
+  }
+  if (result != c.result) {
+    if (c.fault == Fault::SplitGap || c.fault == Fault::ByteGaps) {
+      // The read window (305 ms) opens after the request is sent: a reply
+      // whose every part was on the line well inside it must have been taken.
+      // Later parts mean the machine held the simulator back; nothing to judge.
+      for (const sim::Frame& f : WrittenReplies())
+        if (*f.written - sent > std::chrono::milliseconds(280))
+          GTEST_SKIP() << "a reply part went out " << Ms(*f.written - sent) << " ms after the request";
+    } else if (c.fault != Fault::Slow && c.fault != Fault::Late && c.fault != Fault::HangUp) {
+      // A request read late or not at all, or a reply begun late: the
+      // machine held the simulator; nothing to judge.
+      WrittenReplies();
+      if (auto why = sim::HeldUp(term.Log(), bounds)) GTEST_SKIP() << *why;
+    }
+  }
+  for (int i = 0; i < callChecks.size(); ++i) {
+    const ::testing::TestPartResult& r = callChecks.GetTestPartResult(i);
+    ADD_FAILURE_AT(r.file_name() ? r.file_name() : "", r.line_number()) << r.message();
   }
   EXPECT_EQ(result, c.result);
   sim::Slave* slave = term.Find(1);

@@ -14,7 +14,9 @@
 #include "link/thread.h"
 #include "oscillograph/listreader.h"
 #include "peer.h"
+#include "sim/held.h"
 #include "sim/sim.h"
+#include "support/held_retry.h"
 #include "vcl/vcl.h"
 #include "support/testhooks.h"
 #include "vcl/grids.h"
@@ -167,7 +169,16 @@ class ReadCommands : public Worker, public ::testing::WithParamInterface<ReadCas
 TEST_P(ReadCommands, SendExactlyTheirRangesAndComplete) {
   const ReadCase& c = GetParam();
   { auto l = term_.Lock(); slave_->regs[40] = 0x1234; slave_->regs[300] = 0x5678; }
-  ASSERT_TRUE(Run(c.command, c.deviceType));
+  sim::HeldBounds bounds;
+  {
+    held::RequestClock clock;
+    ASSERT_TRUE(Run(c.command, c.deviceType));
+    bounds = clock.Bounds();
+  }
+  // A read tried again or failed because the machine held the simulator
+  // says nothing of the command.
+  if (error_ != 0 || Reads() != c.reads)
+    if (auto why = sim::HeldUp(term_.Log(), bounds)) GTEST_SKIP() << *why;
   EXPECT_EQ(Reads(), c.reads);
   EXPECT_TRUE(done_->Enabled());
   EXPECT_EQ(error_, 0);
@@ -375,19 +386,43 @@ TEST_P(Vt21Retry, FourFailedReadsInARowAreAFault) {
   // As the opening left it: a VT21 image never latches the link.
   device_->RegImage[0] = 'V' << 8 | 'T';
   device_->RegImage[1] = '2' << 8 | '1';
+  // Every read gets settings of its own: read n serves n << 12 | register,
+  // so the image shows which reply was kept.
+  constexpr uint16_t First = 257, Count = 17;
+  int served = 0;  // under the terminal's lock
+  {
+    auto lock = term_.Lock();
+    slave_->functions[0x03] = [&served](sim::Slave& s, const sim::Bytes& q) -> std::optional<sim::Bytes> {
+      const unsigned start = q[2] << 8 | q[3], count = q[4] << 8 | q[5];
+      ++served;
+      sim::Bytes reply{s.address, 0x03, static_cast<uint8_t>(2 * count)};
+      for (unsigned r = start; r < start + count; ++r) {
+        if (r >= First && r < First + Count) s.regs[r] = static_cast<uint16_t>(served << 12 | r);
+        reply.push_back(static_cast<uint8_t>(s.regs[r] >> 8));
+        reply.push_back(static_cast<uint8_t>(s.regs[r]));
+      }
+      return reply;
+    };
+  }
   term_.SetWireBaud(19200);
   term_.InjectFault(GetParam().fault);
   ASSERT_TRUE(Run(PollVT21SettingsCommand, 6));
   term_.SetWireBaud(0);
   EXPECT_EQ(error_, GetParam().error);
+  const size_t reads = Reads().size();
   if (GetParam().reads > 0) {
-    EXPECT_EQ(Reads().size(), static_cast<size_t>(GetParam().reads));
+    EXPECT_EQ(reads, static_cast<size_t>(GetParam().reads));
   } else {
-    EXPECT_LE(Reads().size(), 4u);
+    EXPECT_LE(reads, 4u);
   }
+  auto lock = term_.Lock();
+  slave_->functions.erase(0x03);
   if (GetParam().error == 0) {
-    auto lock = term_.Lock();
-    for (uint16_t r = 257; r < 257 + 17; ++r) EXPECT_EQ(device_->RegImage[r], slave_->regs[r]) << r;
+    // The last read's own reply, not one a try before it left on the line.
+    EXPECT_EQ(static_cast<size_t>(served), reads);
+    for (uint16_t r = First; r < First + Count; ++r)
+      EXPECT_EQ(device_->RegImage[r], served << 12 | r) << r << ", read " << (device_->RegImage[r] >> 12) << " kept of "
+                                                       << served;
   }
 }
 
@@ -584,21 +619,35 @@ TEST_F(Transfers, ACopyAheadOfTheRealReplyFailsTheTransfer) {
       SCOPED_TRACE(std::to_string(apartMs) + " ms, " + k.name);
       // A terminal that a loaded machine holds up past the read interval is
       // one the rule cannot catch: such a try says nothing and is made again.
-      for (int attempt = 0; attempt < 3; ++attempt) {
+      held::TryWhileHeld(std::to_string(apartMs) + " ms, " + k.name, [&]() -> held::Try {
         const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
+        term_.ClearLog();
         // The copy of the second reply comes in front of the third.
         term_.InjectFault({.kind = sim::Fault::None, .count = 1, .onlyFunction = k.function});
         term_.InjectFault({.kind = sim::Fault::Again, .onlyFunction = k.function,
                            .apart = std::chrono::milliseconds(apartMs)});
-        const bool written = RunTransfer(k);
+        bool written;
+        sim::HeldBounds bounds;
+        {
+          held::RequestClock clock;
+          written = RunTransfer(k);
+          bounds = clock.Bounds(115200);
+        }
+        bounds.apart = std::chrono::milliseconds(apartMs);
+        bounds.lateBehind = std::chrono::milliseconds(20);
         term_.ClearFaults();
         // The terminal has sent all it holds (the copy a write of its own):
         // the next case starts clean.
-        ASSERT_TRUE(vcl::RunUntil(
-            [&] { return term_.WritesDone() - writes >= term_.RequestCount() - requests + 1; }, 5000));
-        const bool held =
-            apartMs < 200 && sim::SilenceBeforeLastWrite(term_.Log()) >= std::chrono::milliseconds(40);
-        if (!held && apartMs >= 200) {
+        const bool drained = vcl::RunUntil(
+            [&] { return term_.WritesDone() - writes >= term_.RequestCount() - requests + 1; }, 5000);
+        // A latched link (no reply) needs a new object for the next try.
+        struct Renew {
+          std::unique_ptr<TMODBUS>& device;
+          ~Renew() { device = std::make_unique<TMODBUS>(1, FullImageRegs, ComHandle.load(), 0); }
+        } renew{device_};
+        if (!drained) return "the terminal had not sent all it held 5 s after the transfer";
+        if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
+        if (apartMs >= 200) {
           // The held reply comes within the next request's window and the
           // next within its silence (200 ms), or that request finds no reply
           // (400 ms) and the row before it goes with it: every row left is
@@ -615,13 +664,11 @@ TEST_F(Transfers, ACopyAheadOfTheRealReplyFailsTheTransfer) {
               EXPECT_EQ(cell.substr(0, 3), own) << "row " << r;
             }
           }
-        } else if (!held) {
+        } else {
           ExpectNothingKept(k, written);
         }
-        // A latched link (no reply) needs a new object.
-        device_ = std::make_unique<TMODBUS>(1, FullImageRegs, ComHandle.load(), 0);
-        if (!held) break;
-      }
+        return std::nullopt;
+      });
     }
   }
 }

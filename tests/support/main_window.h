@@ -7,6 +7,9 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -83,7 +86,10 @@ class MainWindowTest : public ::testing::Test {
   }
 
   static void WriteSettings(const std::string& ini) {
-    std::ofstream("settings.ini", std::ios::binary) << ini;
+    std::ofstream out("settings.ini", std::ios::binary);
+    out << ini;
+    out.close();
+    EXPECT_TRUE(out) << "settings.ini not written in " << fs::current_path() << ": " << std::strerror(errno);
   }
   TForm1* OpenWindow() {
     form_.reset(new TForm1(nullptr));

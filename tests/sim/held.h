@@ -1,0 +1,42 @@
+#pragma once
+// Whether a loaded machine held up the simulated terminal (or a scripted
+// peer) in a try whose outcome rests on its answering within the link's read
+// window: its log shows a request late or not at all, or a write that began
+// later than it could have. Such a try says nothing of the program.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/sim.h"
+
+namespace sim {
+
+struct HeldBounds {
+  using TimePoint = std::chrono::steady_clock::time_point;
+  // When the master wrote each of its requests, in order, where known (a
+  // default time point: not known). A request logged more than `late` after
+  // it was written was held.
+  std::vector<TimePoint> written;
+  // The requests the master wrote: fewer logged means one was never read in
+  // time (0: the log alone decides).
+  size_t requests = 0;
+  // The line speed the terminal paces at (0: none): a request's wire time
+  // comes before its reply.
+  uint32_t baud = 0;
+  // A second write to one request (a copy's real reply, a byte after the
+  // reply) is meant to come this much after the write before it.
+  std::chrono::microseconds apart{0};
+  std::chrono::milliseconds late{40};
+  // How late that second write may be, where its time decides (unset: late).
+  std::optional<std::chrono::milliseconds> lateBehind{};
+  // The reply to request `slowRequest` (counted from 1; 0: none) is meant to
+  // come `slowBy` late.
+  size_t slowRequest = 0;
+  std::chrono::milliseconds slowBy{0};
+};
+
+// What shows that the terminal was held up, or nothing.
+std::optional<std::string> HeldUp(const std::vector<Frame>& log, const HeldBounds& bounds);
+
+}  // namespace sim

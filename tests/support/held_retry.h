@@ -1,0 +1,70 @@
+#pragma once
+// A case whose outcome rests on the simulated terminal answering within the
+// link's read window, tried again while the machine held the simulator up.
+// Every try tells a held simulator (sim::HeldUp: its log shows the request
+// late or not at all) from a fault of the program the same way.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/exchange_hold.h"
+#include "sim/held.h"
+
+namespace held {
+
+// What a try came to: nothing when it judged (made its checks), else what
+// showed the simulator held up.
+using Try = std::optional<std::string>;
+
+// Runs the try up to `tries` times, until one judges or fails fatally. When
+// every try was held up the case is recorded as skipped with the reason and
+// false returned; the test may go on with its other cases, and is reported
+// skipped unless one of them fails.
+inline bool TryWhileHeld(const std::string& what, const std::function<Try()>& attempt, int tries = 3) {
+  std::string reason;
+  for (int i = 0; i < tries; ++i) {
+    const Try held = attempt();
+    if (!held || ::testing::Test::HasFatalFailure()) return true;
+    reason = *held;
+  }
+  [&] { GTEST_SKIP() << what << ": every one of " << tries << " tries found the simulator held up (" << reason << ")"; }();
+  return false;
+}
+
+// Notes when the program wrote each request, while installed.
+class RequestClock : public link_hold::ExchangeHold {
+ public:
+  RequestClock() { link_hold::Install(this); }
+  ~RequestClock() override { link_hold::Install(nullptr); }
+  RequestClock(const RequestClock&) = delete;
+  RequestClock& operator=(const RequestClock&) = delete;
+  void At(link_hold::ExchangeStep step, uint32_t) override {
+    if (step != link_hold::ExchangeStep::AfterWrite) return;
+    std::lock_guard<std::mutex> lock(m_);
+    written_.push_back(std::chrono::steady_clock::now());
+  }
+  // The bounds of a try from the requests written so far.
+  sim::HeldBounds Bounds(uint32_t baud = 0) const {
+    std::lock_guard<std::mutex> lock(m_);
+    sim::HeldBounds b;
+    b.written = written_;
+    b.requests = written_.size();
+    b.baud = baud;
+    return b;
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(m_);
+    written_.clear();
+  }
+
+ private:
+  mutable std::mutex m_;
+  std::vector<std::chrono::steady_clock::time_point> written_;
+};
+
+}  // namespace held

@@ -1,0 +1,1 @@
+// The shared precompiled header is made for this otherwise empty target.
