@@ -8,6 +8,7 @@
 //                 from its JPEG file), as a plain Qt splash: the same figures
 //   idle SECONDS  the bare window shown: the GUI thread's CPU time per second
 //                 over SECONDS
+#include "clocks.h"
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -27,23 +28,9 @@
 
 namespace {
 
-double MonotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-double ThreadCpuMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-double PeakRssMb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_maxrss) / 1024.0;
-}
+using bench::MonotonicMs;
+using bench::PeakRssMb;
+using bench::ThreadCpuMs;
 
 // Events already queued (and what they post in turn), without waiting.
 void DrainEvents() {

@@ -19,6 +19,7 @@
 //
 // Figures are min / median / max in milliseconds (RSS in MB); the goals are
 // judged on the medians.
+#include "clocks.h"
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -57,30 +58,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// CLOCK_MONOTONIC in ms: comparable between this process and its children.
-double MonotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-// CPU time of the calling thread in ms.
-double ThreadCpuMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
+using bench::MonotonicMs;
+using bench::PeakRssMb;
+using bench::ThreadCpuMs;
 
 double ProcessCpuMs() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-
-double PeakRssMb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_maxrss) / 1024.0;
 }
 
 double Median(std::vector<double> v) {

@@ -20,6 +20,7 @@
 #include <map>
 #include <set>
 
+#include "support/pixels.h"
 #include "e2e/workbook_window.h"
 #include "link/portdialog.h"
 #include "opening_fixture.h"
@@ -253,17 +254,7 @@ TEST_F(Focus, TabIntoTheTreeMakesARowCurrent) {
   EXPECT_FALSE(i->focusChild()->text(QAccessible::Name).isEmpty());
 }
 
-// Pixels a person tells apart between two pictures of a widget.
-int SeenDifference(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return a.width() * a.height();
-  int seen = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      seen += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 96;
-    }
-  return seen;
-}
+using pixels::SeenDifference;
 
 QImage Picture(TControl* c) {
   vcl::ProcessEventsFor(1);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "support/pixels.h"
 #include "support/testhooks.h"
 #include "vcl/vcl.h"
 
@@ -25,17 +26,7 @@ QImage Picture(QWidget* w) {
   return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// Pixels a person tells apart: a faint tint is not seen.
-int SeenDifference(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return a.width() * a.height();
-  int seen = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      seen += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 96;
-    }
-  return seen;
-}
+using pixels::SeenDifference;
 // At least a frame around a small cell.
 constexpr int kShown = 40;
 
