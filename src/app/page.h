@@ -99,6 +99,9 @@ class TMainPage {
   virtual void OnRefreshDone(const RefreshDone& /*r*/) {}
   // The emulation switch flipped: the terminal's pages are closed.
   virtual void OnEmulationSwitched() {}
+  // The configuration pages' fixed lists are filled again (a step of
+  // TM5Page::SetupConfigPages): each page fills its own.
+  virtual void OnConfigListsFilled() {}
 
  protected:
   TForm1& Main;
