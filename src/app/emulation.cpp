@@ -68,8 +68,7 @@ void TForm1::Emul_WorckClick(TObject*) {
   for (int n = 2; n <= 22; ++n)
     if (n != 12)
       if (auto* t = Find<TTabSheet>("TabSheet" + std::to_string(n))) t->SetTabVisible(false);
-  for (const char* group : {"Kol_Perkl", "KPDN_state"})
-    if (auto* c = Find<TControl>(group)) c->SetVisible(false);
+  for (const auto& page : Pages()) page->OnEmulationSwitched();
   ForgetImageRead(*this);
   TreeView1->Items()->Clear();
   Memo2->Lines()->Clear();

@@ -54,8 +54,8 @@ void TForm1::WireWorkerThread() {
     });
   };
 
-  SetPageHandler("RequestTechnical", [this](int, int) { RequestTechnical(); });
-  SetPageHandler("ShowTechnical", [this](int, int) { ShowTechnical(); });
+  SetPageHandler(PageOp::RequestTechnical, [this](int, int) { RequestTechnical(); });
+  SetPageHandler(PageOp::ShowTechnical, [this](int, int) { ShowTechnical(); });
 }
 
 void TForm1::CreateWorkerThread() {
@@ -102,11 +102,18 @@ void TForm1::New_parolClick(TObject*) {
   dialog->ShowModal();
 }
 
-void TForm1::SetPageHandler(const String& name, PageHandler handler) {
-  pageHandlers_[name] = std::move(handler);
+void TForm1::SetPageHandler(PageOp op, PageHandler handler) {
+  pageHandlers_.at(static_cast<size_t>(op)) = std::move(handler);
 }
 
-const TForm1::PageHandler* TForm1::FindPageHandler(const String& name) const {
-  const auto it = pageHandlers_.find(name);
-  return it != pageHandlers_.end() && it->second ? &it->second : nullptr;
+const TForm1::PageHandler* TForm1::FindPageHandler(PageOp op) const {
+  const auto i = static_cast<size_t>(op);
+  return i < pageHandlers_.size() && pageHandlers_[i] ? &pageHandlers_[i] : nullptr;
+}
+
+void TForm1::SetPageList(PageList list, TListBox* box) { pageLists_.at(static_cast<size_t>(list)) = box; }
+
+TListBox* TForm1::FindPageList(PageList list) const {
+  const auto i = static_cast<size_t>(list);
+  return i < pageLists_.size() ? pageLists_[i] : nullptr;
 }

@@ -216,12 +216,14 @@ class TForm1 : public TForm {
                           int& count);
   // Empties WriteQueue (a save that stops after queueing).
   void DiscardWriteQueue() { WriteCount = 0; }
-  // Page requests and fillers named in the page tables, registered by the
-  // pages that own them: row is the item index of the page's list box (the
-  // filler is not called for -1), flag the group of ShowJ3Group.
+  // Page requests and fillers of the page tables, registered by the pages
+  // that own them: row is the item index of the page's list box (the filler
+  // is not called for -1), flag the group of ShowJ3Group.
   using PageHandler = std::function<void(int row, int flag)>;
-  void SetPageHandler(const String& name, PageHandler handler);
-  const PageHandler* FindPageHandler(const String& name) const;
+  void SetPageHandler(PageOp op, PageHandler handler);
+  const PageHandler* FindPageHandler(PageOp op) const;
+  void SetPageList(PageList list, TListBox* box);
+  TListBox* FindPageList(PageList list) const;
 
   // The page objects, in registration order.
   const std::vector<std::unique_ptr<TMainPage>>& Pages() const { return pages_; }
@@ -268,7 +270,8 @@ class TForm1 : public TForm {
   // only when the port's state changes.
   void ShowComGlyph(bool open);
   std::optional<bool> comGlyphOpen_;
-  std::map<String, PageHandler> pageHandlers_;
+  std::array<PageHandler, static_cast<size_t>(PageOp::Count)> pageHandlers_{};
+  std::array<TListBox*, static_cast<size_t>(PageList::Count)> pageLists_{};
   std::array<TTabSheet*, MainPageCount> sheets_{};
   std::vector<std::unique_ptr<TMainPage>> pages_;
   bool pagesBuilt_ = false;

@@ -15,6 +15,51 @@
 
 class TForm1;
 
+// What a page does when its tab is selected (a request) or when the read of
+// its tab completes (a filler), registered by the page that owns it with
+// TForm1::SetPageHandler.
+enum class PageOp {
+  RequestConfRead,
+  ListBox1Click,
+  ListBox2Click,
+  RequestJ7Config,
+  RequestJ7Group1,
+  RequestJ7Group2,
+  RequestKPDNConfig,
+  RequestKPDNSettings,
+  MN5_ConfBoxClick,
+  MN5ListBoxClick,
+  MN5ListBox_2Click,
+  RequestUXConfig,
+  RequestOscSettings,
+  RequestTechnical,
+  RequestVT21Settings,
+  ShowConf,
+  ShowGroup1Stage,
+  ShowGroup2Stage,
+  ShowJ3Group,
+  ShowJ7Config,
+  ShowJ7Group1,
+  ShowJ7Group2,
+  ShowKPDNConfig,
+  ShowKPDNSettings,
+  ShowFR5Config,
+  ShowMN5Config,
+  MN5ListBoxMacke,
+  MN5ListBox_2Macke,
+  ShowM57Config,
+  M57ListBoxMacke,
+  ShowUXConfig,
+  ShowOscSettings,
+  ShowTechnical,
+  ShowVT21Settings,
+  Count
+};
+
+// The list boxes whose selected item a filler shows, registered by the page
+// that owns them with TForm1::SetPageList.
+enum class PageList { Group1, Group2, MN5Group1, MN5Group2, M57Group, Count };
+
 // The open terminal as a page is told of it.
 struct OpenTerminal {
   int Type = 0;                   // the variant (TForm1::DeviceType)
@@ -52,6 +97,11 @@ class TMainPage {
   virtual void ForgetTerminal() {}
   virtual void OnTerminalOpened(const TerminalOpened& /*t*/) {}
   virtual void OnRefreshDone(const RefreshDone& /*r*/) {}
+  // The emulation switch flipped: the terminal's pages are closed.
+  virtual void OnEmulationSwitched() {}
+  // The configuration pages' fixed lists are filled again (a step of
+  // TM5Page::SetupConfigPages): each page fills its own.
+  virtual void OnConfigListsFilled() {}
 
  protected:
   TForm1& Main;

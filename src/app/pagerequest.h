@@ -2,6 +2,7 @@
 // The read request every settings page makes when it is selected.
 #include <vector>
 
+#include "app/page.h"
 #include "platform/text.h"
 
 class TForm1;
@@ -17,6 +18,9 @@ void ShowPortNotOpen();
 // Why the last opening of the port failed (nothing when it did not).
 void ShowPortOpenFailure();
 
-// Every request and filler named in the page tables, in table order (a name
-// may repeat); each page registers its own with TForm1::SetPageHandler.
-std::vector<String> PageTableOperations();
+// Every request and filler of the page tables, in table order (one may
+// repeat); each page registers its own with TForm1::SetPageHandler.
+std::vector<PageOp> PageTableOperations();
+// Every list box the refresh table reads or repaints; each page registers its
+// own with TForm1::SetPageList.
+std::vector<PageList> PageTableLists();

@@ -1,6 +1,7 @@
 #include "export/protocol.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "app/mainform.h"
 #include "app/modeltable.h"
@@ -104,11 +105,11 @@ void WriteProtocolSection(ProtocolRun& run, const char* titleSheet, std::span<co
   WriteProtocolItems(run, items);
 }
 
-void RunPageOperation(TForm1& form, const char* name, int row, int flag) {
-  if (const TForm1::PageHandler* h = form.FindPageHandler(name))
+void RunPageOperation(TForm1& form, PageOp op, int row, int flag) {
+  if (const TForm1::PageHandler* h = form.FindPageHandler(op))
     (*h)(row, flag);
   else
-    vcl::LookupMissed(name);
+    vcl::LookupMissed("page operation " + std::to_string(static_cast<int>(op)));
 }
 
 const ProtocolBody* FindProtocolBody(int deviceType) {
@@ -130,8 +131,8 @@ void TProtocolExport::Excel1Click(TObject*) {
   }
   if (!f.SaveDialog2->Execute()) return;
   // The oscillograph settings are read for every variant; nothing waits.
-  if (f.FindPageHandler("RequestOscSettings"))
-    RunPageOperation(f, "RequestOscSettings");
+  if (f.FindPageHandler(PageOp::RequestOscSettings))
+    RunPageOperation(f, PageOp::RequestOscSettings);
   else
     RequestPageRead(f, PollOscSettingsCommand);
   ProtocolRun run(f, body->checkOn, body->checkOff);

@@ -64,7 +64,7 @@ void WriteProtocolSection(ProtocolRun& run, const char* titleSheet, std::span<co
 
 // Page operations by the names the page tables use (row, flag as they
 // take them); a page not built leaves the call out.
-void RunPageOperation(TForm1& form, const char* name, int row = -1, int flag = 0);
+void RunPageOperation(TForm1& form, PageOp op, int row = -1, int flag = 0);
 
 // The export command on the main window's menu item Excel1.
 class TProtocolExport : public TMainPage {

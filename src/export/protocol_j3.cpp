@@ -27,11 +27,11 @@ constexpr int FirstWithoutBlocking = 4;
 }  // namespace
 
 void WriteProtocolJ3(ProtocolRun& run) {
-  RunPageOperation(run.F, "RequestConfRead");
+  RunPageOperation(run.F, PageOp::RequestConfRead);
   WriteProtocolSection(run, "TabSheet3", Configuration);
   run.SectionTitle(run.Text("TabSheet4"));
   for (int item = 0; item < ProtectionCount; ++item) {
-    RunPageOperation(run.F, "ShowJ3Group", item, 0);
+    RunPageOperation(run.F, PageOp::ShowJ3Group, item, 0);
     if (item < FirstWithoutBlocking)
       WriteProtocolItems(run, WithBlocking);
     else
@@ -42,6 +42,6 @@ void WriteProtocolJ3(ProtocolRun& run) {
 // The group page shows the protection its list selects again, so that a
 // save from it writes that protection's registers.
 void ReshowJ3(TForm1& form) {
-  if (auto* list = form.Find<TListBox>("ListBox1"); list && list->ItemIndex() >= 0)
-    RunPageOperation(form, "ShowJ3Group", list->ItemIndex(), 0);
+  if (auto* list = form.FindPageList(PageList::Group1); list && list->ItemIndex() >= 0)
+    RunPageOperation(form, PageOp::ShowJ3Group, list->ItemIndex(), 0);
 }

@@ -38,7 +38,7 @@ constexpr ProtocolItem Group2[] = {
 void WriteProtocolJ7(ProtocolRun& run) {
   // The configuration read of the M5 family, as the terminal's pages share
   // its registers; nothing waits for it.
-  RunPageOperation(run.F, "RequestConfRead");
+  RunPageOperation(run.F, PageOp::RequestConfRead);
   WriteProtocolSection(run, "TabSheet3", Configuration);
   WriteProtocolSection(run, "TabSheet8", Group1);
   WriteProtocolSection(run, "TabSheet9", Group2);

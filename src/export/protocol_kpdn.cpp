@@ -20,8 +20,8 @@ constexpr ProtocolItem Thresholds[] = {
 }  // namespace
 
 void WriteProtocolKPDN(ProtocolRun& run) {
-  RunPageOperation(run.F, "RequestKPDNConfig");
-  RunPageOperation(run.F, "RequestKPDNSettings");
+  RunPageOperation(run.F, PageOp::RequestKPDNConfig);
+  RunPageOperation(run.F, PageOp::RequestKPDNSettings);
   WriteProtocolSection(run, "TabSheet15", Configuration);
   WriteProtocolSection(run, "TabSheet16", Thresholds);
 }

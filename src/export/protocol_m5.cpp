@@ -142,7 +142,7 @@ void WriteConfiguration(ProtocolRun& run) {
     run.Value(r.box ? run.CheckText(dynamic_cast<const TCheckBox&>(run.Control(r.value))) : run.Text(r.value));
 }
 
-void WriteGroup(ProtocolRun& run, const char* titleSheet, const char* show, bool second) {
+void WriteGroup(ProtocolRun& run, const char* titleSheet, PageOp show, bool second) {
   run.SectionTitle(run.Text(titleSheet));
   const std::string suffix = second ? "_1" : "";
   for (int k = 0; k < static_cast<int>(std::size(Stages)); ++k) {
@@ -158,22 +158,22 @@ void WriteGroup(ProtocolRun& run, const char* titleSheet, const char* show, bool
   }
 }
 
-int ListRow(TForm1& form, const char* name) {
-  auto* list = form.Find<TListBox>(name);
+int ListRow(TForm1& form, PageList name) {
+  TListBox* list = form.FindPageList(name);
   return list ? list->ItemIndex() : -1;
 }
 
 }  // namespace
 
 void WriteProtocolM5(ProtocolRun& run) {
-  RunPageOperation(run.F, "ShowConf");
+  RunPageOperation(run.F, PageOp::ShowConf);
   WriteConfiguration(run);
-  WriteGroup(run, "TabSheet4", "ShowGroup1Stage", false);
-  WriteGroup(run, "TabSheet5", "ShowGroup2Stage", true);
+  WriteGroup(run, "TabSheet4", PageOp::ShowGroup1Stage, false);
+  WriteGroup(run, "TabSheet5", PageOp::ShowGroup2Stage, true);
 }
 
 // Both stage editors show again the stages their lists select.
 void ReshowM5(TForm1& form) {
-  RunPageOperation(form, "ShowGroup1Stage", ListRow(form, "ListBox1"), 0);
-  RunPageOperation(form, "ShowGroup2Stage", ListRow(form, "ListBox2"), 0);
+  RunPageOperation(form, PageOp::ShowGroup1Stage, ListRow(form, PageList::Group1), 0);
+  RunPageOperation(form, PageOp::ShowGroup2Stage, ListRow(form, PageList::Group2), 0);
 }

@@ -80,16 +80,16 @@ constexpr Kind KindOfRow[] = {Mtz, Mtz, Mtz, Znz, Znz, Obr, Obr, Apv1, Apv2, Uro
 // What differs between the two group pages.
 struct GroupPage {
   const char* sheet;  // the section title's tab sheet
-  const char* list;
-  const char* click;  // the list's click: the read of the group
-  const char* show;   // the editor for one row
+  PageList list;
+  PageOp click;  // the list's click: the read of the group
+  PageOp show;   // the editor for one row
   const char* suffix;
 };
-constexpr GroupPage Group1{"TabSheet18", "MN5ListBox", "MN5ListBoxClick", "MN5ListBoxMacke", ""};
-constexpr GroupPage Group2{"TabSheet19", "MN5ListBox_2", "MN5ListBox_2Click", "MN5ListBox_2Macke", "_2"};
+constexpr GroupPage Group1{"TabSheet18", PageList::MN5Group1, PageOp::MN5ListBoxClick, PageOp::MN5ListBoxMacke, ""};
+constexpr GroupPage Group2{"TabSheet19", PageList::MN5Group2, PageOp::MN5ListBox_2Click, PageOp::MN5ListBox_2Macke, "_2"};
 
-int SelectedRow(TForm1& form, const char* list) {
-  auto* l = form.Find<TListBox>(list);
+int SelectedRow(TForm1& form, PageList list) {
+  TListBox* l = form.FindPageList(list);
   return l ? l->ItemIndex() : -1;
 }
 
@@ -112,7 +112,7 @@ void WriteGroup(ProtocolRun& run, const GroupPage& g) {
   RunPageOperation(f, g.click);
   WaitForGroupRead(run);
   run.SectionTitle(run.Text(g.sheet));
-  auto* list = f.Find<TListBox>(g.list);
+  TListBox* list = f.FindPageList(g.list);
   for (int r = 0; list && r < list->Count(); ++r) {
     if (r >= static_cast<int>(std::size(KindOfRow))) continue;
     RunPageOperation(f, g.show, r);

@@ -79,7 +79,7 @@ void WriteConfiguration(ProtocolRun& run) {
   for (const BoxGroup& g : BoxGroups) WriteBoxes(run, g.group, std::vector<std::string>(g.boxes.begin(), g.boxes.end()));
 }
 
-TListBox* FunctionList(TForm1& form) { return form.Find<TListBox>("M57ListBox"); }
+TListBox* FunctionList(TForm1& form) { return form.FindPageList(PageList::M57Group); }
 
 void WriteFunction(ProtocolRun& run) {
   run.BlockTitle(run.Text("M57_Setting_Group"));
@@ -103,16 +103,16 @@ void WriteProtocolM7(ProtocolRun& run) {
   WriteConfiguration(run);
   TForm1& f = run.F;
   TListBox* list = FunctionList(f);
-  RunPageOperation(f, "M57ListBoxMacke", list ? list->ItemIndex() : -1);
+  RunPageOperation(f, PageOp::M57ListBoxMacke, list ? list->ItemIndex() : -1);
   if (list && list->OnClick) list->OnClick(list);
   run.SectionTitle(run.Text("TabSheet18"));
   for (int r = 0; list && r < list->Count(); ++r) {
-    RunPageOperation(f, "M57ListBoxMacke", r);
+    RunPageOperation(f, PageOp::M57ListBoxMacke, r);
     WriteFunction(run);
   }
 }
 
 // The editor shows again the function the list selects.
 void ReshowM7(TForm1& form) {
-  if (TListBox* list = FunctionList(form)) RunPageOperation(form, "M57ListBoxMacke", list->ItemIndex());
+  if (TListBox* list = FunctionList(form)) RunPageOperation(form, PageOp::M57ListBoxMacke, list->ItemIndex());
 }

@@ -243,7 +243,7 @@ void LoadSharedControls(TForm1& form, const MN5Family& fam) {
 
 void WriteConfigBlock(ProtocolRun& run, const MN5Family& fam) {
   run.SectionTitle(run.Text("TabSheet3"));
-  const TListBox* list = run.F.Find<TListBox>("MN5ListBox");
+  const TListBox* list = run.F.FindPageList(PageList::MN5Group1);
   // The bound is read anew at every index.
   for (int i = 0; list && i < list->Count(); ++i)
     if (static_cast<size_t>(i) < fam.loop.size()) WriteStep(run, fam, fam.loop[static_cast<size_t>(i)]);

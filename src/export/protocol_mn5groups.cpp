@@ -63,14 +63,14 @@ static_assert(std::size(GroupRows) == 20);
 // tab sheet of the title and the group (a control's name on the page:
 // TMN5Page::EditorName).
 struct GroupPage {
-  const char* list;
-  const char* macke;
+  PageList list;
+  PageOp macke;
   const char* sheet;
   const char* title;  // the editor's group box: the function's title
   int group;
 };
-constexpr GroupPage Group1{"MN5ListBox", "MN5ListBoxMacke", "TabSheet18", "MN5_Setting_Group", 1};
-constexpr GroupPage Group2{"MN5ListBox_2", "MN5ListBox_2Macke", "TabSheet19", "MN5_Setting_Group", 2};
+constexpr GroupPage Group1{PageList::MN5Group1, PageOp::MN5ListBoxMacke, "TabSheet18", "MN5_Setting_Group", 1};
+constexpr GroupPage Group2{PageList::MN5Group2, PageOp::MN5ListBox_2Macke, "TabSheet19", "MN5_Setting_Group", 2};
 
 // The controls of one row, found once per page: the editor rebuilds for
 // every function, but its controls stay the same.
@@ -123,7 +123,7 @@ class GroupWriter {
     Pass(true);
   }
 
-  TListBox* List() const { return run_.F.Find<TListBox>(page_.list); }
+  TListBox* List() const { return run_.F.FindPageList(page_.list); }
   int Selected() const {
     TListBox* list = List();
     return list ? list->ItemIndex() : -1;

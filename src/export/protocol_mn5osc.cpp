@@ -44,7 +44,7 @@ String InputCaption(const ProtocolRun& run, int input) {
 }  // namespace
 
 void WriteMN5OscSection(ProtocolRun& run, bool fullForm) {
-  RunPageOperation(run.F, "RequestOscSettings");
+  RunPageOperation(run.F, PageOp::RequestOscSettings);
   run.SectionTitle(run.Text("TabSheet7"));
 
   const std::span<const char* const> triggers(Triggers, fullForm ? std::size(Triggers) : ShortTriggers);

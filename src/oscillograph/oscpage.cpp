@@ -124,8 +124,8 @@ TOscPage::TOscPage(TForm1& main) : TMainPage(main) {
   CreateSettingsGroup();
   CreateStartBoxes();
 
-  main.SetPageHandler("RequestOscSettings", [this](int, int) { RequestOscSettings(); });
-  main.SetPageHandler("ShowOscSettings", [this](int, int) { ShowOscSettings(); });
+  main.SetPageHandler(PageOp::RequestOscSettings, [this](int, int) { RequestOscSettings(); });
+  main.SetPageHandler(PageOp::ShowOscSettings, [this](int, int) { ShowOscSettings(); });
 }
 
 void TOscPage::CreateSettingsGroup() {

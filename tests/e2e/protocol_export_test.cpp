@@ -192,7 +192,7 @@ TEST_P(J3Protocol, ConfigurationAndTheSevenProtections) {
   auto* list = form_->Find<TListBox>("ListBox1");
   ASSERT_NE(list, nullptr);
   list->SetItemIndex(2);
-  RunPageOperation(*form_, "ShowJ3Group", 2, 0);
+  RunPageOperation(*form_, PageOp::ShowJ3Group, 2, 0);
   const fs::path file = Export();
   const auto wb = ReadWorkbook(file.string());
   ASSERT_TRUE(wb.Ok) << wb.Error;
@@ -367,7 +367,7 @@ TEST_F(ProtocolExport, M5CopiesConfigurationAndBothGroups) {
   TForm1& f = *form_;
   f.Device->RegImage[1282] = 0b101;             // Пуск МТЗ 1, Пуск МТЗ 2
   f.Device->RegImage[1283] = 1 << 2 | 1 << 7;  // DI3, DI8
-  RunPageOperation(f, "ShowOscSettings");
+  RunPageOperation(f, PageOp::ShowOscSettings);
   auto* list1 = f.Find<TListBox>("ListBox1");
   auto* list2 = f.Find<TListBox>("ListBox2");
   ASSERT_TRUE(list1 && list2);

@@ -184,7 +184,7 @@ TEST_F(M57Protocol, EmulatedM57InFixedRows) {
   r[1283] = 1 << 3 | 1 << 7;             // operation of МТЗ 4, ОБР 2
   r[1284] = 1 << 3 | 1 << 11;            // DI4, DI12
   r[1285] = 1 << 1;                      // DI18
-  RunPageOperation(f, "ShowOscSettings");
+  RunPageOperation(f, PageOp::ShowOscSettings);
   f.Find<TListBox>("MN5ListBox")->SetItemIndex(3);
   f.Find<TListBox>("MN5ListBox_2")->SetItemIndex(2);
   const auto s = Export();

@@ -207,7 +207,7 @@ TEST_P(Mn5OscRows, FullFormAsThePageHoldsIt) {
   r[1284] = 1 << 2 | 1 << 4 | 1 << 5;     // DI3, and DI5, DI6 which have no row
   r[1285] = 1 << 1;                       // DI18
   r[1286] = 2;                            // beyond the list
-  RunPageOperation(f, "ShowOscSettings");
+  RunPageOperation(f, PageOp::ShowOscSettings);
   const Sheet s = Export();
   const int t = FindRow(s, "Осциллогаф");
   ASSERT_GT(t, 0);
@@ -245,7 +245,7 @@ TEST_F(Mn5Protocol, M57ShortFormNamesTheHiddenInputs) {
   OpenEmulated("M57");
   TForm1& f = *form_;
   f.Device->RegImage[1284] = 1 << 11;  // DI12
-  RunPageOperation(f, "ShowOscSettings");
+  RunPageOperation(f, PageOp::ShowOscSettings);
   ASSERT_FALSE(f.Find<TCheckBox>("MN5DI12_C")->Visible());
   const Sheet s = Export();
   const int t = FindRow(s, "Осциллогаф");
@@ -278,8 +278,8 @@ TEST_F(Mn5Protocol, SimulatedGroupReadCompletesBeforeTheFirstBlock) {
     slave.regs[387] = 555;  // ЗМН 1-1 U × 0,1, second half of the read
   }
   std::vector<std::pair<int, Clock::time_point>> builds;
-  const TForm1::PageHandler build = *f.FindPageHandler("MN5ListBoxMacke");
-  f.SetPageHandler("MN5ListBoxMacke", [&builds, build](int row, int flag) {
+  const TForm1::PageHandler build = *f.FindPageHandler(PageOp::MN5ListBoxMacke);
+  f.SetPageHandler(PageOp::MN5ListBoxMacke, [&builds, build](int row, int flag) {
     builds.emplace_back(row, Clock::now());
     build(row, flag);
   });
@@ -292,7 +292,7 @@ TEST_F(Mn5Protocol, SimulatedGroupReadCompletesBeforeTheFirstBlock) {
   const int t = FindRow(s, "1-я Группа уставок");
   ASSERT_GT(t, 0);
   EXPECT_EQ(s.Text(FindRow(s, "МТЗ 1-1 I сраб. от 1 до 120 A ш. 0,1 A", t), 3), "77,7");
-  RunPageOperation(f, "MN5ListBoxMacke", 8);  // ЗМН 1-1
+  RunPageOperation(f, PageOp::MN5ListBoxMacke, 8);  // ЗМН 1-1
   EXPECT_EQ(s.Text(FindRow(s, f.Find<TLabel>("MN5_I")->Caption(), t), 3), "55,5");
 
   // The reply to the read of 352 (the end of command 10) came before the

@@ -288,17 +288,22 @@ TEST_F(Requests, PageCompletionReportsThePendingErrorOnce) {
 
 TEST_F(Requests, PageCompletionRunsTheFillerOfTheActivePageAndVariant) {
   std::vector<std::string> calls;
-  for (const char* name : {"ShowGroup1Stage", "ShowJ3Group", "ShowFR5Config", "ShowMN5Config"})
-    form_->SetPageHandler(name, [&calls, name](int row, int flag) {
+  const std::pair<PageOp, const char*> fillers[] = {{PageOp::ShowGroup1Stage, "ShowGroup1Stage"},
+                                                     {PageOp::ShowJ3Group, "ShowJ3Group"},
+                                                     {PageOp::ShowFR5Config, "ShowFR5Config"},
+                                                     {PageOp::ShowMN5Config, "ShowMN5Config"}};
+  for (const auto& [op, name] : fillers)
+    form_->SetPageHandler(op, [&calls, name](int row, int flag) {
       calls.push_back(std::string(name) + " " + std::to_string(row) + " " + std::to_string(flag));
     });
-  auto* list = form_->Find<TListBox>("ListBox1");
+  TListBox* list = form_->FindPageList(PageList::Group1);
   std::unique_ptr<TListBox> own;
   if (!list) {
     own.reset(new TListBox(form_.get()));
     own->SetName("ListBox1");
     own->SetParent(form_->TabSheet4);
     list = own.get();
+    form_->SetPageList(PageList::Group1, list);
   }
   list->Items()->Clear();
   list->Items()->Add("a");
@@ -326,6 +331,7 @@ TEST_F(Requests, PageCompletionRunsTheFillerOfTheActivePageAndVariant) {
     form_->Timer8->Fire();
     EXPECT_EQ(calls, c.calls);
   }
+  if (own) form_->SetPageList(PageList::Group1, nullptr);
   vcl::SetActivePageIndex(form_->PageControl1, 0);
   form_->DeviceType = 0;
 }
@@ -334,7 +340,7 @@ TEST_F(Requests, SelectingATabStartsItsRequest) {
   term_.AddVariant(3, "VT23-M5");
   UseTerminal(3);
   int requested = 0;
-  form_->SetPageHandler("RequestOscSettings", [&](int, int) { ++requested; });
+  form_->SetPageHandler(PageOp::RequestOscSettings, [&](int, int) { ++requested; });
   form_->Timer1->SetEnabled(true);
   vcl::SetActivePageIndex(form_->PageControl1, 16);  // a journal: nothing
   form_->PageControl1Change(nullptr);

@@ -1,5 +1,5 @@
-// The window's wiring: every page operation the page tables name has a
-// handler, and no button the user can press is dead.
+// The window's wiring: every page operation and list of the page tables has
+// a page that registers it, and no button the user can press is dead.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -15,10 +15,19 @@ namespace opening_test {
 namespace {
 
 TEST_F(OpeningWindow, EveryPageOperationHasARegisteredHandler) {
-  const std::vector<String> names = PageTableOperations();
-  ASSERT_FALSE(names.empty());
-  for (const String& name : names)
-    EXPECT_TRUE(form_->FindPageHandler(name) != nullptr) << name << ": no page registers it with SetPageHandler";
+  const std::vector<PageOp> ops = PageTableOperations();
+  ASSERT_FALSE(ops.empty());
+  for (PageOp op : ops)
+    EXPECT_TRUE(form_->FindPageHandler(op) != nullptr)
+        << "operation " << static_cast<int>(op) << ": no page registers it with SetPageHandler";
+  const std::vector<PageList> lists = PageTableLists();
+  ASSERT_FALSE(lists.empty());
+  for (PageList list : lists) {
+    const TListBox* box = form_->FindPageList(list);
+    EXPECT_TRUE(box != nullptr) << "list " << static_cast<int>(list) << ": no page registers it with SetPageList";
+    // The list is a control of the window's pages, not a stray one.
+    if (box) EXPECT_EQ(form_->Find<TListBox>(box->Name()), box) << box->Name();
+  }
 }
 
 TEST_F(OpeningWindow, PasswordChangeButtonOpensItsDialog) {

@@ -14,11 +14,13 @@ TM5Page::TM5Page(TForm1& main) : TMainPage(main) {
   WireStagePanel(Group1);
   WireStagePanel(Group2);
 
-  main.SetPageHandler("RequestConfRead", [this](int, int) { RequestConfRead(); });
-  main.SetPageHandler("ShowConf", [this](int, int) { ShowConf(); });
-  main.SetPageHandler("ListBox1Click", [this](int, int) { ListBox1Click(ListBox1); });
-  main.SetPageHandler("ListBox2Click", [this](int, int) { ListBox2Click(ListBox2); });
-  main.SetPageHandler("ShowGroup1Stage", [this](int row, int) { ShowGroup1Stage(row); });
-  main.SetPageHandler("ShowGroup2Stage", [this](int row, int) { ShowGroup2Stage(row); });
-  main.SetPageHandler("ShowJ3Group", [this](int row, int group) { ShowJ3Group(row, group); });
+  main.SetPageHandler(PageOp::RequestConfRead, [this](int, int) { RequestConfRead(); });
+  main.SetPageHandler(PageOp::ShowConf, [this](int, int) { ShowConf(); });
+  main.SetPageHandler(PageOp::ListBox1Click, [this](int, int) { ListBox1Click(ListBox1); });
+  main.SetPageHandler(PageOp::ListBox2Click, [this](int, int) { ListBox2Click(ListBox2); });
+  main.SetPageHandler(PageOp::ShowGroup1Stage, [this](int row, int) { ShowGroup1Stage(row); });
+  main.SetPageHandler(PageOp::ShowGroup2Stage, [this](int row, int) { ShowGroup2Stage(row); });
+  main.SetPageHandler(PageOp::ShowJ3Group, [this](int row, int group) { ShowJ3Group(row, group); });
+  main.SetPageList(PageList::Group1, ListBox1);
+  main.SetPageList(PageList::Group2, ListBox2);
 }

@@ -134,10 +134,9 @@ void ConfigPagesSetup::Run() {
   Enabled(Join({{"Sim_Time_L", "Sim_Time_T", "Sim_Time_G", "Dempf_TIme_L", "Dempf_TIme_T", "Dempf_TIme_G"},
                 RelayTimeRows(1, 8)}),
           true);
-  // 4. KPDN configuration page.
-  List("Speed_KPDN_B", Speeds());
-  List("Currreent_sensor_KPDN_B", {"0-50A", "1-100A"});
-  List("Time_trans_KPDN_B", kOffOn);
+  // 4. The other pages' lists (KPDN configuration page).
+  for (const auto& page : F.Pages())
+    if (page.get() != &Page) page->OnConfigListsFilled();
   // 5. No register holds the relay modes of the M5 family: their group box
   // stays unavailable there (J3 keeps register 131).
   const bool m5Family = Code == 0 || Code == 1 || Code == 3;

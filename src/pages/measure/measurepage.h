@@ -25,6 +25,7 @@ class TMeasurePage : public TMainPage {
   explicit TMeasurePage(TForm1& main);
   ~TMeasurePage() override;
   void ForgetTerminal() override;
+  void OnEmulationSwitched() override;
   void OnTerminalOpened(const TerminalOpened& t) override;
   void OnRefreshDone(const RefreshDone& r) override;
 

@@ -123,6 +123,8 @@ void TMeasurePage::ForgetTerminal() {
   Shown({Kol_Perkl, KPDN_state}, false);
 }
 
+void TMeasurePage::OnEmulationSwitched() { Shown({Kol_Perkl, KPDN_state}, false); }
+
 // Without the group choice, the breaker and the voltage-less rows (KPDN7L, J3).
 void TMeasurePage::SettingsReduction() {
   GroupChoice(false);

@@ -306,13 +306,15 @@ void TMN5Page::MN5ListBoxClick(TObject*) { RequestPageRead(Main, Group1Read); }
 void TMN5Page::MN5ListBox_2Click(TObject*) { RequestPageRead(Main, Group2Read); }
 
 void TMN5Page::RegisterHandlers() {
-  Main.SetPageHandler("MN5_ConfBoxClick", [this](int, int) { MN5_ConfBoxClick(MN5_ConfBox); });
-  Main.SetPageHandler("ShowMN5Config", [this](int, int) { ShowMN5Config(); });
-  Main.SetPageHandler("ShowFR5Config", [this](int, int) { ShowFR5Config(); });
-  Main.SetPageHandler("MN5ListBoxClick", [this](int, int) { MN5ListBoxClick(MN5ListBox); });
-  Main.SetPageHandler("MN5ListBoxMacke", [this](int row, int) { MN5ListBoxMacke(row); });
-  Main.SetPageHandler("M57ListBoxMacke", [this](int row, int) { M57ListBoxMacke(row); });
-  Main.SetPageHandler("MN5ListBox_2Click", [this](int, int) { MN5ListBox_2Click(MN5ListBox_2); });
-  Main.SetPageHandler("MN5ListBox_2Macke", [this](int row, int) { MN5ListBox_2Macke(row); });
+  Main.SetPageHandler(PageOp::MN5_ConfBoxClick, [this](int, int) { MN5_ConfBoxClick(MN5_ConfBox); });
+  Main.SetPageHandler(PageOp::ShowMN5Config, [this](int, int) { ShowMN5Config(); });
+  Main.SetPageHandler(PageOp::ShowFR5Config, [this](int, int) { ShowFR5Config(); });
+  Main.SetPageHandler(PageOp::MN5ListBoxClick, [this](int, int) { MN5ListBoxClick(MN5ListBox); });
+  Main.SetPageHandler(PageOp::MN5ListBoxMacke, [this](int row, int) { MN5ListBoxMacke(row); });
+  Main.SetPageHandler(PageOp::M57ListBoxMacke, [this](int row, int) { M57ListBoxMacke(row); });
+  Main.SetPageHandler(PageOp::MN5ListBox_2Click, [this](int, int) { MN5ListBox_2Click(MN5ListBox_2); });
+  Main.SetPageHandler(PageOp::MN5ListBox_2Macke, [this](int row, int) { MN5ListBox_2Macke(row); });
+  Main.SetPageList(PageList::MN5Group1, MN5ListBox);
+  Main.SetPageList(PageList::MN5Group2, MN5ListBox_2);
 }
 

@@ -86,6 +86,13 @@ void TSmallPage::CreateKpdnPages() {
   Kpdn.KPDN_Ust_Writte = PlaceWriteLabel(f, sheet, "KPDN_Ust_Writte", 146, 294);
 }
 
+void TSmallPage::OnConfigListsFilled() {
+  FillList(List("Speed_KPDN").B,
+           {"1200", "2400", "4800", "9600", "14400", "19200", "28800", "38400", "57600", "76800", "115200"});
+  FillList(List("Currreent_sensor_KPDN").B, {"0-50A", "1-100A"});
+  FillList(List("Time_trans_KPDN").B, {"ОТКЛ", "ВКЛ"});
+}
+
 void TSmallPage::ShowKPDNConfig() {
   const EditRow address = Edit("Adress_KPDN");
   address.L->SetCaption("Адрес устройства по RS-485 от " + NumberText(1) + " до " + NumberText(247) + " ш. " +

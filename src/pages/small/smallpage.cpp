@@ -40,24 +40,25 @@ TSmallPage::TSmallPage(TForm1& main) : TMainPage(main) {
 
 void TSmallPage::RegisterPageHandlers() {
   using Op = void (TSmallPage::*)();
-  static constexpr std::pair<const char*, Op> ops[] = {
-      {"RequestJ7Config", &TSmallPage::RequestJ7Config},
-      {"RequestJ7Group1", &TSmallPage::RequestJ7Group1},
-      {"RequestJ7Group2", &TSmallPage::RequestJ7Group2},
-      {"RequestKPDNConfig", &TSmallPage::RequestKPDNConfig},
-      {"RequestKPDNSettings", &TSmallPage::RequestKPDNSettings},
-      {"RequestVT21Settings", &TSmallPage::RequestVT21Settings},
-      {"RequestUXConfig", &TSmallPage::RequestUXConfig},
-      {"ShowUXConfig", &TSmallPage::ShowUXConfig},
-      {"ShowM57Config", &TSmallPage::ShowM57Config},
-      {"ShowJ7Config", &TSmallPage::ShowJ7Config},
-      {"ShowJ7Group1", &TSmallPage::ShowJ7Group1},
-      {"ShowJ7Group2", &TSmallPage::ShowJ7Group2},
-      {"ShowKPDNConfig", &TSmallPage::ShowKPDNConfig},
-      {"ShowKPDNSettings", &TSmallPage::ShowKPDNSettings},
-      {"ShowVT21Settings", &TSmallPage::ShowVT21Settings},
+  static constexpr std::pair<PageOp, Op> ops[] = {
+      {PageOp::RequestJ7Config, &TSmallPage::RequestJ7Config},
+      {PageOp::RequestJ7Group1, &TSmallPage::RequestJ7Group1},
+      {PageOp::RequestJ7Group2, &TSmallPage::RequestJ7Group2},
+      {PageOp::RequestKPDNConfig, &TSmallPage::RequestKPDNConfig},
+      {PageOp::RequestKPDNSettings, &TSmallPage::RequestKPDNSettings},
+      {PageOp::RequestVT21Settings, &TSmallPage::RequestVT21Settings},
+      {PageOp::RequestUXConfig, &TSmallPage::RequestUXConfig},
+      {PageOp::ShowUXConfig, &TSmallPage::ShowUXConfig},
+      {PageOp::ShowM57Config, &TSmallPage::ShowM57Config},
+      {PageOp::ShowJ7Config, &TSmallPage::ShowJ7Config},
+      {PageOp::ShowJ7Group1, &TSmallPage::ShowJ7Group1},
+      {PageOp::ShowJ7Group2, &TSmallPage::ShowJ7Group2},
+      {PageOp::ShowKPDNConfig, &TSmallPage::ShowKPDNConfig},
+      {PageOp::ShowKPDNSettings, &TSmallPage::ShowKPDNSettings},
+      {PageOp::ShowVT21Settings, &TSmallPage::ShowVT21Settings},
   };
   for (const auto& [name, op] : ops) Main.SetPageHandler(name, [this, op](int, int) { (this->*op)(); });
+  Main.SetPageList(PageList::M57Group, M57ListBox);
 }
 
 uint16_t TSmallPage::Reg(int r) const {

@@ -18,6 +18,7 @@ class TSmallPage : public TMainPage {
   explicit TSmallPage(TForm1& main);
   void OnTerminalOpened(const TerminalOpened& t) override;
   void OnRefreshDone(const RefreshDone& r) override;
+  void OnConfigListsFilled() override;
   // The variant's configuration and settings from the register image.
   void ShowSettings(const OpenTerminal& r);
 

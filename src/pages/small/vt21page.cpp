@@ -11,6 +11,7 @@
 #include "link/launchers.h"
 #include "link/modbus.h"
 #include "link/thread.h"
+#include "pages/measure/measurepage.h"
 #include "pages/small/smallpage.h"
 #include "vcl/dialogs.h"
 #include "vcl/extctrls.h"
@@ -131,7 +132,7 @@ void TSmallPage::FillVT21SettingLists(uint16_t) {
   fill("Work_ZNZ", {"Отключение", "Сигнализацию"});
   fill("T0", {"70-100 мс", "150-200 мс"});
   fill("Work_Behevr_MTZ", {"0,3 с", "0,5 с"});
-  if (auto* group = Main.Find<TComboBox>("SettingGroup")) {
+  if (TComboBox* group = Main.Page<TMeasurePage>() ? Main.Page<TMeasurePage>()->SettingGroup : nullptr) {
     group->Items()->Clear();
     for (const char* text : VT21Faults) group->Items()->Add(text);
     Main.SettingGroupIndex = 9;
