@@ -16,7 +16,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <cstring>
 #include <deque>
+#include <utility>
 
 #include "vcl/forms.h"
 #include "vcl/qtbridge.h"
@@ -98,7 +100,10 @@ class PaintBoxView : public QWidget {
       painting = false;
     }
     QPainter p(this);
-    if (QImage* img = b_->BackBufferInternal(); img && !img->isNull()) p.drawImage(0, 0, *img);
+    if (QImage* img = b_->BackBufferInternal(); img && !img->isNull()) {
+      p.drawImage(0, 0, *img);
+      b_->ShownInternal(*img);
+    }
   }
 
  private:
@@ -117,8 +122,9 @@ TPaintBox::TPaintBox(TComponent* owner)
   AttachView(w);
   canvas_->OnDrawnInternal = [this] {
     if (!vcl::IsGuiThread() || !Widget()) return;
-    if (static_cast<PaintBoxView*>(Widget())->painting) return;
-    Widget()->update();
+    if (static_cast<PaintBoxView*>(Widget())->painting || updateCheckQueued_) return;
+    updateCheckQueued_ = true;
+    QMetaObject::invokeMethod(Widget(), [this] { UpdateIfChanged(); }, Qt::QueuedConnection);
   };
   canvas_->OnPrepareInternal = [this] { MakeBuffer(); };
   Resized();
@@ -173,6 +179,22 @@ void TPaintBox::MakeBuffer() {
   *buffer_ = std::move(img);
   fills_ = {};
   made_.store(true, std::memory_order_release);
+}
+
+void TPaintBox::UpdateIfChanged() {
+  updateCheckQueued_ = false;
+  if (ViewDead() || !Widget()) return;
+  // OnPaint draws the picture anew at every paint: what was drawn outside it
+  // is shown by that paint alone.
+  if (OnPaint || !shown_ || *buffer_ != *shown_) Widget()->update();
+}
+
+void TPaintBox::ShownInternal(const QImage& img) {
+  // A copy of its own, kept in place: the buffer is drawn on again.
+  if (!shown_ || shown_->size() != img.size() || shown_->format() != img.format())
+    shown_ = std::make_unique<QImage>(img.copy());
+  else
+    std::memcpy(shown_->bits(), img.constBits(), size_t(img.sizeInBytes()));
 }
 
 QImage* TPaintBox::BackBufferInternal() {
@@ -539,7 +561,15 @@ bool TSpeedButton::ViewEvent(QObject* watched, QEvent* e) {
   return TGraphicControl::ViewEvent(watched, e);
 }
 
-void TSpeedButton::SetGlyph(const TBitmap* bmp) { glyph_->Assign(bmp); }
+void TSpeedButton::SetGlyph(const TBitmap* bmp) {
+  // The picture it shows (a refresh setting a lamp as it was): the button is
+  // not drawn again.
+  if (bmp && bmp != glyph_.get() && !bmp->Empty() && !glyph_->Empty() &&
+      bmp->Image() == std::as_const(*glyph_).Image() && bmp->Transparent() == glyph_->Transparent() &&
+      bmp->TransparentColor() == glyph_->TransparentColor())
+    return;
+  glyph_->Assign(bmp);
+}
 bool TSpeedButton::Down() const { ModelLock l(ModelMutex()); return down_; }
 
 void TSpeedButton::RaiseGroupSiblings() {

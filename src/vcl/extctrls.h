@@ -39,6 +39,7 @@ class TPaintBox : public TGraphicControl {
   // vcl internal.
   QImage* BackBufferInternal();
   void PrepareBufferInternal();
+  void ShownInternal(const QImage& img);  // what the view has just painted
 
  protected:
   void Resized() override;
@@ -47,6 +48,11 @@ class TPaintBox : public TGraphicControl {
  private:
   friend struct vcl::hooks::Access;
   void MakeBuffer();
+  // Once the drawing of the moment is done: repainted only when its pixels
+  // differ from those last shown (a lamp drawn again as it was is not).
+  void UpdateIfChanged();
+  std::unique_ptr<QImage> shown_;
+  bool updateCheckQueued_ = false;
   // Until the buffer is made: the fills it would hold, oldest first. Each
   // resize filled its new area with the parent's colour of the time and kept
   // the old pixels, so an older fill is clipped to every later size.

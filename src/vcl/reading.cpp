@@ -109,6 +109,43 @@ void KeepStackedGroupsTogether(std::vector<TControl*>::iterator begin, std::vect
   }
 }
 
+// Groups alone, the top row of them split at a boundary a few pixels wide
+// (the frames may overlap by a pixel or two): a column of groups to the right
+// of it, two groups or more whose frames meet none of those to its left
+// (one on the left may reach below the boundary's top group), is read after
+// everything on the left. The index of the first group of that column once
+// the groups are put in their two parts, or 0 when they stand otherwise.
+size_t SplitIntoColumns(std::vector<TControl*>& kids) {
+  constexpr int Slack = 4;
+  if (kids.size() < 4 || !std::all_of(kids.begin(), kids.end(), HoldsControls)) return 0;
+  const int top = (*std::min_element(kids.begin(), kids.end(), [](TControl* a, TControl* b) {
+                    return a->Top() < b->Top();
+                  }))->Top();
+  const auto overlaps = [](const TRect& a, const TRect& b) {
+    return a.Left + Slack < b.Right && b.Left + Slack < a.Right && a.Top + Slack < b.Bottom && b.Top + Slack < a.Bottom;
+  };
+  for (TControl* first : kids) {
+    if (std::abs(first->Top() - top) > Slack) continue;
+    const int split = first->Left();
+    // Something on the top row to its left ends at the boundary.
+    const bool besideLeft = std::any_of(kids.begin(), kids.end(), [&](TControl* c) {
+      return std::abs(c->Top() - top) <= Slack && c->Left() < split - Slack &&
+             std::abs(c->BoundsRect().Right - split) <= Slack;
+    });
+    if (!besideLeft) continue;
+    const auto right = [&](const TControl* c) { return c->Left() >= split - Slack; };
+    if (std::count_if(kids.begin(), kids.end(), right) < 2) continue;
+    bool apart = true;
+    for (TControl* l : kids)
+      for (TControl* r : kids)
+        if (!right(l) && right(r) && overlaps(l->BoundsRect(), r->BoundsRect())) apart = false;
+    if (!apart) continue;
+    return size_t(std::stable_partition(kids.begin(), kids.end(), [&](TControl* c) { return !right(c); }) -
+                  kids.begin());
+  }
+  return 0;
+}
+
 // A page laid out in columns: the controls that hold no others (save
 // buttons aside) stand in a column at the left, and groups stand to its
 // right, level with it, no loose control beside them on their right. A
@@ -614,8 +651,11 @@ std::vector<TControl*> InReadingOrder(const TWinControl* parent) {
   // part in rows.
   const std::vector<TControl*> beside = GroupsBesideColumn(kids);
   if (beside.empty()) {
-    SortInColumnsOrRows(kids.begin(), kids.end());
-    KeepStackedGroupsTogether(kids.begin(), kids.end());
+    const auto split = kids.begin() + std::ptrdiff_t(SplitIntoColumns(kids));
+    for (auto [from, to] : {std::pair{kids.begin(), split}, std::pair{split, kids.end()}}) {
+      SortInColumnsOrRows(from, to);
+      KeepStackedGroupsTogether(from, to);
+    }
   } else {
     int left = beside.front()->Left(), bottom = 0;
     for (const TControl* g : beside) {

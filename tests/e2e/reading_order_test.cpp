@@ -41,6 +41,11 @@ constexpr ChainRule kChainRules[] = {
     {"M7", "M57_KoefTT_T", "M57_KoefTTO_T", true, "a column of fields is read down"},
     {"M7", "M57_KoefTT_T", "M57_RarrPerTime_B", false, "a column of fields is read down"},
     {"M7", "M57NCVO_OutputReleKL3", "M57NCVO_OutputReleKL4", true, "boxes laid out row by row are read by rows"},
+    // The measurement groups' frame meets the time group's by a pixel, and
+    // the stage group below reaches under the time group.
+    {"MN5", "M5K16", "MN5IAEn_c", true, "the left column of groups is read down"},
+    {"MN5", "MN5GraffSumm", "M5_Day", true, "the right column of groups is read after the left one"},
+    {"MN5", "M5K16", "M5_Day", false, "the right column of groups is read after the left one"},
 };
 
 bool Concerns(const ChainRule& r, const std::string& terminal) {

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -37,6 +41,69 @@ TEST(IdlePaint, PaintBoxDrawingInOnPaintDoesNotRepaintForever) {
   EXPECT_TRUE(vcl::RunUntil([&] { return paints > before; }, 20000));
   auto shot = vcl::Grab(box);
   EXPECT_EQ(shot->Canvas()->Pixels(20, 30), clRed);
+}
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// A lamp drawn again with the picture it shows, or a button given its glyph
+// again, is not painted again (nor is the group around it); another picture
+// is shown.
+TEST(IdlePaint, APictureShownAgainAsItWasIsNotRepainted) {
+  const auto picture = [](TColor c) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetSize(16, 16);
+    b->Canvas()->Brush()->SetColor(c);
+    b->Canvas()->FillRect(TRect{0, 0, 16, 15});
+    vcl::SetPixels(b->Canvas(), 0, 15, clWhite);  // a glyph's transparent colour
+    return b;
+  };
+  const auto on = picture(clRed), off = picture(clGreen);
+  struct Case {
+    const char* name;
+    std::function<TControl*(TForm&)> make;
+    std::function<void(TControl*, const TBitmap*)> show;
+  };
+  const Case cases[] = {
+      {"lamp", [](TForm& f) -> TControl* { return new TPaintBox(&f); },
+       [](TControl* c, const TBitmap* b) { static_cast<TPaintBox*>(c)->Canvas()->Draw(0, 0, b); }},
+      {"picture button", [](TForm& f) -> TControl* { return new TSpeedButton(&f); },
+       [](TControl* c, const TBitmap* b) { static_cast<TSpeedButton*>(c)->SetGlyph(b); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 120);
+    TControl* control = c.make(form);
+    control->SetParent(&form);
+    control->SetBounds(10, 10, 24, 24);
+    PaintCounter counter(control->Widget());
+    form.Show();
+    c.show(control, on.get());
+    ASSERT_TRUE(vcl::RunUntil([&] { return counter.paints >= 1; }, 20000));
+    vcl::ProcessEventsFor(50);
+    const int painted = counter.paints;
+    for (int k = 0; k < 5; ++k) {
+      c.show(control, on.get());
+      vcl::ProcessEventsFor(20);
+    }
+    EXPECT_EQ(counter.paints, painted);
+    c.show(control, off.get());
+    EXPECT_TRUE(vcl::RunUntil([&] { return counter.paints > painted; }, 20000));
+    auto shot = vcl::Grab(control);
+    bool green = false;
+    for (int y = 0; y < shot->Height(); ++y)
+      for (int x = 0; x < shot->Width(); ++x) green = green || shot->Canvas()->Pixels(x, y) == clGreen;
+    EXPECT_TRUE(green);
+  }
 }
 
 // Darkest grey level (min of r, g, b) of the control's pixels, and whether
