@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
 
   // The editors' rebuilds, timed inside the export.
   double fillerMs = 0;
-  const auto timeHandler = [&](const char* name) {
+  const auto timeHandler = [&](PageOp name) {
     const TForm1::PageHandler* h = f->FindPageHandler(name);
     if (!h) return;
     TForm1::PageHandler inner = *h;
@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
       fillerMs += Ms(Clock::now() - t0);
     });
   };
-  for (const char* h : {"MN5ListBoxMacke", "MN5ListBox_2Macke", "ShowConf", "ShowGroup1Stage", "ShowGroup2Stage"})
+  for (PageOp h : {PageOp::MN5ListBoxMacke, PageOp::MN5ListBox_2Macke, PageOp::ShowConf, PageOp::ShowGroup1Stage,
+                    PageOp::ShowGroup2Stage})
     timeHandler(h);
 
   const String path = platform::Utf8ToCp1251((dir / "protocol.xlsx").string());

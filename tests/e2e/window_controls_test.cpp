@@ -26,7 +26,9 @@ TEST_F(OpeningWindow, EveryPageOperationHasARegisteredHandler) {
     const TListBox* box = form_->FindPageList(list);
     EXPECT_TRUE(box != nullptr) << "list " << static_cast<int>(list) << ": no page registers it with SetPageList";
     // The list is a control of the window's pages, not a stray one.
-    if (box) EXPECT_EQ(form_->Find<TListBox>(box->Name()), box) << box->Name();
+    if (box) {
+      EXPECT_EQ(form_->Find<TListBox>(box->Name()), box) << box->Name();
+    }
   }
 }
 
