@@ -85,9 +85,16 @@ class MainWindowTest : public ::testing::Test {
   static void WriteSettings(const std::string& ini) {
     std::ofstream("settings.ini", std::ios::binary) << ini;
   }
+  // The window as start-up leaves it, and (unless a fixture clears
+  // buildFamilies_) the pages of every terminal family built, as after each
+  // had been opened once.
   TForm1* OpenWindow() {
     form_.reset(new TForm1(nullptr));
+    if (buildFamilies_) BuildEveryFamily();
     return form_.get();
+  }
+  void BuildEveryFamily() {
+    for (int type = 0; type <= 12; ++type) form_->BuildFamily(type);
   }
   // Until the worker thread and the completion timers are done and stay so
   // for `quietMs` of events with no exchange on the link: a step that a
@@ -108,6 +115,7 @@ class MainWindowTest : public ::testing::Test {
 
   fs::path old_, dir_;
   std::unique_ptr<TForm1> form_;
+  bool buildFamilies_ = true;
 };
 
 }  // namespace window_test
