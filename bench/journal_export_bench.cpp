@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
   vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
   RegisterAllPages();
   auto* f = new TForm1(nullptr);
+  f->BuildFamily(8);
   f->DeviceType = 8;
 
   const int repeats = 31;

@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
   vcl::SetMessageBoxResponder([](const vcl::MessageBoxRecord&) { return IDYES; });
   RegisterAllPages();
   auto* f = new TForm1(nullptr);
+  for (int type = 0; type <= 12; ++type) f->BuildFamily(type);
 
   // The editors' rebuilds, timed inside the export.
   double fillerMs = 0;

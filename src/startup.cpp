@@ -6,6 +6,5 @@
 
 TForm1* StartMainWindow() {
   RegisterAllPages();
-  // The pages come after the first frame.
-  return Application->CreateForm<TForm1>(TForm1::PageBuild::AfterFirstFrame);
+  return Application->CreateForm<TForm1>();
 }

@@ -1,5 +1,6 @@
 #include "wiring.h"
 
+#include "app/modeltable.h"
 #include "app/page.h"
 #include "export/protocol.h"
 #include "journals/excel_export.h"
@@ -22,11 +23,16 @@ void RegisterAllPages() {
   InstallJournalCommands();
   Tread_Modbus::SetCommandHandler(ReadOscListCommand, ReadOscillogramList);
   Tread_Modbus::SetComtradeWriter(WriteOscComtrade);
-  // One line per page object, in the order the pages build their controls.
+  // One line per page object, in the order the pages build their controls,
+  // with the variants whose first opening builds it (none: every terminal).
   RegisterMainPage([](TForm1& f) { return std::make_unique<TMeasurePage>(f); });
   RegisterMainPage([](TForm1& f) { return std::make_unique<TM5Page>(f); });
-  RegisterMainPage([](TForm1& f) { return std::make_unique<TMN5Page>(f); });
-  RegisterMainPage([](TForm1& f) { return std::make_unique<TSmallPage>(f); });
+  // The small pages' M7 settings wire controls of the MN5 page's M7 editor:
+  // the MN5 page comes with every family of the small pages too.
+  RegisterMainPage([](TForm1& f) { return std::make_unique<TMN5Page>(f); },
+                   {DevMN5, DevFR5, DevM57, DevM7, DevJ7, DevUX, DevKPDN7L, DevVT21});
+  RegisterMainPage([](TForm1& f) { return std::make_unique<TSmallPage>(f); },
+                   {DevJ7, DevM7, DevUX, DevKPDN7L, DevVT21});
   RegisterMainPage([](TForm1& f) { return std::make_unique<TOscPage>(f); });
   RegisterMainPage([](TForm1& f) { return std::make_unique<TSettingsFilePage>(f); });
   RegisterMainPage([](TForm1& f) { return std::make_unique<TJournalPage>(f); });

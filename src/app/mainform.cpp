@@ -1,5 +1,6 @@
 #include "app/mainform.h"
 
+#include <algorithm>
 #include <clocale>
 
 #include "app/dialogs.h"
@@ -59,13 +60,11 @@ constexpr const char* kReestrSbHeaders[] = {"N пп", "Дата события",
 constexpr const char* kOscillogHeaders[] = {"Номер Осциллограммы", "Дата осциллограммы"};
 constexpr const char* kPhoneHeaders[] = {"N пп", "Номер телефона", "Описание"};
 
-// Tabs hidden at start-up, in this order (the measurement page's group box
-// "Kol_Perkl" between TabSheet13 and TabSheet14).
+// Tabs hidden at start-up, in this order.
 constexpr const char* kHiddenAtStart[] = {
-    "TabSheet2",  "TabSheet3",  "TabSheet4",  "TabSheet5",  "TabSheet6",  "TabSheet7",
-    "TabSheet10", "TabSheet9",  "TabSheet8",  "TabSheet13", "Kol_Perkl",  "TabSheet14",
-    "TabSheet15", "TabSheet16", "TabSheet17", "TabSheet18", "TabSheet19", "TabSheet11",
-    "TabSheet12", "TabSheet20", "TabSheet21", "TabSheet22",
+    "TabSheet2",  "TabSheet3",  "TabSheet4",  "TabSheet5",  "TabSheet6",  "TabSheet7",  "TabSheet10",
+    "TabSheet9",  "TabSheet8",  "TabSheet13", "TabSheet14", "TabSheet15", "TabSheet16", "TabSheet17",
+    "TabSheet18", "TabSheet19", "TabSheet11", "TabSheet12", "TabSheet20", "TabSheet21", "TabSheet22",
 };
 
 // Pictures loaded into the shared bitmaps, in start-up order.
@@ -103,15 +102,11 @@ int DecimalStrToInt(const String& text) {
 
 }  // namespace
 
-TForm1::TForm1(TComponent* Owner, PageBuild build) : TForm(Owner) {
+TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   Form1 = this;
   RegisterProgramPictures();
   CreateSharedBitmaps();
   CreateControls();
-  if (build == PageBuild::InConstructor)
-    BuildPages();
-  else
-    RunAfterFirstFrame([this] { BuildPages(); }, PagesAtTheLatestMs);
   OnCreate = [this](TObject* s) { FormCreate(s); };
   DoCreate();
   // The about box and the overwrite confirmation, made once after the main
@@ -133,27 +128,22 @@ TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
 }
 
-void TForm1::BuildPages() {
-  for (const MainPageFactory& make : RegisteredMainPages())
-    if (auto page = make(*this)) pages_.push_back(std::move(page));
-  pagesBuilt_ = true;
-  if (created_) StartPages();
-}
-
-// What start-up sets on the pages' controls, once both the pages and the
-// start-up steps are there.
-void TForm1::StartPages() {
-  for (const char* bar : {"FR5ScrollBarB0", "FR5ScrollBarB", "FR5ScrollBarI0", "FR5ScrollBarI"})
-    if (auto* b = FindControl<TScrollBar>(bar)) b->SetTabStop(false);
-  if (auto* pic = FindControl<TControl>("FR5_DTDiagrPic"))
-    VectorDiagramBitmap->SetSize(pic->Width(), pic->Height());
-  if (auto* pb = FindControl<TControl>("PaintBox3")) VectDiagrBitmap->SetSize(pb->Width(), pb->Height());
-  if (auto* pb = FindControl<TControl>("PaintBox3_2"))
-    VectDiagrBitmap_2->SetSize(pb->Width(), pb->Height());
-  LoadPagePictures();
-  if (auto* l = FindControl<TControl>("Reestr_Load_L")) l->SetVisible(false);
-  HideAtStart();
-  vcl::Fire(OnPagesBuilt, this);
+void TForm1::BuildFamily(int type) {
+  const std::vector<RegisteredPage>& registered = RegisteredMainPages();
+  built_.resize(registered.size(), false);
+  std::vector<TMainPage*> added;
+  for (size_t i = 0; i < registered.size(); ++i) {
+    if (built_[i] || !registered[i].Serves(type)) continue;
+    built_[i] = true;
+    auto page = registered[i].Make(*this);
+    if (!page) continue;
+    added.push_back(page.get());
+    // The pages stay in registration order, whatever family came first.
+    const auto at = std::upper_bound(pageOrder_.begin(), pageOrder_.end(), i);
+    pages_.insert(pages_.begin() + (at - pageOrder_.begin()), std::move(page));
+    pageOrder_.insert(at, i);
+  }
+  for (TMainPage* p : added) p->ForgetTerminal();
 }
 
 TTabSheet* TForm1::Sheet(int pageIndex) const {
@@ -429,12 +419,10 @@ void TForm1::FormCreate(TObject*) {
   // Silent when it fails: a converter is often plugged in later.
   comGlyphOpen_ = OpenComPort(SpeedButton1, PortSettings) == 1;
 
-  if (auto* w = FindControl<TControl>("Writte_3")) w->SetVisible(false);
+  Writte_3->SetVisible(false);
 
   ReadSettingsF1();
   HideVariantTabs();
-  created_ = true;
-  if (pagesBuilt_) StartPages();
 }
 
 void TForm1::LoadPictures() {
@@ -443,20 +431,6 @@ void TForm1::LoadPictures() {
 
   BusyFrame = ResourceBitmap("BEGIN_IPUT");
   PaintBox4->Invalidate();
-}
-
-void TForm1::LoadPagePictures() {
-  if (auto* b = FindControl<TSpeedButton>("VV_Rele_Close")) b->Glyph()->LoadFromResourceName("VV_DISABLE");
-  if (auto* b = FindControl<TSpeedButton>("VV_Rele_Open")) b->Glyph()->LoadFromResourceName("VV_EN");
-  // KPDN state pictures, on the measurement page's paint boxes.
-  const std::pair<const char*, const char*> states[] = {
-      {"Norma_Kpdn", "NORMA"}, {"Avar_Kpdn", "AVAR"}, {"PAvar_Kpdn", "PREAVAR"}};
-  for (const auto& [control, picture] : states)
-    if (auto* pb = FindControl<TPaintBox>(control)) pb->Canvas()->Draw(0, 0, ResourceBitmap(picture));
-  for (int k = 1; k <= 8; ++k)
-    if (auto* b = FindControl<TSpeedButton>(("M5K" + std::to_string(k)).c_str()))
-      b->SetGlyph(ResourceBitmap("RELEOFF"));
-  if (auto* b = FindControl<TSpeedButton>("Allow")) b->SetGlyph(ResourceBitmap("TELE_OK_FALSE"));
 }
 
 void TForm1::WriteGridHeaders() {
@@ -498,13 +472,7 @@ void TForm1::HideVariantTabs() {
 }
 
 void TForm1::HideAtStart() {
-  for (const char* name : kHiddenAtStart) {
-    TComponent* c = FindComponent(name);
-    if (auto* sheet = dynamic_cast<TTabSheet*>(c))
-      sheet->SetTabVisible(false);
-    else if (auto* control = dynamic_cast<TControl*>(c))
-      control->SetVisible(false);
-  }
+  for (const char* name : kHiddenAtStart) Find<TTabSheet>(name)->SetTabVisible(false);
 }
 
 void TForm1::SpeedButton1Click(TObject*) {

@@ -31,16 +31,15 @@ constexpr int MainPageCount = 22;
 
 class TForm1 : public TForm {
  public:
-  // Where the terminals' pages are built: in the constructor, or after the
-  // program's first frame is on the screen (the splash's or the window's),
-  // so that the first look at the program does not wait for them.
-  enum class PageBuild { InConstructor, AfterFirstFrame };
-  // At the latest this long after the constructor when no frame came.
-  static constexpr int PagesAtTheLatestMs = 2000;
-  explicit TForm1(TComponent* Owner, PageBuild build = PageBuild::InConstructor);
-  // Fired once every page is built and set up as start-up leaves it.
-  TNotifyEvent OnPagesBuilt;
+  // The top panel, the menus, the connection page and what every terminal
+  // shares; the terminals' pages come with their first opening (BuildFamily).
+  explicit TForm1(TComponent* Owner);
   ~TForm1() override;
+
+  // Builds the pages of that variant's family not built yet, in registration
+  // order, each as start-up and a forgotten terminal leave it. An opening
+  // calls it before its steps.
+  void BuildFamily(int type);
 
   // Top panel.
   TPanel* Panel1;
@@ -246,10 +245,7 @@ class TForm1 : public TForm {
   void WireOpening();
   void CreateMenu();
   void CreateTimers();
-  void BuildPages();
-  void StartPages();
   void LoadPictures();
-  void LoadPagePictures();
   void WriteGridHeaders();
   void ReadSettingsF1();
   void HideVariantTabs();
@@ -274,8 +270,8 @@ class TForm1 : public TForm {
   std::array<TListBox*, static_cast<size_t>(PageList::Count)> pageLists_{};
   std::array<TTabSheet*, MainPageCount> sheets_{};
   std::vector<std::unique_ptr<TMainPage>> pages_;
-  bool pagesBuilt_ = false;
-  bool created_ = false;  // the start-up steps have run
+  std::vector<bool> built_;         // by registration index
+  std::vector<size_t> pageOrder_;   // registration index of each of pages_
 };
 
 extern TForm1* Form1;

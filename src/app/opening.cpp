@@ -198,6 +198,8 @@ void TForm1::TreeView1DblClick(TObject* Sender) {
   if (ThreadBusy) return;
   ThreadError = 0;  // an opening starts clean: its reads report only themselves
 
+  if (EmulationMode && TreeView1->Selected())
+    if (const EmulatedNodeRow* row = FindEmulatedNode(TreeView1->Selected()->Text())) BuildFamily(row->code);
   // Nothing the previous terminal wrote stays on the pages.
   const VariantSteps s(*this);
   s.ForgetTerminal();
@@ -227,9 +229,11 @@ void TForm1::TreeView1DblClick(TObject* Sender) {
     if (!code) {
       Data_Input->SetVisible(false);
     } else if (*code == DevVT22 || *code == DevVT21) {
+      BuildFamily(*code);
       DeviceType = *code;
       s.Opened({s.Terminal()});
     } else {
+      BuildFamily(*code);
       DeviceType = *code;
       SpeedButton11Click(Sender);
       s.Opened({s.Terminal()});

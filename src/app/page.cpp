@@ -1,12 +1,20 @@
 #include "app/page.h"
 
+#include <algorithm>
+
 namespace {
-std::vector<MainPageFactory>& Factories() {
-  static std::vector<MainPageFactory> factories;
-  return factories;
+std::vector<RegisteredPage>& Pages() {
+  static std::vector<RegisteredPage> pages;
+  return pages;
 }
 }  // namespace
 
-void RegisterMainPage(MainPageFactory factory) { Factories().push_back(std::move(factory)); }
+bool RegisteredPage::Serves(int type) const {
+  return Family.empty() || std::find(Family.begin(), Family.end(), type) != Family.end();
+}
 
-const std::vector<MainPageFactory>& RegisteredMainPages() { return Factories(); }
+void RegisterMainPage(MainPageFactory factory, std::vector<int> family) {
+  Pages().push_back({std::move(factory), std::move(family)});
+}
+
+const std::vector<RegisteredPage>& RegisteredMainPages() { return Pages(); }

@@ -1,8 +1,9 @@
 #pragma once
 // A page of the main window: the controls and handlers of one subsystem on
 // its tab sheets. Page classes live in their subsystem's folder and are
-// registered before the main window is created; the main window builds each
-// one after its own controls, before its start-up steps.
+// registered before the main window is created, each for the variants whose
+// pages it holds (its family); the main window builds a family's pages the
+// first time one of its terminals opens, before the opening's steps.
 //
 // The window tells each page of a terminal forgotten, opened and refreshed;
 // each page does its own part of that for the variant, on its own controls.
@@ -109,6 +110,12 @@ class TMainPage {
 
 using MainPageFactory = std::function<std::unique_ptr<TMainPage>(TForm1& main)>;
 
+struct RegisteredPage {
+  MainPageFactory Make;
+  std::vector<int> Family;  // the variants (DeviceCode) it serves; empty: every terminal
+  bool Serves(int type) const;
+};
+
 // Adds a page to every main window created afterwards, in registration order.
-void RegisterMainPage(MainPageFactory factory);
-const std::vector<MainPageFactory>& RegisteredMainPages();
+void RegisterMainPage(MainPageFactory factory, std::vector<int> family = {});
+const std::vector<RegisteredPage>& RegisteredMainPages();

@@ -453,46 +453,6 @@ void TForm::SetMenu(TMainMenu* m) {
 }
 void TForm::DoCreate() { vcl::Fire(OnCreate, this); }
 
-namespace {
-
-// Waits for the first frame of any window; the work runs once that frame's
-// painting is over. Owned by the form's view: gone with it, work and all.
-class FirstFrameWatch : public QObject {
- public:
-  FirstFrameWatch(QObject* owner, std::function<void()> work, int atTheLatestMs)
-      : QObject(owner), work_(std::move(work)) {
-    qApp->installEventFilter(this);
-    QTimer::singleShot(atTheLatestMs, this, [this] { Run(); });
-  }
-
-  bool eventFilter(QObject* o, QEvent* e) override {
-    // Any widget: a window its children cover whole gets no paint event of
-    // its own. The queued work runs once the whole frame is painted.
-    if (e->type() == QEvent::Paint && o->isWidgetType()) {
-      qApp->removeEventFilter(this);
-      QMetaObject::invokeMethod(this, [this] { Run(); }, Qt::QueuedConnection);
-    }
-    return false;
-  }
-
- private:
-  void Run() {
-    if (!work_) return;
-    qApp->removeEventFilter(this);
-    const std::function<void()> work = std::move(work_);
-    work_ = nullptr;
-    deleteLater();
-    vcl::Fire(work);
-  }
-  std::function<void()> work_;
-};
-
-}  // namespace
-
-void TForm::RunAfterFirstFrame(std::function<void()> work, int atTheLatestMs) {
-  new FirstFrameWatch(Widget(), std::move(work), atTheLatestMs);
-}
-
 // ---- TApplication ----------------------------------------------------------
 
 TApplication::TApplication() : TComponent(nullptr) {

@@ -63,11 +63,6 @@ class TForm : public TWinControl {
   void SetMenu(TMainMenu* m);
   // Fires OnCreate. Derived forms call it at the end of their constructor.
   void DoCreate();
-  // Runs work once, after the first frame any window of the program painted
-  // (or atTheLatestMs from now if none did): what the first look at the
-  // program need not wait for. Dropped when this form goes first.
-  void RunAfterFirstFrame(std::function<void()> work, int atTheLatestMs);
-
   TNotifyEvent OnCreate;
   TNotifyEvent OnShow;
   TCloseEvent OnClose;

@@ -1,96 +1,99 @@
-// The window as the program starts it: the terminals' pages built after the
-// first frame make the same window as pages built in the constructor, and a
-// terminal opens on it alike.
-#include <QApplication>
-#include <QEvent>
-#include <QWidget>
+// The window as the program starts it: no terminal's pages until one of the
+// family's terminals is first opened; that opening leaves the window as it
+// leaves a window whose every family was built beforehand, and a later
+// opening builds nothing.
 #include <algorithm>
-#include <functional>
-#include <map>
-#include <sstream>
-#include <typeinfo>
+#include <string>
+#include <vector>
 
 #include "describe_window.h"
 #include "opening_fixture.h"
-#include "platform/text.h"
-#include "support/testhooks.h"
-#include "vcl/comctrls.h"
 
 namespace opening_test {
 namespace {
 
-std::string U(const String& s) { return platform::Cp1251ToUtf8(s); }
-
-// The captions of the tabs shown.
-std::vector<std::string> Tabs(TForm1& f) {
-  std::vector<std::string> tabs;
-  for (int i = 0; i < MainPageCount; ++i)
-    if (f.Sheet(i)->TabVisible()) tabs.push_back(U(f.Sheet(i)->Caption()));
-  return tabs;
-}
-
-// Notes whether the window had painted a frame.
-class FramePainted : public QObject {
- public:
-  QWidget* window = nullptr;
-  bool painted = false;
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (o == window && e->type() == QEvent::Paint) painted = true;
-    return false;
+class FamilyFirstOpening : public OpeningWindow, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    buildFamilies_ = false;
+    OpeningWindow::SetUp();
+  }
+  std::vector<std::string> Now() {
+    vcl::ProcessEventsFor(20);
+    std::vector<std::string> d = Describe(*form_, TabChain::Shown);
+    // The clock's fields show the time of the run.
+    for (std::string& line : d)
+      if (line.rfind("M5_", 0) == 0 && line.find(" 5TEdit in ") != std::string::npos &&
+          (line.rfind("M5_Year ", 0) == 0 || line.rfind("M5_Month ", 0) == 0 || line.rfind("M5_Day ", 0) == 0 ||
+           line.rfind("M5_Hour ", 0) == 0 || line.rfind("M5_Minute ", 0) == 0 || line.rfind("M5_Second ", 0) == 0))
+        line = line.substr(0, line.find('"'));
+    std::sort(d.begin(), d.end() - 1);
+    return d;
   }
 };
 
-class PagesAfterTheFirstFrame : public OpeningWindow {};
+TEST_P(FamilyFirstOpening, BuildsTheFamilyAndLeavesTheWindowAsEveryFamilyBuiltBeforehand) {
+  const String node = GetParam();
+  TForm1& first = *form_;
+  first.Show();
+  EXPECT_TRUE(first.Pages().empty()) << "a terminal's page built at start-up";
+  std::vector<int> tabs;
+  for (int i = 0; i < MainPageCount; ++i)
+    if (first.Sheet(i)->TabVisible()) tabs.push_back(i);
+  EXPECT_EQ(tabs, std::vector<int>{0});
 
-TEST_F(PagesAfterTheFirstFrame, MakeTheWindowThePagesOfTheConstructorMake) {
-  // The window a test builds: every page in the constructor.
+  ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode(node));
+  const std::vector<std::string> lazy = Now();
+  const size_t built = first.Pages().size();
+  EXPECT_GT(built, 0u);
+  ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode(node));
+  EXPECT_EQ(first.Pages().size(), built) << "a later opening built pages again";
+
+  // The same terminal on a window whose every family was built first.
+  form_.reset();
+  CloseComPort(nullptr);
+  buildFamilies_ = true;
+  OpenWindow();
+  if (!form_->StartRequest) StandInForTheWorkerThread();
   form_->Show();
-  vcl::ProcessEventsFor(50);
-  const std::vector<std::string> inConstructor = Describe(*form_);
-  ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("MN5"));
-  const std::vector<std::string> mn5Tabs = Tabs(*form_);
-  ASSERT_GT(mn5Tabs.size(), 3u);
+  ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode(node));
+  const std::vector<std::string> every = Now();
 
-  // The window the program builds, its splash answered at once (the pages
-  // come after the window's first frame) or shown (they come while it shows).
-  for (const bool splashShown : {false, true}) {
-    SCOPED_TRACE(splashShown ? "splash shown" : "splash answered at once");
-    form_.reset();
-    CloseComPort(nullptr);
-    vcl::SetModalResponder([splashShown](TForm& f) -> TModalResult {
-      if (f.Name() != "Form3" || !splashShown) return window_test::AnswerOk(f);
-      f.Find<TTimer>("Timer1")->SetInterval(300);
-      return mrNone;  // its own loop, until its timer closes it
-    });
-    FramePainted frame;
-    qApp->installEventFilter(&frame);
-    form_.reset(new TForm1(nullptr, TForm1::PageBuild::AfterFirstFrame));
-    frame.window = form_->Widget();
-    bool paintedFirst = false, built = !form_->Pages().empty();
-    EXPECT_EQ(built, splashShown);
-    if (!built) {
-      EXPECT_EQ(Tabs(*form_), std::vector<std::string>{U("Связь с устройством")});
+  // The Tab chain (last line) is the same, every component that shows is
+  // alike, and every component the opening built is there with every family.
+  // (A hidden control's name for assistive tools comes when its container
+  // first shows, so hidden ones compare by name, kind and parent.)
+  ASSERT_FALSE(lazy.empty());
+  ASSERT_FALSE(every.empty());
+  EXPECT_EQ(lazy.back(), every.back());
+  const auto shown = [](const std::vector<std::string>& d) {
+    std::vector<std::string> out;
+    for (auto it = d.begin(); it != d.end() - 1; ++it)
+      if (it->find(" shows ") != std::string::npos) out.push_back(*it);
+    return out;
+  };
+  const std::vector<std::string> shownLazy = shown(lazy), shownEvery = shown(every);
+  EXPECT_EQ(shownLazy.size(), shownEvery.size());
+  for (size_t i = 0; i < std::min(shownLazy.size(), shownEvery.size()); ++i)
+    ASSERT_EQ(shownLazy[i], shownEvery[i]) << "first difference among the shown components";
+  const auto where = [](const std::vector<std::string>& d) {
+    std::vector<std::string> out;
+    for (auto it = d.begin(); it != d.end() - 1; ++it) {
+      const size_t at = it->find(" at ");
+      out.push_back(it->substr(0, at));
     }
-    form_->OnPagesBuilt = [&](TObject*) {
-      paintedFirst = frame.painted;
-      built = true;
-    };
-    form_->Show();
-    EXPECT_TRUE(vcl::RunUntil([&] { return built; }, TForm1::PagesAtTheLatestMs + 5000));
-    qApp->removeEventFilter(&frame);
-    if (!splashShown) {
-      EXPECT_TRUE(paintedFirst) << "the pages came before the window's first frame";
-    }
-    vcl::ProcessEventsFor(50);
-    const std::vector<std::string> afterFrame = Describe(*form_);
-    EXPECT_EQ(afterFrame.size(), inConstructor.size());
-    for (size_t i = 0; i < std::min(afterFrame.size(), inConstructor.size()); ++i)
-      ASSERT_EQ(afterFrame[i], inConstructor[i]) << "first difference at " << i;
-
-    ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("MN5"));
-    EXPECT_EQ(Tabs(*form_), mn5Tabs);
-  }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<std::string> builtLazy = where(lazy), builtEvery = where(every);
+  for (const std::string& c : builtLazy)
+    EXPECT_TRUE(std::binary_search(builtEvery.begin(), builtEvery.end(), c)) << "only after the first opening: " << c;
 }
+
+// One terminal of each family and the ones that share families.
+INSTANTIATE_TEST_SUITE_P(Families, FamilyFirstOpening,
+                         ::testing::Values("M5 2 трансформатора", "MN5", "FR5", "M7", "UX", "J7", "7L",
+                                           "J3 100 В"));
 
 }  // namespace
 }  // namespace opening_test

@@ -40,6 +40,11 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class EmulatedVariants : public OpeningWindow {
  protected:
+  // The pages come as the program builds them: with each family's first opening.
+  void SetUp() override {
+    buildFamilies_ = false;
+    OpeningWindow::SetUp();
+  }
   // Sorted with the Tab chain among the lines, so that states compare as
   // sets; the clock's fields, which show the time of the run, without it.
   std::vector<std::string> Now() {

@@ -91,9 +91,16 @@ class MainWindowTest : public ::testing::Test {
     out.close();
     EXPECT_TRUE(out) << "settings.ini not written in " << fs::current_path() << ": " << std::strerror(errno);
   }
+  // The window as start-up leaves it, and (unless a fixture clears
+  // buildFamilies_) the pages of every terminal family built, as after each
+  // had been opened once.
   TForm1* OpenWindow() {
     form_.reset(new TForm1(nullptr));
+    if (buildFamilies_) BuildEveryFamily();
     return form_.get();
+  }
+  void BuildEveryFamily() {
+    for (int type = 0; type <= 12; ++type) form_->BuildFamily(type);
   }
   // Until the worker thread and the completion timers are done and stay so
   // for `quietMs` of events with no exchange on the link: a step that a
@@ -114,6 +121,7 @@ class MainWindowTest : public ::testing::Test {
 
   fs::path old_, dir_;
   std::unique_ptr<TForm1> form_;
+  bool buildFamilies_ = true;
 };
 
 }  // namespace window_test

@@ -1,6 +1,8 @@
 #include <string>
+#include <utility>
 
 #include "app/mainform.h"
+#include "app/pictures.h"
 #include "app/placement.h"
 #include "pages/measure/measurepage.h"
 
@@ -66,6 +68,23 @@ String Two(int n) { return n < 10 ? String("0").append(std::to_string(n)) : std:
 TMeasurePage::TMeasurePage(TForm1& main) : TMainPage(main) {
   CreateControls();
   Main.InputOutput = [this] { InputOutput(); };
+  StartControls();
+}
+
+// What the page shows before any terminal: scale bars out of the Tab chain,
+// the diagram's bitmap the size of its picture, the pictures of the buttons
+// and state boxes, the switching counters hidden.
+void TMeasurePage::StartControls() {
+  for (TScrollBar* b : {FR5ScrollBarB0, FR5ScrollBarB, FR5ScrollBarI0, FR5ScrollBarI}) b->SetTabStop(false);
+  Main.VectorDiagramBitmap->SetSize(FR5_DTDiagrPic->Width(), FR5_DTDiagrPic->Height());
+  VV_Rele_Close->Glyph()->LoadFromResourceName("VV_DISABLE");
+  VV_Rele_Open->Glyph()->LoadFromResourceName("VV_EN");
+  const std::pair<TPaintBox*, const char*> states[] = {
+      {Norma_Kpdn, "NORMA"}, {Avar_Kpdn, "AVAR"}, {PAvar_Kpdn, "PREAVAR"}};
+  for (const auto& [box, picture] : states) box->Canvas()->Draw(0, 0, ResourceBitmap(picture));
+  for (int k = 1; k <= 8; ++k) M5K[k]->SetGlyph(ResourceBitmap("RELEOFF"));
+  Allow->SetGlyph(ResourceBitmap("TELE_OK_FALSE"));
+  Kol_Perkl->SetVisible(false);
 }
 
 TMeasurePage::~TMeasurePage() {
@@ -393,14 +412,16 @@ void TMeasurePage::CreateControls() {
   VV_Rele_Open->SetAccessibleName("Отключить ВВ");
 }
 
+// Until every one is there: the pages of a family come with its first opening.
 void TMeasurePage::LookUpOtherPages() {
   if (lookedUp_) return;
-  lookedUp_ = true;
   for (int n = 7; n <= 13; ++n)
     VD_In_B_[n] = Main.Find<TComboBox>("VD_In_" + std::to_string(n) + "_B");
   PaintBox3_ = Main.Find<TPaintBox>("PaintBox3");
   PaintBox3_2_ = Main.Find<TPaintBox>("PaintBox3_2");
   Writte_VT21_ = Main.Find<TLabel>("Writte_VT21");
+  lookedUp_ = PaintBox3_ && PaintBox3_2_ && Writte_VT21_;
+  for (int n = 7; n <= 13; ++n) lookedUp_ = lookedUp_ && VD_In_B_[n];
 }
 
 TComboBox* TMeasurePage::ConfigInputCombo(int n) {

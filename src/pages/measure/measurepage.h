@@ -215,6 +215,7 @@ class TMeasurePage : public TMainPage {
 
  private:
   void CreateControls();
+  void StartControls();
   void CreateVectorControls();
   // Picture routines of the phasor diagrams (vectors.cpp).
   // Each reads and sets Form1's VectorRefAngle and VectorRefValid.

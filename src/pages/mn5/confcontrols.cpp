@@ -55,6 +55,10 @@ TMN5Page::TMN5Page(TForm1& main) : TMainPage(main) {
   WireStepButtons();
   WireEnterKey(ScrollBox3);
   RegisterHandlers();
+  // The groups' diagrams are drawn the size of their paint boxes.
+  for (int group : {1, 2})
+    if (auto* box = Ctl<TPaintBox>(group == 1 ? "PaintBox3" : "PaintBox3_2"))
+      (group == 1 ? Main.VectDiagrBitmap : Main.VectDiagrBitmap_2)->SetSize(box->Width(), box->Height());
 }
 
 void TMN5Page::CreateConfigPage() {

@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
   RegisterAllPages();
   std::unique_ptr<TForm1> form(new TForm1(nullptr));
+  form->BuildFamily(8);
   TMeasurePage* page = form->Page<TMeasurePage>();
   form->DeviceType = 8;
   form->Device = new TMODBUS(1, FullImageRegs, platform::InvalidSerialHandle, 0);
