@@ -59,4 +59,14 @@ inline std::vector<std::string> Describe(TForm1& f, TabChain tabs = TabChain::Al
   return out;
 }
 
+// The clock's fields show the time of the run: their text reads "<time>".
+inline void MaskClock(std::vector<std::string>& description) {
+  for (std::string& line : description)
+    for (const char* clock : {"M5_Year ", "M5_Month ", "M5_Day ", "M5_Hour ", "M5_Minute ", "M5_Second "})
+      if (line.rfind(clock, 0) == 0) {
+        const size_t open = line.find('"'), close = line.find('"', open + 1);
+        if (open != std::string::npos && close != std::string::npos) line.replace(open, close - open + 1, "\"<time>\"");
+      }
+}
+
 }  // namespace opening_test

@@ -21,12 +21,7 @@ class FamilyFirstOpening : public OpeningWindow, public ::testing::WithParamInte
   std::vector<std::string> Now() {
     vcl::ProcessEventsFor(20);
     std::vector<std::string> d = Describe(*form_, TabChain::Shown);
-    // The clock's fields show the time of the run.
-    for (std::string& line : d)
-      if (line.rfind("M5_", 0) == 0 && line.find(" 5TEdit in ") != std::string::npos &&
-          (line.rfind("M5_Year ", 0) == 0 || line.rfind("M5_Month ", 0) == 0 || line.rfind("M5_Day ", 0) == 0 ||
-           line.rfind("M5_Hour ", 0) == 0 || line.rfind("M5_Minute ", 0) == 0 || line.rfind("M5_Second ", 0) == 0))
-        line = line.substr(0, line.find('"'));
+    MaskClock(d);
     std::sort(d.begin(), d.end() - 1);
     return d;
   }

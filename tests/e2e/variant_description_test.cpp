@@ -50,12 +50,7 @@ class EmulatedVariants : public OpeningWindow {
   std::vector<std::string> Now() {
     vcl::ProcessEventsFor(20);
     std::vector<std::string> d = Describe(*form_, TabChain::Shown);
-    for (std::string& line : d)
-      for (const char* clock : {"M5_Year ", "M5_Month ", "M5_Day ", "M5_Hour ", "M5_Minute ", "M5_Second "})
-        if (line.rfind(clock, 0) == 0) {
-          const size_t open = line.find('"'), close = line.find('"', open + 1);
-          if (open != std::string::npos && close != std::string::npos) line.replace(open, close - open + 1, "\"<time>\"");
-        }
+    MaskClock(d);
     std::sort(d.begin(), d.end());
     return d;
   }
