@@ -26,6 +26,7 @@ class TMeasurePage : public TMainPage {
   ~TMeasurePage() override;
   void ForgetTerminal() override;
   void OnEmulationSwitched() override;
+  void ShowStartOfStages(bool withGroups);
   void OnTerminalOpened(const TerminalOpened& t) override;
   void OnRefreshDone(const RefreshDone& r) override;
 

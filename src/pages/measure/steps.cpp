@@ -170,6 +170,16 @@ void TMeasurePage::UXControls() {
   Shown({M5_GroupLabel, SettingGroup}, false);
 }
 
+// A real MN5 or M57: the last fault and the start of the stages, with the
+// setting groups on the MN5.
+void TMeasurePage::ShowStartOfStages(bool withGroups) {
+  LastAvarija->SetVisible(true);
+  MN5_Defence->SetVisible(withGroups);
+  MN5_Defence->SetCaption("Пуск ступеней и группы уставок");
+  StageName[8]->SetCaption("ЗМН1");
+  StageName[9]->SetCaption("ЗМН2");
+}
+
 void TMeasurePage::OnTerminalOpened(const TerminalOpened& t) {
   if (t.Refreshed) {
     // The rest of an emulated opening.
@@ -214,23 +224,11 @@ void TMeasurePage::OnTerminalOpened(const TerminalOpened& t) {
       Setting_LED_K_DI(0);
       ShowVoltageBlock(2);
       ConfigPagesPart(t.Type);
-      if (!t.Emulated) {
-        LastAvarija->SetVisible(true);
-        MN5_Defence->SetVisible(true);
-        MN5_Defence->SetCaption("Пуск ступеней и группы уставок");
-        StageName[8]->SetCaption("ЗМН1");
-        StageName[9]->SetCaption("ЗМН2");
-      }
+      if (!t.Emulated) ShowStartOfStages(t.Type == DevMN5);
       break;
     case DevM57:
       ConfigPagesPart(t.Type);
-      if (!t.Emulated) {
-        LastAvarija->SetVisible(true);
-        MN5_Defence->SetVisible(false);
-        MN5_Defence->SetCaption("Пуск ступеней и группы уставок");
-        StageName[8]->SetCaption("ЗМН1");
-        StageName[9]->SetCaption("ЗМН2");
-      }
+      if (!t.Emulated) ShowStartOfStages(t.Type == DevMN5);
       break;
     case DevFR5:
       ConfigPagesPart(t.Type);
