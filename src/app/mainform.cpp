@@ -104,6 +104,9 @@ int DecimalStrToInt(const String& text) {
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   Form1 = this;
+  // The splash comes first and is gone before start-up goes on: nothing the
+  // window holds is on screen meanwhile, so its controls are made after it.
+  ShowSplash();
   RegisterProgramPictures();
   CreateSharedBitmaps();
   CreateControls();
@@ -375,13 +378,12 @@ void TForm1::CreateTimers() {
   Timer8 = timer("Timer8", 10, nullptr);
 }
 
-void TForm1::FormCreate(TObject*) {
-  // Splash: shown modally, gone before start-up goes on.
-  {
-    std::unique_ptr<TForm3> splash(new TForm3(this));
-    splash->ShowModal();
-  }
+void TForm1::ShowSplash() {
+  std::unique_ptr<TForm3> splash(new TForm3(this));
+  splash->ShowModal();
+}
 
+void TForm1::FormCreate(TObject*) {
   SetCaption(String(ProgramCaption) + VersionWithSystemSeparator(ProgramVersion));
   // The program's title: the caption of message boxes that give none.
   Application->SetTitle(Caption());

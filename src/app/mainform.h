@@ -238,6 +238,8 @@ class TForm1 : public TForm {
   static constexpr int ModemHangUpCommand = 28;
 
  private:
+  // The splash, shown modally; closed by its timer or a double click.
+  void ShowSplash();
   void CreateControls();
   void CreateConnectionPage();
   void CreateJournalGrids();
