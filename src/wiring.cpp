@@ -27,10 +27,7 @@ void RegisterAllPages() {
   // with the variants whose first opening builds it (none: every terminal).
   RegisterMainPage([](TForm1& f) { return std::make_unique<TMeasurePage>(f); });
   RegisterMainPage([](TForm1& f) { return std::make_unique<TM5Page>(f); });
-  // The small pages' M7 settings wire controls of the MN5 page's M7 editor:
-  // the MN5 page comes with every family of the small pages too.
-  RegisterMainPage([](TForm1& f) { return std::make_unique<TMN5Page>(f); },
-                   {DevMN5, DevFR5, DevM57, DevM7, DevJ7, DevUX, DevKPDN7L, DevVT21});
+  RegisterMainPage([](TForm1& f) { return std::make_unique<TMN5Page>(f); }, {DevMN5, DevFR5, DevM57});
   RegisterMainPage([](TForm1& f) { return std::make_unique<TSmallPage>(f); },
                    {DevJ7, DevM7, DevUX, DevKPDN7L, DevVT21});
   RegisterMainPage([](TForm1& f) { return std::make_unique<TOscPage>(f); });

@@ -6,6 +6,7 @@
 #include "app/mainform.h"
 #include "app/placement.h"
 #include "pages/mn5/confdesign.h"
+#include "pages/measure/measurepage.h"
 #include "pages/mn5/mn5page.h"
 #include "vcl/extctrls.h"
 #include "vcl/stdctrls.h"
@@ -51,7 +52,6 @@ TMN5Page::TMN5Page(TForm1& main) : TMainPage(main) {
   CreateGroupEditor(2);
   WireEditorSteps(1);
   WireEditorSteps(2);
-  CreateM7Editor();
   WireStepButtons();
   WireEnterKey(ScrollBox3);
   RegisterHandlers();
@@ -59,6 +59,11 @@ TMN5Page::TMN5Page(TForm1& main) : TMainPage(main) {
   for (int group : {1, 2})
     if (auto* box = Ctl<TPaintBox>(group == 1 ? "PaintBox3" : "PaintBox3_2"))
       (group == 1 ? Main.VectDiagrBitmap : Main.VectDiagrBitmap_2)->SetSize(box->Width(), box->Height());
+  // The measurement page's refresh draws the diagrams onto them too.
+  if (auto* measure = Main.Page<TMeasurePage>()) {
+    measure->Later.PaintBox3 = Ctl<TPaintBox>("PaintBox3");
+    measure->Later.PaintBox3_2 = Ctl<TPaintBox>("PaintBox3_2");
+  }
 }
 
 void TMN5Page::CreateConfigPage() {

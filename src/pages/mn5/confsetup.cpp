@@ -311,7 +311,6 @@ void TMN5Page::RegisterHandlers() {
   Main.SetPageHandler(PageOp::ShowFR5Config, [this](int, int) { ShowFR5Config(); });
   Main.SetPageHandler(PageOp::MN5ListBoxClick, [this](int, int) { MN5ListBoxClick(MN5ListBox); });
   Main.SetPageHandler(PageOp::MN5ListBoxMacke, [this](int row, int) { MN5ListBoxMacke(row); });
-  Main.SetPageHandler(PageOp::M57ListBoxMacke, [this](int row, int) { M57ListBoxMacke(row); });
   Main.SetPageHandler(PageOp::MN5ListBox_2Click, [this](int, int) { MN5ListBox_2Click(MN5ListBox_2); });
   Main.SetPageHandler(PageOp::MN5ListBox_2Macke, [this](int row, int) { MN5ListBox_2Macke(row); });
   Main.SetPageList(PageList::MN5Group1, MN5ListBox);

@@ -4,6 +4,7 @@
 #include "app/placement.h"
 #include "app/savegate.h"
 #include "link/thread.h"
+#include "pages/measure/measurepage.h"
 #include "pages/small/smallpage.h"
 #include "vcl/extctrls.h"
 #include "vcl/dialogs.h"
@@ -182,7 +183,7 @@ void TSmallPage::FillJ7ConfigLists() {
        {"1200", "2400", "4800", "9600", "14400", "19200", "28800", "38400", "57600", "76800", "115200"});
   fill("J7_NetControlRS854_B", {OffOn[0], OffOn[1]});
   fill("J7_RPN_B", {OffOn[0], OffOn[1]});
-  fill("SettingGroup", {"1-я", "2-я"});
+  if (auto* measure = Main.Page<TMeasurePage>()) FillList(measure->SettingGroup, {"1-я", "2-я"});
   fill("J7_Synchr_Time_B", {"ОТКЛ", "DI5"});
   fill("J7_I1nom_B", {"1 A", "5 A"});
   fill("J7_I2nom_B", {"1 A", "5 A"});

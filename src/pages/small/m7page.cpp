@@ -12,7 +12,6 @@
 #include "pages/m5/m5page.h"
 #include "pages/measure/measurepage.h"
 #include "oscillograph/oscpage.h"
-#include "pages/mn5/mn5page.h"
 #include "pages/small/smallpage.h"
 #include "vcl/extctrls.h"
 
@@ -225,7 +224,7 @@ void TSmallPage::FillM57Lists() {
     speed->SetItemIndex(0);
   }
   fill("M57_VV_En_L_P_B", {OffOn[0], OffOn[1]});
-  NamedControls(Main).Hide({"SettingGroup", "M5_GroupLabel"});
+  if (auto* measure = Main.Page<TMeasurePage>()) measure->HideGroupChoice();
   for (const char* name : {"M57_NetControlRS854_B", "DI1_INvers_B", "DI2_INvers_B"}) fill(name, {OffOn[0], OffOn[1]});
   fill("DI3_INvers_B", {"Внешняя защита", "Блокировка защит"});
   fill("DI4_INvers_B", {"Внешняя защита", "VD13 \"АЧР+ЧАПВ\""});
@@ -255,7 +254,7 @@ void TSmallPage::FillM57Lists() {
   if (auto* osc = Main.Page<TOscPage>()) osc->ConfigPagesPart(Main.DeviceType);
   if (measure) measure->Setting_LED_K_DI(0);
   ShowM57Config();
-  if (auto* mn5 = Main.Page<TMN5Page>()) mn5->M57ListBoxMacke(M57ListBox->ItemIndex());
+  M57ListBoxMacke(M57ListBox->ItemIndex());
 }
 
 void TSmallPage::ShowM57Config() {

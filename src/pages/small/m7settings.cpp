@@ -8,7 +8,6 @@
 #include "app/savegate.h"
 #include "link/modbus.h"
 #include "link/thread.h"
-#include "pages/mn5/mn5page.h"
 #include "pages/small/smallpage.h"
 #include "vcl/graphics.h"
 
@@ -114,7 +113,7 @@ void TSmallPage::M57ListBoxDrawItem(TWinControl*, int index, TRect rect, TOwnerD
 }
 
 void TSmallPage::M57ListBoxClick(TObject*) {
-  if (auto* mn5 = Main.Page<TMN5Page>()) mn5->M57ListBoxMacke(M57ListBox->ItemIndex());
+  M57ListBoxMacke(M57ListBox->ItemIndex());
 }
 
 void TSmallPage::M57SaveSetClick(TObject*) {

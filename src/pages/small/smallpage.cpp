@@ -5,7 +5,6 @@
 #include "app/pagerequest.h"
 #include "pages/m5/m5page.h"
 #include "pages/measure/measurepage.h"
-#include "pages/mn5/mn5page.h"
 #include "vcl/stdctrls.h"
 
 namespace {
@@ -24,6 +23,7 @@ enum : int {
 }  // namespace
 
 TSmallPage::TSmallPage(TForm1& main) : TMainPage(main) {
+  CreateM7Editor();
   M57ListBox = new TListBox(&main);
   M57ListBox->SetName("M57ListBox");
   M57ListBox->SetAccessibleName("Функции");
@@ -36,6 +36,12 @@ TSmallPage::TSmallPage(TForm1& main) : TMainPage(main) {
   CreateM7ConfigPage();
   CreateM7SettingsPage();
   RegisterPageHandlers();
+  // The measurement page's J7 layout fills these lists; its VT21 commands
+  // report on the settings page's status label.
+  if (auto* measure = main.Page<TMeasurePage>()) {
+    measure->Later.J7_Ikomp_B = {List("J7_Ikomp_1").B, List("J7_Ikomp_2").B};
+    measure->Later.Writte_VT21 = VT21.Writte_VT21;
+  }
 }
 
 void TSmallPage::RegisterPageHandlers() {
@@ -58,6 +64,7 @@ void TSmallPage::RegisterPageHandlers() {
       {PageOp::ShowVT21Settings, &TSmallPage::ShowVT21Settings},
   };
   for (const auto& [name, op] : ops) Main.SetPageHandler(name, [this, op](int, int) { (this->*op)(); });
+  Main.SetPageHandler(PageOp::M57ListBoxMacke, [this](int row, int) { M57ListBoxMacke(row); });
   Main.SetPageList(PageList::M57Group, M57ListBox);
 }
 

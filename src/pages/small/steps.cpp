@@ -3,7 +3,6 @@
 #include "app/modeltable.h"
 #include "app/named.h"
 #include "pages/measure/measurepage.h"
-#include "pages/mn5/mn5page.h"
 #include "pages/small/smallpage.h"
 
 void TSmallPage::ShowSettings(const OpenTerminal& r) {
@@ -60,7 +59,7 @@ void TSmallPage::OnRefreshDone(const RefreshDone& r) {
         if (r.Type == DevM7) {
           ShowM57Config();
           // The M7 stage editor of the selected row.
-          if (auto* mn5 = Main.Page<TMN5Page>()) mn5->M57ListBoxMacke(M57ListBox ? M57ListBox->ItemIndex() : -1);
+          M57ListBoxMacke(M57ListBox ? M57ListBox->ItemIndex() : -1);
           c.Hide({"M57_Modb_group"});
         }
       } else {
