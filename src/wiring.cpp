@@ -27,7 +27,7 @@ void RegisterAllPages() {
   // with the variants whose first opening builds it (none: every terminal).
   RegisterMainPage([](TPageHost& h) { return std::make_unique<TMeasurePage>(MainFormOf(h)); });
   RegisterMainPage([](TPageHost& h) { return std::make_unique<TM5Page>(MainFormOf(h)); });
-  RegisterMainPage([](TPageHost& h) { return std::make_unique<TMN5Page>(MainFormOf(h)); }, {DevMN5, DevFR5, DevM57});
+  RegisterMainPage([](TPageHost& h) { return std::make_unique<TMN5Page>(h); }, {DevMN5, DevFR5, DevM57});
   RegisterMainPage([](TPageHost& h) { return std::make_unique<TSmallPage>(MainFormOf(h)); },
                    {DevJ7, DevM7, DevUX, DevKPDN7L, DevVT21});
   RegisterMainPage([](TPageHost& h) { return std::make_unique<TOscPage>(MainFormOf(h)); });

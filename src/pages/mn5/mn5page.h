@@ -52,7 +52,7 @@ DiagramTexts PlaceDiagramTexts(TCanvas* c, int e, int s, const String& angleText
 
 class TMN5Page : public TMainPage {
  public:
-  explicit TMN5Page(TForm1& main);
+  explicit TMN5Page(TPageHost& host);
   ~TMN5Page() override;
   void OnTerminalOpened(const TerminalOpened& t) override;
   void OnRefreshDone(const RefreshDone& r) override;
@@ -204,6 +204,11 @@ class TMN5Page : public TMainPage {
   // The M57 rows of the editor of group 1 or 2 in protocol order: a label
   // and its value, or a check-box row's group box and box.
   ProtocolItems ProtocolM57Rows(int group) const;
+
+  // Page indexes of the sheets: TabSheet17, TabSheet18, TabSheet19.
+  static constexpr int ConfigSheet = 10;
+  static constexpr int Group1Sheet = 11;
+  static constexpr int Group2Sheet = 12;
 
   static constexpr int ConfigRead = 9;
   static constexpr int Group1Read = 10;

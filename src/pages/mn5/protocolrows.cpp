@@ -2,7 +2,11 @@
 #include <span>
 #include <string>
 
-#include "app/mainform.h"
+#include "app/pagehost.h"
+#include "link/modbus.h"
+#include "vcl/comctrls.h"
+#include "vcl/forms.h"
+#include "vcl/graphics.h"
 #include "pages/mn5/mn5page.h"
 #include "vcl/stdctrls.h"
 
@@ -186,24 +190,24 @@ ProtocolItems TMN5Page::ProtocolRows(ProtocolPart part) const {
     }
     ProtocolItems items;
     for (const auto& [caption, value] : rows)
-      items.push_back({&ProtocolControl(Main, caption), &ProtocolControl(Main, value)});
+      items.push_back({&ProtocolControl(Host.Window(), caption), &ProtocolControl(Host.Window(), value)});
     return items;
   }
   for (const Part& p : Parts)
-    if (p.part == part) return ProtocolItemsOf(Main, p.rows);
+    if (p.part == part) return ProtocolItemsOf(Host.Window(), p.rows);
   return {};
 }
 
 TMN5Page::ProtocolInputBlock TMN5Page::ProtocolInput(int g) const {
-  ProtocolInputBlock b{&ProtocolControl(Main, Named("GroupBoxDI#", g)), {}};
+  ProtocolInputBlock b{&ProtocolControl(Host.Window(), Named("GroupBoxDI#", g)), {}};
   const bool purpose = g >= FirstPurposeGroup && g <= LastPurposeGroup;
   for (const InputRow& r : InputBlock) {
     if (!r.caption) {
-      if (purpose) b.rows.push_back({r.prefix, nullptr, &ProtocolControl(Main, Named(r.value, g))});
+      if (purpose) b.rows.push_back({r.prefix, nullptr, &ProtocolControl(Host.Window(), Named(r.value, g))});
       continue;
     }
-    b.rows.push_back({r.prefix, &ProtocolControl(Main, Named(r.caption, g)),
-                      r.value ? &ProtocolControl(Main, Named(r.value, g)) : nullptr});
+    b.rows.push_back({r.prefix, &ProtocolControl(Host.Window(), Named(r.caption, g)),
+                      r.value ? &ProtocolControl(Host.Window(), Named(r.value, g)) : nullptr});
   }
   return b;
 }
@@ -214,19 +218,19 @@ std::array<ProtocolItems, 3> TMN5Page::ProtocolRelayTimes(std::span<const int> r
   std::array<ProtocolItems, 3> out;
   for (size_t i = 0; i < out.size(); ++i)
     for (int k : relays)
-      out[i].push_back({&ProtocolControl(Main, Named(Runs[i].first, k)), &ProtocolControl(Main, Named(Runs[i].second, k))});
+      out[i].push_back({&ProtocolControl(Host.Window(), Named(Runs[i].first, k)), &ProtocolControl(Host.Window(), Named(Runs[i].second, k))});
   return out;
 }
 
 std::vector<const TCheckBox*> TMN5Page::ProtocolAssignment() const {
   std::vector<const TCheckBox*> boxes;
-  for (int k : AssignmentRelays) boxes.push_back(&ProtocolBox(Main, Named("MN5Conf_OutputReleKL#", k)));
+  for (int k : AssignmentRelays) boxes.push_back(&ProtocolBox(Host.Window(), Named("MN5Conf_OutputReleKL#", k)));
   return boxes;
 }
 
 TMN5Page::ProtocolEditor TMN5Page::ProtocolEditorRows(int group) const {
   const auto c = [&](const String& group1Name) -> const TControl* {
-    return &ProtocolControl(Main, EditorName(group1Name, group));
+    return &ProtocolControl(Host.Window(), EditorName(group1Name, group));
   };
   ProtocolEditor e{c("MN5_Setting_Group"), c("FR5_Box"), {}};
   for (const GroupRow& row : GroupRows) {
@@ -246,6 +250,6 @@ ProtocolItems TMN5Page::ProtocolM57Rows(int group) const {
   const String suffix = group == 1 ? "" : "_2";
   ProtocolItems items;
   for (const ProtocolNames& r : M57Rows)
-    items.push_back({&ProtocolControl(Main, r.caption + suffix), &ProtocolControl(Main, r.value + suffix)});
+    items.push_back({&ProtocolControl(Host.Window(), r.caption + suffix), &ProtocolControl(Host.Window(), r.value + suffix)});
   return items;
 }
