@@ -28,7 +28,7 @@ void RegisterAllPages() {
   RegisterMainPage([](TPageHost& h) { return std::make_unique<TMeasurePage>(MainFormOf(h)); });
   RegisterMainPage([](TPageHost& h) { return std::make_unique<TM5Page>(MainFormOf(h)); });
   RegisterMainPage([](TPageHost& h) { return std::make_unique<TMN5Page>(h); }, {DevMN5, DevFR5, DevM57});
-  RegisterMainPage([](TPageHost& h) { return std::make_unique<TSmallPage>(MainFormOf(h)); },
+  RegisterMainPage([](TPageHost& h) { return std::make_unique<TSmallPage>(h); },
                    {DevJ7, DevM7, DevUX, DevKPDN7L, DevVT21});
   RegisterMainPage([](TPageHost& h) { return std::make_unique<TOscPage>(MainFormOf(h)); });
   RegisterMainPage([](TPageHost& h) { return std::make_unique<TSettingsFilePage>(MainFormOf(h)); });

@@ -223,6 +223,8 @@ class TMeasurePage : public TMainPage {
   }
   // Hides the setting-group choice (variants without one).
   void HideGroupChoice();
+  // The entry of the choice the refresh shows the fault data of (VT21).
+  void SetShownGroupEntry(int entry);
 
   // State of the refresh kept between calls (start at zero).
   uint16_t BlinkPhase = 0;

@@ -44,6 +44,7 @@ void TMeasurePage::VoltageRows(bool on) {
 }
 void TMeasurePage::GroupChoice(bool available) { Available({M5_GroupLabel, SettingGroup}, available); }
 void TMeasurePage::HideGroupChoice() { Shown({M5_GroupLabel, SettingGroup}, false); }
+void TMeasurePage::SetShownGroupEntry(int entry) { Main.SettingGroupIndex = entry; }
 
 // The page's part of the configuration pages' set-up, per variant.
 void TMeasurePage::ConfigPagesPart(int code) {

@@ -2,7 +2,10 @@
 #include <span>
 #include <string>
 
-#include "app/mainform.h"
+#include "app/pagehost.h"
+#include "link/modbus.h"
+#include "vcl/comctrls.h"
+#include "vcl/forms.h"
 #include "pages/small/smallpage.h"
 #include "vcl/stdctrls.h"
 
@@ -139,28 +142,28 @@ constexpr const char* EditorRelays[] = {"M57_OutputReleKL1",  "M57_OutputReleKL4
 
 ProtocolItems TSmallPage::ProtocolRows(ProtocolPart part) const {
   for (const Part& p : Parts)
-    if (p.part == part) return ProtocolItemsOf(Main, p.rows);
+    if (p.part == part) return ProtocolItemsOf(Host.Window(), p.rows);
   return {};
 }
 
 std::vector<ProtocolBoxes> TSmallPage::M7ProtocolBoxes() const {
   std::vector<ProtocolBoxes> out;
   for (int n = FirstInput; n <= LastInput; ++n) {
-    ProtocolBoxes g{&ProtocolControl(Main, "M7GroupBoxDI" + std::to_string(n)), {}};
-    for (const char* b : InputBoxes) g.boxes.push_back(&ProtocolBox(Main, "M57DI" + std::to_string(n) + b));
+    ProtocolBoxes g{&ProtocolControl(Host.Window(), "M7GroupBoxDI" + std::to_string(n)), {}};
+    for (const char* b : InputBoxes) g.boxes.push_back(&ProtocolBox(Host.Window(), "M57DI" + std::to_string(n) + b));
     out.push_back(std::move(g));
   }
   for (const BoxGroup& bg : BoxGroups) {
-    ProtocolBoxes g{&ProtocolControl(Main, bg.group), {}};
-    for (const char* b : bg.boxes) g.boxes.push_back(&ProtocolBox(Main, b));
+    ProtocolBoxes g{&ProtocolControl(Host.Window(), bg.group), {}};
+    for (const char* b : bg.boxes) g.boxes.push_back(&ProtocolBox(Host.Window(), b));
     out.push_back(std::move(g));
   }
   return out;
 }
 
 TSmallPage::M7ProtocolEditor TSmallPage::M7ProtocolEditorRows() const {
-  M7ProtocolEditor e{&ProtocolControl(Main, "M57_Setting_Group"), &ProtocolControl(Main, "M57_OutputRele"),
-                     ProtocolItemsOf(Main, EditorFields), {}};
-  for (const char* r : EditorRelays) e.relays.push_back(&ProtocolBox(Main, r));
+  M7ProtocolEditor e{&ProtocolControl(Host.Window(), "M57_Setting_Group"), &ProtocolControl(Host.Window(), "M57_OutputRele"),
+                     ProtocolItemsOf(Host.Window(), EditorFields), {}};
+  for (const char* r : EditorRelays) e.relays.push_back(&ProtocolBox(Host.Window(), r));
   return e;
 }

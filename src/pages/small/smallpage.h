@@ -16,7 +16,7 @@ class TSpeedButton;
 
 class TSmallPage : public TMainPage {
  public:
-  explicit TSmallPage(TForm1& main);
+  explicit TSmallPage(TPageHost& host);
   void OnTerminalOpened(const TerminalOpened& t) override;
   void OnRefreshDone(const RefreshDone& r) override;
   void OnConfigListsFilled() override;
@@ -129,6 +129,18 @@ class TSmallPage : public TMainPage {
     TButton* SSave_Conf;
     TLabel* SSave_Conf_L;
   } UX{};
+
+  // Page indexes of the sheets.
+  static constexpr int M5Group1Sheet = 3;      // TabSheet4
+  static constexpr int J7ConfigSheet = 5;      // TabSheet13
+  static constexpr int J7Group1Sheet = 6;      // TabSheet8
+  static constexpr int J7Group2Sheet = 7;      // TabSheet9
+  static constexpr int KpdnConfigSheet = 8;    // TabSheet15
+  static constexpr int KpdnSettingsSheet = 9;  // TabSheet16
+  static constexpr int M7ConfigSheet = 13;     // TabSheet20
+  static constexpr int M7SettingsSheet = 14;   // TabSheet21
+  static constexpr int UXSheet = 15;           // TabSheet22
+  static constexpr int VT21Sheet = 21;         // TabSheet12
 
   // Rows of the settings protocol from these pages' controls.
   enum class ProtocolPart {

@@ -1,5 +1,8 @@
 // The small pages' part of opening and refreshing a terminal.
-#include "app/mainform.h"
+#include "app/pagehost.h"
+#include "link/modbus.h"
+#include "vcl/comctrls.h"
+#include "vcl/forms.h"
 #include "app/modeltable.h"
 #include "app/named.h"
 #include "pages/measure/measurepage.h"
@@ -36,7 +39,7 @@ void TSmallPage::ShowSettings(const OpenTerminal& r) {
 }
 
 void TSmallPage::OnRefreshDone(const RefreshDone& r) {
-  const NamedControls c(Main);
+  const NamedControls c(Host.Window());
   switch (r.Type) {
     case DevJ7:
       c.SetVisible({"J7_Conf_save", "J7_Save_1", "J7_Save_2"}, r.GateOpen);
@@ -69,7 +72,7 @@ void TSmallPage::OnRefreshDone(const RefreshDone& r) {
       }
       ShowSettings(r);
       if (r.Type == DevUX)
-        if (auto* measure = Main.Page<TMeasurePage>()) measure->UXControls();
+        if (auto* measure = Host.Page<TMeasurePage>()) measure->UXControls();
       break;
     default:
       break;
@@ -80,5 +83,5 @@ void TSmallPage::OnTerminalOpened(const TerminalOpened& t) {
   // The emulated J7 after its first refresh.
   if (!t.Refreshed || t.Type != DevJ7) return;
   FillJ7ConfigLists();
-  NamedControls(Main).Hide({"J7_Connection", "J7_save_Visibl"});
+  NamedControls(Host.Window()).Hide({"J7_Connection", "J7_save_Visibl"});
 }
