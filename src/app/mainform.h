@@ -13,6 +13,7 @@
 
 #include "app/oscstart.h"
 #include "app/page.h"
+#include "app/pagehost.h"
 #include "automation/variant.h"
 #include "link/launchers.h"
 #include "vcl/comctrls.h"
@@ -29,7 +30,7 @@ class Tread_Modbus;
 // Number of tab sheets; a page index is a sheet's position, hidden or not.
 constexpr int MainPageCount = 22;
 
-class TForm1 : public TForm {
+class TForm1 : public TForm, public TPageHost {
  public:
   // The top panel, the menus, the connection page and what every terminal
   // shares; the terminals' pages come with their first opening (BuildFamily).
@@ -58,7 +59,7 @@ class TForm1 : public TForm {
       *TabSheet15, *TabSheet16, *TabSheet17, *TabSheet18, *TabSheet19, *TabSheet20, *TabSheet21,
       *TabSheet22;
   // The sheets by page index.
-  TTabSheet* Sheet(int pageIndex) const;
+  TTabSheet* Sheet(int pageIndex) const override;
 
   // Connection page.
   TTreeView* TreeView1;
@@ -205,7 +206,8 @@ class TForm1 : public TForm {
   void New_parolClick(TObject* Sender);
   // A journal or list read; done gets its outcome at the completion (false:
   // nothing started). link/launchers.h.
-  bool StartJournalJob(int command, TStringGrid* grid, std::function<void(bool whole, int rows)> done);
+  bool StartJournalJob(int command, TStringGrid* grid,
+                       std::function<void(bool whole, int rows)> done) override;
   void StartWriteJob(TTimer* done, TLabel* status, int& count, const uint16_t* values,
                      const uint16_t* addresses, int nextCommand);
   void StartLoadJob(TTimer* done, TProgressBar* progress, int& count, const uint16_t* values,
@@ -214,24 +216,51 @@ class TForm1 : public TForm {
   bool QueueRegisterWrite(uint16_t* addresses, uint16_t* values, uint16_t value, uint16_t reg,
                           int& count);
   // Empties WriteQueue (a save that stops after queueing).
-  void DiscardWriteQueue() { WriteCount = 0; }
+  void DiscardWriteQueue() override { WriteCount = 0; }
   // Page requests and fillers of the page tables, registered by the pages
   // that own them: row is the item index of the page's list box (the filler
   // is not called for -1), flag the group of ShowJ3Group.
-  using PageHandler = std::function<void(int row, int flag)>;
-  void SetPageHandler(PageOp op, PageHandler handler);
-  const PageHandler* FindPageHandler(PageOp op) const;
-  void SetPageList(PageList list, TListBox* box);
-  TListBox* FindPageList(PageList list) const;
+  void SetPageHandler(PageOp op, PageHandler handler) override;
+  const PageHandler* FindPageHandler(PageOp op) const override;
+  void SetPageList(PageList list, TListBox* box) override;
+  TListBox* FindPageList(PageList list) const override;
 
   // The page objects, in registration order.
-  const std::vector<std::unique_ptr<TMainPage>>& Pages() const { return pages_; }
-  template <class P>
-  P* Page() const {
-    for (const auto& p : pages_)
-      if (auto* q = dynamic_cast<P*>(p.get())) return q;
-    return nullptr;
-  }
+  const std::vector<std::unique_ptr<TMainPage>>& Pages() const override { return pages_; }
+
+  // The pages' host (app/pagehost.cpp).
+  TForm& Window() override { return *this; }
+  TPageControl* Tabs() const override { return PageControl1; }
+  TStringGrid* Grid(HostGrid grid) const override;
+  TMODBUS* Terminal() const override { return Device; }
+  int TerminalType() const override { return DeviceType; }
+  bool Emulating() const override { return EmulationMode != 0; }
+  uint8_t AutoUpdateState() const override { return AutoUpdate; }
+  void SetAutoUpdateState(uint8_t on) override { AutoUpdate = on; }
+  void AutoUpdateOff() override;
+  bool AcceptPassword() override;
+  bool PasswordEntered() const override { return PasswordOk != 0; }
+  void NewPassword() override { New_parolClick(nullptr); }
+  TLinkHost& Link() override { return LinkHost; }
+  bool WaitForIdleWorker() override;
+  bool WorkerBusy() const override { return ThreadBusy != 0; }
+  void WaitForWorker(int maxLooks) override;
+  void ReadPage(int command, bool stopBusyTimer) override;
+  using TPageHost::ReadPage;
+  void StartPageRequest(int command) override;
+  bool QueueWrite(uint16_t reg, uint16_t value) override;
+  int QueuedWrites() const override { return WriteCount; }
+  void KeepQueuedWrites(int count) override;
+  void StartQueuedWrite(TLabel* status, int nextCommand) override;
+  void StartQueuedLoad(TTimer* done, TProgressBar* progress) override;
+  void StartBlockWrite(uint16_t reg, const uint16_t* block, int count, TLabel* status,
+                       int nextCommand) override;
+  TLabel* StatusLabel() const override { return Data_Input; }
+  void RefreshNow() override { SpeedButton11Click(nullptr); }
+  void SetInputOutput(std::function<void()> redraw) override { InputOutput = std::move(redraw); }
+  int SyncedSettingGroup() const override { return SyncSettingGroup; }
+  void SetSyncedSettingGroup(int group) override { SyncSettingGroup = group; }
+  TBitmap* VectorPicture(int n) const override { return n == 2 ? VectDiagrBitmap_2 : VectDiagrBitmap; }
 
   // Modem commands of the worker thread.
   static constexpr int ModemDialCommand = 27;

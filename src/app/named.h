@@ -8,11 +8,10 @@
 #include "vcl/controls.h"
 #include "vcl/grids.h"
 
-class TForm1;
-
 class NamedControls {
  public:
-  explicit NamedControls(const TForm1& form) : form_(form) {}
+  // The window's controls (or a dialog's).
+  explicit NamedControls(const TComponent& form) : form_(form) {}
   using Names = std::initializer_list<const char*>;
 
   TControl* operator()(const char* name) const;
@@ -40,7 +39,7 @@ class NamedControls {
   void SetWidth(const char* name, int v) const;
 
  private:
-  const TForm1& form_;
+  const TComponent& form_;
 };
 
 // Row 0 of a grid with its column count and, when given, column widths.

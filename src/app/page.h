@@ -15,10 +15,14 @@
 #include "platform/text.h"
 
 class TForm1;
+class TPageHost;
+
+// The window behind a host: only while pages still hold TForm1& Main.
+TForm1& MainFormOf(TPageHost& host);
 
 // What a page does when its tab is selected (a request) or when the read of
 // its tab completes (a filler), registered by the page that owns it with
-// TForm1::SetPageHandler.
+// TPageHost::SetPageHandler.
 enum class PageOp {
   RequestConfRead,
   ListBox1Click,
@@ -58,7 +62,7 @@ enum class PageOp {
 };
 
 // The list boxes whose selected item a filler shows, registered by the page
-// that owns them with TForm1::SetPageList.
+// that owns them with TPageHost::SetPageList.
 enum class PageList { Group1, Group2, MN5Group1, MN5Group2, M57Group, Count };
 
 // The open terminal as a page is told of it.
@@ -89,7 +93,7 @@ struct RefreshDone : OpenTerminal {
 
 class TMainPage {
  public:
-  explicit TMainPage(TForm1& main) : Main(main) {}
+  explicit TMainPage(TPageHost& host) : Host(host), Main(MainFormOf(host)) {}
   virtual ~TMainPage() = default;
   TMainPage(const TMainPage&) = delete;
   TMainPage& operator=(const TMainPage&) = delete;
@@ -105,10 +109,12 @@ class TMainPage {
   virtual void OnConfigListsFilled() {}
 
  protected:
+  TPageHost& Host;
+  // Transitional: pages not yet converted to Host.
   TForm1& Main;
 };
 
-using MainPageFactory = std::function<std::unique_ptr<TMainPage>(TForm1& main)>;
+using MainPageFactory = std::function<std::unique_ptr<TMainPage>(TPageHost& host)>;
 
 struct RegisteredPage {
   MainPageFactory Make;

@@ -12,6 +12,11 @@ bool SaveGateOpen(const TForm1& form) {
   return SaveGateOpen(form.DeviceType, form.Device ? form.Device->RegImage : nullptr);
 }
 
+bool SaveGateOpen(const TPageHost& host) {
+  const TMODBUS* device = host.Terminal();
+  return SaveGateOpen(host.TerminalType(), device ? device->RegImage : nullptr);
+}
+
 bool PasswordAccepted(TForm1& form) {
   if (form.EmulationMode) return true;
   {

@@ -32,6 +32,18 @@ bool WriteBatch::AddIndex(uint16_t reg, int itemIndex, int max) {
   return true;
 }
 
+bool WriteBatch::Commit(TPageHost& host) const {
+  if (failed_) return false;
+  const int before = host.QueuedWrites();
+  for (const Pair& p : pairs_) {
+    if (!host.QueueWrite(p.reg, p.value)) {
+      host.KeepQueuedWrites(before);
+      return false;
+    }
+  }
+  return true;
+}
+
 bool WriteBatch::Commit(TForm1& form) const {
   if (failed_) return false;
   const int before = form.WriteCount;

@@ -64,13 +64,6 @@ void WriteProtocolHeader(ProtocolRun& run) {
 
 }  // namespace
 
-TControl& ProtocolRun::Control(const char* name) const {
-  TControl*& c = found_[name];
-  if (!c) c = dynamic_cast<TControl*>(F.FindComponent(name));
-  if (!c) throw std::logic_error(String("Протокол: нет элемента ") + name);
-  return *c;
-}
-
 String ProtocolRun::ShownText(const TControl& c) { return c.Caption(); }
 
 void ProtocolRun::SectionTitle(const String& title) {
@@ -93,16 +86,22 @@ String ProtocolRun::CheckText(const TCheckBox& box) const {
 
 void WriteProtocolItems(ProtocolRun& run, std::span<const ProtocolItem> items) {
   run.ValueRow = run.CaptionRow;
-  for (const ProtocolItem& item : items) run.Caption(run.Text(item.caption));
+  for (const ProtocolItem& item : items) run.Caption(ProtocolRun::Text(item.caption));
   for (const ProtocolItem& item : items) {
     if (item.textFormat) SetExcelTextFormat(run.F, run.ValueRow, 3);
-    run.Value(run.Text(item.value));
+    run.Value(ProtocolRun::Text(item.value));
   }
 }
 
-void WriteProtocolSection(ProtocolRun& run, const char* titleSheet, std::span<const ProtocolItem> items) {
-  run.SectionTitle(run.Text(titleSheet));
+void WriteProtocolSection(ProtocolRun& run, const TControl* titleSheet, std::span<const ProtocolItem> items) {
+  run.SectionTitle(ProtocolRun::Text(titleSheet));
   WriteProtocolItems(run, items);
+}
+
+void WriteProtocolBoxes(ProtocolRun& run, const ProtocolBoxes& boxes) {
+  run.BlockTitle(ProtocolRun::Text(boxes.title));
+  for (const TCheckBox* b : boxes.boxes) run.Caption(ProtocolRun::ShownText(*b));
+  for (const TCheckBox* b : boxes.boxes) run.Value(run.CheckText(*b));
 }
 
 void RunPageOperation(TForm1& form, PageOp op, int row, int flag) {

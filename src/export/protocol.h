@@ -3,9 +3,9 @@
 // into sheet 1 of a new workbook, captions in column 2 and values in column
 // 3 from row 10 on, under a header with the terminal's identity.
 #include <span>
-#include <unordered_map>
 
 #include "app/page.h"
+#include "app/protocolrows.h"
 #include "platform/text.h"
 
 class TControl;
@@ -17,21 +17,16 @@ class TObject;
 class ProtocolRun {
  public:
   ProtocolRun(TForm1& form, const char* checkOn, const char* checkOff)
-      : F(form), checkOn_(checkOn), checkOff_(checkOff) {
-    found_.reserve(2048);  // the largest body reads about 1,500 controls
-  }
+      : F(form), checkOn_(checkOn), checkOff_(checkOff) {}
 
   TForm1& F;
   int CaptionRow = 10;  // next row of column 2
   int ValueRow = 10;    // next row of column 3
 
-  // A control of the window by name. A name no control has is a fault of
-  // the body's table: it throws, and the export ends with its text.
-  TControl& Control(const char* name) const;
   // What a control shows: the caption of a label, tab sheet, group box or
   // check box, the text of an edit or of a list's chosen item.
-  String Text(const char* name) const { return ShownText(Control(name)); }
   static String ShownText(const TControl& c);
+  static String Text(const TControl* c) { return ShownText(*c); }
 
   // Bold title in column 2; both counters then stand on the next row.
   void SectionTitle(const String& title);
@@ -45,22 +40,14 @@ class ProtocolRun {
  private:
   const char* checkOn_;
   const char* checkOff_;
-  // Controls found so far: the group pages read the same names per function.
-  mutable std::unordered_map<String, TControl*> found_;
-};
-
-// One row of a body: caption control, value control, and whether the value
-// cell gets the text format again just before its value.
-struct ProtocolItem {
-  const char* caption;
-  const char* value;
-  bool textFormat = false;
 };
 
 // From the row where the counters stand: all captions, then all values.
 void WriteProtocolItems(ProtocolRun& run, std::span<const ProtocolItem> items);
-// A bold title (the caption of the tab sheet named) and its items.
-void WriteProtocolSection(ProtocolRun& run, const char* titleSheet, std::span<const ProtocolItem> items);
+// A bold title (the caption of the tab sheet) and its items.
+void WriteProtocolSection(ProtocolRun& run, const TControl* titleSheet, std::span<const ProtocolItem> items);
+// A plain title, then the boxes' captions and their texts.
+void WriteProtocolBoxes(ProtocolRun& run, const ProtocolBoxes& boxes);
 
 // Page operations by the names the page tables use (row, flag as they
 // take them); a page not built leaves the call out.

@@ -3,10 +3,12 @@
 // editor shows a field or not.
 #include <cstdint>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include "app/mainform.h"
 #include "export/protocol_mn5.h"
+#include "pages/mn5/mn5page.h"
 #include "vcl/stdctrls.h"
 
 namespace {
@@ -21,49 +23,48 @@ constexpr uint8_t Kinds(std::initializer_list<Kind> ks) {
 constexpr uint8_t Blocking = Kinds({Mtz, Znz, Obr, Apv1});
 constexpr uint8_t Relays = Kinds({Mtz, Znz, Obr});
 
-// One row of a block, in writing order: a label and its edit or combo, or
-// (box set) a group box's caption joined directly to a check box's caption,
-// valued by the box. Names are group 1's; group 2 adds "_2".
+// One row of a block, in writing order (the rows of
+// TMN5Page::ProtocolM57Rows): a label and its edit or combo, or (box set) a
+// group box's caption joined directly to a check box's caption, valued by
+// the box.
 struct FieldRow {
-  const char* caption;
-  const char* value;
   bool box;
   uint8_t kinds;  // the block kinds that have the row
 };
 
 constexpr FieldRow Fields[] = {
-    {"MN5_Worck", "MN5_Worck_B", false, Kinds({Mtz, Znz, Obr, Apv1, Apv2})},
+    {false, Kinds({Mtz, Znz, Obr, Apv1, Apv2})},  // MN5_Worck
     // DI5 and DI6 have no rows; DI12 has one although the editor hides it.
-    {"MN5Blok_DI", "MN5Blok_DI3", true, Blocking},
-    {"MN5Blok_DI", "MN5Blok_DI4", true, Blocking},
-    {"MN5Blok_DI", "MN5Blok_DI7", true, Blocking},
-    {"MN5Blok_DI", "MN5Blok_DI8", true, Blocking},
-    {"MN5Blok_DI", "MN5Blok_DI9", true, Blocking},
-    {"MN5Blok_DI", "MN5Blok_DI10", true, Blocking},
-    {"MN5Blok_DI", "MN5Blok_DI11", true, Blocking},
-    {"MN5Blok_DI", "MN5Blok_DI12", true, Blocking},
-    {"MN5_I", "MN5_I_T", false, Blocking},
-    {"MN5_T", "MN5_T_T", false, Kinds({Mtz, Znz, Obr, Apv1, Apv2, Urov})},
-    {"MN5_Behaviour", "MN5_Behaviour_B", false, Kinds({Mtz})},
-    {"MN5_Acceler_En", "MN5_Acceler_En_B", false, Kinds({Mtz})},
-    {"MN5_Acceler", "MN5_Acceler_T", false, Kinds({Mtz})},
-    {"MN5_Start_APV", "MN5_Start_APV_B", false, Relays},
+    {true, Blocking},  // MN5Blok_DI3
+    {true, Blocking},  // MN5Blok_DI4
+    {true, Blocking},  // MN5Blok_DI7
+    {true, Blocking},  // MN5Blok_DI8
+    {true, Blocking},  // MN5Blok_DI9
+    {true, Blocking},  // MN5Blok_DI10
+    {true, Blocking},  // MN5Blok_DI11
+    {true, Blocking},  // MN5Blok_DI12
+    {false, Blocking},                                    // MN5_I
+    {false, Kinds({Mtz, Znz, Obr, Apv1, Apv2, Urov})},    // MN5_T
+    {false, Kinds({Mtz})},                                // MN5_Behaviour
+    {false, Kinds({Mtz})},                                // MN5_Acceler_En
+    {false, Kinds({Mtz})},                                // MN5_Acceler
+    {false, Relays},                                      // MN5_Start_APV
     // The editor leaves this caption empty for МТЗ and ЗНЗ; the row stays.
-    {"MN5_Dirrect", "MN5_Dirrect_B", false, Kinds({Mtz, Znz})},
-    {"MN5_Blok", "MN5_Blok_B", false, Kinds({Mtz})},
+    {false, Kinds({Mtz, Znz})},  // MN5_Dirrect
+    {false, Kinds({Mtz})},       // MN5_Blok
     // KL3 has no operate row, although the editor shows its box.
-    {"MN5_OutputRele", "MN5_OutputReleKL1", true, Relays},
-    {"MN5_OutputRele", "MN5_OutputReleKL4", true, Relays},
-    {"MN5_OutputRele", "MN5_OutputReleKL6", true, Relays},
-    {"MN5_OutputRele", "MN5_OutputReleKL7", true, Relays},
-    {"MN5_OutputRele", "MN5_OutputReleKL9", true, Relays},
-    {"MN5_OutputRele", "MN5_OutputReleKL10", true, Relays},
-    {"MN5_OutputRele", "MN5_OutputReleKL11", true, Relays},
-    {"MN5_OutputRele", "MN5_OutputReleKL12", true, Relays},
-    {"MN5_LZSOutputRele", "MN5_LZSOutputReleKL3", true, Relays},
-    {"MN5_LZSOutputRele", "MN5_LZSOutputReleKL6", true, Relays},
-    {"MN5_UROVRele", "MN5_UROVReleKL4", true, Relays},
-    {"MN5_UROVRele", "MN5_UROVReleKL7", true, Relays},
+    {true, Relays},  // MN5_OutputReleKL1
+    {true, Relays},  // KL4
+    {true, Relays},  // KL6
+    {true, Relays},  // KL7
+    {true, Relays},  // KL9
+    {true, Relays},  // KL10
+    {true, Relays},  // KL11
+    {true, Relays},  // KL12
+    {true, Relays},  // MN5_LZSOutputReleKL3
+    {true, Relays},  // MN5_LZSOutputReleKL6
+    {true, Relays},  // MN5_UROVReleKL4
+    {true, Relays},  // MN5_UROVReleKL7
 };
 
 constexpr int FieldCount(Kind k) {
@@ -79,31 +80,32 @@ constexpr Kind KindOfRow[] = {Mtz, Mtz, Mtz, Znz, Znz, Obr, Obr, Apv1, Apv2, Uro
 
 // What differs between the two group pages.
 struct GroupPage {
-  const char* sheet;  // the section title's tab sheet
+  TTabSheet* TForm1::*sheet;  // the section title's tab sheet
   PageList list;
   PageOp click;  // the list's click: the read of the group
   PageOp show;   // the editor for one row
-  const char* suffix;
+  int group;
 };
-constexpr GroupPage Group1{"TabSheet18", PageList::MN5Group1, PageOp::MN5ListBoxClick, PageOp::MN5ListBoxMacke, ""};
-constexpr GroupPage Group2{"TabSheet19", PageList::MN5Group2, PageOp::MN5ListBox_2Click, PageOp::MN5ListBox_2Macke, "_2"};
+constexpr GroupPage Group1{&TForm1::TabSheet18, PageList::MN5Group1, PageOp::MN5ListBoxClick, PageOp::MN5ListBoxMacke, 1};
+constexpr GroupPage Group2{&TForm1::TabSheet19, PageList::MN5Group2, PageOp::MN5ListBox_2Click, PageOp::MN5ListBox_2Macke, 2};
 
 int SelectedRow(TForm1& form, PageList list) {
   TListBox* l = form.FindPageList(list);
   return l ? l->ItemIndex() : -1;
 }
 
-void WriteBlock(ProtocolRun& run, Kind kind, const std::string& suffix) {
-  const auto text = [&](const char* name) { return run.Text((name + suffix).c_str()); };
-  run.BlockTitle(text("MN5_Setting_Group"));
-  for (const FieldRow& f : Fields)
-    if (f.kinds >> kind & 1) run.Caption(f.box ? text(f.caption) + text(f.value) : text(f.caption));
-  for (const FieldRow& f : Fields) {
-    if (!(f.kinds >> kind & 1)) continue;
-    if (f.box)
-      run.Value(run.CheckText(dynamic_cast<const TCheckBox&>(run.Control((f.value + suffix).c_str()))));
+void WriteBlock(ProtocolRun& run, const TControl* title, const ProtocolItems& rows, Kind kind) {
+  const auto text = [](const TControl* c) { return ProtocolRun::Text(c); };
+  run.BlockTitle(text(title));
+  for (size_t i = 0; i < std::size(Fields); ++i)
+    if (Fields[i].kinds >> kind & 1)
+      run.Caption(Fields[i].box ? text(rows[i].caption) + text(rows[i].value) : text(rows[i].caption));
+  for (size_t i = 0; i < std::size(Fields); ++i) {
+    if (!(Fields[i].kinds >> kind & 1)) continue;
+    if (Fields[i].box)
+      run.Value(run.CheckText(dynamic_cast<const TCheckBox&>(*rows[i].value)));
     else
-      run.Value(text(f.value));
+      run.Value(text(rows[i].value));
   }
 }
 
@@ -111,12 +113,17 @@ void WriteGroup(ProtocolRun& run, const GroupPage& g) {
   TForm1& f = run.F;
   RunPageOperation(f, g.click);
   WaitForGroupRead(run);
-  run.SectionTitle(run.Text(g.sheet));
+  run.SectionTitle(ProtocolRun::Text(f.*g.sheet));
+  const TMN5Page* page = f.Page<TMN5Page>();
+  if (!page) return;
+  const TControl* title = g.group == 1 ? page->MN5_Setting_Group : page->MN5_Setting_Group_2;
+  const ProtocolItems rows = page->ProtocolM57Rows(g.group);
+  if (rows.size() != std::size(Fields)) throw std::logic_error("Протокол: строки групп М57");
   TListBox* list = f.FindPageList(g.list);
   for (int r = 0; list && r < list->Count(); ++r) {
     if (r >= static_cast<int>(std::size(KindOfRow))) continue;
     RunPageOperation(f, g.show, r);
-    WriteBlock(run, KindOfRow[r], g.suffix);
+    WriteBlock(run, title, rows, KindOfRow[r]);
   }
 }
 

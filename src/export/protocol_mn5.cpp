@@ -33,7 +33,7 @@ enum Step : unsigned {
 
 struct MN5Family {
   int deviceType;
-  std::span<const ProtocolItem> general;
+  TMN5Page::ProtocolPart general;
   int lastInputGroup;
   std::span<const int> relays;  // rows of the relay section, in this order
   std::span<const unsigned> loop;  // steps by loop index; later indexes write nothing
@@ -48,26 +48,6 @@ struct MN5Family {
   bool fullOscForm;
 };
 
-constexpr ProtocolItem GeneralMN5[] = {
-    {"MN5_KoefTT", "MN5_KoefTT_T"},        {"MN5_KoefTTO", "MN5_KoefTTO_T"},
-    {"MN5_KoefTN", "MN5_KoefTN_T"},        {"MN5Type_dim_L", "MN5Type_dim_B"},
-    {"MN5Sim_Time_L", "MN5Sim_Time_T"},    {"MN5Dempf_TIme_L", "MN5Dempf_TIme_T"},
-    {"MN5VV_En_L_P_L", "MN5VV_En_L_P_B"},  {"MNGist_L", "MNGist_T"},
-    {"MNPcvet_L", "MNPcvet_B"},            {"MNPcvetT_L", "MNPcvetT_T"},
-};
-constexpr ProtocolItem GeneralFR5[] = {
-    {"MN5_KoefTT", "MN5_KoefTT_T"},        {"MN5_KoefTTO", "MN5_KoefTTO_T"},
-    {"MN5_KoefTN", "MN5_KoefTN_T"},        {"FR5_KoefTN", "FR5_KoefTN_T"},
-    {"MN5Sim_Time_L", "MN5Sim_Time_T"},    {"MN5Dempf_TIme_L", "MN5Dempf_TIme_T"},
-    {"MN5VV_En_L_P_L", "MN5VV_En_L_P_B"},  {"MNGist_L", "MNGist_T"},
-    {"MNPcvet_L", "MNPcvet_B"},            {"MNPcvetT_L", "MNPcvetT_T"},
-};
-constexpr ProtocolItem GeneralM57[] = {
-    {"MN5_KoefTT", "MN5_KoefTT_T"},          {"MN5_KoefTTO", "MN5_KoefTTO_T"},
-    {"MN5Sim_Time_L", "MN5Sim_Time_T"},      {"MN5Dempf_TIme_L", "MN5Dempf_TIme_T"},
-    {"MN5VV_En_L_P_L", "MN5VV_En_L_P_B"},
-};
-
 constexpr int Relays13[] = {1, 3, 4, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16};
 constexpr int Relays9[] = {1, 3, 4, 6, 7, 9, 10, 11, 12};
 
@@ -77,12 +57,13 @@ constexpr unsigned LoopFR5[] = {General, Inputs, None, RelayTimes, Link, Clock, 
 constexpr unsigned LoopM57[] = {General,           Inputs, None, RelayTimes, Link, Clock,
                                 Choice | Assignment, Choice | Assignment, Assignment};
 
-constexpr MN5Family FamilyMN5 = {8,    GeneralMN5, 20, Relays13, LoopMN5, 93, 95, "Назначение квитирования ",
+using Part = TMN5Page::ProtocolPart;
+constexpr MN5Family FamilyMN5 = {8,    Part::GeneralMN5, 20, Relays13, LoopMN5, 93, 95, "Назначение квитирования ",
                                  true, true,       WriteMN5GroupPages, true};
-constexpr MN5Family FamilyFR5 = {10,   GeneralFR5, 20, Relays13, LoopFR5, 92, 85, "Назначение квитирования ",
+constexpr MN5Family FamilyFR5 = {10,   Part::GeneralFR5, 20, Relays13, LoopFR5, 92, 85, "Назначение квитирования ",
                                  true, false,      WriteMN5GroupPages, true};
 // The M57 page keeps its own acknowledgement items ("Нет", "DI3".."DI11").
-constexpr MN5Family FamilyM57 = {11,    GeneralM57, 15, Relays9, LoopM57, 93, 95, "Назначение квитирования ",
+constexpr MN5Family FamilyM57 = {11,    Part::GeneralM57, 15, Relays9, LoopM57, 93, 95, "Назначение квитирования ",
                                  false, false,      WriteM57GroupPages, false};
 
 // Sections of MN5_ConfBox whose fill loads each shared group of controls.
@@ -90,134 +71,52 @@ constexpr const char* AssignmentSections[] = {"НЦЭВО", "ЗОЦН", "Сиг�
 constexpr const char* ChoiceSections[] = {"ЗОЦН", "Квитирование"};
 constexpr const char* FaultLocatorSection = "ОМП";
 
-constexpr ProtocolItem Link485[] = {
-    {"MN5NetControlRS854_L", "MN5NetControlRS854_B"},
-    {"MN5Adress_Rele_L", "MN5Adress_Rele_T"},
-    {"MN5Speed_RS485_L", "MN5Speed_RS485_B"},
-};
-constexpr ProtocolItem InputGeneral[] = {
-    {"MN5Invers_inputD1_L", "MN5Invers_inputD1_B"},
-    {"MN5Invers_inputD2_L", "MN5Invers_inputD2_B"},
-    {"MN5Invers_inputD3_L", "MN5Invers_inputD3_B"},
-    {"MN5inputD4_L", "MN5inputD4_B"},
-};
-constexpr int AssignmentRelays[] = {3, 4, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16};
-
-// One row of an input block; '#' stands for the group's number. A row
-// without a value control is a check box (its caption, "Вкл"/"Откл"); a
-// row without a caption control is the purpose row.
-struct InputRow {
-  const char* caption;
-  const char* value;
-  const char* prefix = "";
-};
-constexpr InputRow InputBlock[] = {
-    {"MN5DI#Invers", nullptr},
-    {"MN5DI#APV", nullptr},
-    {"MN5DI#UROV", nullptr},
-    {"MN5DI#UROVKL7", nullptr},
-    {"MN5DI#MTZ_L", "MN5DI#MTZ_B"},
-    {"MN5DI#LSHKL3", nullptr, "ЛЗШ "},
-    {"MN5DI#LSHKL6", nullptr, "ЛЗШ "},
-    {"MN5DI#_Time_L", "MN5DI#_Time_T"},
-    {nullptr, "Rez_Rab_DI#_B"},
-    {"MN5DI#KL1", nullptr},
-    {"MN5DI#KL3", nullptr},
-    {"MN5DI#KL4", nullptr},
-    {"MN5DI#KL6", nullptr},
-    {"MN5DI#KL7", nullptr},
-    {"MN5DI#KL9", nullptr},
-    {"MN5DI#KL10", nullptr},
-    {"MN5DI#KL11", nullptr},
-    {"MN5DI#KL12", nullptr},
-    {"MN5DI#VD11", nullptr},
-    {"MN5DI#VD12", nullptr},
-    {"MN5DI#VD13", nullptr},
-    {"MN5DI#VD14", nullptr},
-    {"MN5DI#VD15", nullptr},
-};
-// Inputs DI4 to DI6: the only groups whose purpose list the page loads.
-constexpr int FirstPurposeGroup = 8;
-constexpr int LastPurposeGroup = 10;
-
-std::string Named(const char* pattern, int n) {
-  std::string s = pattern;
-  const size_t at = s.find('#');
-  if (at != std::string::npos) s.replace(at, 1, std::to_string(n));
-  return s;
-}
-
-String CheckText(const ProtocolRun& run, const std::string& name) {
-  return run.CheckText(dynamic_cast<const TCheckBox&>(run.Control(name.c_str())));
-}
-
-void WriteInputBlock(ProtocolRun& run, int g) {
-  run.BlockTitle(run.Text(Named("GroupBoxDI#", g).c_str()));
-  const bool purpose = g >= FirstPurposeGroup && g <= LastPurposeGroup;
-  for (const InputRow& r : InputBlock) {
-    if (!r.caption) {
-      if (purpose) run.Caption("Назначение");
-    } else {
-      run.Caption(r.prefix + run.Text(Named(r.caption, g).c_str()));
-    }
-  }
-  for (const InputRow& r : InputBlock) {
-    if (!r.caption && !purpose) continue;
-    run.Value(r.value ? run.Text(Named(r.value, g).c_str()) : CheckText(run, Named(r.caption, g)));
-  }
+void WriteInputBlock(ProtocolRun& run, const TMN5Page& page, int g) {
+  const TMN5Page::ProtocolInputBlock block = page.ProtocolInput(g);
+  run.BlockTitle(ProtocolRun::Text(block.title));
+  for (const TMN5Page::ProtocolInputRow& r : block.rows)
+    run.Caption(r.caption ? r.prefix + ProtocolRun::Text(r.caption) : String("Назначение"));
+  for (const TMN5Page::ProtocolInputRow& r : block.rows)
+    run.Value(r.value ? ProtocolRun::Text(r.value) : run.CheckText(dynamic_cast<const TCheckBox&>(*r.caption)));
 }
 
 // Three runs over the relay order: closing time, operating mode, drop-out delay.
-void WriteRelayTimes(ProtocolRun& run, std::span<const int> relays) {
-  static constexpr std::pair<const char*, const char*> Runs[] = {
-      {"MN5T_KL_#_L", "MN5T_KL_#_T"}, {"MN5KL#_R_L", "MN5KL#_R_B"}, {"MN5T_P_KL_#_L", "MN5T_P_KL_#_T"}};
-  for (const auto& [caption, value] : Runs) {
-    for (int k : relays) run.Caption(run.Text(Named(caption, k).c_str()));
-    for (int k : relays) run.Value(run.Text(Named(value, k).c_str()));
-  }
+void WriteRelayTimes(ProtocolRun& run, const TMN5Page& page, std::span<const int> relays) {
+  for (const ProtocolItems& items : page.ProtocolRelayTimes(relays)) WriteProtocolItems(run, items);
 }
 
 // The clock rows in the order the page's writer takes them: caption,
 // value, value, caption; the rows still pair.
-void WriteClock(ProtocolRun& run) {
-  run.Caption(run.Text("MN5Synchr_Time_L"));
-  run.Value(run.Text("MN5Synchr_Time_B"));
-  run.Value(run.Text("MN5_Time_trans_B"));
-  run.Caption(run.Text("MN5_Time_trans_L"));
+void WriteClock(ProtocolRun& run, const TMN5Page& page) {
+  const ProtocolItems clock = page.ProtocolRows(Part::Clock);
+  run.Caption(ProtocolRun::Text(clock[0].caption));
+  run.Value(ProtocolRun::Text(clock[0].value));
+  run.Value(ProtocolRun::Text(clock[1].value));
+  run.Caption(ProtocolRun::Text(clock[1].caption));
 }
 
-void WriteAssignment(ProtocolRun& run) {
-  for (int k : AssignmentRelays) run.Caption(run.Text(Named("MN5Conf_OutputReleKL#", k).c_str()));
-  for (int k : AssignmentRelays) run.Value(CheckText(run, Named("MN5Conf_OutputReleKL#", k)));
-}
-
-void WriteFaultLocator(ProtocolRun& run) {
-  std::vector<std::pair<std::string, std::string>> rows = {{"MN5_KKOM_F_CUR1_L", "MN5_KKOM_F_CUR_T"}};
-  for (int n = 1; n <= 5; ++n) {
-    rows.emplace_back(Named("MN5_UREZ_#_UCH_L", n), Named("MN5_UREZ_#_UCH_T", n));
-    rows.emplace_back(Named("MN5_LENGCH_#_UCH_L", n), Named("MN5_LENGCH_#_UCH_T", n));
-  }
-  for (const auto& r : rows) run.Caption(run.Text(r.first.c_str()));
-  for (const auto& r : rows) run.Value(run.Text(r.second.c_str()));
+void WriteAssignment(ProtocolRun& run, const TMN5Page& page) {
+  const std::vector<const TCheckBox*> boxes = page.ProtocolAssignment();
+  for (const TCheckBox* b : boxes) run.Caption(ProtocolRun::ShownText(*b));
+  for (const TCheckBox* b : boxes) run.Value(run.CheckText(*b));
 }
 
 // Inversion rows of DI1 to DI3 and the DI4 row, then one block per input
 // group from GroupBoxDI7 (input DI3) to the last group.
-void WriteMN5InputSection(ProtocolRun& run, int lastGroup) {
-  WriteProtocolItems(run, InputGeneral);
-  for (int g = TMN5Page::FirstInputGroup; g <= lastGroup; ++g) WriteInputBlock(run, g);
+void WriteMN5InputSection(ProtocolRun& run, const TMN5Page& page, int lastGroup) {
+  WriteProtocolItems(run, page.ProtocolRows(Part::InputGeneral));
+  for (int g = TMN5Page::FirstInputGroup; g <= lastGroup; ++g) WriteInputBlock(run, page, g);
 }
 
-void WriteStep(ProtocolRun& run, const MN5Family& fam, unsigned steps) {
-  static constexpr ProtocolItem ChoiceRow[] = {{"ZOCNEn_L", "ZOCNEn_B"}};
-  if (steps & General) WriteProtocolItems(run, fam.general);
-  if (steps & Inputs) WriteMN5InputSection(run, fam.lastInputGroup);
-  if (steps & RelayTimes) WriteRelayTimes(run, fam.relays);
-  if (steps & Link) WriteProtocolItems(run, Link485);
-  if (steps & Clock) WriteClock(run);
-  if (steps & Choice) WriteProtocolItems(run, ChoiceRow);
-  if (steps & Assignment) WriteAssignment(run);
-  if (steps & FaultLocator) WriteFaultLocator(run);
+void WriteStep(ProtocolRun& run, const TMN5Page& page, const MN5Family& fam, unsigned steps) {
+  if (steps & General) WriteProtocolItems(run, page.ProtocolRows(fam.general));
+  if (steps & Inputs) WriteMN5InputSection(run, page, fam.lastInputGroup);
+  if (steps & RelayTimes) WriteRelayTimes(run, page, fam.relays);
+  if (steps & Link) WriteProtocolItems(run, page.ProtocolRows(Part::Link485));
+  if (steps & Clock) WriteClock(run, page);
+  if (steps & Choice) WriteProtocolItems(run, page.ProtocolRows(Part::Choice));
+  if (steps & Assignment) WriteAssignment(run, page);
+  if (steps & FaultLocator) WriteProtocolItems(run, page.ProtocolRows(Part::FaultLocator));
 }
 
 template <size_t N>
@@ -242,11 +141,12 @@ void LoadSharedControls(TForm1& form, const MN5Family& fam) {
 }
 
 void WriteConfigBlock(ProtocolRun& run, const MN5Family& fam) {
-  run.SectionTitle(run.Text("TabSheet3"));
+  run.SectionTitle(ProtocolRun::Text(run.F.TabSheet3));
   const TListBox* list = run.F.FindPageList(PageList::MN5Group1);
+  const TMN5Page* page = run.F.Page<TMN5Page>();
   // The bound is read anew at every index.
-  for (int i = 0; list && i < list->Count(); ++i)
-    if (static_cast<size_t>(i) < fam.loop.size()) WriteStep(run, fam, fam.loop[static_cast<size_t>(i)]);
+  for (int i = 0; page && list && i < list->Count(); ++i)
+    if (static_cast<size_t>(i) < fam.loop.size()) WriteStep(run, *page, fam, fam.loop[static_cast<size_t>(i)]);
 }
 
 void WriteFamily(ProtocolRun& run, const MN5Family& fam) {

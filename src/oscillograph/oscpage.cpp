@@ -1,6 +1,7 @@
 #include "oscillograph/oscpage.h"
 
 #include <span>
+#include <string>
 
 #include "app/convert.h"
 #include "app/helpers.h"
@@ -8,9 +9,11 @@
 #include "app/modeltable.h"
 #include "app/pagerequest.h"
 #include "app/placement.h"
+#include "app/protocolrows.h"
 #include "app/savegate.h"
 #include "link/modbus.h"
 #include "link/thread.h"
+#include "pages/measure/measurepage.h"
 #include "vcl/comctrls.h"
 #include "vcl/dialogs.h"
 #include "vcl/extctrls.h"
@@ -126,6 +129,11 @@ TOscPage::TOscPage(TForm1& main) : TMainPage(main) {
 
   main.SetPageHandler(PageOp::RequestOscSettings, [this](int, int) { RequestOscSettings(); });
   main.SetPageHandler(PageOp::ShowOscSettings, [this](int, int) { ShowOscSettings(); });
+  // The measurement page's layout of the MN5 family offers the repeat start.
+  if (auto* measure = main.Page<TMeasurePage>()) {
+    measure->Later.OScPovtStart_L = OScPovtStart_L;
+    measure->Later.OScPovtStart_B = OScPovtStart_B;
+  }
 }
 
 void TOscPage::CreateSettingsGroup() {
@@ -486,4 +494,39 @@ void TOscPage::OnRefreshDone(const RefreshDone& r) {
     default:
       break;
   }
+}
+
+namespace {
+
+// The protocol's order of the start boxes.
+constexpr const char* M5Triggers[] = {"MTZ_1_S_C", "MTZ_1_W_C", "MTZ_2_S_C", "MTZ_2_W_C", "MTZ_3_S_C", "MTZ_3_W_C",
+                                      "MTZ_4_S_C", "MTZ_4_W_C", "ZNZ_1_S_C", "ZNZ_1_W_C", "ZNZ_2_S_C", "ZNZ_2_W_C",
+                                      "OBR_1_S_C", "OBR_1_W_C", "OBR_2_S_C", "OBR_2_W_C"};
+// Inputs with a row: the box of DIn is DI<n>_C (M5 family), MN5DI<n>_C
+// (MN5 family, never DI5, DI6).
+constexpr int M5Inputs[] = {3, 7, 8, 9, 10, 11, 12, 13};
+constexpr const char* MN5Triggers[] = {
+    "MN5MTZ_1_S_C", "MN5MTZ_1_W_C", "MN5MTZ_2_S_C", "MN5MTZ_2_W_C", "MN5MTZ_3_S_C",
+    "MN5MTZ_3_W_C", "MN5MTZ_4_S_C", "MN5MTZ_4_W_C", "MN5ZNZ_1_S_C", "MN5ZNZ_1_W_C",
+    "MN5ZNZ_2_S_C", "MN5ZNZ_2_W_C", "MN5OBR_1_S_C", "MN5OBR_1_W_C", "MN5OBR_2_S_C",
+    "MN5OBR_2_W_C", "MN5ZMN_1_S_C", "MN5ZMN_1_W_C", "MN5ZMN_2_S_C", "MN5ZMN_2_W_C",
+};
+constexpr int MN5Inputs[] = {3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+
+}  // namespace
+
+std::vector<const TCheckBox*> TOscPage::ProtocolTriggerBoxes(bool mn5) const {
+  std::vector<const TCheckBox*> out;
+  if (mn5)
+    for (const char* n : MN5Triggers) out.push_back(&ProtocolBox(Main, n));
+  else
+    for (const char* n : M5Triggers) out.push_back(&ProtocolBox(Main, n));
+  return out;
+}
+
+std::vector<TOscPage::ProtocolInputBox> TOscPage::ProtocolInputBoxes(bool mn5) const {
+  std::vector<ProtocolInputBox> out;
+  for (int n : mn5 ? std::span<const int>(MN5Inputs) : std::span<const int>(M5Inputs))
+    out.push_back({n, &ProtocolBox(Main, (mn5 ? "MN5DI" : "DI") + std::to_string(n) + "_C")});
+  return out;
 }

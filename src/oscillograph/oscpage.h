@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "app/page.h"
 #include "oscillograph/listreader.h"
@@ -64,6 +65,15 @@ class TOscPage : public TMainPage {
   void MTZ_1_S_CKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   void OscButtonClick(TObject* Sender);
   void OscillogDblClick(TObject* Sender);
+
+  // The start boxes the settings protocol copies, in its order: of the M5
+  // family (mn5 false) or of the MN5 family, the stage triggers and the inputs.
+  std::vector<const TCheckBox*> ProtocolTriggerBoxes(bool mn5) const;
+  struct ProtocolInputBox {
+    int input;  // DI number
+    const TCheckBox* box;
+  };
+  std::vector<ProtocolInputBox> ProtocolInputBoxes(bool mn5) const;
 
   static constexpr int SettingsRead = 12;
   static constexpr int ListRead = 21;

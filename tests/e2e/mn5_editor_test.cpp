@@ -7,6 +7,7 @@
 
 #include "link/modbus.h"
 #include "pages/mn5/mn5page.h"
+#include "pages/small/smallpage.h"
 
 namespace opening_test {
 namespace {
@@ -489,6 +490,8 @@ class M7Editor : public Mn5Editor {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Mn5Editor::SetUp());
     Open(3, "VT23-M7");
+    small_ = form_->Page<TSmallPage>();
+    ASSERT_NE(small_, nullptr);
     // The lists as the M7 page fills them.
     for (const char* n :
          {"M57_Worck_B", "M57Blok_DI_B", "M57_Acceler_En_B", "M57_Start_APV_B", "M57_Pusk_UROV_B"})
@@ -496,7 +499,7 @@ class M7Editor : public Mn5Editor {
     Fill("M57_Behaviour_B", {"Независимая", "Норм. инверс.", "Сильно инверс.", "РТВ 1", "РТ-80"});
   }
   void Fill(const char* name, std::initializer_list<const char*> items) {
-    auto* c = page_->Ctl<TComboBox>(name);
+    auto* c = form_->Find<TComboBox>(name);
     ASSERT_NE(c, nullptr) << name;
     c->Items()->Clear();
     for (const char* s : items) c->Items()->Add(s);
@@ -504,7 +507,7 @@ class M7Editor : public Mn5Editor {
   }
   void BuildM7(int row, std::initializer_list<std::pair<uint16_t, uint16_t>> regs) {
     for (const auto& [reg, value] : regs) form_->Device->RegImage[reg] = value;
-    page_->M57ListBoxMacke(row);
+    small_->M57ListBoxMacke(row);
   }
   std::vector<String> ShownM7Rows() {
     std::vector<String> shown;
@@ -514,6 +517,14 @@ class M7Editor : public Mn5Editor {
       if (C(n)->Visible()) shown.push_back(n);
     return shown;
   }
+  // The editor belongs to the M7 pages.
+  TControl* C(const String& name) {
+    auto* c = form_->Find<TControl>(name);
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+  }
+  bool Checked(const String& name) { return form_->Find<TCheckBox>(name)->Checked(); }
+  TSmallPage* small_ = nullptr;
 };
 
 TEST_F(M7Editor, OvercurrentShowsEveryRow) {
@@ -548,8 +559,8 @@ TEST_F(M7Editor, BreakerFailureTimeChoice) {
   for (const Case& c : {Case{25, "0,25", false}, Case{50, "0,5", false}, Case{30, "", true}, Case{0, "", true}}) {
     SCOPED_TRACE(c.value);
     BuildM7(7, {{424, c.value}});
-    EXPECT_EQ(page_->Ctl<TComboBox>("M57_Pusk_UROV_B")->Text(), c.text);
-    auto* label = page_->Ctl<TLabel>("M57_Pusk_UROV");
+    EXPECT_EQ(form_->Find<TComboBox>("M57_Pusk_UROV_B")->Text(), c.text);
+    auto* label = form_->Find<TLabel>("M57_Pusk_UROV");
     EXPECT_EQ(label->Caption(),
               c.red ? String("Время Уров сек. ошибка ввода") : String("Время Уров сек."));
     EXPECT_EQ(label->Font()->Color() == clRed, c.red);

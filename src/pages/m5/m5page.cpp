@@ -1,6 +1,7 @@
 #include "pages/m5/m5page.h"
 
 #include "app/mainform.h"
+#include "pages/measure/measurepage.h"
 #include "vcl/extctrls.h"
 #include "vcl/stdctrls.h"
 
@@ -23,4 +24,10 @@ TM5Page::TM5Page(TForm1& main) : TMainPage(main) {
   main.SetPageHandler(PageOp::ShowJ3Group, [this](int row, int group) { ShowJ3Group(row, group); });
   main.SetPageList(PageList::Group1, ListBox1);
   main.SetPageList(PageList::Group2, ListBox2);
+  // The measurement page names its inputs after these lists and shows the
+  // footnote with its compact layout.
+  if (auto* measure = main.Page<TMeasurePage>()) {
+    for (int n = 7; n <= 13; ++n) measure->Later.VD_In_B[n] = VD_In_B[n - 7];
+    measure->Later.Label5 = Label5;
+  }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/page.h"
+#include "app/protocolrows.h"
 #include "pages/m5/stagepanel.h"
 #include "vcl/controls.h"
 
@@ -132,6 +133,14 @@ class TM5Page : public TMainPage {
   static void ComboFromBit(TComboBox* combo, uint16_t word, int bit);
   // False, word unchanged, when the list shows no item.
   static bool BitFromCombo(const TComboBox* combo, uint16_t& word, int bit);
+
+  // Rows of the settings protocol from these pages' controls: the M5
+  // configuration before the oscillograph's rows and after them, and J3's.
+  enum class ProtocolPart { M5ConfigurationHead, M5ConfigurationTail, J3Configuration };
+  ProtocolItems ProtocolRows(ProtocolPart part) const;
+  // The stage editor's fields of group 1 (or 2), in StageRow order from
+  // RowWorck to RowDopOutRele.
+  ProtocolItems ProtocolStageFields(bool second) const;
 
   // Thread commands of these pages.
   static constexpr int ConfigRead = 1;

@@ -104,11 +104,6 @@ bool TMeasurePage::AskPassword() {
   return Main.PasswordOk != 0 && WaitForIdleThread(Main.LinkHost, &Main);
 }
 
-TLabel* TMeasurePage::StatusLabelVT21() {
-  LookUpOtherPages();
-  return Writte_VT21_;
-}
-
 void TMeasurePage::SetOutput(int k) {
   if (!Main.Device || k < 0 || k > 15) return;
   uint8_t saved;
@@ -256,7 +251,7 @@ void TMeasurePage::SettingGroupChange(TObject*) {
     // Outside the image: queued whatever the device copy holds.
     queue(GroupCommandRegister, GroupCommand(type, Reg(Main, 5), index));
   }
-  Main.StartWriteJob(Main.Timer8, StatusLabelVT21(), Main.WriteCount, Main.WriteValueList.data(),
+  Main.StartWriteJob(Main.Timer8, Later.Writte_VT21, Main.WriteCount, Main.WriteValueList.data(),
                      Main.WriteAddrList.data(), PollAllCommand);
   Main.SyncSettingGroup = 1;
   Main.AutoUpdate = saved;
@@ -289,7 +284,7 @@ void TMeasurePage::Button2Click(TObject*) {
       ResumeWorker(host, [&](Tread_Modbus& w) {
         FillBusyRequest(host, w, WriteRegBlockCommand, Main.Timer7);
         w.NextCommand = PollConfigCommand;
-        w.StatusLabel = StatusLabelVT21();
+        w.StatusLabel = Later.Writte_VT21;
         w.BlockData = Main.ClockBlock.data();
         w.WriteAddrs = Main.WriteAddrList.data();
         w.WriteCount = 4;

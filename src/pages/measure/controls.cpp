@@ -412,24 +412,3 @@ void TMeasurePage::CreateControls() {
   VV_Rele_Open->SetAccessibleName("Отключить ВВ");
 }
 
-// Until every one is there: the pages of a family come with its first opening.
-void TMeasurePage::LookUpOtherPages() {
-  if (lookedUp_) return;
-  for (int n = 7; n <= 13; ++n)
-    VD_In_B_[n] = Main.Find<TComboBox>("VD_In_" + std::to_string(n) + "_B");
-  PaintBox3_ = Main.Find<TPaintBox>("PaintBox3");
-  PaintBox3_2_ = Main.Find<TPaintBox>("PaintBox3_2");
-  Writte_VT21_ = Main.Find<TLabel>("Writte_VT21");
-  lookedUp_ = PaintBox3_ && PaintBox3_2_ && Writte_VT21_;
-  for (int n = 7; n <= 13; ++n) lookedUp_ = lookedUp_ && VD_In_B_[n];
-}
-
-TComboBox* TMeasurePage::ConfigInputCombo(int n) {
-  LookUpOtherPages();
-  return n >= 7 && n <= 13 ? VD_In_B_[n] : nullptr;
-}
-
-TPaintBox* TMeasurePage::DirectionPicture(int group) {
-  LookUpOtherPages();
-  return group == 1 ? PaintBox3_ : group == 2 ? PaintBox3_2_ : nullptr;
-}

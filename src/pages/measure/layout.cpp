@@ -245,8 +245,8 @@ void TMeasurePage::Setting_LED_K_DI(int mode) {
   }
   FR5_DoDiagr->SetTop(FR5_DTDiagr->Top());
   FR5_DoDiagr->SetLeft(Right(FR5_DTDiagr));
-  TLabel* repeatLabel = Main.Find<TLabel>("OScPovtStart_L");
-  TComboBox* repeatCombo = Main.Find<TComboBox>("OScPovtStart_B");
+  TLabel* repeatLabel = Later.OScPovtStart_L;
+  TComboBox* repeatCombo = Later.OScPovtStart_B;
   if (repeatLabel) repeatLabel->SetVisible(true);
   if (repeatCombo) {
     repeatCombo->SetVisible(true);
@@ -288,8 +288,8 @@ void TMeasurePage::Setting_LED_K_DI(int mode) {
 
     switch (type) {
       case 4:
-        for (const char* name : {"J7_Ikomp_1_B", "J7_Ikomp_2_B"}) {
-          if (TComboBox* combo = Main.Find<TComboBox>(name)) {
+        for (TComboBox* combo : Later.J7_Ikomp_B) {
+          if (combo) {
             combo->Items()->Clear();
             for (const char* item : {"Отключена", "I1", "I2", "I1+I2"}) combo->Items()->Add(item);
           }
@@ -403,7 +403,7 @@ void TMeasurePage::Setting_M5() {
     LED_N[14]->SetCaption("ВКЛ");
     LED_N[15]->SetCaption("ОТКЛ");
   }
-  if (TControl* footnote = Main.Find<TControl>("Label5")) footnote->SetVisible(true);
+  if (TControl* footnote = Later.Label5) footnote->SetVisible(true);
   GroupBox1->SetWidth(Current->Width());
   GroupBox3->SetLeft(Right(GroupBox1) - 1);
 }

@@ -204,9 +204,27 @@ class TMeasurePage : public TMainPage {
   TButton *FR5_IASetting, *Button1, *Button3;  // "Настройка IA", "... IB", "... IC"
   TCheckBox *FR5VectorEn, *FR5GraffSumm;
 
-  // Controls of other pages the refresh reads (null when absent).
-  TComboBox* ConfigInputCombo(int n);     // VD_In_7_B .. VD_In_13_B
-  TPaintBox* DirectionPicture(int group);  // PaintBox3, PaintBox3_2
+  // Controls of pages built after this one that its layout, refresh and
+  // commands touch: each of those pages hands its own over when it is built
+  // (null while the page is not built).
+  struct LaterPageControls {
+    std::array<TComboBox*, 14> VD_In_B{};  // VD_In_7_B .. VD_In_13_B of the M5 configuration
+    TControl* Label5 = nullptr;             // the M5 configuration's footnote
+    TPaintBox* PaintBox3 = nullptr;         // the MN5 direction diagrams of groups 1 and 2
+    TPaintBox* PaintBox3_2 = nullptr;
+    std::array<TComboBox*, 2> J7_Ikomp_B{};  // J7_Ikomp_1_B, J7_Ikomp_2_B of the J7 group pages
+    TLabel* Writte_VT21 = nullptr;          // status of the VT21 settings page
+    TLabel* OScPovtStart_L = nullptr;       // repeat start of the oscillograph page
+    TComboBox* OScPovtStart_B = nullptr;
+  } Later;
+  TComboBox* ConfigInputCombo(int n) const { return n >= 7 && n <= 13 ? Later.VD_In_B[n] : nullptr; }
+  TPaintBox* DirectionPicture(int group) const {
+    return group == 1 ? Later.PaintBox3 : group == 2 ? Later.PaintBox3_2 : nullptr;
+  }
+  // Hides the setting-group choice (variants without one).
+  void HideGroupChoice();
+  // The entry of the choice the refresh shows the fault data of (VT21).
+  void SetShownGroupEntry(int entry);
 
   // State of the refresh kept between calls (start at zero).
   uint16_t BlinkPhase = 0;
@@ -246,7 +264,6 @@ class TMeasurePage : public TMainPage {
   // The breaker coil, ON to close, OFF to open: permitted (register 129),
   // not in emulation, after the password.
   void BreakerCommand(bool close);
-  TLabel* StatusLabelVT21();
 
   // Each control of the page as it stood at start-up (taken at the first
   // RestoreDesignState).
@@ -262,11 +279,4 @@ class TMeasurePage : public TMainPage {
   std::vector<String> designGroups_;
   int designGroupIndex_ = -1;
 
-  TComboBox* VD_In_B_[14]{};  // VD_In_7_B .. VD_In_13_B of the configuration page
-  TPaintBox* PaintBox3_ = nullptr;
-  TPaintBox* PaintBox3_2_ = nullptr;
-  TLabel* Writte_VT21_ = nullptr;
-  bool lookedUp_ = false;
-  // Controls of other pages, found by name once (null when absent).
-  void LookUpOtherPages();
 };

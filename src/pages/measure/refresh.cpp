@@ -589,7 +589,6 @@ void TMeasurePage::InputOutput() {
   if (type < 0 || type > 12) return;
   // Nothing to show before a terminal was opened.
   if (!Main.Device) return;
-  LookUpOtherPages();
 
   Refresh refresh(*this, Main, *Main.Device);
   switch (type) {

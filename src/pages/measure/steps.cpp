@@ -43,6 +43,8 @@ void TMeasurePage::VoltageRows(bool on) {
   Shown({UABL, UBCL, UCAL, U2L, U0L, UAB, UBC, UCA, U2, U0, UAB_IN, UBC_IN, UCA_IN, U2_IN, U0_IN}, on);
 }
 void TMeasurePage::GroupChoice(bool available) { Available({M5_GroupLabel, SettingGroup}, available); }
+void TMeasurePage::HideGroupChoice() { Shown({M5_GroupLabel, SettingGroup}, false); }
+void TMeasurePage::SetShownGroupEntry(int entry) { Main.SettingGroupIndex = entry; }
 
 // The page's part of the configuration pages' set-up, per variant.
 void TMeasurePage::ConfigPagesPart(int code) {
@@ -167,7 +169,7 @@ void TMeasurePage::RegulatorLayout() {
 void TMeasurePage::UXControls() {
   Available({Osscillog_Start, Osscillog_Start_L}, true);
   Osscillog_Start_L->SetCaption("Отключение звука");
-  Shown({M5_GroupLabel, SettingGroup}, false);
+  HideGroupChoice();
 }
 
 // A real MN5 or M57: the last fault and the start of the stages, with the

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <string>
 
-#include "app/mainform.h"
+#include "app/pagehost.h"
+#include "link/modbus.h"
+#include "vcl/comctrls.h"
+#include "vcl/forms.h"
+#include "vcl/graphics.h"
 #include "app/placement.h"
 #include "pages/mn5/confdesign.h"
+#include "pages/measure/measurepage.h"
 #include "pages/mn5/mn5page.h"
 #include "vcl/extctrls.h"
 #include "vcl/stdctrls.h"
@@ -19,14 +24,14 @@ String Num(int n) { return std::to_string(n); }
 template <class T>
 T* TMN5Page::Make(TWinControl* parent, const String& name, int left, int top, int width,
                   int height) {
-  T* c = PlaceControl<T>(&Main, parent, name, left, top, width, height);
+  T* c = PlaceControl<T>(&Host.Window(), parent, name, left, top, width, height);
   byName_[name] = c;
   return c;
 }
 
 TLabel* TMN5Page::MakeLabel(TWinControl* parent, const String& name, const String& caption,
                             int left, int top) {
-  TLabel* l = PlaceLabel(&Main, parent, name, caption, left, top);
+  TLabel* l = PlaceLabel(&Host.Window(), parent, name, caption, left, top);
   byName_[name] = l;
   return l;
 }
@@ -45,24 +50,28 @@ void TMN5Page::MakeComboRow(TWinControl* parent, const String& label, const Stri
   c->SetStyle(csDropDownList);
 }
 
-TMN5Page::TMN5Page(TForm1& main) : TMainPage(main) {
+TMN5Page::TMN5Page(TPageHost& host) : TMainPage(host) {
   CreateConfigPage();
   CreateGroupEditor(1);
   CreateGroupEditor(2);
   WireEditorSteps(1);
   WireEditorSteps(2);
-  CreateM7Editor();
   WireStepButtons();
   WireEnterKey(ScrollBox3);
   RegisterHandlers();
   // The groups' diagrams are drawn the size of their paint boxes.
   for (int group : {1, 2})
     if (auto* box = Ctl<TPaintBox>(group == 1 ? "PaintBox3" : "PaintBox3_2"))
-      (group == 1 ? Main.VectDiagrBitmap : Main.VectDiagrBitmap_2)->SetSize(box->Width(), box->Height());
+      (group == 1 ? Host.VectorPicture(1) : Host.VectorPicture(2))->SetSize(box->Width(), box->Height());
+  // The measurement page's refresh draws the diagrams onto them too.
+  if (auto* measure = Host.Page<TMeasurePage>()) {
+    measure->Later.PaintBox3 = Ctl<TPaintBox>("PaintBox3");
+    measure->Later.PaintBox3_2 = Ctl<TPaintBox>("PaintBox3_2");
+  }
 }
 
 void TMN5Page::CreateConfigPage() {
-  ScrollBox3 = Make<TScrollBox>(Main.TabSheet17, "ScrollBox3", 0, 0, 1021, 600);
+  ScrollBox3 = Make<TScrollBox>(Host.Sheet(ConfigSheet), "ScrollBox3", 0, 0, 1021, 600);
   ScrollBox3->SetAlign(alClient);
   MN5_ConfBox = Make<TListBox>(ScrollBox3, "MN5_ConfBox", 0, 0, 185, 400);
   MN5_ConfBox->SetAccessibleName("Разделы");
@@ -77,7 +86,7 @@ void TMN5Page::CreateConfigPage() {
   ScrollBox9 = Make<TScrollBox>(ScrollBox3, "ScrollBox9", 190, 0, 816, kSectionAreaHeight);
   // The tab's outer box scrolls the section: one bar a direction.
   ScrollBox9->SetAutoSize(true);
-  Main.PageControl1->OnResize = [this](TObject* s) { PageControl1Resize(s); };
+  Host.Tabs()->OnResize = [this](TObject* s) { PageControl1Resize(s); };
 
   CreateGeneralSection();
   CreateInputSection();
@@ -89,7 +98,7 @@ void TMN5Page::CreateConfigPage() {
 }
 
 TMN5Page::~TMN5Page() {
-  if (Main.PageControl1) Main.PageControl1->OnResize = nullptr;
+  if (Host.Tabs()) Host.Tabs()->OnResize = nullptr;
 }
 
 void TMN5Page::PageControl1Resize(TObject*) { FitSectionArea(); }
@@ -121,7 +130,7 @@ void TMN5Page::FitSectionArea() {
     viewHeight = ScrollBox3->ClientHeight() - (contentRight > viewWidth ? ScrollBox3->HorzScrollBar()->Size() : 0);
   }
   const int roomWidth = viewWidth - left, roomHeight = viewHeight - top;
-  const int width = std::min(Main.TabSheet17->Width() - MN5_ConfBox->Width() - 20, roomWidth);
+  const int width = std::min(Host.Sheet(ConfigSheet)->Width() - MN5_ConfBox->Width() - 20, roomWidth);
   ScrollBox9->SetBounds(left, top, width, std::min(kSectionAreaHeight, roomHeight));
 }
 
@@ -269,7 +278,7 @@ void TMN5Page::CreateSmallSections() {
   MakeComboRow(MN5Net_Contr, "MN5Speed_RS485_L", "MN5Speed_RS485_B", 68);
   MN5SaveConfNew_parol = Make<TSpeedButton>(MN5Net_Contr, "MN5SaveConfNew_parol", 8, 96, 150, 25);
   MN5SaveConfNew_parol->SetCaption("Изменение пароля");
-  MN5SaveConfNew_parol->OnClick = [this](TObject* s) { Main.New_parolClick(s); };
+  MN5SaveConfNew_parol->OnClick = [this](TObject* s) { Host.NewPassword(); };
 
   MN5Time = Make<TGroupBox>(ScrollBox9, "MN5Time", 4, 4, 520, 80);
   MN5Time->SetCaption("Время");

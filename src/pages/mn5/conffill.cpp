@@ -3,7 +3,11 @@
 #include <string>
 
 #include "app/helpers.h"
-#include "app/mainform.h"
+#include "app/pagehost.h"
+#include "link/modbus.h"
+#include "vcl/comctrls.h"
+#include "vcl/forms.h"
+#include "vcl/graphics.h"
 #include "link/modbus.h"
 #include "pages/mn5/confdesign.h"
 #include "pages/mn5/mn5page.h"
@@ -151,7 +155,7 @@ void TMN5Page::ShowSection(TGroupBox* box, int height) {
 // ChecksFromBitsGapped on the relay row: KLk from bit k - 1; bits 0, 1, 4, 7
 // have no box.
 void TMN5Page::FillRelayRowMasks(uint16_t reg) {
-  const uint16_t v = Main.Device->RegImage[reg];
+  const uint16_t v = Host.Terminal()->RegImage[reg];
   for (int k : kConfRelayBoxes) ConfRelay[static_cast<size_t>(k)]->SetChecked((v >> (k - 1)) & 1);
 }
 
@@ -164,11 +168,11 @@ void TMN5Page::LoadConfInputChoice(const char* caption, int reg, bool refill) {
     z->Items()->EndUpdate();
   }
   SetComboFromCode(Ctl<TLabel>("ZOCNEn_L"), caption,
-                   FindComboIndexByCode(z, static_cast<uint16_t>(Main.Device->RegImage[reg])), z);
+                   FindComboIndexByCode(z, static_cast<uint16_t>(Host.Terminal()->RegImage[reg])), z);
 }
 
 void TMN5Page::LoadFaultLocator() {
-  const auto& image = Main.Device->RegImage;
+  const auto& image = Host.Terminal()->RegImage;
   const auto omp = [&](const String& label, const String& edit, const String& caption, int r) {
     Ctl<TLabel>(label)->SetCaption(caption);
     Ctl<TEdit>(edit)->SetText(Real(static_cast<uint16_t>(image[r]) * 0.01));
@@ -183,7 +187,7 @@ void TMN5Page::LoadFaultLocator() {
 }
 
 void TMN5Page::LoadInputGroups(int lastGroup) {
-  const auto& image = Main.Device->RegImage;
+  const auto& image = Host.Terminal()->RegImage;
   for (int g = FirstInputGroup; g <= lastGroup; ++g) {
     InputGroup& in = Input(g);
     InputBlockControls c;
@@ -210,9 +214,9 @@ void TMN5Page::LoadInputGroups(int lastGroup) {
 }
 
 void TMN5Page::ShowMN5Config() {
-  if (!Main.Device) return;
-  const auto& image = Main.Device->RegImage;
-  const bool mn5 = Main.DeviceType == 8;
+  if (!Host.Terminal()) return;
+  const auto& image = Host.Terminal()->RegImage;
+  const bool mn5 = Host.TerminalType() == 8;
   const ConfFiller fill(*this, image);
   const auto reg = [&fill](int r) { return fill.Reg(r); };
 
@@ -230,7 +234,7 @@ void TMN5Page::ShowMN5Config() {
   fill.Number(kSymmetric);
   fill.Number(kDamping);
   for (const char* n : kFR5OnlyControls) Ctl<TControl>(n)->SetVisible(false);
-  fill.DisplayRelayAndLinkRows(!Main.EmulationMode && reg(18) == 0);
+  fill.DisplayRelayAndLinkRows(!Host.Emulating() && reg(18) == 0);
 
   LoadInputGroups(mn5 ? 20 : 15);
 
@@ -294,8 +298,8 @@ void TMN5Page::ShowMN5Config() {
 }
 
 void TMN5Page::ShowFR5Config() {
-  if (!Main.Device) return;
-  const auto& image = Main.Device->RegImage;
+  if (!Host.Terminal()) return;
+  const auto& image = Host.Terminal()->RegImage;
   const ConfFiller fill(*this, image);
   const auto reg = [&fill](int r) { return fill.Reg(r); };
 
@@ -321,7 +325,7 @@ void TMN5Page::ShowFR5Config() {
   for (const char* n : {"FR5_GROUP_SOED_L", "FR5_GROUP_SOED_T", "FR5_GROUP_SOED_G"})
     Ctl<TControl>(n)->SetVisible(false);
   for (const NumberField& f : kMatchingFR5) fill.Number(f);
-  fill.DisplayRelayAndLinkRows(!Main.EmulationMode && reg(18) == 0);
+  fill.DisplayRelayAndLinkRows(!Host.Emulating() && reg(18) == 0);
   for (int k : kConfRelayBoxes) ConfRelay[static_cast<size_t>(k)]->SetVisible(false);
   LoadInputGroups(20);
 

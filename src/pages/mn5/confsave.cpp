@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "app/convert.h"
-#include "app/mainform.h"
+#include "app/pagehost.h"
+#include "link/modbus.h"
+#include "vcl/comctrls.h"
+#include "vcl/forms.h"
+#include "vcl/graphics.h"
 #include "app/savegate.h"
 #include "app/writebatch.h"
 #include "link/modbus.h"
@@ -133,13 +137,13 @@ void InputBlockPairs(SectionPairs& out, const TMN5Page::InputGroup& in, int base
 }  // namespace
 
 void TMN5Page::MN5SaveConfClick(TObject*) {
-  if (!Main.Device || !SaveGateOpen(Main)) return;
-  const auto& image = Main.Device->RegImage;
-  const int code = Main.DeviceType;
+  if (!Host.Terminal() || !SaveGateOpen(Host)) return;
+  const auto& image = Host.Terminal()->RegImage;
+  const int code = Host.TerminalType();
   const bool mn5 = code == 8, fr5 = code == 10;
   // The section is read once: the save writes what it checked.
   const auto section = static_cast<unsigned>(MN5_ConfBox->ItemIndex());
-  const bool linkShown = !Main.EmulationMode && image[18] == 0;
+  const bool linkShown = !Host.Emulating() && image[18] == 0;
 
   SectionPairs p(*this);
   const auto inputs = [&](int lastGroup) {
@@ -269,8 +273,7 @@ void TMN5Page::MN5SaveConfClick(TObject*) {
     return;
   }
 
-  if (!PasswordAccepted(Main)) return;
-  p.Batch().Commit(Main);
-  Main.StartWriteJob(Main.Timer8, MN5Writte_Conf, Main.WriteCount, Main.WriteValueList.data(),
-                     Main.WriteAddrList.data(), ConfigRead);
+  if (!Host.AcceptPassword()) return;
+  p.Batch().Commit(Host);
+  Host.StartQueuedWrite(MN5Writte_Conf, ConfigRead);
 }

@@ -3,7 +3,11 @@
 #include <string>
 
 #include "app/convert.h"
-#include "app/mainform.h"
+#include "app/pagehost.h"
+#include "link/modbus.h"
+#include "vcl/comctrls.h"
+#include "vcl/forms.h"
+#include "vcl/graphics.h"
 #include "app/pagerequest.h"
 #include "pages/mn5/confdesign.h"
 #include "pages/mn5/mn5page.h"
@@ -119,7 +123,7 @@ void TMN5Page::FillCommonConfigLists(bool m57) {
 
 void TMN5Page::SetupMN5Pages() {
   RestoreDesign();
-  if (Main.DeviceType == 8) {
+  if (Host.TerminalType() == 8) {
     // Step 1 (the general rows) is part of the design just restored.
     CaptionInputGroups(FirstInputGroup + InputGroupCount - 1);
     for (int g = 13; g <= 20; ++g) Input(g).Box->SetVisible(true);
@@ -178,7 +182,7 @@ void TMN5Page::SetupFR5Pages() {
 
 void TMN5Page::ArrangeInputGroup(const CheckBoxes16& vd, const CheckBoxes16& kl) {
   const auto show = [](TCheckBox* c, bool on) { SetVisible(c, on); };
-  if (Main.DeviceType == 10) {
+  if (Host.TerminalType() == 10) {
     for (int k = 1; k <= 16; ++k) show(kl[k - 1], k != 2 && k != 5);
     int j = 0;
     for (int k = 1; k <= 16; ++k) {
@@ -205,7 +209,7 @@ void TMN5Page::ArrangeMatrixRow(const std::array<TControl*, 16>& boxes) {
   for (int k = 1; k <= 16; ++k) {
     TControl* c = boxes[k - 1];
     if (!c) continue;
-    if (Main.DeviceType == 8) {
+    if (Host.TerminalType() == 8) {
       c->SetVisible(k >= 11 && k <= 15);
       if (k >= 11) c->SetLeft(8 + 51 * (k - 11));
     } else {
@@ -300,21 +304,20 @@ void TMN5Page::WireStepButtons() {
 }
 
 // The configuration request keeps the busy animation running on a closed port.
-void TMN5Page::RequestMN5Config() { RequestPageRead(Main, ConfigRead, false); }
+void TMN5Page::RequestMN5Config() { Host.ReadPage(ConfigRead, false); }
 void TMN5Page::MN5_ConfBoxClick(TObject*) { RequestMN5Config(); }
-void TMN5Page::MN5ListBoxClick(TObject*) { RequestPageRead(Main, Group1Read); }
-void TMN5Page::MN5ListBox_2Click(TObject*) { RequestPageRead(Main, Group2Read); }
+void TMN5Page::MN5ListBoxClick(TObject*) { Host.ReadPage(Group1Read); }
+void TMN5Page::MN5ListBox_2Click(TObject*) { Host.ReadPage(Group2Read); }
 
 void TMN5Page::RegisterHandlers() {
-  Main.SetPageHandler(PageOp::MN5_ConfBoxClick, [this](int, int) { MN5_ConfBoxClick(MN5_ConfBox); });
-  Main.SetPageHandler(PageOp::ShowMN5Config, [this](int, int) { ShowMN5Config(); });
-  Main.SetPageHandler(PageOp::ShowFR5Config, [this](int, int) { ShowFR5Config(); });
-  Main.SetPageHandler(PageOp::MN5ListBoxClick, [this](int, int) { MN5ListBoxClick(MN5ListBox); });
-  Main.SetPageHandler(PageOp::MN5ListBoxMacke, [this](int row, int) { MN5ListBoxMacke(row); });
-  Main.SetPageHandler(PageOp::M57ListBoxMacke, [this](int row, int) { M57ListBoxMacke(row); });
-  Main.SetPageHandler(PageOp::MN5ListBox_2Click, [this](int, int) { MN5ListBox_2Click(MN5ListBox_2); });
-  Main.SetPageHandler(PageOp::MN5ListBox_2Macke, [this](int row, int) { MN5ListBox_2Macke(row); });
-  Main.SetPageList(PageList::MN5Group1, MN5ListBox);
-  Main.SetPageList(PageList::MN5Group2, MN5ListBox_2);
+  Host.SetPageHandler(PageOp::MN5_ConfBoxClick, [this](int, int) { MN5_ConfBoxClick(MN5_ConfBox); });
+  Host.SetPageHandler(PageOp::ShowMN5Config, [this](int, int) { ShowMN5Config(); });
+  Host.SetPageHandler(PageOp::ShowFR5Config, [this](int, int) { ShowFR5Config(); });
+  Host.SetPageHandler(PageOp::MN5ListBoxClick, [this](int, int) { MN5ListBoxClick(MN5ListBox); });
+  Host.SetPageHandler(PageOp::MN5ListBoxMacke, [this](int row, int) { MN5ListBoxMacke(row); });
+  Host.SetPageHandler(PageOp::MN5ListBox_2Click, [this](int, int) { MN5ListBox_2Click(MN5ListBox_2); });
+  Host.SetPageHandler(PageOp::MN5ListBox_2Macke, [this](int row, int) { MN5ListBox_2Macke(row); });
+  Host.SetPageList(PageList::MN5Group1, MN5ListBox);
+  Host.SetPageList(PageList::MN5Group2, MN5ListBox_2);
 }
 

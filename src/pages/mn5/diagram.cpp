@@ -5,7 +5,11 @@
 #include <string>
 
 #include "app/convert.h"
-#include "app/mainform.h"
+#include "app/pagehost.h"
+#include "link/modbus.h"
+#include "vcl/comctrls.h"
+#include "vcl/forms.h"
+#include "vcl/graphics.h"
 #include "link/modbus.h"
 #include "pages/mn5/mn5page.h"
 #include "vcl/extctrls.h"
@@ -188,8 +192,8 @@ DiagramTexts PlaceDiagramTexts(TCanvas* c, int e, int s, const String& angleText
 // it rebuilds the editor many times, and the paint box draws the diagram
 // anew whenever the page is shown.
 void TMN5Page::RedrawDiagram(int group) {
-  if (Main.PageControl1->ActivePage() != (group == 1 ? Main.TabSheet18 : Main.TabSheet19)) return;
-  TBitmap* bmp = group == 1 ? Main.VectDiagrBitmap : Main.VectDiagrBitmap_2;
+  if (Host.Tabs()->ActivePage() != (group == 1 ? Host.Sheet(Group1Sheet) : Host.Sheet(Group2Sheet))) return;
+  TBitmap* bmp = group == 1 ? Host.VectorPicture(1) : Host.VectorPicture(2);
   DrawVect_diagr(bmp, Ctl<TEdit>(EditorName("MN5_UGL_max_T", group)),
                  Ctl<TEdit>(EditorName("MN5_With_max_T", group)));
   if (auto* box = Ctl<TPaintBox>(group == 1 ? "PaintBox3" : "PaintBox3_2"))
@@ -221,8 +225,8 @@ struct Limits {
 
 // Step, minimum and maximum of the current and time rows for the selected
 // function (the ranges its captions state).
-static Limits RowLimits(TMN5Page& page, TForm1& main, int group, bool current) {
-  const int code = main.DeviceType;
+static Limits RowLimits(TMN5Page& page, const TPageHost& host, int group, bool current) {
+  const int code = host.TerminalType();
   const int row = (group == 1 ? page.MN5ListBox : page.MN5ListBox_2)->ItemIndex();
   const Kind kind = RowKind(code, row);
   const auto l = [](double step, double min, double max) { return Limits{step, min, max, true}; };
@@ -235,7 +239,7 @@ static Limits RowLimits(TMN5Page& page, TForm1& main, int group, bool current) {
               page.Ctl<TComboBox>(TMN5Page::EditorName("MN5_Worck_B", group))->ItemIndex();
           return l(0.01, mode == 0 || mode == 1 ? 0.02 : 0.1, mode == 1 ? 5 : 120);
         }
-        const bool fiveAmp = main.Device && (main.Device->RegImage[6] >> 8) == '2';
+        const bool fiveAmp = host.Terminal() && (host.Terminal()->RegImage[6] >> 8) == '2';
         return l(0.01, fiveAmp ? 0.02 : 0.1, fiveAmp ? 5 : 120);
       }
       case Obr: return l(0.1, 0.5, 20);
@@ -282,9 +286,9 @@ void TMN5Page::WireEditorSteps(int group) {
     return [step, min, max] { return Limits{step, min, max, true}; };
   };
   const auto redraw = [this, group] { RedrawDiagram(group); };
-  wire(N("MN5_I_G"), N("MN5_I_T"), [this, group] { return RowLimits(*this, Main, group, true); },
+  wire(N("MN5_I_G"), N("MN5_I_T"), [this, group] { return RowLimits(*this, Host, group, true); },
        nullptr);
-  wire(N("MN5_T_T_G"), N("MN5_T_T"), [this, group] { return RowLimits(*this, Main, group, false); },
+  wire(N("MN5_T_T_G"), N("MN5_T_T"), [this, group] { return RowLimits(*this, Host, group, false); },
        nullptr);
   wire(N("MN5_Acceler_T_G"), N("MN5_Acceler_T"), fixed(0.01, 0, 1), nullptr);
   wire(N("MN5_UGL_max_T_G"), N("MN5_UGL_max_T"), fixed(1, -180, 180), redraw);
@@ -306,10 +310,10 @@ void TMN5Page::WireEditorSteps(int group) {
   // The user's mode change on an earth-fault row of MN5 or FR5 recaptions
   // the current row with the mode's range.
   Ctl<TComboBox>(N("MN5_Worck_B"))->OnChange = [this, group](TObject*) {
-    const int code = Main.DeviceType;
+    const int code = Host.TerminalType();
     const int row = (group == 1 ? MN5ListBox : MN5ListBox_2)->ItemIndex();
     if ((code != 8 && code != 10) || RowKind(code, row) != Znz) return;
-    const Limits r = RowLimits(*this, Main, group, true);
+    const Limits r = RowLimits(*this, Host, group, true);
     const int n = code == 8 ? row - 3 : row - 5;
     Ctl<TLabel>(EditorName("MN5_I", group))
         ->SetCaption("ЗНЗ " + std::to_string(n) + (group == 1 ? "-1" : "-2") + " I сраб. от " +

@@ -7,7 +7,11 @@
 
 #include "app/placement.h"
 #include "app/helpers.h"
-#include "app/mainform.h"
+#include "app/pagehost.h"
+#include "link/modbus.h"
+#include "vcl/comctrls.h"
+#include "vcl/forms.h"
+#include "vcl/graphics.h"
 #include "link/modbus.h"
 #include "pages/mn5/confdesign.h"
 #include "pages/mn5/mn5page.h"
@@ -95,7 +99,7 @@ String TMN5Page::EditorName(const String& name, int group) {
 
 void TMN5Page::CreateGroupEditor(int group) {
   const auto N = [group](const String& name) { return EditorName(name, group); };
-  TTabSheet* sheet = group == 1 ? Main.TabSheet18 : Main.TabSheet19;
+  TTabSheet* sheet = group == 1 ? Host.Sheet(Group1Sheet) : Host.Sheet(Group2Sheet);
   TListBox* list = Make<TListBox>(sheet, group == 1 ? "MN5ListBox" : "MN5ListBox_2", 8, 8, 121, 440);
   (group == 1 ? MN5ListBox : MN5ListBox_2) = list;
   list->SetAccessibleName("Функции");
@@ -242,12 +246,12 @@ CheckBoxes16 TMN5Page::EditorLeds(int group) const {
 // Red text for a function that is on: its block's word 0 (the last two rows
 // aside), or the АПВ 2 row when its word is 1.
 bool TMN5Page::FunctionRowOn(int row, int groupOffset) const {
-  if (!Main.Device || row < 0) return false;
-  const auto& image = Main.Device->RegImage;
+  if (!Host.Terminal() || row < 0) return false;
+  const auto& image = Host.Terminal()->RegImage;
   const int count = MN5ListBox->Items()->Count();
-  const int b = FunctionBlock(Main.DeviceType, row);
+  const int b = FunctionBlock(Host.TerminalType(), row);
   if (b >= 0 && b <= 10 && row <= count - 3 && image[256 + groupOffset + 16 * b] != 0) return true;
-  const int apv2 = (Main.DeviceType == 8 || Main.DeviceType == 10) ? 11 : 8;
+  const int apv2 = (Host.TerminalType() == 8 || Host.TerminalType() == 10) ? 11 : 8;
   return row == apv2 && image[421 + groupOffset] == 1;
 }
 
@@ -685,9 +689,9 @@ void TMN5Page::MN5ListBoxMacke(int row) { BuildEditor(1, row); }
 void TMN5Page::MN5ListBox_2Macke(int row) { BuildEditor(2, row); }
 
 void TMN5Page::BuildEditor(int group, int row) {
-  if (!Main.Device || !MN5_Setting_Group) return;
-  const int code = Main.DeviceType;
-  PanelWriter w(*this, Main.Device->RegImage, group);
+  if (!Host.Terminal() || !MN5_Setting_Group) return;
+  const int code = Host.TerminalType();
+  PanelWriter w(*this, Host.Terminal()->RegImage, group);
   const auto show = [&w](std::initializer_list<const char*> names, bool on) {
     for (const char* n : names) w.Show(n, on);
   };
@@ -756,7 +760,7 @@ void TMN5Page::BuildEditor(int group, int row) {
 // The option lists of both editor panels; the group-2 panel's twins carry
 // "_2" (absent twins are skipped).
 void TMN5Page::FillEditorLists(bool fr5) {
-  const int code = Main.DeviceType;
+  const int code = Host.TerminalType();
   for (const char* suffix : {"", "_2"}) {
     const auto fill = [&](const char* name, Items items) {
       if (auto* c = Ctl<TComboBox>(String(name) + suffix)) Fill(c, items);

@@ -6,7 +6,11 @@
 #include <string>
 
 #include "app/convert.h"
-#include "app/mainform.h"
+#include "app/pagehost.h"
+#include "link/modbus.h"
+#include "vcl/comctrls.h"
+#include "vcl/forms.h"
+#include "vcl/graphics.h"
 #include "app/savegate.h"
 #include "app/writebatch.h"
 #include "link/modbus.h"
@@ -25,8 +29,8 @@ constexpr std::array<int, 13> kRelayBoxes = {1, 3, 4, 6, 7, 9, 10, 11, 12, 13, 1
 // The fields of one row as the group's panel shows them.
 class RowPairs {
  public:
-  RowPairs(TMN5Page& page, TForm1& form, int group)
-      : p_(page), f_(form), group_(group), offset_(group == 1 ? 0 : 512) {}
+  RowPairs(TMN5Page& page, TPageHost& host, int group)
+      : p_(page), h_(host), group_(group), offset_(group == 1 ? 0 : 512) {}
 
   String Text(const char* edit) const { return Edit(edit)->Text(); }
   // The number a test reads; a text that is no number at all raises the
@@ -65,7 +69,7 @@ class RowPairs {
       if (p_.Ctl<TCheckBox>(N(stem + Num(k)))->Checked())
         packed = static_cast<uint16_t>(packed | 1u << (k - 1));
     }
-    const RegWord* read = f_.EmulationMode ? f_.Device->RegImage : f_.Device->DevImage;
+    const RegWord* read = h_.Emulating() ? h_.Terminal()->RegImage : h_.Terminal()->DevImage;
     Add(reg, (read[reg + offset_] & ~boxes) | packed);
   }
   void Inputs(int reg, bool sixteen) {
@@ -99,7 +103,7 @@ class RowPairs {
   }
 
   TMN5Page& p_;
-  TForm1& f_;
+  TPageHost& h_;
   int group_;
   int offset_;
   WriteBatch batch_;
@@ -263,14 +267,14 @@ void TMN5Page::MN5SaveSet1Click(TObject*) { SaveGroup(1); }
 void TMN5Page::MN5SaveSet2Click(TObject*) { SaveGroup(2); }
 
 void TMN5Page::SaveGroup(int group) {
-  if (!Main.Device || !SaveGateOpen(Main)) return;
-  const int code = Main.DeviceType;
+  if (!Host.Terminal() || !SaveGateOpen(Host)) return;
+  const int code = Host.TerminalType();
   const int row = (group == 1 ? MN5ListBox : MN5ListBox_2)->ItemIndex();
   const int rows = code == 8 || code == 10 ? 13 : 10;
   TLabel* status = group == 1 ? MN5Writte_1 : MN5Writte_2;
   const int reread = group == 1 ? Group1Read : Group2Read;
 
-  RowPairs r(*this, Main, group);
+  RowPairs r(*this, Host, group);
   if (row >= 0 && row < rows) {
     // Kinds as the editor dispatches them: 0 МТЗ, 1 ЗНЗ, 2 ОБР, 3 ЗМН, 4 ДО,
     // 5 ДТ, 6 АПВ 1, 7 АПВ 2, 8 УРОВ.
@@ -282,7 +286,7 @@ void TMN5Page::SaveGroup(int group) {
     try {
       switch (kind) {
         case 0: Overcurrent(r, code, b); break;
-        case 1: EarthFault(r, code, b, static_cast<uint16_t>(Main.Device->RegImage[6] >> 8)); break;
+        case 1: EarthFault(r, code, b, static_cast<uint16_t>(Host.Terminal()->RegImage[6] >> 8)); break;
         case 2: PhaseBreak(r, code, b); break;
         case 3: Undervoltage(r, b); break;
         case 4: CutOff(r); break;
@@ -293,9 +297,8 @@ void TMN5Page::SaveGroup(int group) {
       Application->MessageBox("Ошибка данных!", "", MB_OK);
       return;
     }
-    if (!PasswordAccepted(Main)) return;
-    r.Batch().Commit(Main);
+    if (!Host.AcceptPassword()) return;
+    r.Batch().Commit(Host);
   }
-  Main.StartWriteJob(Main.Timer8, status, Main.WriteCount, Main.WriteValueList.data(),
-                     Main.WriteAddrList.data(), reread);
+  Host.StartQueuedWrite(status, reread);
 }

@@ -5,11 +5,13 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
 #include "app/helpers.h"
 #include "app/page.h"
+#include "app/protocolrows.h"
 #include "vcl/types.h"
 
 class TObject;
@@ -50,7 +52,7 @@ DiagramTexts PlaceDiagramTexts(TCanvas* c, int e, int s, const String& angleText
 
 class TMN5Page : public TMainPage {
  public:
-  explicit TMN5Page(TForm1& main);
+  explicit TMN5Page(TPageHost& host);
   ~TMN5Page() override;
   void OnTerminalOpened(const TerminalOpened& t) override;
   void OnRefreshDone(const RefreshDone& r) override;
@@ -117,7 +119,6 @@ class TMN5Page : public TMainPage {
   void LoadFaultLocator();
   void MN5ListBoxMacke(int row);
   void MN5ListBox_2Macke(int row);
-  void M57ListBoxMacke(int row);
   // The input matrix rows of the variant laid out.
   void ArrangeMatrixRows(int type);
   // The configuration and both groups' editors from the register image.
@@ -144,10 +145,6 @@ class TMN5Page : public TMainPage {
   void HideEmptySettingRows(int group);
   CheckBoxes16 EditorLeds(int group) const;
 
-  // The M7 list's editor panel (TabSheet21).
-  TGroupBox* M57_Setting_Group = nullptr;
-  void M57HideEmptySettingRows();
-
   // Clears each box but the pressed one.
   static void ExclusiveCheckVD(TObject* pressed, const CheckBoxes16& boxes);
   static void ExclusiveCheck(TObject* pressed, TCheckBox* a, TCheckBox* b);
@@ -168,6 +165,51 @@ class TMN5Page : public TMainPage {
   // Boxes stem1 .. stem16 of an editor row of `group` (null where absent).
   const std::array<TCheckBox*, 17>& EditorBoxes(const char* stem, int group) const;
 
+  // ---- Rows of the settings protocol from these pages' controls --------
+  enum class ProtocolPart { GeneralMN5, GeneralFR5, GeneralM57, Link485, InputGeneral, Clock, Choice, FaultLocator };
+  ProtocolItems ProtocolRows(ProtocolPart part) const;
+  // One input group's block: its group box and its rows in protocol order.
+  // A row without a value is a check box (caption and value both the box);
+  // the purpose row has no caption.
+  struct ProtocolInputRow {
+    const char* prefix;
+    const TControl* caption;
+    const TControl* value;
+  };
+  struct ProtocolInputBlock {
+    const TControl* title;
+    std::vector<ProtocolInputRow> rows;
+  };
+  ProtocolInputBlock ProtocolInput(int group) const;
+  // Closing time, operating mode and drop-out delay of the relays given.
+  std::array<ProtocolItems, 3> ProtocolRelayTimes(std::span<const int> relays) const;
+  // The assignment boxes of MN5Conf_OutputRele, KL3 to KL16.
+  std::vector<const TCheckBox*> ProtocolAssignment() const;
+  // The function editor of group 1 or 2 (MN5, FR5): how each row is guarded
+  // (a field by its label and value; a check-box row by its group box and
+  // each box; a differential row also by FR5_Box), in protocol order.
+  enum class ProtocolGuard { Field, Boxes, Fr5Field };
+  struct ProtocolEditorRow {
+    ProtocolGuard guard;
+    const TControl* caption;  // label, or the group box of a check-box row
+    const TControl* value;    // null for a check-box row
+    std::vector<const TCheckBox*> boxes;
+  };
+  struct ProtocolEditor {
+    const TControl* title;  // the editor's group box
+    const TControl* fr5Box;
+    std::vector<ProtocolEditorRow> rows;
+  };
+  ProtocolEditor ProtocolEditorRows(int group) const;
+  // The M57 rows of the editor of group 1 or 2 in protocol order: a label
+  // and its value, or a check-box row's group box and box.
+  ProtocolItems ProtocolM57Rows(int group) const;
+
+  // Page indexes of the sheets: TabSheet17, TabSheet18, TabSheet19.
+  static constexpr int ConfigSheet = 10;
+  static constexpr int Group1Sheet = 11;
+  static constexpr int Group2Sheet = 12;
+
   static constexpr int ConfigRead = 9;
   static constexpr int Group1Read = 10;
   static constexpr int Group2Read = 11;
@@ -178,7 +220,6 @@ class TMN5Page : public TMainPage {
   void BuildEditor(int group, int row);
   void SaveGroup(int group);
   void WireEditorSteps(int group);
-  void CreateM7Editor();
   void DrawFunctionRow(TListBox* list, int index, const TRect& r, int groupOffset);
   void FillEditorLists(bool fr5);
   void CreateGeneralSection();

@@ -1,7 +1,11 @@
 // The MN5 pages' part of opening and refreshing a terminal.
 #include <string>
 
-#include "app/mainform.h"
+#include "app/pagehost.h"
+#include "link/modbus.h"
+#include "vcl/comctrls.h"
+#include "vcl/forms.h"
+#include "vcl/graphics.h"
 #include "app/modeltable.h"
 #include "app/named.h"
 #include "pages/mn5/mn5page.h"
@@ -32,7 +36,7 @@ constexpr std::initializer_list<const char*> kStartOfZeroSequence = {
 }  // namespace
 
 void TMN5Page::ArrangeMatrixRows(int type) {
-  const NamedControls c(Main);
+  const NamedControls c(Host.Window());
   if (type == DevMN5) {
     for (int g : {7, 8, 9, 10, 11, 13, 14, 15, 16, 17, 18, 19, 20}) ArrangeMatrixRow(MatrixRow(c, g, kInOrder));
   } else if (type == DevFR5) {
@@ -63,7 +67,7 @@ void TMN5Page::OnTerminalOpened(const TerminalOpened& t) {
 
 void TMN5Page::OnRefreshDone(const RefreshDone& r) {
   if (r.Type == DevMN5 || r.Type == DevFR5 || r.Type == DevM57) {
-    const NamedControls c(Main);
+    const NamedControls c(Host.Window());
     ArrangeMatrixRows(r.Type);
     if (r.Type == DevM57) {
       SetupMN5Pages();

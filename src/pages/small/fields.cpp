@@ -3,14 +3,17 @@
 #include <cmath>
 
 #include "app/convert.h"
-#include "app/mainform.h"
+#include "app/pagehost.h"
+#include "link/modbus.h"
+#include "vcl/comctrls.h"
+#include "vcl/forms.h"
 #include "app/placement.h"
 #include "app/writebatch.h"
 #include "vcl/dialogs.h"
 
 namespace small_pages {
 
-EditRow PlaceEditRow(TForm1& owner, TWinControl* parent, const String& label, const String& edit,
+EditRow PlaceEditRow(TComponent& owner, TWinControl* parent, const String& label, const String& edit,
                      const String& spin, int left, int top) {
   EditRow r;
   r.L = PlaceLabel(&owner, parent, label, "", left, top);
@@ -21,11 +24,11 @@ EditRow PlaceEditRow(TForm1& owner, TWinControl* parent, const String& label, co
   return r;
 }
 
-EditRow PlaceEditRow(TForm1& owner, TWinControl* parent, const String& base, int left, int top) {
+EditRow PlaceEditRow(TComponent& owner, TWinControl* parent, const String& base, int left, int top) {
   return PlaceEditRow(owner, parent, base + "_L", base + "_T", base + "_G", left, top);
 }
 
-ListRow PlaceListRow(TForm1& owner, TWinControl* parent, const String& base, int left, int top) {
+ListRow PlaceListRow(TComponent& owner, TWinControl* parent, const String& base, int left, int top) {
   ListRow r;
   r.L = PlaceLabel(&owner, parent, base + "_L", "", left, top);
   r.B = PlaceControl<TComboBox>(&owner, parent, base + "_B", left, top + 16, FieldWidth + 22, 21);
@@ -33,7 +36,7 @@ ListRow PlaceListRow(TForm1& owner, TWinControl* parent, const String& base, int
   return r;
 }
 
-TLabel* PlaceWriteLabel(TForm1& owner, TWinControl* parent, const String& name, int left, int top) {
+TLabel* PlaceWriteLabel(TComponent& owner, TWinControl* parent, const String& name, int left, int top) {
   TLabel* l = PlaceLabel(&owner, parent, name, "Запись", left, top);
   l->Font()->SetColor(clRed);
   l->Font()->SetStyle({fsBold});
@@ -104,12 +107,11 @@ uint16_t CutToScale(const String& text, double value, int scale) {
   return static_cast<uint16_t>(CutToScaleWide(text, value, scale) & 0xFFFF);
 }
 
-void QueueAndWrite(TForm1& form, const WritePairs& pairs, TLabel* status, int followUpCommand) {
+void QueueAndWrite(TPageHost& host, const WritePairs& pairs, TLabel* status, int followUpCommand) {
   WriteBatch batch;
   for (const auto& [reg, value] : pairs) batch.Add(reg, value);
-  if (!batch.Commit(form)) return DataError();
-  form.StartWriteJob(form.Timer8, status, form.WriteCount, form.WriteValueList.data(),
-                     form.WriteAddrList.data(), followUpCommand);
+  if (!batch.Commit(host)) return DataError();
+  host.StartQueuedWrite(status, followUpCommand);
 }
 
 }  // namespace small_pages

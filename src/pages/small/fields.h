@@ -12,7 +12,8 @@
 #include "vcl/extctrls.h"
 #include "vcl/stdctrls.h"
 
-class TForm1;
+class TComponent;
+class TPageHost;
 
 namespace small_pages {
 
@@ -37,13 +38,13 @@ using LimitsFn = std::function<StepLimits()>;
 constexpr int RowHeight = 44;
 constexpr int FieldWidth = 121;
 
-EditRow PlaceEditRow(TForm1& owner, TWinControl* parent, const String& base, int left, int top);
+EditRow PlaceEditRow(TComponent& owner, TWinControl* parent, const String& base, int left, int top);
 // As PlaceEditRow with the step button named apart from the edit.
-EditRow PlaceEditRow(TForm1& owner, TWinControl* parent, const String& label, const String& edit,
+EditRow PlaceEditRow(TComponent& owner, TWinControl* parent, const String& label, const String& edit,
                      const String& spin, int left, int top);
-ListRow PlaceListRow(TForm1& owner, TWinControl* parent, const String& base, int left, int top);
+ListRow PlaceListRow(TComponent& owner, TWinControl* parent, const String& base, int left, int top);
 // A bold red "Запись" label, hidden.
-TLabel* PlaceWriteLabel(TForm1& owner, TWinControl* parent, const String& name, int left, int top);
+TLabel* PlaceWriteLabel(TComponent& owner, TWinControl* parent, const String& name, int left, int top);
 
 // OnDownClick / OnUpClick of the row's button: StepValueDown / StepValueUp
 // on the edit's text, written back in the shortest decimal form.
@@ -82,6 +83,6 @@ long long CutToScaleWide(const String& text, double value, int scale);
 
 // Queues the pairs in order (in emulation into the image) and starts the
 // write with Timer8, the label and the follow-up read command.
-void QueueAndWrite(TForm1& form, const WritePairs& pairs, TLabel* status, int followUpCommand);
+void QueueAndWrite(TPageHost& host, const WritePairs& pairs, TLabel* status, int followUpCommand);
 
 }  // namespace small_pages

@@ -1,9 +1,13 @@
 // J7 regulator: configuration page (TabSheet13) and the setting groups 1U
 // (TabSheet8) and 2U (TabSheet9), whose registers are 1U + 512.
-#include "app/mainform.h"
+#include "app/pagehost.h"
+#include "link/modbus.h"
+#include "vcl/comctrls.h"
+#include "vcl/forms.h"
 #include "app/placement.h"
 #include "app/savegate.h"
 #include "link/thread.h"
+#include "pages/measure/measurepage.h"
 #include "pages/small/smallpage.h"
 #include "vcl/extctrls.h"
 #include "vcl/dialogs.h"
@@ -104,9 +108,9 @@ const J7GroupEdit* GroupEditOf(int reg) {
 }  // namespace
 
 void TSmallPage::CreateJ7Pages() {
-  TForm1& f = Main;
+  TForm& f = Host.Window();
   // Configuration page.
-  TTabSheet* conf = f.TabSheet13;
+  TTabSheet* conf = Host.Sheet(J7ConfigSheet);
   int row = 0;
   auto place = [&](int index) { return std::pair{16 + 200 * (index / 8), 12 + RowHeight * (index % 8)}; };
   for (const J7ConfigEdit& e : J7ConfigEdits) {
@@ -142,11 +146,11 @@ void TSmallPage::CreateJ7Pages() {
   J7Conf.J7_save_Visibl = PlaceWriteLabel(f, conf, "J7_save_Visibl", 570, 234);
   J7Conf.SpeedButton2 =
       PlaceCaptioned<TSpeedButton>(&f, conf, "SpeedButton2", "Изменение пароля", 440, 270, 160, 25);
-  J7Conf.SpeedButton2->OnClick = [&f](TObject* s) { f.New_parolClick(s); };
+  J7Conf.SpeedButton2->OnClick = [this](TObject*) { Host.NewPassword(); };
 
   // Setting groups: the same rows on both sheets.
   for (int g = 0; g < 2; ++g) {
-    TTabSheet* sheet = g == 0 ? f.TabSheet8 : f.TabSheet9;
+    TTabSheet* sheet = g == 0 ? Host.Sheet(J7Group1Sheet) : Host.Sheet(J7Group2Sheet);
     auto save = [this, g] { g == 0 ? J7_Save_1Click(nullptr) : J7_Save_2Click(nullptr); };
     int n = 0;
     auto at = [&](int index) { return std::pair{16 + 240 * (index / 7), 12 + RowHeight * (index % 7)}; };
@@ -174,7 +178,7 @@ void TSmallPage::CreateJ7Pages() {
 
 void TSmallPage::FillJ7ConfigLists() {
   const auto fill = [this](const char* name, std::initializer_list<const char*> items) {
-    if (TComboBox* b = Main.Find<TComboBox>(name)) FillList(b, items);
+    if (TComboBox* b = Host.Window().Find<TComboBox>(name)) FillList(b, items);
   };
   fill("J7_Time_trans_B", {OffOn[0], OffOn[1]});
   fill("J7_Per_Time_B", {"летнее", "зимнее"});
@@ -182,7 +186,7 @@ void TSmallPage::FillJ7ConfigLists() {
        {"1200", "2400", "4800", "9600", "14400", "19200", "28800", "38400", "57600", "76800", "115200"});
   fill("J7_NetControlRS854_B", {OffOn[0], OffOn[1]});
   fill("J7_RPN_B", {OffOn[0], OffOn[1]});
-  fill("SettingGroup", {"1-я", "2-я"});
+  if (auto* measure = Host.Page<TMeasurePage>()) FillList(measure->SettingGroup, {"1-я", "2-я"});
   fill("J7_Synchr_Time_B", {"ОТКЛ", "DI5"});
   fill("J7_I1nom_B", {"1 A", "5 A"});
   fill("J7_I2nom_B", {"1 A", "5 A"});
@@ -206,9 +210,9 @@ void TSmallPage::ShowJ7Config() {
 }
 
 void TSmallPage::J7_Conf_saveClick(TObject*) {
-  if (!SaveGateOpen(Main)) return;
+  if (!SaveGateOpen(Host)) return;
   // The link fields are saved only over a direct connection.
-  const bool linkFields = Reg(18) == 0 && !Main.EmulationMode;
+  const bool linkFields = Reg(18) == 0 && !Host.Emulating();
   // Every field is read and checked before anything is queued.
   auto checked = [this](const char* base, double& v) {
     v = ReadNumber(Edit(base).T);
@@ -248,8 +252,8 @@ void TSmallPage::J7_Conf_saveClick(TObject*) {
     if (linkFields && i == 6) pairs.push_back({16, cut("J7_Adress_Rele", address)});
     pairs.push_back({listPairs[i].first, static_cast<uint16_t>(listPairs[i].second)});
   }
-  if (!PasswordAccepted(Main)) return;
-  QueueAndWrite(Main, pairs, J7Conf.J7_save_Visibl, PollJ7ConfigCommand);
+  if (!Host.AcceptPassword()) return;
+  QueueAndWrite(Host, pairs, J7Conf.J7_save_Visibl, PollJ7ConfigCommand);
 }
 
 void TSmallPage::ShowJ7Group1() { ShowJ7Group(0); }
@@ -281,7 +285,7 @@ void TSmallPage::ShowJ7Group(int g) {
 }
 
 void TSmallPage::SaveJ7Group(int g) {
-  if (!SaveGateOpen(Main)) return;
+  if (!SaveGateOpen(Host)) return;
   const int offset = g * GroupOffset;
   const double k = Reg(RatedCurrentReg[g]) != 0 ? 5 : 1;
   // Read and check every field before anything is queued.
@@ -314,6 +318,6 @@ void TSmallPage::SaveJ7Group(int g) {
     }
     pairs.push_back({static_cast<uint16_t>(reg + offset), word});
   }
-  if (!PasswordAccepted(Main)) return;
-  QueueAndWrite(Main, pairs, J7Group[g].Visibl, g == 0 ? PollJ7Group1Command : PollJ7Group2Command);
+  if (!Host.AcceptPassword()) return;
+  QueueAndWrite(Host, pairs, J7Group[g].Visibl, g == 0 ? PollJ7Group1Command : PollJ7Group2Command);
 }

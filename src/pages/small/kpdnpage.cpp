@@ -1,6 +1,9 @@
 // KPDN7L cabinet monitor: configuration page (TabSheet15) and settings page
 // (TabSheet16). Every value is a plain integer in one register.
-#include "app/mainform.h"
+#include "app/pagehost.h"
+#include "link/modbus.h"
+#include "vcl/comctrls.h"
+#include "vcl/forms.h"
 #include "app/placement.h"
 #include "link/thread.h"
 #include "pages/small/smallpage.h"
@@ -48,9 +51,9 @@ constexpr int SignedReg = 262;
 }  // namespace
 
 void TSmallPage::CreateKpdnPages() {
-  TForm1& f = Main;
+  TForm& f = Host.Window();
   // Configuration page; address and speed in the hidden "Cвязь" group.
-  TTabSheet* conf = f.TabSheet15;
+  TTabSheet* conf = Host.Sheet(KpdnConfigSheet);
   auto saveConf = [this] { Save_Conf_KPDNClick(nullptr); };
   const ListRow timeTrans = PlaceListRow(f, conf, "Time_trans_KPDN", 16, 12);
   const ListRow sensor = PlaceListRow(f, conf, "Currreent_sensor_KPDN", 16, 12 + RowHeight);
@@ -67,10 +70,10 @@ void TSmallPage::CreateKpdnPages() {
   Kpdn.Save_Conf_KPDN->OnClick = [saveConf](TObject*) { saveConf(); };
   Kpdn.KPDN_Conf_Writte = PlaceWriteLabel(f, conf, "KPDN_Conf_Writte", 146, 134);
   Kpdn.SpeedButton3 = PlaceCaptioned<TSpeedButton>(&f, conf, "SpeedButton3", "Изменение пароля", 16, 170, 160, 25);
-  Kpdn.SpeedButton3->OnClick = [&f](TObject* s) { f.New_parolClick(s); };
+  Kpdn.SpeedButton3->OnClick = [this](TObject*) { Host.NewPassword(); };
 
   // Settings page.
-  TTabSheet* sheet = f.TabSheet16;
+  TTabSheet* sheet = Host.Sheet(KpdnSettingsSheet);
   auto saveSettings = [this] { Save_Ust_KPDNClick(nullptr); };
   int n = 0;
   for (const KpdnSetting& s : KpdnSettings) {
@@ -108,10 +111,10 @@ void TSmallPage::ShowKPDNConfig() {
 
 void TSmallPage::ShowKPDNSettings() {
   for (const KpdnSetting& s : KpdnSettings) {
-    Main.Find<TLabel>(s.label)->SetCaption(String(s.caption) + NumberText(s.min) + " до " + NumberText(s.max) +
+    Host.Window().Find<TLabel>(s.label)->SetCaption(String(s.caption) + NumberText(s.min) + " до " + NumberText(s.max) +
                                            s.stepText + NumberText(1) + s.unit);
     const uint16_t v = Reg(s.reg);
-    Main.Find<TEdit>(s.edit)->SetText(
+    Host.Window().Find<TEdit>(s.edit)->SetText(
         platform::IntToStr(s.reg == SignedReg ? static_cast<int16_t>(v) : static_cast<long long>(v)));
   }
 }
@@ -122,19 +125,19 @@ void TSmallPage::Save_Conf_KPDNClick(TObject*) {
   const int timeTrans = List("Time_trans_KPDN").B->ItemIndex();
   const int sensor = List("Currreent_sensor_KPDN").B->ItemIndex();
   if (timeTrans < 0 || timeTrans > 1 || sensor < 0 || sensor > 1) return DataError();
-  if (!PasswordAccepted(Main)) return;
-  QueueAndWrite(Main, {{45, static_cast<uint16_t>(timeTrans)}, {268, static_cast<uint16_t>(sensor)}},
+  if (!Host.AcceptPassword()) return;
+  QueueAndWrite(Host, {{45, static_cast<uint16_t>(timeTrans)}, {268, static_cast<uint16_t>(sensor)}},
                 Kpdn.KPDN_Conf_Writte, PollKpdnConfigCommand);
 }
 
 void TSmallPage::Save_Ust_KPDNClick(TObject*) {
   WritePairs pairs;
   for (const KpdnSetting& s : KpdnSettings) {
-    const TEdit* edit = Main.Find<TEdit>(s.edit);
+    const TEdit* edit = Host.Window().Find<TEdit>(s.edit);
     const double v = ReadNumber(edit);
     if (!CheckRange(v, s.min, s.max)) return;
     pairs.push_back({static_cast<uint16_t>(s.reg), CutToScale(edit->Text(), v, 1)});
   }
-  if (!PasswordAccepted(Main)) return;
-  QueueAndWrite(Main, pairs, Kpdn.KPDN_Ust_Writte, PollKpdnSettingsCommand);
+  if (!Host.AcceptPassword()) return;
+  QueueAndWrite(Host, pairs, Kpdn.KPDN_Ust_Writte, PollKpdnSettingsCommand);
 }

@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "app/helpers.h"
-#include "app/mainform.h"
+#include "app/pagehost.h"
+#include "link/modbus.h"
+#include "vcl/comctrls.h"
+#include "vcl/forms.h"
 #include "app/named.h"
 #include "app/placement.h"
 #include "app/savegate.h"
@@ -12,7 +15,6 @@
 #include "pages/m5/m5page.h"
 #include "pages/measure/measurepage.h"
 #include "oscillograph/oscpage.h"
-#include "pages/mn5/mn5page.h"
 #include "pages/small/smallpage.h"
 #include "vcl/extctrls.h"
 
@@ -78,7 +80,7 @@ constexpr int MaxBlockTime = 25000;
 
 // A word from its check boxes; bits without a box are 0.
 template <size_t N>
-uint16_t PackBoxes(const TForm1& f, const BitBox (&boxes)[N]) {
+uint16_t PackBoxes(const TComponent& f, const BitBox (&boxes)[N]) {
   uint16_t v = 0;
   for (const BitBox& b : boxes)
     if (f.Find<TCheckBox>(b.name)->Checked()) v = static_cast<uint16_t>(v | 1u << b.bit);
@@ -86,12 +88,12 @@ uint16_t PackBoxes(const TForm1& f, const BitBox (&boxes)[N]) {
 }
 
 template <size_t N>
-void UnpackBoxes(const TForm1& f, const BitBox (&boxes)[N], uint16_t word) {
+void UnpackBoxes(const TComponent& f, const BitBox (&boxes)[N], uint16_t word) {
   for (const BitBox& b : boxes) f.Find<TCheckBox>(b.name)->SetChecked(word >> b.bit & 1);
 }
 
 // The controls of input block DIn.
-InputBlockControls M7Block(const TForm1& f, int n) {
+InputBlockControls M7Block(const TComponent& f, int n) {
   const String di = "M57DI" + Num(n);
   InputBlockControls c;
   c.TimeLabel = f.Find<TLabel>(di + "_Time_L");
@@ -121,16 +123,16 @@ void M57QueueInputConfig(const InputBlockControls& c, int time, int base, WriteP
 
 }  // namespace
 
-uint16_t TSmallPage::M57ConfOutputReleMask() const { return PackBoxes(Main, SignalBoxes); }
-uint16_t TSmallPage::M57NCVOOutputReleMask() const { return PackBoxes(Main, NcvoBoxes); }
-uint16_t TSmallPage::M57ConfInputDIMask() const { return PackBoxes(Main, StartBoxes); }
-void TSmallPage::SetM57ConfOutputRele() { UnpackBoxes(Main, SignalBoxes, Reg(93)); }
-void TSmallPage::SetM57NCVOOutputRele() { UnpackBoxes(Main, NcvoBoxes, Reg(91)); }
+uint16_t TSmallPage::M57ConfOutputReleMask() const { return PackBoxes(Host.Window(), SignalBoxes); }
+uint16_t TSmallPage::M57NCVOOutputReleMask() const { return PackBoxes(Host.Window(), NcvoBoxes); }
+uint16_t TSmallPage::M57ConfInputDIMask() const { return PackBoxes(Host.Window(), StartBoxes); }
+void TSmallPage::SetM57ConfOutputRele() { UnpackBoxes(Host.Window(), SignalBoxes, Reg(93)); }
+void TSmallPage::SetM57NCVOOutputRele() { UnpackBoxes(Host.Window(), NcvoBoxes, Reg(91)); }
 
 void TSmallPage::CreateM7ConfigPage() {
-  TForm1& f = Main;
-  TScrollBox* box = PlaceControl<TScrollBox>(&f, f.TabSheet20, "M57ConfScroll", 0, 0, 1015, 470);
-  KeepBoxToSheet(f.TabSheet20, box, {});
+  TForm& f = Host.Window();
+  TScrollBox* box = PlaceControl<TScrollBox>(&f, Host.Sheet(M7ConfigSheet), "M57ConfScroll", 0, 0, 1015, 470);
+  KeepBoxToSheet(Host.Sheet(M7ConfigSheet), box, {});
   // Numeric fields; their labels keep the names the filler writes.
   const struct {
     const char* label;
@@ -217,15 +219,15 @@ void TSmallPage::CreateM7ConfigPage() {
 
 void TSmallPage::FillM57Lists() {
   const auto fill = [this](const char* name, std::initializer_list<const char*> items) {
-    if (TComboBox* b = Main.Find<TComboBox>(name)) FillList(b, items);
+    if (TComboBox* b = Host.Window().Find<TComboBox>(name)) FillList(b, items);
   };
-  if (TComboBox* speed = Main.Find<TComboBox>("M57_Speed_RS485_B")) {
+  if (TComboBox* speed = Host.Window().Find<TComboBox>("M57_Speed_RS485_B")) {
     speed->Items()->Clear();
     for (const char* s : Speeds) speed->Items()->Add(s);
     speed->SetItemIndex(0);
   }
   fill("M57_VV_En_L_P_B", {OffOn[0], OffOn[1]});
-  NamedControls(Main).Hide({"SettingGroup", "M5_GroupLabel"});
+  if (auto* measure = Host.Page<TMeasurePage>()) measure->HideGroupChoice();
   for (const char* name : {"M57_NetControlRS854_B", "DI1_INvers_B", "DI2_INvers_B"}) fill(name, {OffOn[0], OffOn[1]});
   fill("DI3_INvers_B", {"Внешняя защита", "Блокировка защит"});
   fill("DI4_INvers_B", {"Внешняя защита", "VD13 \"АЧР+ЧАПВ\""});
@@ -246,54 +248,54 @@ void TSmallPage::FillM57Lists() {
   // The fault journal of these terminals has five columns.
   static const GridColumn columns[] = {
       {"N пп", 40}, {"Дата события", 111}, {"Событие", 97}, {"I. A", 93}, {"Ктт", 92}};
-  SetGridHeaders(Main.Reestr, columns, 5, true);
+  SetGridHeaders(Host.Grid(HostGrid::Reestr), columns, 5, true);
   // The configuration pages' set-up, each page its part.
-  if (auto* m5 = Main.Page<TM5Page>()) m5->SetupConfigPages(0);
-  Main.TabSheet4->SetCaption("1-я группа уставок");
-  auto* measure = Main.Page<TMeasurePage>();
-  if (measure) measure->ConfigPagesPart(Main.DeviceType);
-  if (auto* osc = Main.Page<TOscPage>()) osc->ConfigPagesPart(Main.DeviceType);
+  if (auto* m5 = Host.Page<TM5Page>()) m5->SetupConfigPages(0);
+  Host.Sheet(M5Group1Sheet)->SetCaption("1-я группа уставок");
+  auto* measure = Host.Page<TMeasurePage>();
+  if (measure) measure->ConfigPagesPart(Host.TerminalType());
+  if (auto* osc = Host.Page<TOscPage>()) osc->ConfigPagesPart(Host.TerminalType());
   if (measure) measure->Setting_LED_K_DI(0);
   ShowM57Config();
-  if (auto* mn5 = Main.Page<TMN5Page>()) mn5->M57ListBoxMacke(M57ListBox->ItemIndex());
+  M57ListBoxMacke(M57ListBox->ItemIndex());
 }
 
 void TSmallPage::ShowM57Config() {
-  if (!Main.Device) return;
-  const auto& image = Main.Device->RegImage;
-  const auto caption = [this](const char* label, const String& text) { Main.Find<TLabel>(label)->SetCaption(text); };
+  if (!Host.Terminal()) return;
+  const auto& image = Host.Terminal()->RegImage;
+  const auto caption = [this](const char* label, const String& text) { Host.Window().Find<TLabel>(label)->SetCaption(text); };
   caption("M57_KoefTT", "Ктт  от" + Num(1) + " до " + Num(4000) + " ш. " + Num(1));
   caption("M57_KoefTTO", "Ктт0  от" + Num(1) + " до " + Num(1000) + " ш. " + Num(1));
   caption("M57_Sim_Time_L", "Т. вкл.cимм. от  от" + Num(0) + " до " + NumberText(0.25) + " (*10 мс) ш. " +
                                 NumberText(0.01));
   caption("M57_Adress_Rele_L", "Адрес устройства по RS-485 от " + Num(1) + " до " + Num(247) + " ш. " + Num(1));
-  Main.Find<TEdit>("M57_KoefTT_T")->SetText(Num(Reg(80)));
-  Main.Find<TEdit>("M57_KoefTTO_T")->SetText(Num(Reg(81)));
-  Main.Find<TEdit>("M57_Sim_Time_T")->SetText(NumberText(Reg(86) * 0.01));
-  Main.Find<TEdit>("M57_Adress_Rele_T")->SetText(Num(Reg(16)));
+  Host.Window().Find<TEdit>("M57_KoefTT_T")->SetText(Num(Reg(80)));
+  Host.Window().Find<TEdit>("M57_KoefTTO_T")->SetText(Num(Reg(81)));
+  Host.Window().Find<TEdit>("M57_Sim_Time_T")->SetText(NumberText(Reg(86) * 0.01));
+  Host.Window().Find<TEdit>("M57_Adress_Rele_T")->SetText(Num(Reg(16)));
   for (const M7List& l : M7Lists) {
-    TComboBox* list = Main.Find<TComboBox>(l.list);
-    SetComboFromRegister(image, Main.Find<TLabel>(l.label), l.caption, static_cast<uint16_t>(list->Items()->Count()),
+    TComboBox* list = Host.Window().Find<TComboBox>(l.list);
+    SetComboFromRegister(image, Host.Window().Find<TLabel>(l.label), l.caption, static_cast<uint16_t>(list->Items()->Count()),
                          static_cast<uint16_t>(l.reg), list);
   }
   for (const M7List& l : M7ChannelLists) {
-    TComboBox* list = Main.Find<TComboBox>(l.list);
-    SetComboFromCode(Main.Find<TLabel>(l.label), l.caption, FindComboIndexByCode(list, Reg(l.reg)), list);
+    TComboBox* list = Host.Window().Find<TComboBox>(l.list);
+    SetComboFromCode(Host.Window().Find<TLabel>(l.label), l.caption, FindComboIndexByCode(list, Reg(l.reg)), list);
   }
   SetM57ConfOutputRele();
   SetM57NCVOOutputRele();
-  UnpackBoxes(Main, StartBoxes, Reg(108));
-  for (int n : BlockOrder) LoadInputConfigBlockM7(image, static_cast<uint16_t>(BlockBase(n)), M7Block(Main, n));
+  UnpackBoxes(Host.Window(), StartBoxes, Reg(108));
+  for (int n : BlockOrder) LoadInputConfigBlockM7(image, static_cast<uint16_t>(BlockBase(n)), M7Block(Host.Window(), n));
 }
 
 void TSmallPage::M57_Conf_WritteClick(TObject*) { WriteM57Config(); }
 
 void TSmallPage::WriteM57Config() {
-  if (!SaveGateOpen(Main)) return;
+  if (!SaveGateOpen(Host)) return;
   // Every field is read and checked before the password and the queue.
   int koefTT = 0, koefTTO = 0, simTime = 0, address = 0;
   double simValue = 0;
-  const auto text = [this](const String& edit) { return Main.Find<TEdit>(edit)->Text(); };
+  const auto text = [this](const String& edit) { return Host.Window().Find<TEdit>(edit)->Text(); };
   if (!ReadWholeNumber(text("M57_KoefTT_T"), 1, 4000, koefTT) ||
       !ReadWholeNumber(text("M57_KoefTTO_T"), 1, 1000, koefTTO) ||
       !ReadDecimalNumber(text("M57_Sim_Time_T"), 0, 0.25, simValue))
@@ -302,9 +304,9 @@ void TSmallPage::WriteM57Config() {
   std::array<int, 12> times{};
   for (int n : BlockOrder)
     if (!ReadWholeNumber(text("M57DI" + Num(n) + "_Time_T"), 0, MaxBlockTime, times[n])) return DataError();
-  const bool linkShown = Main.Find<TControl>("M57_Modb_group")->Visible();
+  const bool linkShown = Host.Window().Find<TControl>("M57_Modb_group")->Visible();
   if (linkShown && !ReadWholeNumber(text("M57_Adress_Rele_T"), 1, 247, address)) return DataError();
-  const auto index = [this](const char* list) { return Main.Find<TComboBox>(list)->ItemIndex(); };
+  const auto index = [this](const char* list) { return Host.Window().Find<TComboBox>(list)->ItemIndex(); };
   for (const M7List& l : M7Lists)
     if ((linkShown || (l.reg != 88 && l.reg != 17)) && index(l.list) < 0) return DataError();
   for (const M7List& l : M7ChannelLists)
@@ -317,8 +319,8 @@ void TSmallPage::WriteM57Config() {
     pairs.push_back({17, static_cast<uint16_t>(index("M57_Speed_RS485_B"))});
   }
   pairs.push_back({94, static_cast<uint16_t>(index("M57_KL3_Invers_B"))});
-  for (int n : BlockOrder) M57QueueInputConfig(M7Block(Main, n), times[n], BlockBase(n), pairs);
-  const auto channel = [this](const char* list) { return ParseChannelCode(Main.Find<TComboBox>(list)->Text()); };
+  for (int n : BlockOrder) M57QueueInputConfig(M7Block(Host.Window(), n), times[n], BlockBase(n), pairs);
+  const auto channel = [this](const char* list) { return ParseChannelCode(Host.Window().Find<TComboBox>(list)->Text()); };
   const WritePairs rest = {{80, static_cast<uint16_t>(koefTT)},
                            {81, static_cast<uint16_t>(koefTTO)},
                            {86, static_cast<uint16_t>(simTime)},
@@ -332,6 +334,6 @@ void TSmallPage::WriteM57Config() {
   pairs.insert(pairs.end(), rest.begin(), rest.end());
   for (int r = 97; r <= 102; ++r)
     pairs.push_back({static_cast<uint16_t>(r), static_cast<uint16_t>(index(M7Lists[5 + (r - 97)].list))});
-  if (!PasswordAccepted(Main)) return;
-  QueueAndWrite(Main, pairs, M7.M57_Conf_Writte_L, PollConfigCommand);
+  if (!Host.AcceptPassword()) return;
+  QueueAndWrite(Host, pairs, M7.M57_Conf_Writte_L, PollConfigCommand);
 }

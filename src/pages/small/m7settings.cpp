@@ -3,12 +3,14 @@
 // function editors) shows the selected one. This file draws the list, steps
 // the editor's fields and saves the selected function.
 #include "app/convert.h"
-#include "app/mainform.h"
+#include "app/pagehost.h"
+#include "link/modbus.h"
+#include "vcl/comctrls.h"
+#include "vcl/forms.h"
 #include "app/placement.h"
 #include "app/savegate.h"
 #include "link/modbus.h"
 #include "link/thread.h"
-#include "pages/mn5/mn5page.h"
 #include "pages/small/smallpage.h"
 #include "vcl/graphics.h"
 
@@ -53,32 +55,32 @@ FieldLimits LimitsOf(RowKind k) {
 uint16_t TSmallPage::M57OutputReleMask() const {
   uint16_t v = 0;
   for (const auto& [kl, bit] : OutputRelays)
-    if (auto* box = Main.Find<TCheckBox>("M57_OutputReleKL" + platform::IntToStr(kl)); box && box->Checked())
+    if (auto* box = Host.Window().Find<TCheckBox>("M57_OutputReleKL" + platform::IntToStr(kl)); box && box->Checked())
       v = static_cast<uint16_t>(v | 1u << bit);
   return v;
 }
 
 uint16_t TSmallPage::M57LSHReleMask() const {
-  auto* box = Main.Find<TCheckBox>("M57_LSHReleKL3");
+  auto* box = Host.Window().Find<TCheckBox>("M57_LSHReleKL3");
   return box && box->Checked() ? 4 : 0;
 }
 
 void TSmallPage::CreateM7SettingsPage() {
-  TForm1& f = Main;
+  TForm& f = Host.Window();
   M57ListBox->SetStyle(lbOwnerDrawFixed);
   M57ListBox->SetItemHeight(24);
   M57ListBox->OnDrawItem = [this](TWinControl* c, int i, TRect r, TOwnerDrawState s) {
     M57ListBoxDrawItem(c, i, r, s);
   };
   M57ListBox->OnClick = [this](TObject* s) { M57ListBoxClick(s); };
-  M7.M57SaveSet = PlaceCaptioned<TButton>(&f, f.TabSheet21, "M57SaveSet", "Сохранить", 8, 456, 120, 25);
+  M7.M57SaveSet = PlaceCaptioned<TButton>(&f, Host.Sheet(M7SettingsSheet), "M57SaveSet", "Сохранить", 8, 456, 120, 25);
   M7.M57SaveSet->SetSavesSection(true);
   M7.M57SaveSet->OnClick = [this](TObject* s) { M57SaveSetClick(s); };
-  M7.M57Writte = PlaceWriteLabel(f, f.TabSheet21, "M57Writte", 138, 460);
+  M7.M57Writte = PlaceWriteLabel(f, Host.Sheet(M7SettingsSheet), "M57Writte", 138, 460);
   // The editor's step buttons; their limits follow the selected row.
   const auto wire = [this](const char* spin, const char* edit, bool current) {
-    auto* g = Main.Find<TCSpinButton>(spin);
-    auto* e = Main.Find<TEdit>(edit);
+    auto* g = Host.Window().Find<TCSpinButton>(spin);
+    auto* e = Host.Window().Find<TEdit>(edit);
     if (!g || !e) return;
     const auto step = [this, e, current](bool up) {
       const FieldLimits l = LimitsOf(KindOf(M57ListBox->ItemIndex()));
@@ -92,8 +94,8 @@ void TSmallPage::CreateM7SettingsPage() {
   };
   wire("M57_I_G", "M57_I_T", true);
   wire("M57_T_T_G", "M57_T_T", false);
-  if (auto* g = Main.Find<TCSpinButton>("M57_Acceler_T_G"); g && Main.Find<TEdit>("M57_Acceler_T")) {
-    WireSteps({nullptr, Main.Find<TEdit>("M57_Acceler_T"), g}, [] { return StepLimits{0, 1, 0.1}; });
+  if (auto* g = Host.Window().Find<TCSpinButton>("M57_Acceler_T_G"); g && Host.Window().Find<TEdit>("M57_Acceler_T")) {
+    WireSteps({nullptr, Host.Window().Find<TEdit>("M57_Acceler_T"), g}, [] { return StepLimits{0, 1, 0.1}; });
   }
 }
 
@@ -114,15 +116,15 @@ void TSmallPage::M57ListBoxDrawItem(TWinControl*, int index, TRect rect, TOwnerD
 }
 
 void TSmallPage::M57ListBoxClick(TObject*) {
-  if (auto* mn5 = Main.Page<TMN5Page>()) mn5->M57ListBoxMacke(M57ListBox->ItemIndex());
+  M57ListBoxMacke(M57ListBox->ItemIndex());
 }
 
 void TSmallPage::M57SaveSetClick(TObject*) {
-  if (!SaveGateOpen(Main)) return;
+  if (!SaveGateOpen(Host)) return;
   const int row = M57ListBox->ItemIndex();
   const RowKind kind = KindOf(row);
-  const auto edit = [this](const char* name) { return Main.Find<TEdit>(name); };
-  const auto index = [this](const char* name) { return Main.Find<TComboBox>(name)->ItemIndex(); };
+  const auto edit = [this](const char* name) { return Host.Window().Find<TEdit>(name); };
+  const auto index = [this](const char* name) { return Host.Window().Find<TComboBox>(name)->ItemIndex(); };
   // Checked fields are read first: a text that is no number ends the save
   // with the conversion error, a value out of range with "Ошибка данных!".
   const FieldLimits l = LimitsOf(kind);
@@ -188,7 +190,7 @@ void TSmallPage::M57SaveSetClick(TObject*) {
       break;
     }
     case RowKind::BreakerFailure: {
-      TComboBox* time = Main.Find<TComboBox>("M57_Pusk_UROV_B");
+      TComboBox* time = Host.Window().Find<TComboBox>("M57_Pusk_UROV_B");
       if (time->ItemIndex() < 0) return DataError();
       pairs.push_back({424, static_cast<uint16_t>(TextToScaledInt(time->Text(), 100))});
       break;
@@ -196,13 +198,13 @@ void TSmallPage::M57SaveSetClick(TObject*) {
     case RowKind::None:
       break;
   }
-  if (kind != RowKind::None && !PasswordAccepted(Main)) return;
+  if (kind != RowKind::None && !Host.AcceptPassword()) return;
   if (kind == RowKind::BreakerFailure) {
     // KL1, KL3, KL4 and KL6 take no part in the breaker-failure relays; their
     // boxes are cleared only once the save goes ahead.
     for (const char* name : {"M57_OutputReleKL1", "M57_OutputReleKL3", "M57_OutputReleKL4", "M57_OutputReleKL6"})
-      if (auto* box = Main.Find<TCheckBox>(name)) box->SetChecked(false);
+      if (auto* box = Host.Window().Find<TCheckBox>(name)) box->SetChecked(false);
     pairs.push_back({425, M57OutputReleMask()});
   }
-  QueueAndWrite(Main, pairs, M7.M57Writte, PollMN5Group1Command);
+  QueueAndWrite(Host, pairs, M7.M57Writte, PollMN5Group1Command);
 }

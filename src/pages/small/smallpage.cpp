@@ -1,11 +1,13 @@
 #include "pages/small/smallpage.h"
 
-#include "app/mainform.h"
+#include "app/pagehost.h"
+#include "link/modbus.h"
+#include "vcl/comctrls.h"
+#include "vcl/forms.h"
 #include "link/modbus.h"
 #include "app/pagerequest.h"
 #include "pages/m5/m5page.h"
 #include "pages/measure/measurepage.h"
-#include "pages/mn5/mn5page.h"
 #include "vcl/stdctrls.h"
 
 namespace {
@@ -23,11 +25,12 @@ enum : int {
 
 }  // namespace
 
-TSmallPage::TSmallPage(TForm1& main) : TMainPage(main) {
-  M57ListBox = new TListBox(&main);
+TSmallPage::TSmallPage(TPageHost& host) : TMainPage(host) {
+  CreateM7Editor();
+  M57ListBox = new TListBox(&host.Window());
   M57ListBox->SetName("M57ListBox");
   M57ListBox->SetAccessibleName("Функции");
-  M57ListBox->SetParent(main.TabSheet21);
+  M57ListBox->SetParent(Host.Sheet(M7SettingsSheet));
   M57ListBox->SetBounds(8, 8, 180, 440);
   CreateJ7Pages();
   CreateKpdnPages();
@@ -36,6 +39,12 @@ TSmallPage::TSmallPage(TForm1& main) : TMainPage(main) {
   CreateM7ConfigPage();
   CreateM7SettingsPage();
   RegisterPageHandlers();
+  // The measurement page's J7 layout fills these lists; its VT21 commands
+  // report on the settings page's status label.
+  if (auto* measure = host.Page<TMeasurePage>()) {
+    measure->Later.J7_Ikomp_B = {List("J7_Ikomp_1").B, List("J7_Ikomp_2").B};
+    measure->Later.Writte_VT21 = VT21.Writte_VT21;
+  }
 }
 
 void TSmallPage::RegisterPageHandlers() {
@@ -57,32 +66,33 @@ void TSmallPage::RegisterPageHandlers() {
       {PageOp::ShowKPDNSettings, &TSmallPage::ShowKPDNSettings},
       {PageOp::ShowVT21Settings, &TSmallPage::ShowVT21Settings},
   };
-  for (const auto& [name, op] : ops) Main.SetPageHandler(name, [this, op](int, int) { (this->*op)(); });
-  Main.SetPageList(PageList::M57Group, M57ListBox);
+  for (const auto& [name, op] : ops) Host.SetPageHandler(name, [this, op](int, int) { (this->*op)(); });
+  Host.SetPageHandler(PageOp::M57ListBoxMacke, [this](int row, int) { M57ListBoxMacke(row); });
+  Host.SetPageList(PageList::M57Group, M57ListBox);
 }
 
 uint16_t TSmallPage::Reg(int r) const {
-  return Main.Device && r >= 0 && static_cast<uint32_t>(r) < Main.Device->RegCount
-             ? static_cast<uint16_t>(Main.Device->RegImage[r])
+  return Host.Terminal() && r >= 0 && static_cast<uint32_t>(r) < Host.Terminal()->RegCount
+             ? static_cast<uint16_t>(Host.Terminal()->RegImage[r])
              : 0;
 }
 
 small_pages::EditRow TSmallPage::Edit(const String& base) const {
-  return {Main.Find<TLabel>((base + "_L").c_str()), Main.Find<TEdit>((base + "_T").c_str()),
-          Main.Find<TCSpinButton>((base + "_G").c_str())};
+  return {Host.Window().Find<TLabel>((base + "_L").c_str()), Host.Window().Find<TEdit>((base + "_T").c_str()),
+          Host.Window().Find<TCSpinButton>((base + "_G").c_str())};
 }
 
 small_pages::ListRow TSmallPage::List(const String& base) const {
-  return {Main.Find<TLabel>((base + "_L").c_str()), Main.Find<TComboBox>((base + "_B").c_str())};
+  return {Host.Window().Find<TLabel>((base + "_L").c_str()), Host.Window().Find<TComboBox>((base + "_B").c_str())};
 }
 
-void TSmallPage::RequestJ7Config() { RequestPageRead(Main, J7ConfigRead); }
-void TSmallPage::RequestJ7Group1() { RequestPageRead(Main, J7Group1Read); }
-void TSmallPage::RequestJ7Group2() { RequestPageRead(Main, J7Group2Read); }
-void TSmallPage::RequestKPDNConfig() { RequestPageRead(Main, KpdnConfigRead); }
-void TSmallPage::RequestKPDNSettings() { RequestPageRead(Main, KpdnSettingsRead); }
-void TSmallPage::RequestUXConfig() { RequestPageRead(Main, UXPageRead); }
-void TSmallPage::RequestVT21Settings() { RequestPageRead(Main, VT21SettingsRead); }
+void TSmallPage::RequestJ7Config() { Host.ReadPage(J7ConfigRead); }
+void TSmallPage::RequestJ7Group1() { Host.ReadPage(J7Group1Read); }
+void TSmallPage::RequestJ7Group2() { Host.ReadPage(J7Group2Read); }
+void TSmallPage::RequestKPDNConfig() { Host.ReadPage(KpdnConfigRead); }
+void TSmallPage::RequestKPDNSettings() { Host.ReadPage(KpdnSettingsRead); }
+void TSmallPage::RequestUXConfig() { Host.ReadPage(UXPageRead); }
+void TSmallPage::RequestVT21Settings() { Host.ReadPage(VT21SettingsRead); }
 
 
 

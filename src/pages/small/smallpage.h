@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/page.h"
+#include "app/protocolrows.h"
 #include "pages/small/fields.h"
 
 class TListBox;
@@ -15,7 +16,7 @@ class TSpeedButton;
 
 class TSmallPage : public TMainPage {
  public:
-  explicit TSmallPage(TForm1& main);
+  explicit TSmallPage(TPageHost& host);
   void OnTerminalOpened(const TerminalOpened& t) override;
   void OnRefreshDone(const RefreshDone& r) override;
   void OnConfigListsFilled() override;
@@ -69,6 +70,11 @@ class TSmallPage : public TMainPage {
   // M7 settings page.
   void M57ListBoxDrawItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);
   void M57ListBoxClick(TObject* Sender);
+  // The function editor beside the list: the panel and its builder for a
+  // row of the list.
+  TGroupBox* M57_Setting_Group = nullptr;
+  void M57ListBoxMacke(int row);
+  void M57HideEmptySettingRows();
   void M57SaveSetClick(TObject* Sender);
   uint16_t M57OutputReleMask() const;
   uint16_t M57LSHReleMask() const;
@@ -124,6 +130,37 @@ class TSmallPage : public TMainPage {
     TLabel* SSave_Conf_L;
   } UX{};
 
+  // Page indexes of the sheets.
+  static constexpr int M5Group1Sheet = 3;      // TabSheet4
+  static constexpr int J7ConfigSheet = 5;      // TabSheet13
+  static constexpr int J7Group1Sheet = 6;      // TabSheet8
+  static constexpr int J7Group2Sheet = 7;      // TabSheet9
+  static constexpr int KpdnConfigSheet = 8;    // TabSheet15
+  static constexpr int KpdnSettingsSheet = 9;  // TabSheet16
+  static constexpr int M7ConfigSheet = 13;     // TabSheet20
+  static constexpr int M7SettingsSheet = 14;   // TabSheet21
+  static constexpr int UXSheet = 15;           // TabSheet22
+  static constexpr int VT21Sheet = 21;         // TabSheet12
+
+  // Rows of the settings protocol from these pages' controls.
+  enum class ProtocolPart {
+    J7Configuration, J7Group1, J7Group2, KPDNConfiguration, KPDNThresholds,
+    UXInversions, UXAlgorithms, UXNetwork, UXSettings, M7General
+  };
+  ProtocolItems ProtocolRows(ProtocolPart part) const;
+  // The M7 configuration's check boxes: the blocks of inputs DI3 to DI11,
+  // then the signal relays, the closed-contact relays and the start inputs.
+  std::vector<ProtocolBoxes> M7ProtocolBoxes() const;
+  // The M7 function editor: its title, the relay row's group box, the fields
+  // (label, value) and the relay boxes, in protocol order.
+  struct M7ProtocolEditor {
+    const TControl* title;
+    const TControl* relayGroup;
+    ProtocolItems fields;
+    std::vector<const TCheckBox*> relays;
+  };
+  M7ProtocolEditor M7ProtocolEditorRows() const;
+
  private:
   uint16_t Reg(int r) const;
   void CreateJ7Pages();
@@ -132,6 +169,7 @@ class TSmallPage : public TMainPage {
   void CreateUXPage();
   void CreateM7ConfigPage();
   void CreateM7SettingsPage();
+  void CreateM7Editor();
   void ShowJ7Group(int group);
   void SaveJ7Group(int group);
   void RegisterPageHandlers();

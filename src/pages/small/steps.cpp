@@ -1,9 +1,11 @@
 // The small pages' part of opening and refreshing a terminal.
-#include "app/mainform.h"
+#include "app/pagehost.h"
+#include "link/modbus.h"
+#include "vcl/comctrls.h"
+#include "vcl/forms.h"
 #include "app/modeltable.h"
 #include "app/named.h"
 #include "pages/measure/measurepage.h"
-#include "pages/mn5/mn5page.h"
 #include "pages/small/smallpage.h"
 
 void TSmallPage::ShowSettings(const OpenTerminal& r) {
@@ -37,7 +39,7 @@ void TSmallPage::ShowSettings(const OpenTerminal& r) {
 }
 
 void TSmallPage::OnRefreshDone(const RefreshDone& r) {
-  const NamedControls c(Main);
+  const NamedControls c(Host.Window());
   switch (r.Type) {
     case DevJ7:
       c.SetVisible({"J7_Conf_save", "J7_Save_1", "J7_Save_2"}, r.GateOpen);
@@ -60,7 +62,7 @@ void TSmallPage::OnRefreshDone(const RefreshDone& r) {
         if (r.Type == DevM7) {
           ShowM57Config();
           // The M7 stage editor of the selected row.
-          if (auto* mn5 = Main.Page<TMN5Page>()) mn5->M57ListBoxMacke(M57ListBox ? M57ListBox->ItemIndex() : -1);
+          M57ListBoxMacke(M57ListBox ? M57ListBox->ItemIndex() : -1);
           c.Hide({"M57_Modb_group"});
         }
       } else {
@@ -70,7 +72,7 @@ void TSmallPage::OnRefreshDone(const RefreshDone& r) {
       }
       ShowSettings(r);
       if (r.Type == DevUX)
-        if (auto* measure = Main.Page<TMeasurePage>()) measure->UXControls();
+        if (auto* measure = Host.Page<TMeasurePage>()) measure->UXControls();
       break;
     default:
       break;
@@ -81,5 +83,5 @@ void TSmallPage::OnTerminalOpened(const TerminalOpened& t) {
   // The emulated J7 after its first refresh.
   if (!t.Refreshed || t.Type != DevJ7) return;
   FillJ7ConfigLists();
-  NamedControls(Main).Hide({"J7_Connection", "J7_save_Visibl"});
+  NamedControls(Host.Window()).Hide({"J7_Connection", "J7_save_Visibl"});
 }

@@ -3,7 +3,10 @@
 #include <utility>
 
 #include "app/helpers.h"
-#include "app/mainform.h"
+#include "app/pagehost.h"
+#include "link/modbus.h"
+#include "vcl/comctrls.h"
+#include "vcl/forms.h"
 #include "app/placement.h"
 #include "app/savegate.h"
 #include "link/modbus.h"
@@ -59,8 +62,8 @@ String Num(int n) { return platform::IntToStr(n); }
 }  // namespace
 
 void TSmallPage::CreateUXPage() {
-  TForm1& f = Main;
-  TScrollBox* box = PlaceControl<TScrollBox>(&f, f.TabSheet22, "ScrollBox12", 0, 0, 1015, 470);
+  TForm& f = Host.Window();
+  TScrollBox* box = PlaceControl<TScrollBox>(&f, Host.Sheet(UXSheet), "ScrollBox12", 0, 0, 1015, 470);
   auto save = [this] { SSave_ConfClick(nullptr); };
   int n = 0;
   for (const UXEdit& e : UXEdits) {
@@ -102,18 +105,18 @@ void TSmallPage::CreateUXPage() {
 
 void TSmallPage::FillUXConfigLists() {
   for (int i = 1; i <= InputCount; ++i)
-    FillList(Main.Find<TComboBox>("SinputD" + Num(i) + "Inv_B"), {"не инвертировать", "инвертировать"});
-  FillList(Main.Find<TComboBox>("TypeNet_B"), {"Постоянного тока", "Переменного тока"});
-  FillList(Main.Find<TComboBox>("SSynchr_B"), {"Нет", "DI3", "DI4", "DI5", "DI6", "DI7", "DI8", "DI9", "DI10",
+    FillList(Host.Window().Find<TComboBox>("SinputD" + Num(i) + "Inv_B"), {"не инвертировать", "инвертировать"});
+  FillList(Host.Window().Find<TComboBox>("TypeNet_B"), {"Постоянного тока", "Переменного тока"});
+  FillList(Host.Window().Find<TComboBox>("SSynchr_B"), {"Нет", "DI3", "DI4", "DI5", "DI6", "DI7", "DI8", "DI9", "DI10",
                                                "DI11", "DI12", "DI13", "DI14"});
   for (int i = 3; i <= InputCount; ++i)
-    FillList(Main.Find<TComboBox>("SinputD" + Num(i) + "_B"), {"Алгоритм  А", "Алгоритм  B", "Алгоритм  C"});
+    FillList(Host.Window().Find<TComboBox>("SinputD" + Num(i) + "_B"), {"Алгоритм  А", "Алгоритм  B", "Алгоритм  C"});
 }
 
 void TSmallPage::SSetOption3(int reg, TCheckBox* first, TCheckBox* second, TCheckBox* third) {
-  if (!Main.Device) return;
+  if (!Host.Terminal()) return;
   // Only bits 0 to 2 mean something, and at least one of them is set.
-  RegWord& word = Main.Device->RegImage[reg];
+  RegWord& word = Host.Terminal()->RegImage[reg];
   word &= 7;
   if (word == 0) word = 1;
   first->SetChecked(word & 1);
@@ -128,8 +131,8 @@ uint16_t TSmallPage::SGetOption3(const TCheckBox* first, const TCheckBox* second
 }
 
 void TSmallPage::ShowUXConfig() {
-  if (!Main.Device) return;
-  const auto& image = Main.Device->RegImage;
+  if (!Host.Terminal()) return;
+  const auto& image = Host.Terminal()->RegImage;
   for (const UXEdit& e : UXEdits) {
     const EditRow r = Edit(e.base);
     r.L->SetCaption(e.head + NumberText(e.min) + " до " + NumberText(e.max) + e.tail + NumberText(e.step));
@@ -149,12 +152,12 @@ void TSmallPage::ShowUXConfig() {
     SetComboFromRegister(image, r.L, "Вход " + Num(i), 3, AlgorithmReg + i, r.B);
   }
   for (int k = 0; k < 2; ++k)
-    SSetOption3(OptionRegs[k], Main.Find<TCheckBox>(OptionBoxes[k][0]), Main.Find<TCheckBox>(OptionBoxes[k][1]),
-                Main.Find<TCheckBox>(OptionBoxes[k][2]));
+    SSetOption3(OptionRegs[k], Host.Window().Find<TCheckBox>(OptionBoxes[k][0]), Host.Window().Find<TCheckBox>(OptionBoxes[k][1]),
+                Host.Window().Find<TCheckBox>(OptionBoxes[k][2]));
 }
 
 void TSmallPage::SSave_ConfClick(TObject*) {
-  if (!SaveGateOpen(Main)) return;
+  if (!SaveGateOpen(Host)) return;
   WritePairs pairs;
   for (int reg : UXSaveOrder) {
     const UXEdit& e = UXEditOf(reg);
@@ -163,7 +166,7 @@ void TSmallPage::SSave_ConfClick(TObject*) {
     if (!CheckRange(v, e.min, e.max)) return;
     pairs.push_back({static_cast<uint16_t>(reg), CutToScale(edit->Text(), v, e.scale)});
   }
-  const auto index = [this](const String& list) { return Main.Find<TComboBox>(list)->ItemIndex(); };
+  const auto index = [this](const String& list) { return Host.Window().Find<TComboBox>(list)->ItemIndex(); };
   std::vector<std::pair<int, int>> lists;
   for (int i = 1; i <= InputCount; ++i) lists.push_back({InversionReg + i, index("SinputD" + Num(i) + "Inv_B")});
   lists.push_back({NetReg, index("TypeNet_B")});
@@ -171,7 +174,7 @@ void TSmallPage::SSave_ConfClick(TObject*) {
     if (item < 0) return DataError();
   if (index("SSynchr_B") < 0) return DataError();  // its code is written, from the item's text
   for (const auto& [reg, item] : lists) pairs.push_back({static_cast<uint16_t>(reg), static_cast<uint16_t>(item)});
-  pairs.push_back({SynchrReg, ParseChannelCode(Main.Find<TComboBox>("SSynchr_B")->Text())});
+  pairs.push_back({SynchrReg, ParseChannelCode(Host.Window().Find<TComboBox>("SSynchr_B")->Text())});
   for (int i = 3; i <= InputCount; ++i) {
     const int item = index("SinputD" + Num(i) + "_B");
     if (item < 0) return DataError();
@@ -179,8 +182,8 @@ void TSmallPage::SSave_ConfClick(TObject*) {
   }
   for (int k = 0; k < 2; ++k)
     pairs.push_back({static_cast<uint16_t>(OptionRegs[k]),
-                     SGetOption3(Main.Find<TCheckBox>(OptionBoxes[k][0]), Main.Find<TCheckBox>(OptionBoxes[k][1]),
-                                 Main.Find<TCheckBox>(OptionBoxes[k][2]))});
-  if (!PasswordAccepted(Main)) return;
-  QueueAndWrite(Main, pairs, UX.SSave_Conf_L, PollUXPageCommand);
+                     SGetOption3(Host.Window().Find<TCheckBox>(OptionBoxes[k][0]), Host.Window().Find<TCheckBox>(OptionBoxes[k][1]),
+                                 Host.Window().Find<TCheckBox>(OptionBoxes[k][2]))});
+  if (!Host.AcceptPassword()) return;
+  QueueAndWrite(Host, pairs, UX.SSave_Conf_L, PollUXPageCommand);
 }

@@ -4,7 +4,10 @@
 #include <map>
 #include <tuple>
 
-#include "app/mainform.h"
+#include "app/pagehost.h"
+#include "link/modbus.h"
+#include "vcl/comctrls.h"
+#include "vcl/forms.h"
 #include "app/pagerequest.h"
 #include "app/placement.h"
 #include "link/comport.h"
@@ -87,8 +90,8 @@ String Name(const char* field, const char* suffix) { return String("VT21_") + fi
 }  // namespace
 
 void TSmallPage::CreateVT21Page() {
-  TForm1& f = Main;
-  TTabSheet* sheet = f.TabSheet12;
+  TForm& f = Host.Window();
+  TTabSheet* sheet = Host.Sheet(VT21Sheet);
   auto save = [this] { Save_VT21Click(nullptr); };
   int n = 0;
   auto at = [&n] {
@@ -114,7 +117,7 @@ void TSmallPage::CreateVT21Page() {
     TControl* label = f.Find<TControl>(Name(c.name, "_L"));
     PlaceControl<TCheckBox>(&f, sheet, Name(c.name, "_C"), label->Left() - 20, label->Top() + 16, 17, 17);
   }
-  Main.Find<TComboBox>("VT21_Diap_MTZ_B")->OnChange = [this](TObject* s) { VT21_Diap_MTZ_BChange(s); };
+  Host.Window().Find<TComboBox>("VT21_Diap_MTZ_B")->OnChange = [this](TObject* s) { VT21_Diap_MTZ_BChange(s); };
   VT21.Save_VT21 = PlaceCaptioned<TButton>(&f, sheet, "Save_VT21", "Сохранить", 36, 330, 120, 25);
   VT21.Save_VT21->SetSavesSection(true);
   VT21.Save_VT21->OnClick = [save](TObject*) { save(); };
@@ -123,7 +126,7 @@ void TSmallPage::CreateVT21Page() {
 
 void TSmallPage::FillVT21SettingLists(uint16_t) {
   const auto fill = [this](const char* name, std::initializer_list<const char*> items) {
-    FillList(Main.Find<TComboBox>(Name(name, "_B")), items);
+    FillList(Host.Window().Find<TComboBox>(Name(name, "_B")), items);
   };
   fill("Bech_MTZ", {"1", "2", "3"});
   fill("Diap_MTZ", {"1-2 А", "2-4 А", "4-8 А", "8-16 А"});
@@ -132,10 +135,11 @@ void TSmallPage::FillVT21SettingLists(uint16_t) {
   fill("Work_ZNZ", {"Отключение", "Сигнализацию"});
   fill("T0", {"70-100 мс", "150-200 мс"});
   fill("Work_Behevr_MTZ", {"0,3 с", "0,5 с"});
-  if (TComboBox* group = Main.Page<TMeasurePage>() ? Main.Page<TMeasurePage>()->SettingGroup : nullptr) {
+  if (TMeasurePage* measure = Host.Page<TMeasurePage>()) {
+    TComboBox* group = measure->SettingGroup;
     group->Items()->Clear();
     for (const char* text : VT21Faults) group->Items()->Add(text);
-    Main.SettingGroupIndex = 9;
+    measure->SetShownGroupEntry(9);
     group->SetItemIndex(9);
   }
 }
@@ -151,9 +155,9 @@ void TSmallPage::EnableByCheck(TLabel* label, TWinControl* field, TCheckBox* box
 
 void TSmallPage::ShowVT21Settings() {
   const double b = Reg(RangeReg);
-  const auto label = [this](const char* name) { return Main.Find<TLabel>(Name(name, "_L")); };
-  const auto edit = [this](const char* name) { return Main.Find<TEdit>(Name(name, "_T")); };
-  const auto list = [this](const char* name) { return Main.Find<TComboBox>(Name(name, "_B")); };
+  const auto label = [this](const char* name) { return Host.Window().Find<TLabel>(Name(name, "_L")); };
+  const auto edit = [this](const char* name) { return Host.Window().Find<TEdit>(Name(name, "_T")); };
+  const auto list = [this](const char* name) { return Host.Window().Find<TComboBox>(Name(name, "_B")); };
   const auto n = [](double v) { return NumberText(v); };
 
   label("I_MTZ")->SetCaption("Ток МТЗ   от " + n(b) + " A до " + n(b * 2.27) + " A шаг" + n(b * 0.01));
@@ -187,7 +191,7 @@ void TSmallPage::ShowVT21Settings() {
   };
   for (const CheckedField& c : CheckedFields) {
     TLabel* l = label(c.name);
-    TCheckBox* box = Main.Find<TCheckBox>(Name(c.name, "_C"));
+    TCheckBox* box = Host.Window().Find<TCheckBox>(Name(c.name, "_C"));
     TWinControl* field = c.list ? static_cast<TWinControl*>(list(c.name)) : edit(c.name);
     if (c.list) l->SetCaption(ListCaption(c.name));
     box->SetChecked(true);
@@ -228,8 +232,8 @@ void TSmallPage::Save_VT21Click(TObject*) {
   // The currents are coded against the base (register 262): no base, no code.
   const uint16_t b = Reg(RangeReg);
   if (b < 1 || b > 4) return DataError();
-  const auto edit = [this](const char* name) { return Main.Find<TEdit>(Name(name, "_T")); };
-  const auto checkedBox = [this](const char* name) { return Main.Find<TCheckBox>(Name(name, "_C"))->Checked(); };
+  const auto edit = [this](const char* name) { return Host.Window().Find<TEdit>(Name(name, "_T")); };
+  const auto checkedBox = [this](const char* name) { return Host.Window().Find<TCheckBox>(Name(name, "_C"))->Checked(); };
   // Read every edit (a text that is no number ends the save here), check it
   // and keep its value in whole hundredths.
   std::map<String, long long> hundredths;
@@ -245,7 +249,7 @@ void TSmallPage::Save_VT21Click(TObject*) {
     }
     hundredths[name] = CutToScaleWide(edit(name)->Text(), v, 100);
   }
-  const auto index = [this](const char* name) { return Main.Find<TComboBox>(Name(name, "_B"))->ItemIndex(); };
+  const auto index = [this](const char* name) { return Host.Window().Find<TComboBox>(Name(name, "_B"))->ItemIndex(); };
   for (const char* name : {"Work_I2", "T0", "Work_ZNZ", "Work_Behevr_MTZ", "Diap_MTZ", "Bech_MTZ", "Ktt"})
     if (index(name) < 0) return DataError();
 
@@ -273,28 +277,28 @@ void TSmallPage::Save_VT21Click(TObject*) {
   codes[268] = unlessOff("Ktt", index("Ktt"));
 
   // Stored into the image in the order above, then queued in ascending order.
-  if (Main.Device)
+  if (Host.Terminal())
     for (int reg : {257, 258, 263, 264, 265, 266, 269, 270, 271, 259, 260, 272, 273, 262, 261, 268})
-      Main.Device->RegImage[reg] = codes[reg];
+      Host.Terminal()->RegImage[reg] = codes[reg];
   WritePairs pairs;
   for (const auto& [reg, value] : codes) pairs.push_back({static_cast<uint16_t>(reg), value});
-  QueueAndWrite(Main, pairs, VT21.Writte_VT21, PollVT21SettingsCommand);
+  QueueAndWrite(Host, pairs, VT21.Writte_VT21, PollVT21SettingsCommand);
 }
 
 void TSmallPage::VT21_Diap_MTZ_BChange(TObject*) {
-  if (Main.EmulationMode || !Main.Device) return;
+  if (Host.Emulating() || !Host.Terminal()) return;
   if (!ComPortOpen) {
     ShowPortNotOpen();
     return;
   }
-  TComboBox* range = Main.Find<TComboBox>("VT21_Diap_MTZ_B");
+  TComboBox* range = Host.Window().Find<TComboBox>("VT21_Diap_MTZ_B");
   // The write shares the terminal with the worker: wait until it is idle.
-  if (!WaitForIdleThread(Main.LinkHost, &Main)) return;
+  if (!Host.WaitForIdleWorker()) return;
   const uint16_t value = static_cast<uint16_t>(range->ItemIndex() + 1);
-  if (Main.Device->WriteSingleReg(RangeReg, value) < 0) {
-    Main.AutoUpdate = 0;
+  if (Host.Terminal()->WriteSingleReg(RangeReg, value) < 0) {
+    Host.SetAutoUpdateState(0);
     Application->MessageBox("Терминал не отвечает", "", MB_OK);
-    Main.Auto->SetCaption("Автообновление");
+    Host.AutoUpdateOff();
     VT21.Writte_VT21->SetVisible(false);
     // Back to the stored range, so that the next save codes the currents
     // against the base the terminal holds.

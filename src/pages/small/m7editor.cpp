@@ -1,12 +1,15 @@
 // The function editor of the M7 list (TabSheet21): the panel
-// M57_Setting_Group and its builder M57ListBoxMacke. The list M57ListBox,
-// its option lists and the save belong to the M7 page.
+// M57_Setting_Group and its builder M57ListBoxMacke.
 #include <string>
 
 #include "app/helpers.h"
-#include "app/mainform.h"
+#include "app/pagehost.h"
 #include "link/modbus.h"
-#include "pages/mn5/mn5page.h"
+#include "vcl/comctrls.h"
+#include "vcl/forms.h"
+#include "link/modbus.h"
+#include "app/placement.h"
+#include "pages/small/smallpage.h"
 #include "vcl/extctrls.h"
 #include "vcl/stdctrls.h"
 
@@ -38,22 +41,22 @@ const M7Row kM7Rows[] = {
 
 }  // namespace
 
-void TMN5Page::CreateM7Editor() {
-  TTabSheet* sheet = Main.TabSheet21;
-  M57_Setting_Group = Make<TGroupBox>(sheet, "M57_Setting_Group", 195, 4, 560, 400);
+void TSmallPage::CreateM7Editor() {
+  TTabSheet* sheet = Host.Sheet(M7SettingsSheet);
+  M57_Setting_Group = PlaceControl<TGroupBox>(&Host.Window(), sheet, "M57_Setting_Group", 195, 4, 560, 400);
   TGroupBox* p = M57_Setting_Group;
   int top = 18;
   const auto next = [&top](int h = 24) { return (top += h) - h; };
   const auto combo = [&](const char* label, const char* name) {
     const int t = next();
-    MakeLabel(p, label, "", 8, t + 4);
-    Make<TComboBox>(p, name, 380, t, 120, 21)->SetStyle(csDropDownList);
+    PlaceLabel(&Host.Window(), p, label, "", 8, t + 4);
+    PlaceControl<TComboBox>(&Host.Window(), p, name, 380, t, 120, 21)->SetStyle(csDropDownList);
   };
   const auto edit = [&](const char* label, const char* name, const char* spin) {
     const int t = next();
-    MakeLabel(p, label, "", 8, t + 4);
-    Make<TEdit>(p, name, 380, t, 70, 21);
-    Make<TCSpinButton>(p, spin, 450, t, 16, 21);
+    PlaceLabel(&Host.Window(), p, label, "", 8, t + 4);
+    PlaceControl<TEdit>(&Host.Window(), p, name, 380, t, 70, 21);
+    PlaceControl<TCSpinButton>(&Host.Window(), p, spin, 450, t, 16, 21);
   };
   combo("M57_Worck", "M57_Worck_B");
   combo("M57Blok_DI", "M57Blok_DI_B");
@@ -65,10 +68,10 @@ void TMN5Page::CreateM7Editor() {
   combo("M57_Start_APV", "M57_Start_APV_B");
   combo("M57_Pusk_UROV", "M57_Pusk_UROV_B");
   for (const char* group : {"M57_OutputRele", "M57_LSHRele"}) {
-    auto* g = Make<TGroupBox>(p, group, 8, next(44), 540, 40);
+    auto* g = PlaceControl<TGroupBox>(&Host.Window(), p, group, 8, next(44), 540, 40);
     int j = 0;
     for (int k : kM7Relays) {
-      auto* c = Make<TCheckBox>(g, String(group) + "KL" + Num(k), 6 + 50 * j++, 16, 48, 17);
+      auto* c = PlaceControl<TCheckBox>(&Host.Window(), g, String(group) + "KL" + Num(k), 6 + 50 * j++, 16, 48, 17);
       c->SetCaption("KL" + Num(k));
       if (String(group) == "M57_LSHRele")
         c->SetVisible(k == 3);
@@ -78,34 +81,34 @@ void TMN5Page::CreateM7Editor() {
   }
 }
 
-void TMN5Page::M57HideEmptySettingRows() {
+void TSmallPage::M57HideEmptySettingRows() {
   for (const M7Row& row : kM7Rows) {
-    auto* c = Ctl<TControl>(row.caption);
+    auto* c = Host.Window().Find<TControl>(row.caption);
     const bool shown = !c->Caption().empty();
     c->SetVisible(shown);
-    for (const char* n : row.with) Ctl<TControl>(n)->SetVisible(shown);
+    for (const char* n : row.with) Host.Window().Find<TControl>(n)->SetVisible(shown);
   }
 }
 
-void TMN5Page::M57ListBoxMacke(int row) {
-  if (!Main.Device || !M57_Setting_Group) return;
-  const RegWord* image = Main.Device->RegImage;
+void TSmallPage::M57ListBoxMacke(int row) {
+  if (!Host.Terminal() || !M57_Setting_Group) return;
+  const RegWord* image = Host.Terminal()->RegImage;
   const auto reg = [image](int r) { return static_cast<uint16_t>(image[r]); };
   const auto caption = [this](const char* control, const String& text) {
-    Ctl<TControl>(control)->SetCaption(text);
+    Host.Window().Find<TControl>(control)->SetCaption(text);
   };
   const auto choice = [&](const char* label, const String& text, const char* combo, int r) {
-    auto* c = Ctl<TComboBox>(combo);
-    SetComboFromRegister(image, Ctl<TLabel>(label), text,
+    auto* c = Host.Window().Find<TComboBox>(combo);
+    SetComboFromRegister(image, Host.Window().Find<TLabel>(label), text,
                          static_cast<uint16_t>(c->Items()->Count()), static_cast<uint16_t>(r), c);
   };
-  const auto show = [this](const char* box, bool on) { Ctl<TControl>(box)->SetVisible(on); };
+  const auto show = [this](const char* box, bool on) { Host.Window().Find<TControl>(box)->SetVisible(on); };
   // One box may stand for several bits: it ends with its last bit's state.
   const auto bits = [&](const char* group, std::initializer_list<std::pair<int, int>> boxBits,
                         int r) {
     const uint16_t v = reg(r);
     for (const auto& [box, bit] : boxBits)
-      Ctl<TCheckBox>(String(group) + "KL" + Num(box))->SetChecked((v >> bit) & 1);
+      Host.Window().Find<TCheckBox>(String(group) + "KL" + Num(box))->SetChecked((v >> bit) & 1);
   };
   // ChecksFromBitsGapped13 on the output row: KL6 (hidden) takes bits 2, 5, 12-15.
   const auto outputs = [&](int r) {
@@ -130,7 +133,7 @@ void TMN5Page::M57ListBoxMacke(int row) {
   show("M57_OutputReleKL4", true);
   show("M57_OutputReleKL3", false);
   show("M57_OutputReleKL6", false);
-  auto* urov = Ctl<TComboBox>("M57_Pusk_UROV_B");
+  auto* urov = Host.Window().Find<TComboBox>("M57_Pusk_UROV_B");
   urov->Items()->Clear();
   urov->Items()->Add("ОТКЛ");
   urov->Items()->Add("ВКЛ");
@@ -143,13 +146,13 @@ void TMN5Page::M57ListBoxMacke(int row) {
     choice("M57_Worck", f + "-1 Работа", "M57_Worck_B", b);
     choice("M57Blok_DI", f + "-1 1 Блок. по DI3", "M57Blok_DI_B", b + 1);
     caption("M57_I", range(f + "-1 I сраб. от ", 1, 120, " A ш. ", 0.1, " A"));
-    Ctl<TEdit>("M57_I_T")->SetText(Real(reg(b + 2) * 0.1));
+    Host.Window().Find<TEdit>("M57_I_T")->SetText(Real(reg(b + 2) * 0.1));
     caption("M57_T", range(f + "-1 Тсраб. от", 0, 50, " сек ш. ", 0.1, " сек"));
-    Ctl<TEdit>("M57_T_T")->SetText(Real(reg(b + 3) * 0.1));
+    Host.Window().Find<TEdit>("M57_T_T")->SetText(Real(reg(b + 3) * 0.1));
     choice("M57_Behaviour", f + "-1 Характеристика", "M57_Behaviour_B", b + 4);
     choice("M57_Acceler_En", f + "-1 Ускорение", "M57_Acceler_En_B", b + 5);
     caption("M57_Acceler", range(f + "-1 Т ускор. ", 0, 1, " сек ш. ", 0.1, " сек"));
-    Ctl<TEdit>("M57_Acceler_T")->SetText(Real(reg(b + 6) * 0.1));
+    Host.Window().Find<TEdit>("M57_Acceler_T")->SetText(Real(reg(b + 6) * 0.1));
     choice("M57_Start_APV", f + "-1 ПУСК АПВ", "M57_Start_APV_B", b + 8);
     choice("M57_Pusk_UROV", f + "-1 УРОВ", "M57_Pusk_UROV_B", b + 9);
     caption("M57_OutputRele", f + "-1 Назначение выходных реле на работу");
@@ -163,9 +166,9 @@ void TMN5Page::M57ListBoxMacke(int row) {
     choice("M57_Worck", f + "-1 Работа", "M57_Worck_B", z);
     choice("M57Blok_DI", f + "-1 1 Блок. по DI3", "M57Blok_DI_B", z + 1);
     caption("M57_I", range(f + "-1 I сраб. от ", 0.02, 5, " A ш. ", 0.01, " A"));
-    Ctl<TEdit>("M57_I_T")->SetText(Real(reg(z + 2) * 0.01));
+    Host.Window().Find<TEdit>("M57_I_T")->SetText(Real(reg(z + 2) * 0.01));
     caption("M57_T", range(f + "-1 Тсраб. от", 0, 50, " сек ш. ", 0.1, " сек"));
-    Ctl<TEdit>("M57_T_T")->SetText(Real(reg(z + 3) * 0.1));
+    Host.Window().Find<TEdit>("M57_T_T")->SetText(Real(reg(z + 3) * 0.1));
     choice("M57_Behaviour", "", "M57_Behaviour_B", 0);
     choice("M57_Acceler_En", "", "M57_Acceler_En_B", 0);
     caption("M57_Acceler", "");
@@ -181,9 +184,9 @@ void TMN5Page::M57ListBoxMacke(int row) {
     caption("M57_Setting_Group", "АПВ 1-1");
     choice("M57_Worck", "АПВ 1-1 Работа", "M57_Worck_B", 416);
     caption("M57_I", "АПВ 1-1 Т готовности. 1 до 120 сек ш. 1 сек");
-    Ctl<TEdit>("M57_I_T")->SetText(Num(reg(418)));
+    Host.Window().Find<TEdit>("M57_I_T")->SetText(Num(reg(418)));
     caption("M57_T", range("АПВ 1-1 Тсраб. от", 1, 25, " сек ш. ", 0.1, " сек"));
-    Ctl<TEdit>("M57_T_T")->SetText(Real(reg(419) * 0.1));
+    Host.Window().Find<TEdit>("M57_T_T")->SetText(Real(reg(419) * 0.1));
     caption("M57_Acceler", "");
     choice("M57_Behaviour", "", "M57_Behaviour_B", 0);
     choice("M57_Acceler_En", "ЧАПВ", "M57_Acceler_En_B", 420);
@@ -199,7 +202,7 @@ void TMN5Page::M57ListBoxMacke(int row) {
     choice("M57Blok_DI", "", "M57Blok_DI_B", 0);
     caption("M57_I", "");
     caption("M57_T", range("АПВ 2-1 Тсраб. от", 1, 60, " сек ш. ", 0.1, " сек"));
-    Ctl<TEdit>("M57_T_T")->SetText(Real(reg(422) * 0.1));
+    Host.Window().Find<TEdit>("M57_T_T")->SetText(Real(reg(422) * 0.1));
     for (const char* n : {"M57_Behaviour", "M57_Acceler_En", "M57_Start_APV", "M57_Pusk_UROV"})
       choice(n, "", (String(n) + "_B").c_str(), 0);
     caption("M57_Acceler", "");
@@ -219,7 +222,7 @@ void TMN5Page::M57ListBoxMacke(int row) {
     // 25 is 0,25 s and 50 is 0,5 s; any other value is marked, not turned
     // into 0,5 by the next save.
     const uint16_t t = reg(424);
-    SetComboFromCode(Ctl<TLabel>("M57_Pusk_UROV"), "Время Уров сек.",
+    SetComboFromCode(Host.Window().Find<TLabel>("M57_Pusk_UROV"), "Время Уров сек.",
                      t == 25 ? 0 : (t == 50 ? 1 : 0xFFFF), urov);
     caption("M57_LSHRele", "");
     for (const char* n :

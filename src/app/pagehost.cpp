@@ -1,0 +1,72 @@
+// The main window as its pages' host.
+#include <memory>
+
+#include "app/mainform.h"
+#include "app/pagerequest.h"
+#include "app/savegate.h"
+#include "link/launchers.h"
+#include "link/thread.h"
+
+TForm1& MainFormOf(TPageHost& host) { return static_cast<TForm1&>(host); }
+
+TStringGrid* TForm1::Grid(HostGrid grid) const {
+  switch (grid) {
+    case HostGrid::Reestr: return Reestr;
+    case HostGrid::ReestrSb: return ReestrSb;
+    case HostGrid::Reestr_RPN: return Reestr_RPN;
+    case HostGrid::Oscillog: return Oscillog;
+  }
+  return nullptr;
+}
+
+void TForm1::AutoUpdateOff() {
+  AutoUpdate = 0;
+  Auto->SetCaption("Автообновление");
+}
+
+bool TForm1::AcceptPassword() { return PasswordAccepted(*this); }
+
+bool TForm1::WaitForIdleWorker() { return WaitForIdleThread(LinkHost, this); }
+
+void TForm1::WaitForWorker(int maxLooks) {
+  if (WaitForThread) WaitForThread(maxLooks);
+}
+
+void TForm1::ReadPage(int command, bool stopBusyTimer) { ::RequestPageRead(*this, command, stopBusyTimer); }
+
+void TForm1::StartPageRequest(int command) {
+  if (StartRequest) StartRequest(Timer8, command);
+}
+
+bool TForm1::QueueWrite(uint16_t reg, uint16_t value) {
+  return QueueRegisterWrite(WriteAddrList.data(), WriteValueList.data(), value, reg, WriteCount);
+}
+
+void TForm1::KeepQueuedWrites(int count) {
+  if (count >= 0 && count < WriteCount) WriteCount = count;
+}
+
+void TForm1::StartQueuedWrite(TLabel* status, int nextCommand) {
+  StartWriteJob(Timer8, status, WriteCount, WriteValueList.data(), WriteAddrList.data(), nextCommand);
+}
+
+void TForm1::StartQueuedLoad(TTimer* done, TProgressBar* progress) {
+  StartLoadJob(done, progress, WriteCount, WriteValueList.data(), WriteAddrList.data());
+}
+
+void TForm1::StartBlockWrite(uint16_t reg, const uint16_t* block, int count, TLabel* status,
+                             int nextCommand) {
+  WriteAddrList[0] = reg;
+  if (!WaitForIdleThread(LinkHost, this)) return;
+  ShowBusy(LinkHost, true);
+  ResumeWorker(LinkHost, [&](Tread_Modbus& w) {
+    FillBusyRequest(LinkHost, w, WriteRegBlockCommand, Timer7);
+    w.NextCommand = nextCommand;
+    w.StatusLabel = status;
+    w.BlockData = block;
+    w.WriteAddrs = WriteAddrList.data();
+    w.WriteCount = count;
+  });
+  WriteCount = 0;
+  ArmWatchdog(LinkHost, WatchdogMs);
+}
