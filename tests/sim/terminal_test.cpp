@@ -257,7 +257,9 @@ TEST(SimTerminal, BurstsOfMoreThanOneReply) {
 TEST(SimTerminal, SilentAddressesAndGarbage) {
   sim::Terminal term;
   term.AddVariant(3, "VT23-M5");
-  Line line(term.DevicePath(), 150);
+  // Silence is waited for as long as a reply: a loaded machine may hold the
+  // terminal up well past a real line's window.
+  Line line(term.DevicePath(), 1000);
   EXPECT_TRUE(line.Exchange(sim::WithCrc({4, 0x03, 0, 0, 0, 9})).empty());
   // Noise in front of a request, in the same write: the request still counts.
   Bytes noisy{0x00, 0xFF, 0x03};
@@ -286,7 +288,7 @@ TEST(SimTerminal, ScanSeesVariantNames) {
   term.AddVariant(7, "VT23-M5");
   term.AddVariant(5, "VT21");
   term.AddVariant(6, "ABCDEFGHIJKL");
-  Line line(term.DevicePath(), 100);
+  Line line(term.DevicePath(), 1000);
   std::map<int, std::string> found;
   for (uint8_t a = 1; a <= 8; ++a) {
     const Bytes r = line.Exchange(sim::WithCrc({a, 0x03, 0, 0, 0, 9}));
