@@ -14,6 +14,7 @@
 #include "app/modeltable.h"
 #include "link/comport.h"
 #include "link/modbus.h"
+#include "platform/portlist.h"
 #include "sim/sim.h"
 #include "support/main_window.h"
 #include "vcl/comctrls.h"
@@ -102,8 +103,10 @@ class OpeningWindow : public window_test::MainWindowTest {
     vcl::SetModalResponder(window_test::AnswerOk);
     RegisterAllPages();
     OpenWindow();
-    ASSERT_TRUE(ComPortOpen) << term_.DevicePath() << " not opened as COM7: \"" << PortOpenFailure() << "\", "
-                             << Messages().size() << " messages" << (Messages().empty() ? "" : ", the first: ")
+    ASSERT_TRUE(ComPortOpen) << term_.DevicePath() << (fs::exists(term_.DevicePath()) ? "" : " (gone)")
+                             << " not opened as COM7 (mapped to \"" << platform::ComPortPath(7) << "\" in "
+                             << fs::current_path() << "): \"" << PortOpenFailure() << "\", " << Messages().size()
+                             << " messages" << (Messages().empty() ? "" : ", the first: ")
                              << (Messages().empty() ? String() : Messages().front());
     if (!form_->StartRequest) StandInForTheWorkerThread();
   }

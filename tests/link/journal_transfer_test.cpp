@@ -7,6 +7,7 @@
 #include "link/comport.h"
 #include "link/modbus.h"
 #include "peer.h"
+#include "platform/serial.h"
 #include "sim/held.h"
 #include "support/held_retry.h"
 
@@ -363,20 +364,30 @@ TEST_P(RecordDecoding, Layout) {
   const RecordCase& c = GetParam();
   ASSERT_TRUE(port.ok());
   peer.ReplyAlways(c.reply);
-  JournalRecord rec = Stale();
-  sim::HeldBounds bounds;
-  int result;
-  {
-    held::RequestClock clock;
-    result = c.call(m, rec);
-    bounds = clock.Bounds();
-  }
-  // Nothing received: a peer the machine held past the read window (its
-  // request read late or not at all, its reply begun late) says nothing.
-  if (result == -1 && c.result != -1)
-    if (auto why = sim::HeldUp(peer.Log(), bounds)) GTEST_SKIP() << *why;
-  EXPECT_EQ(result, c.result);
-  c.check(rec);
+  size_t frames = 0;  // the peer's log of the tries before
+  held::TryWhileHeld(c.name, [&]() -> held::Try {
+    // A held try's request and reply are not this try's.
+    peer.WaitForLog(frames, std::chrono::seconds(5));
+    platform::SerialPurge(ComHandle, true, false);
+    peer.ClearRequests();
+    TMODBUS link(1, FullImageRegs, ComHandle, 0);  // a silent try latches its link
+    JournalRecord rec = Stale();
+    sim::HeldBounds bounds;
+    int result;
+    {
+      held::RequestClock clock;
+      result = c.call(link, rec);
+      bounds = clock.Bounds();
+    }
+    frames = 2 * bounds.requests;
+    // Nothing received: a peer the machine held past the read window (its
+    // request read late or not at all, its reply begun late) says nothing.
+    if (result == -1 && c.result != -1)
+      if (auto why = sim::HeldUp(peer.Log(), bounds)) return why;
+    EXPECT_EQ(result, c.result);
+    c.check(rec);
+    return std::nullopt;
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Journal, RecordDecoding, ::testing::ValuesIn(RecordCases),

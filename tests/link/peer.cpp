@@ -56,6 +56,11 @@ void ScriptedPeer::ClearRequests() {
   log_.clear();
 }
 
+bool ScriptedPeer::WaitForLog(size_t frames, std::chrono::milliseconds timeout) const {
+  std::unique_lock<std::mutex> lock(m_);
+  return logged_.wait_for(lock, timeout, [&] { return log_.size() >= frames; });
+}
+
 std::vector<sim::Frame> ScriptedPeer::Log() const {
   std::lock_guard<std::mutex> lock(m_);
   return log_;
@@ -81,6 +86,7 @@ void ScriptedPeer::Run() {
       log_.push_back(sim::Frame{std::chrono::steady_clock::now(), true, false, frame, {}, {}, {}, {}});
       responder = responder_;
     }
+    logged_.notify_all();
     PeerReply reply = responder ? responder(frame) : PeerReply{};
     frame.clear();
     if (reply.bytes.empty()) continue;
@@ -95,6 +101,7 @@ void ScriptedPeer::Run() {
     const auto written = std::chrono::steady_clock::now();
     std::lock_guard<std::mutex> lock(m_);
     log_.push_back(sim::Frame{started, false, false, reply.bytes, written, started, written, started});
+    logged_.notify_all();
   }
 }
 

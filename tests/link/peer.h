@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -42,6 +44,9 @@ class ScriptedPeer {
   // Each request as read and each reply as written, timed as the simulated
   // terminal times its own (sim::HeldUp reads it).
   std::vector<sim::Frame> Log() const;
+  // Until the log holds `frames` frames (requests and replies), at most
+  // `timeout`; whether it does.
+  bool WaitForLog(size_t frames, std::chrono::milliseconds timeout) const;
 
  private:
   void Run();
@@ -50,6 +55,7 @@ class ScriptedPeer {
   int keepSlave_ = -1;  // keeps the line up between opens
   std::string path_;
   mutable std::mutex m_;
+  mutable std::condition_variable logged_;
   Responder responder_;
   std::vector<Bytes> requests_;
   std::vector<sim::Frame> log_;

@@ -577,29 +577,59 @@ TEST_F(Transfers, AConformingTerminalIsReadWhole) {
     AtBaud(baud);
     for (const bool late : {false, true}) {
       for (const Kind& k : Kinds) {
-        SCOPED_TRACE(std::to_string(baud) + " baud, " + (late ? "late, " : "") + k.name);
-        if (late) {
-          term_.InjectFault({.kind = sim::Fault::None, .count = 2, .onlyFunction = k.function});
-          term_.InjectFault({.kind = sim::Fault::Slow, .delayMs = 30, .onlyFunction = k.function});
-        }
-        term_.ClearLog();
-        const bool written = RunTransfer(k);
-        term_.ClearFaults();
-        EXPECT_EQ(error_, 0);
-        EXPECT_EQ(static_cast<int>(Functions().size()), k.requests);
-        if (k.command == SaveOscComtradeCommand) {
-          EXPECT_TRUE(written);
-        }
-        if (k.command == PollAllCommand) {
-          EXPECT_EQ(device_->RegImage[1280], 0x4000 + 1280);
-        }
-        if (k.command != PollAllCommand && k.command != SaveOscComtradeCommand) {
-          const int rows = k.command == ReadOscListCommand ? 3 : Records;
-          EXPECT_EQ(grid_->RowCount(), rows + 1);
-          EXPECT_NE(grid_->Cells(1, rows), "");
-          EXPECT_TRUE(thread_->ReadWhole);
-          EXPECT_EQ(thread_->RowsRead, rows);
-        }
+        const std::string what = std::to_string(baud) + " baud, " + (late ? "late, " : "") + k.name;
+        SCOPED_TRACE(what);
+        // A terminal that a loaded machine holds up past the read window
+        // fails the transfer for reasons of its own: such a try says nothing.
+        held::TryWhileHeld(what, [&]() -> held::Try {
+          const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
+          term_.ClearLog();
+          if (late) {
+            term_.InjectFault({.kind = sim::Fault::None, .count = 2, .onlyFunction = k.function});
+            term_.InjectFault({.kind = sim::Fault::Slow, .delayMs = 30, .onlyFunction = k.function});
+          }
+          bool written;
+          sim::HeldBounds bounds;
+          {
+            held::RequestClock clock;
+            written = RunTransfer(k);
+            bounds = clock.Bounds(baud);
+          }
+          if (late) {
+            bounds.slowRequest = 3;
+            bounds.slowBy = std::chrono::milliseconds(30);
+          }
+          term_.ClearFaults();
+          if (error_ != 0) {
+            // The next try starts clean: the terminal has read every request
+            // written and answered it.
+            const bool drained = vcl::RunUntil(
+                [&] {
+                  const size_t read = term_.RequestCount() - requests;
+                  return read >= bounds.requests && term_.WritesDone() - writes >= read;
+                },
+                5000);
+            device_ = std::make_unique<TMODBUS>(1, FullImageRegs, ComHandle.load(), 0);
+            if (!drained) return "the terminal had not answered every request 5 s after the transfer";
+            if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
+          }
+          EXPECT_EQ(error_, 0);
+          EXPECT_EQ(static_cast<int>(Functions().size()), k.requests);
+          if (k.command == SaveOscComtradeCommand) {
+            EXPECT_TRUE(written);
+          }
+          if (k.command == PollAllCommand) {
+            EXPECT_EQ(device_->RegImage[1280], 0x4000 + 1280);
+          }
+          if (k.command != PollAllCommand && k.command != SaveOscComtradeCommand) {
+            const int rows = k.command == ReadOscListCommand ? 3 : Records;
+            EXPECT_EQ(grid_->RowCount(), rows + 1);
+            EXPECT_NE(grid_->Cells(1, rows), "");
+            EXPECT_TRUE(thread_->ReadWhole);
+            EXPECT_EQ(thread_->RowsRead, rows);
+          }
+          return std::nullopt;
+        });
       }
     }
   }

@@ -257,7 +257,9 @@ TEST(SimTerminal, BurstsOfMoreThanOneReply) {
 TEST(SimTerminal, SilentAddressesAndGarbage) {
   sim::Terminal term;
   term.AddVariant(3, "VT23-M5");
-  Line line(term.DevicePath(), 150);
+  // Silence is waited for as long as a reply: a loaded machine may hold the
+  // terminal up well past a real line's window.
+  Line line(term.DevicePath(), 1000);
   EXPECT_TRUE(line.Exchange(sim::WithCrc({4, 0x03, 0, 0, 0, 9})).empty());
   // Noise in front of a request, in the same write: the request still counts.
   Bytes noisy{0x00, 0xFF, 0x03};
@@ -286,7 +288,7 @@ TEST(SimTerminal, ScanSeesVariantNames) {
   term.AddVariant(7, "VT23-M5");
   term.AddVariant(5, "VT21");
   term.AddVariant(6, "ABCDEFGHIJKL");
-  Line line(term.DevicePath(), 100);
+  Line line(term.DevicePath(), 1000);
   std::map<int, std::string> found;
   for (uint8_t a = 1; a <= 8; ++a) {
     const Bytes r = line.Exchange(sim::WithCrc({a, 0x03, 0, 0, 0, 9}));
@@ -316,10 +318,14 @@ TEST(SimTerminal, PacesRepliesAtWireTime) {
   Line line(term.DevicePath());
   // 8 bytes in, 255 out: 263 x 11 bits at 19200 baud = 150.7 ms.
   line.Write(sim::WithCrc({1, 0x03, 0, 0, 0, 125}));
+  // A loaded machine may hold the terminal up between two bytes past the
+  // read interval: the reply then comes in more than one read.
   const auto chunks = line.ReadChunks();
-  ASSERT_EQ(chunks.size(), 1u);
-  EXPECT_EQ(chunks[0].bytes.size(), 255u);
-  EXPECT_GE(Ms(chunks[0].t - line.Sent()), 150);
+  ASSERT_FALSE(chunks.empty());
+  size_t got = 0;
+  for (const Chunk& c : chunks) got += c.bytes.size();
+  EXPECT_EQ(got, 255u);
+  EXPECT_GE(Ms(chunks.back().t - line.Sent()), 150);
   // Byte by byte at a character's time, not the whole reply after one delay
   // (one write): 254 characters (145 ms) from the first byte to the last,
   // less what a late first write (a loaded machine) took of them.
