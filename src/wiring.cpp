@@ -25,17 +25,17 @@ void RegisterAllPages() {
   Tread_Modbus::SetComtradeWriter(WriteOscComtrade);
   // One line per page object, in the order the pages build their controls,
   // with the variants whose first opening builds it (none: every terminal).
-  RegisterMainPage([](TPageHost& h) { return std::make_unique<TMeasurePage>(MainFormOf(h)); });
-  RegisterMainPage([](TPageHost& h) { return std::make_unique<TM5Page>(MainFormOf(h)); });
+  RegisterMainPage([](TPageHost& h) { return std::make_unique<TMeasurePage>(h); });
+  RegisterMainPage([](TPageHost& h) { return std::make_unique<TM5Page>(h); });
   // The small pages' M7 settings wire controls of the MN5 page's M7 editor:
   // the MN5 page comes with every family of the small pages too.
   RegisterMainPage([](TPageHost& h) { return std::make_unique<TMN5Page>(MainFormOf(h)); },
                    {DevMN5, DevFR5, DevM57, DevM7, DevJ7, DevUX, DevKPDN7L, DevVT21});
   RegisterMainPage([](TPageHost& h) { return std::make_unique<TSmallPage>(MainFormOf(h)); },
                    {DevJ7, DevM7, DevUX, DevKPDN7L, DevVT21});
-  RegisterMainPage([](TPageHost& h) { return std::make_unique<TOscPage>(MainFormOf(h)); });
-  RegisterMainPage([](TPageHost& h) { return std::make_unique<TSettingsFilePage>(MainFormOf(h)); });
-  RegisterMainPage([](TPageHost& h) { return std::make_unique<TJournalPage>(MainFormOf(h)); });
-  RegisterMainPage([](TPageHost& h) { return std::make_unique<TJournalExports>(MainFormOf(h)); });
+  RegisterMainPage([](TPageHost& h) { return std::make_unique<TOscPage>(h); });
+  RegisterMainPage([](TPageHost& h) { return std::make_unique<TSettingsFilePage>(h); });
+  RegisterMainPage([](TPageHost& h) { return std::make_unique<TJournalPage>(h); });
+  RegisterMainPage([](TPageHost& h) { return std::make_unique<TJournalExports>(h); });
   RegisterMainPage([](TPageHost& h) { return std::make_unique<TProtocolExport>(MainFormOf(h)); });
 }

@@ -18,7 +18,7 @@ TControl* NamedControls::operator()(const char* name) const {
 
 // Controls and menu items.
 template <class Fn>
-void ForEachNamed(const TForm1& form, NamedControls::Names names, Fn&& fn) {
+void ForEachNamed(const TComponent& form, NamedControls::Names names, Fn&& fn) {
   for (const char* n : names) {
     TComponent* c = form.FindComponent(n);
     if (auto* control = dynamic_cast<TControl*>(c))

@@ -8,11 +8,12 @@
 #include "vcl/controls.h"
 #include "vcl/grids.h"
 
-class TForm1;
+class TComponent;
 
 class NamedControls {
  public:
-  explicit NamedControls(const TForm1& form) : form_(form) {}
+  // Controls owned by root (the main window) or by its components.
+  explicit NamedControls(const TComponent& root) : form_(root) {}
   using Names = std::initializer_list<const char*>;
 
   TControl* operator()(const char* name) const;
@@ -40,7 +41,7 @@ class NamedControls {
   void SetWidth(const char* name, int v) const;
 
  private:
-  const TForm1& form_;
+  const TComponent& form_;
 };
 
 // Row 0 of a grid with its column count and, when given, column widths.

@@ -1,7 +1,7 @@
 #include "app/writebatch.h"
 
 #include "app/convert.h"
-#include "app/mainform.h"
+#include "app/pagehost.h"
 
 bool WriteBatch::AddWhole(uint16_t reg, const String& text, int min, int max) {
   int v = 0;
@@ -32,13 +32,12 @@ bool WriteBatch::AddIndex(uint16_t reg, int itemIndex, int max) {
   return true;
 }
 
-bool WriteBatch::Commit(TForm1& form) const {
+bool WriteBatch::Commit(TPageHost& host) const {
   if (failed_) return false;
-  const int before = form.WriteCount;
+  const int before = host.QueuedWrites();
   for (const Pair& p : pairs_) {
-    if (!form.QueueRegisterWrite(form.WriteAddrList.data(), form.WriteValueList.data(), p.value, p.reg,
-                                 form.WriteCount)) {
-      form.WriteCount = before;
+    if (!host.QueueWrite(p.reg, p.value)) {
+      host.KeepQueuedWrites(before);
       return false;
     }
   }

@@ -1,7 +1,7 @@
 #include <string>
 #include <utility>
 
-#include "app/mainform.h"
+#include "app/pagehost.h"
 #include "pages/measure/measurepage.h"
 
 namespace {
@@ -236,7 +236,7 @@ void TMeasurePage::Setting_LED_K_DI(int mode) {
   FR5Vector->SetLeft(WW_State->Left());
   FR5_DTDiagr->SetTop(Bottom(MN5_Defence));
   FR5_DTDiagr->SetLeft(Right(FR5Vector));
-  const int type = Main.DeviceType;
+  const int type = Host.TerminalType();
   if (type == 8 || type == 11) {
     MN5Vector->SetTop(Bottom(MN5_Defence));
     MN5Vector->SetLeft(WW_State->Left());
@@ -245,8 +245,8 @@ void TMeasurePage::Setting_LED_K_DI(int mode) {
   }
   FR5_DoDiagr->SetTop(FR5_DTDiagr->Top());
   FR5_DoDiagr->SetLeft(Right(FR5_DTDiagr));
-  TLabel* repeatLabel = Main.Find<TLabel>("OScPovtStart_L");
-  TComboBox* repeatCombo = Main.Find<TComboBox>("OScPovtStart_B");
+  TLabel* repeatLabel = Host.Window().Find<TLabel>("OScPovtStart_L");
+  TComboBox* repeatCombo = Host.Window().Find<TComboBox>("OScPovtStart_B");
   if (repeatLabel) repeatLabel->SetVisible(true);
   if (repeatCombo) {
     repeatCombo->SetVisible(true);
@@ -289,7 +289,7 @@ void TMeasurePage::Setting_LED_K_DI(int mode) {
     switch (type) {
       case 4:
         for (const char* name : {"J7_Ikomp_1_B", "J7_Ikomp_2_B"}) {
-          if (TComboBox* combo = Main.Find<TComboBox>(name)) {
+          if (TComboBox* combo = Host.Window().Find<TComboBox>(name)) {
             combo->Items()->Clear();
             for (const char* item : {"Отключена", "I1", "I2", "I1+I2"}) combo->Items()->Add(item);
           }
@@ -395,7 +395,7 @@ void TMeasurePage::ShowVoltageBlock(int mode) {
 
 void TMeasurePage::Setting_M5() {
   SetAvailable({Voltage}, false);
-  if (Main.DeviceType != 11) {
+  if (Host.TerminalType() != 11) {
     LED_L[16]->SetVisible(false);
     SetAvailable({M5LED[16]}, false);
     LED_N[16]->SetVisible(false);
@@ -403,7 +403,7 @@ void TMeasurePage::Setting_M5() {
     LED_N[14]->SetCaption("ВКЛ");
     LED_N[15]->SetCaption("ОТКЛ");
   }
-  if (TControl* footnote = Main.Find<TControl>("Label5")) footnote->SetVisible(true);
+  if (TControl* footnote = Host.Window().Find<TControl>("Label5")) footnote->SetVisible(true);
   GroupBox1->SetWidth(Current->Width());
   GroupBox3->SetLeft(Right(GroupBox1) - 1);
 }
@@ -434,7 +434,7 @@ void TMeasurePage::RestoreDesignState() {
   ShownGroupValue = 0;
   if (design_.empty()) {
     std::vector<TControl*> controls;
-    CollectControls(Main.TabSheet2, controls);
+    CollectControls(Host.TabSheet(2), controls);
     for (TControl* c : controls) {
       const bool withCaption = LayoutCaption(c);
       design_.push_back({c, withCaption, withCaption ? c->Caption() : String(), c->Visible(),

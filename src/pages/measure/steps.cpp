@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/mainform.h"
 #include "app/modeltable.h"
+#include "app/pagehost.h"
 #include "pages/measure/measurepage.h"
 
 namespace {
@@ -79,7 +79,7 @@ void TMeasurePage::ConfigPagesPart(int code) {
       M5_GroupLabel->SetCaption("Отображ. даты и времени для");
       Fill(SettingGroup, {"первое КЗ", "второе КЗ", "третье КЗ", "последнее КЗ", "текущая дата"});
       SettingGroup->SetItemIndex(4);
-      Main.SettingGroupIndex = 4;
+      SettingGroupIndex = 4;
       VT21kz_L->SetCaption(vt21 ? "Iкз" : "Uкз");
       VT21kzN_L->SetCaption(vt21 ? "Номер Iкз" : "Номер Uкз");
       VT21kzN_I->SetCaption(vt21 ? " A" : " В");

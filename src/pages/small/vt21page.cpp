@@ -135,7 +135,7 @@ void TSmallPage::FillVT21SettingLists(uint16_t) {
   if (TComboBox* group = Main.Page<TMeasurePage>() ? Main.Page<TMeasurePage>()->SettingGroup : nullptr) {
     group->Items()->Clear();
     for (const char* text : VT21Faults) group->Items()->Add(text);
-    Main.SettingGroupIndex = 9;
+    Main.Page<TMeasurePage>()->SettingGroupIndex = 9;
     group->SetItemIndex(9);
   }
 }
