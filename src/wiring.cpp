@@ -25,14 +25,14 @@ void RegisterAllPages() {
   Tread_Modbus::SetComtradeWriter(WriteOscComtrade);
   // One line per page object, in the order the pages build their controls,
   // with the variants whose first opening builds it (none: every terminal).
-  RegisterMainPage([](TPageHost& h) { return std::make_unique<TMeasurePage>(MainFormOf(h)); });
-  RegisterMainPage([](TPageHost& h) { return std::make_unique<TM5Page>(MainFormOf(h)); });
+  RegisterMainPage([](TPageHost& h) { return std::make_unique<TMeasurePage>(h); });
+  RegisterMainPage([](TPageHost& h) { return std::make_unique<TM5Page>(h); });
   RegisterMainPage([](TPageHost& h) { return std::make_unique<TMN5Page>(h); }, {DevMN5, DevFR5, DevM57});
   RegisterMainPage([](TPageHost& h) { return std::make_unique<TSmallPage>(h); },
                    {DevJ7, DevM7, DevUX, DevKPDN7L, DevVT21});
-  RegisterMainPage([](TPageHost& h) { return std::make_unique<TOscPage>(MainFormOf(h)); });
-  RegisterMainPage([](TPageHost& h) { return std::make_unique<TSettingsFilePage>(MainFormOf(h)); });
-  RegisterMainPage([](TPageHost& h) { return std::make_unique<TJournalPage>(MainFormOf(h)); });
-  RegisterMainPage([](TPageHost& h) { return std::make_unique<TJournalExports>(MainFormOf(h)); });
+  RegisterMainPage([](TPageHost& h) { return std::make_unique<TOscPage>(h); });
+  RegisterMainPage([](TPageHost& h) { return std::make_unique<TSettingsFilePage>(h); });
+  RegisterMainPage([](TPageHost& h) { return std::make_unique<TJournalPage>(h); });
+  RegisterMainPage([](TPageHost& h) { return std::make_unique<TJournalExports>(h); });
   RegisterMainPage([](TPageHost& h) { return std::make_unique<TProtocolExport>(MainFormOf(h)); });
 }

@@ -127,7 +127,6 @@ TForm1::~TForm1() {
   delete Device;
   delete VectDiagrBitmap;
   delete VectDiagrBitmap_2;
-  delete VectorDiagramBitmap;
   if (Form1 == this) Form1 = nullptr;
 }
 
@@ -388,15 +387,7 @@ void TForm1::FormCreate(TObject*) {
   // The program's title: the caption of message boxes that give none.
   Application->SetTitle(Caption());
 
-  for (int phase = 0; phase < 3; ++phase) {
-    PhaseVectorSettings[phase * 4 + 0] = 1;
-    PhaseVectorSettings[phase * 4 + 1] = 1;
-    PhaseVectorSettings[phase * 4 + 2] = 2;
-    PhaseVectorSettings[phase * 4 + 3] = 0;
-  }
-
   VectDiagrBitmap = new TBitmap();
-  VectorDiagramBitmap = new TBitmap();
   CreateWorkerThread();
   VectDiagrBitmap_2 = new TBitmap();
 

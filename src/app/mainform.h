@@ -11,7 +11,6 @@
 #include <optional>
 #include <vector>
 
-#include "app/oscstart.h"
 #include "app/page.h"
 #include "app/pagehost.h"
 #include "automation/variant.h"
@@ -59,7 +58,7 @@ class TForm1 : public TForm, public TPageHost {
       *TabSheet15, *TabSheet16, *TabSheet17, *TabSheet18, *TabSheet19, *TabSheet20, *TabSheet21,
       *TabSheet22;
   // The sheets by page index.
-  TTabSheet* Sheet(int pageIndex) const override;
+  TTabSheet* Sheet(int pageIndex) const;
 
   // Connection page.
   TTreeView* TreeView1;
@@ -115,10 +114,8 @@ class TForm1 : public TForm, public TPageHost {
   TMODBUS* Device = nullptr;
   int ScanCount = 0;
   uint8_t PasswordOk = 0;
-  String OscBasePath;
   int DeviceType = 0;
   std::array<double, 6> J3VoltageLimits{};
-  int SettingGroupIndex = 0;
   uint16_t LastTelecontrolState = 0;
   int SyncSettingGroup = 1;
   TBitmap* VectDiagrBitmap = nullptr;
@@ -136,16 +133,8 @@ class TForm1 : public TForm, public TPageHost {
   // rules last gave N5, N6 and Excel1 (app/savegate.h).
   std::atomic<uint8_t> ImageReadWhole{0};
   bool SettingsFileMenusOn = false;
-  std::array<uint16_t, 4> ClockBlock{};
-  TBitmap* VectorDiagramBitmap = nullptr;
-  // Phases A, B, C, four settings each; the colour dialog gets pointers.
-  std::array<int, 12> PhaseVectorSettings{};
-  double VectorRefAngle = 0;
-  uint8_t VectorRefValid = 0;
   // Busy animation frame now shown.
   TBitmap* BusyFrame = nullptr;
-  // Oscillograph start bit -> its check box (SetupConfigPages).
-  OscStartTable OscStartBoxes;
 
   // Handlers.
   void FormCreate(TObject* Sender);
@@ -232,6 +221,12 @@ class TForm1 : public TForm, public TPageHost {
   TForm& Window() override { return *this; }
   TPageControl* Tabs() const override { return PageControl1; }
   TStringGrid* Grid(HostGrid grid) const override;
+  automation::Variant& ExportApp() override { return ExcelApp; }
+  automation::Variant& ExportBook() override { return ExcelBook; }
+  automation::Variant& ExportSheet() override { return ExcelSheet; }
+  TSaveDialog* ExportDialog() const override { return SaveDialog2; }
+  TTabSheet* TabSheet(int number) const override;
+  void SetAction(HostAction item, std::function<void(TObject*)> action) override;
   TMODBUS* Terminal() const override { return Device; }
   int TerminalType() const override { return DeviceType; }
   bool Emulating() const override { return EmulationMode != 0; }
@@ -255,12 +250,17 @@ class TForm1 : public TForm, public TPageHost {
   void StartQueuedLoad(TTimer* done, TProgressBar* progress) override;
   void StartBlockWrite(uint16_t reg, const uint16_t* block, int count, TLabel* status,
                        int nextCommand) override;
+  int TakeWorkerError() override { return ThreadError.exchange(0); }
+  void CompleteFullRead() override { Timer7->SetEnabled(true); }
   TLabel* StatusLabel() const override { return Data_Input; }
   void RefreshNow() override { SpeedButton11Click(nullptr); }
   void SetInputOutput(std::function<void()> redraw) override { InputOutput = std::move(redraw); }
   int SyncedSettingGroup() const override { return SyncSettingGroup; }
   void SetSyncedSettingGroup(int group) override { SyncSettingGroup = group; }
   TBitmap* VectorPicture(int n) const override { return n == 2 ? VectDiagrBitmap_2 : VectDiagrBitmap; }
+  double J3VoltageLimit(int i) const override { return J3VoltageLimits.at(static_cast<size_t>(i)); }
+  uint16_t& LastTelecontrol() override { return LastTelecontrolState; }
+  int& LastRelays() override { return LastRelayState; }
 
   // Modem commands of the worker thread.
   static constexpr int ModemDialCommand = 27;

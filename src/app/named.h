@@ -8,10 +8,12 @@
 #include "vcl/controls.h"
 #include "vcl/grids.h"
 
+class TComponent;
+
 class NamedControls {
  public:
-  // The window's controls (or a dialog's).
-  explicit NamedControls(const TComponent& form) : form_(form) {}
+  // Controls owned by root (the main window) or by its components.
+  explicit NamedControls(const TComponent& root) : form_(root) {}
   using Names = std::initializer_list<const char*>;
 
   TControl* operator()(const char* name) const;

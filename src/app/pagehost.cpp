@@ -9,6 +9,13 @@
 
 TForm1& MainFormOf(TPageHost& host) { return static_cast<TForm1&>(host); }
 
+TTabSheet* TForm1::TabSheet(int number) const {
+  const String name = "TabSheet" + std::to_string(number);
+  for (TTabSheet* t : sheets_)
+    if (t && t->Name() == name) return t;
+  return nullptr;
+}
+
 TStringGrid* TForm1::Grid(HostGrid grid) const {
   switch (grid) {
     case HostGrid::Reestr: return Reestr;
@@ -17,6 +24,17 @@ TStringGrid* TForm1::Grid(HostGrid grid) const {
     case HostGrid::Oscillog: return Oscillog;
   }
   return nullptr;
+}
+
+void TForm1::SetAction(HostAction item, std::function<void(TObject*)> action) {
+  switch (item) {
+    case HostAction::N5: N5->OnClick = std::move(action); break;
+    case HostAction::N6: N6->OnClick = std::move(action); break;
+    case HostAction::Excel1: Excel1->OnClick = std::move(action); break;
+    case HostAction::Evens_Erase: Evens_Erase->OnClick = std::move(action); break;
+    case HostAction::Alam_Erase: Alam_Erase->OnClick = std::move(action); break;
+    case HostAction::Osc_Erase: Osc_Erase->OnClick = std::move(action); break;
+  }
 }
 
 void TForm1::AutoUpdateOff() {

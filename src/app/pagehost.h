@@ -11,6 +11,7 @@
 #include "app/page.h"
 
 class TForm;
+class TObject;
 class TTabSheet;
 class TPageControl;
 class TStringGrid;
@@ -20,11 +21,19 @@ class TProgressBar;
 class TTimer;
 class TMenuItem;
 class TBitmap;
+class TSaveDialog;
+namespace automation {
+class Variant;
+}
 class TMODBUS;
 struct TLinkHost;
 
 // The grids the window creates and writes the headers of at start-up.
 enum class HostGrid { Reestr, ReestrSb, Reestr_RPN, Oscillog };
+// The window's menu items and buttons whose work a page does: settings file
+// load (N5) and save (N6), protocol export (Excel1), the journal erase
+// buttons of the technical page. The window switches them on and off.
+enum class HostAction { N5, N6, Excel1, Evens_Erase, Alam_Erase, Osc_Erase };
 
 class TPageHost {
  public:
@@ -32,10 +41,11 @@ class TPageHost {
 
   // The window: owner of the pages' controls, parent of their dialogs.
   virtual TForm& Window() = 0;
-  // The tab sheet at that page index (0-based), and the page control.
-  virtual TTabSheet* Sheet(int pageIndex) const = 0;
+  // The tab sheet named "TabSheet<number>", and the page control.
+  virtual TTabSheet* TabSheet(int number) const = 0;
   virtual TPageControl* Tabs() const = 0;
   virtual TStringGrid* Grid(HostGrid grid) const = 0;
+  virtual void SetAction(HostAction item, std::function<void(TObject*)> action) = 0;
 
   // The open terminal: null before the first opening.
   virtual TMODBUS* Terminal() const = 0;
@@ -85,6 +95,10 @@ class TPageHost {
   // read's completion and nextCommand after it. block stays alive until then.
   virtual void StartBlockWrite(uint16_t reg, const uint16_t* block, int count, TLabel* status,
                                int nextCommand) = 0;
+  // The worker's error code of the last job, taken (cleared).
+  virtual int TakeWorkerError() = 0;
+  // The full read's completion: the pages redisplayed from the image.
+  virtual void CompleteFullRead() = 0;
   // The status label of the top panel.
   virtual TLabel* StatusLabel() const = 0;
 
@@ -105,6 +119,19 @@ class TPageHost {
   virtual int SyncedSettingGroup() const = 0;
   virtual void SetSyncedSettingGroup(int group) = 0;
   virtual TBitmap* VectorPicture(int n) const = 0;
+  // J3: the voltage limits of its class (100 V or 220 V) as the opening set them.
+  virtual double J3VoltageLimit(int i) const = 0;
+  // What the measurement page last drew of the telecontrol word and of the
+  // relays; the opening's steps set them so that all is drawn again.
+  virtual uint16_t& LastTelecontrol() = 0;
+  virtual int& LastRelays() = 0;
+
+  // A spreadsheet export while it runs: the application, the workbook it
+  // added and that workbook's sheet 1; and the save dialog exports share.
+  virtual automation::Variant& ExportApp() = 0;
+  virtual automation::Variant& ExportBook() = 0;
+  virtual automation::Variant& ExportSheet() = 0;
+  virtual TSaveDialog* ExportDialog() const = 0;
 
   // The pages, in registration order.
   virtual const std::vector<std::unique_ptr<TMainPage>>& Pages() const = 0;

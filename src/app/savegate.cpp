@@ -8,10 +8,6 @@
 #include "link/password.h"
 #include "vcl/menus.h"
 
-bool SaveGateOpen(const TForm1& form) {
-  return SaveGateOpen(form.DeviceType, form.Device ? form.Device->RegImage : nullptr);
-}
-
 bool SaveGateOpen(const TPageHost& host) {
   const TMODBUS* device = host.Terminal();
   return SaveGateOpen(host.TerminalType(), device ? device->RegImage : nullptr);

@@ -6,7 +6,6 @@ class TPageHost;
 
 // False when the terminal is reached over RS-485 (register 18) and its
 // setting that allows saving over RS-485 is off; true without a terminal.
-bool SaveGateOpen(const TForm1& form);
 bool SaveGateOpen(const TPageHost& host);
 
 // The password dialog unless in emulation; false when the password was

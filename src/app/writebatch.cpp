@@ -1,7 +1,7 @@
 #include "app/writebatch.h"
 
 #include "app/convert.h"
-#include "app/mainform.h"
+#include "app/pagehost.h"
 
 bool WriteBatch::AddWhole(uint16_t reg, const String& text, int min, int max) {
   int v = 0;
@@ -38,19 +38,6 @@ bool WriteBatch::Commit(TPageHost& host) const {
   for (const Pair& p : pairs_) {
     if (!host.QueueWrite(p.reg, p.value)) {
       host.KeepQueuedWrites(before);
-      return false;
-    }
-  }
-  return true;
-}
-
-bool WriteBatch::Commit(TForm1& form) const {
-  if (failed_) return false;
-  const int before = form.WriteCount;
-  for (const Pair& p : pairs_) {
-    if (!form.QueueRegisterWrite(form.WriteAddrList.data(), form.WriteValueList.data(), p.value, p.reg,
-                                 form.WriteCount)) {
-      form.WriteCount = before;
       return false;
     }
   }

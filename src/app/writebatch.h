@@ -9,7 +9,6 @@
 
 #include "platform/text.h"
 
-class TForm1;
 class TPageHost;
 
 class WriteBatch {
@@ -34,7 +33,6 @@ class WriteBatch {
   // QueueRegisterWrite for every pair in order (in emulation the values go
   // straight into RegImage). False, with WriteQueue as it was, when the batch
   // has failed or the queue would overflow.
-  bool Commit(TForm1& form) const;
   bool Commit(TPageHost& host) const;
 
  private:

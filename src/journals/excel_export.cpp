@@ -3,11 +3,14 @@
 #include <string>
 
 #include "app/convert.h"
-#include "app/mainform.h"
+#include "app/pagehost.h"
+#include "automation/variant.h"
 #include "journals/excel_helpers.h"
 #include "journals/journaltext.h"
 #include "link/modbus.h"
 #include "platform/systime.h"
+#include "vcl/dialogs.h"
+#include "vcl/grids.h"
 
 namespace {
 
@@ -38,8 +41,8 @@ struct Header {
   String Feeder;     // registers 248 to 255
 };
 
-Header ReadHeader(const TForm1& f) {
-  const Registers regs{f.Device};
+Header ReadHeader(const TPageHost& f) {
+  const Registers regs{f.Terminal()};
   Header h;
   h.ModelName = RawRegsText(regs, 0, 5);
   h.SpecText = RawRegsText(regs, 6, 7);
@@ -58,7 +61,7 @@ bool HasStationNames(int deviceType) { return deviceType == 8 || deviceType == 1
 
 // The title and the model name beside it, then from specRow on the
 // specification text, the serial number and the download time.
-void WriteIdentity(TForm1& f, const Header& h, const char* title, int specRow) {
+void WriteIdentity(TPageHost& f, const Header& h, const char* title, int specRow) {
   SetExcelCell(f, 1, 2, title);
   SetExcelCell(f, specRow, 2, "Спецификация");
   SetExcelCell(f, specRow + 1, 2, "Серийный номер");
@@ -73,7 +76,7 @@ void WriteIdentity(TForm1& f, const Header& h, const char* title, int specRow) {
 }
 
 // The station and feeder names in rows 2 and 3.
-void WriteNames(TForm1& f, const Header& h, const char* stationTitle, const char* feederTitle) {
+void WriteNames(TPageHost& f, const Header& h, const char* stationTitle, const char* feederTitle) {
   SetExcelCell(f, 2, 2, stationTitle);
   SetExcelCell(f, 3, 2, feederTitle);
   SetExcelCell(f, 2, 3, h.Station);
@@ -82,8 +85,8 @@ void WriteNames(TForm1& f, const Header& h, const char* stationTitle, const char
 
 }  // namespace
 
-void SaveExcelClick(TForm1& f) {
-  if (!f.SaveDialog2->Execute()) return;
+void SaveExcelClick(TPageHost& f) {
+  if (!f.ExportDialog()->Execute()) return;
   RunExcelExport(f, [&f] {
     const Header h = ReadHeader(f);
     // Column widths 1 to 17.
@@ -97,15 +100,15 @@ void SaveExcelClick(TForm1& f) {
     for (int c = 15; c <= 17; ++c) SetExcelColumnWidth(f, c, 4);
     SetExcelTextFormat(f, 1, 2);
     SetExcelBold(f, 1, 2);
-    f.ExcelApp.OlePropertyGet("Worksheets")
+    f.ExportApp().OlePropertyGet("Worksheets")
         .OlePropertyGet("Item", 1)
         .OlePropertyGet("Range", "A1:AD200")
         .OlePropertyGet("Font")
         .OlePropertySet("Size", 8);
     WriteIdentity(f, h, "Журнал аварий", 4);
-    const bool names = HasStationNames(f.DeviceType);
+    const bool names = HasStationNames(f.TerminalType());
     if (names) WriteNames(f, h, "Назв ст./подст.", "Назв прис.");
-    TStringGrid* grid = f.Reestr;
+    TStringGrid* grid = f.Grid(HostGrid::Reestr);
     // Sixteen titles for the other variants, whatever the grid's width.
     const int titles = names ? grid->ColCount() : 16;
     for (int c = 0; c < titles; ++c) SetExcelCell(f, 8, c + 1, grid->Cells(c, 0));
@@ -117,8 +120,8 @@ void SaveExcelClick(TForm1& f) {
   });
 }
 
-void SaveExcel_SbClick(TForm1& f) {
-  if (!f.SaveDialog2->Execute()) return;
+void SaveExcel_SbClick(TPageHost& f) {
+  if (!f.ExportDialog()->Execute()) return;
   RunExcelExport(f, [&f] {
     const Header h = ReadHeader(f);
     SetExcelColumnWidth(f, 1, 5);
@@ -128,12 +131,12 @@ void SaveExcel_SbClick(TForm1& f) {
     SetExcelTextFormat(f, 1, 2);
     SetExcelBold(f, 1, 2);
     WriteIdentity(f, h, "Журнал событий", 6);
-    if (f.DeviceType == 8) WriteNames(f, h, "Назв. станц.", "Назв. прис.");
+    if (f.TerminalType() == 8) WriteNames(f, h, "Назв. станц.", "Назв. прис.");
     SetExcelCell(f, 11, 1, "N пп");
     SetExcelCell(f, 11, 2, "Дата события");
     SetExcelCell(f, 11, 3, "Название события");
     SetExcelCell(f, 11, 4, "Новое значение");
-    TStringGrid* grid = f.ReestrSb;
+    TStringGrid* grid = f.Grid(HostGrid::ReestrSb);
     for (int i = 0; i < grid->RowCount() - 1; ++i) {
       SetExcelTextFormat(f, i + 12, 4);
       for (int c = 0; c <= 3; ++c) SetExcelCell(f, i + 12, c + 1, grid->Cells(c, i + 1));
@@ -141,8 +144,8 @@ void SaveExcel_SbClick(TForm1& f) {
   });
 }
 
-void SaveExcel_RPNClick(TForm1& f) {
-  if (!f.SaveDialog2->Execute()) return;
+void SaveExcel_RPNClick(TPageHost& f) {
+  if (!f.ExportDialog()->Execute()) return;
   RunExcelExport(f, [&f] {
     const Header h = ReadHeader(f);
     for (int c = 1; c <= 5; ++c) SetExcelColumnWidth(f, c, 25);
@@ -156,7 +159,7 @@ void SaveExcel_RPNClick(TForm1& f) {
     SetExcelCell(f, 2, 2, h.SpecText);
     SetExcelCell(f, 2, 3, h.Serial);
     SetExcelCell(f, 5, 3, ExportTimeText());
-    TStringGrid* grid = f.Reestr_RPN;
+    TStringGrid* grid = f.Grid(HostGrid::Reestr_RPN);
     for (int c = 0; c <= 14; ++c) SetExcelCell(f, 7, c + 1, grid->Cells(c, 0));
     for (int i = 0; i < grid->RowCount() - 1; ++i) {
       SetExcelTextFormat(f, i + 8, 4);
@@ -166,15 +169,16 @@ void SaveExcel_RPNClick(TForm1& f) {
   });
 }
 
-TJournalExports::TJournalExports(TForm1& main) : TMainPage(main) {
+TJournalExports::TJournalExports(TPageHost& host) : TMainPage(host) {
   const struct {
     const char* button;
-    void (*handler)(TForm1&);
+    void (*handler)(TPageHost&);
   } exports[] = {
       {"SaveExcel", &SaveExcelClick},
       {"SaveExcel_Sb", &SaveExcel_SbClick},
       {"SaveExcel_RPN", &SaveExcel_RPNClick},
   };
   for (const auto& e : exports)
-    if (auto* b = main.Find<TControl>(e.button)) b->OnClick = [this, h = e.handler](TObject*) { h(Main); };
+    if (auto* b = host.Window().Find<TControl>(e.button))
+      b->OnClick = [this, h = e.handler](TObject*) { h(Host); };
 }

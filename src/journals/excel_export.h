@@ -3,15 +3,15 @@
 // sees it under a header that names the open terminal.
 #include "app/page.h"
 
-class TForm1;
+class TPageHost;
 
-void SaveExcelClick(TForm1& f);      // fault journal, Reestr
-void SaveExcel_SbClick(TForm1& f);   // event journal, ReestrSb
-void SaveExcel_RPNClick(TForm1& f);  // tap-changer journal, Reestr_RPN
+void SaveExcelClick(TPageHost& f);      // fault journal, Reestr
+void SaveExcel_SbClick(TPageHost& f);   // event journal, ReestrSb
+void SaveExcel_RPNClick(TPageHost& f);  // tap-changer journal, Reestr_RPN
 
 // Sets the OnClick of the journal pages' export buttons (registered after
 // the journal page, which creates them).
 class TJournalExports : public TMainPage {
  public:
-  explicit TJournalExports(TForm1& main);
+  explicit TJournalExports(TPageHost& host);
 };

@@ -7,35 +7,35 @@
 
 #include "platform/text.h"
 
-class TForm1;
+class TPageHost;
 
 // Attaches to the running "Excel.Application" or starts one, adds a
 // workbook (path empty) or opens path, and takes its sheet 1. Shows its own
 // messages and returns false when it got no application or no sheet; the
 // caller then stops (ReleaseExcel).
-bool OpenExcelWorkbook(TForm1& f, const String& path);
+bool OpenExcelWorkbook(TPageHost& f, const String& path);
 // Sets the Value of ExcelSheet's cell (row, col), both from 1, to text up to
 // its first zero byte. Swallows every failure.
-void SetExcelCell(TForm1& f, int row, int col, const String& text);
+void SetExcelCell(TPageHost& f, int row, int col, const String& text);
 
 // Formatting through the application (its active sheet). An automation
 // error leaves them.
-void SetExcelColumnWidth(TForm1& f, int col, int width);
-void SetExcelColumnWidth(TForm1& f, int col, double width);
-void SetExcelTextFormat(TForm1& f, int row, int col);
-void SetExcelBold(TForm1& f, int row, int col);
+void SetExcelColumnWidth(TPageHost& f, int col, int width);
+void SetExcelColumnWidth(TPageHost& f, int col, double width);
+void SetExcelTextFormat(TPageHost& f, int row, int col);
+void SetExcelBold(TPageHost& f, int row, int col);
 
 // Opens a new workbook and runs fill. An error escaping fill is shown as an
 // escaped error would be, and the workbook is closed unsaved. Otherwise the
 // workbook is saved under SaveDialog2's InitialDir + FileName and closed
 // (SaveAndCloseExcelWorkbook). Every reference is released at the end.
-void RunExcelExport(TForm1& f, const std::function<void()>& fill);
+void RunExcelExport(TPageHost& f, const std::function<void()>& fill);
 
 // Saves the added workbook under path. After a failed save "Не забудьте
 // сохранить сделанные изменения !" and SaveDialog2 again (it still holds the
 // failed name): OK tries again with the new name, Cancel goes on. Then the
 // close ("Не забудьте сами закрыть Excel." when it fails) and the release.
-void SaveAndCloseExcelWorkbook(TForm1& f, const String& path);
+void SaveAndCloseExcelWorkbook(TPageHost& f, const String& path);
 
 // Empties ExcelSheet, ExcelBook and ExcelApp, in that order.
-void ReleaseExcel(TForm1& f);
+void ReleaseExcel(TPageHost& f);

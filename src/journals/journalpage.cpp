@@ -1,24 +1,26 @@
 #include "journals/journalpage.h"
 
-#include "app/mainform.h"
 #include "app/modeltable.h"
+#include "app/pagehost.h"
 #include "app/placement.h"
 #include "link/modbus.h"
 #include "link/thread.h"
 #include "vcl/dialogs.h"
+#include "vcl/forms.h"
+#include "vcl/grids.h"
 
 namespace {
 
 constexpr const char* InputsNote =
     "*- дискретные входы и выходы считаются с лево на право начиная с первого входа либо выхода";
 
-TButton* LoadButton(TForm1& f, TWinControl* sheet, const char* name, int left, int top) {
+TButton* LoadButton(TForm& f, TWinControl* sheet, const char* name, int left, int top) {
   TButton* b = PlaceCaptioned<TButton>(&f, sheet, name, "Загрузка журнала", left, top, 150, 25);
   b->Font()->SetStyle({fsBold});
   return b;
 }
 
-TLabel* StatusLabel(TForm1& f, TWinControl* sheet, const char* name, int left, int top) {
+TLabel* StatusLabel(TForm& f, TWinControl* sheet, const char* name, int left, int top) {
   TLabel* l = PlaceLabel(&f, sheet, name, "Загрузка", left, top);
   l->Font()->SetStyle({fsBold});
   l->Font()->SetColor(clRed);
@@ -26,7 +28,7 @@ TLabel* StatusLabel(TForm1& f, TWinControl* sheet, const char* name, int left, i
   return l;
 }
 
-TButton* ExportButton(TForm1& f, TWinControl* sheet, const char* name, int left, int top) {
+TButton* ExportButton(TForm& f, TWinControl* sheet, const char* name, int left, int top) {
   TButton* b = PlaceCaptioned<TButton>(&f, sheet, name, "Сохранить в файл", left, top, 150, 25);
   b->SetEnabled(false);
   return b;
@@ -34,25 +36,25 @@ TButton* ExportButton(TForm1& f, TWinControl* sheet, const char* name, int left,
 
 }  // namespace
 
-TJournalPage::TJournalPage(TForm1& main) : TMainPage(main) {
-  TForm1& f = main;
+TJournalPage::TJournalPage(TPageHost& host) : TMainPage(host) {
+  TForm& f = host.Window();
   // Fault journal: buttons and note above the grid (it starts at 40 and
   // reaches the bottom of the page, so a note below it would be hidden).
-  Reestr_Load = LoadButton(f, f.TabSheet6, "Reestr_Load", 8, 8);
-  SaveExcel = ExportButton(f, f.TabSheet6, "SaveExcel", 166, 8);
-  Reestr_Load_L = StatusLabel(f, f.TabSheet6, "Reestr_Load_L", 330, 13);
-  JournalNote = PlaceLabel(&f, f.TabSheet6, "JournalNote", InputsNote, 420, 13);
+  Reestr_Load = LoadButton(f, host.TabSheet(6), "Reestr_Load", 8, 8);
+  SaveExcel = ExportButton(f, host.TabSheet(6), "SaveExcel", 166, 8);
+  Reestr_Load_L = StatusLabel(f, host.TabSheet(6), "Reestr_Load_L", 330, 13);
+  JournalNote = PlaceLabel(&f, host.TabSheet(6), "JournalNote", InputsNote, 420, 13);
 
   // Event journal: the grid fills the top 400 pixels.
-  EventNote = PlaceLabel(&f, f.TabSheet11, "EventNote", InputsNote, 8, 404);
-  Reestr_Sb_Load = LoadButton(f, f.TabSheet11, "Reestr_Sb_Load", 8, 424);
-  SaveExcel_Sb = ExportButton(f, f.TabSheet11, "SaveExcel_Sb", 166, 424);
-  Reestr_Load_SB_L = StatusLabel(f, f.TabSheet11, "Reestr_Load_SB_L", 330, 429);
+  EventNote = PlaceLabel(&f, host.TabSheet(11), "EventNote", InputsNote, 8, 404);
+  Reestr_Sb_Load = LoadButton(f, host.TabSheet(11), "Reestr_Sb_Load", 8, 424);
+  SaveExcel_Sb = ExportButton(f, host.TabSheet(11), "SaveExcel_Sb", 166, 424);
+  Reestr_Load_SB_L = StatusLabel(f, host.TabSheet(11), "Reestr_Load_SB_L", 330, 429);
 
   // Tap-changer switching journal.
-  Reestr_RPN_Load = LoadButton(f, f.TabSheet14, "Reestr_RPN_Load", 8, 8);
-  SaveExcel_RPN = ExportButton(f, f.TabSheet14, "SaveExcel_RPN", 166, 8);
-  Reestr_RPN_Load_L = StatusLabel(f, f.TabSheet14, "Reestr_RPN_Load_L", 330, 13);
+  Reestr_RPN_Load = LoadButton(f, host.TabSheet(14), "Reestr_RPN_Load", 8, 8);
+  SaveExcel_RPN = ExportButton(f, host.TabSheet(14), "SaveExcel_RPN", 166, 8);
+  Reestr_RPN_Load_L = StatusLabel(f, host.TabSheet(14), "Reestr_RPN_Load_L", 330, 13);
 
   Reestr_Load->OnClick = [this](TObject* s) { Reestr_LoadClick(s); };
   Reestr_Sb_Load->OnClick = [this](TObject* s) { Reestr_Sb_LoadClick(s); };
@@ -64,28 +66,28 @@ TJournalPage::TJournalPage(TForm1& main) : TMainPage(main) {
   Timer5->SetInterval(10);
   Timer5->OnTimer = [this](TObject* s) { Timer5Timer(s); };
 
-  f.Evens_Erase->OnClick = [this](TObject* s) { Evens_EraseClick(s); };
-  f.Alam_Erase->OnClick = [this](TObject* s) { Alam_EraseClick(s); };
-  f.Osc_Erase->OnClick = [this](TObject* s) { Osc_EraseClick(s); };
+  host.SetAction(HostAction::Evens_Erase, [this](TObject* s) { Evens_EraseClick(s); });
+  host.SetAction(HostAction::Alam_Erase, [this](TObject* s) { Alam_EraseClick(s); });
+  host.SetAction(HostAction::Osc_Erase, [this](TObject* s) { Osc_EraseClick(s); });
 }
 
 void TJournalPage::Reestr_LoadClick(TObject*) {
-  LoadJournal(ReadFaultJournalCommand, Main.Reestr, Reestr_Load_L, SaveExcel);
+  LoadJournal(ReadFaultJournalCommand, Host.Grid(HostGrid::Reestr), Reestr_Load_L, SaveExcel);
 }
 
 void TJournalPage::Reestr_Sb_LoadClick(TObject*) {
-  LoadJournal(ReadEventJournalCommand, Main.ReestrSb, Reestr_Load_SB_L, SaveExcel_Sb);
+  LoadJournal(ReadEventJournalCommand, Host.Grid(HostGrid::ReestrSb), Reestr_Load_SB_L, SaveExcel_Sb);
 }
 
 void TJournalPage::Reestr_RPN_LoadClick(TObject*) {
-  LoadJournal(ReadOltcJournalCommand, Main.Reestr_RPN, Reestr_RPN_Load_L, SaveExcel_RPN);
+  LoadJournal(ReadOltcJournalCommand, Host.Grid(HostGrid::Reestr_RPN), Reestr_RPN_Load_L, SaveExcel_RPN);
 }
 
 void TJournalPage::LoadJournal(int command, TStringGrid* grid, TLabel* status, TButton* exportButton) {
   const auto done = [this, command, status, exportButton](bool whole, int rows) {
     JournalRead(command, whole, rows, status, exportButton);
   };
-  if (!Main.StartJournalJob(command, grid, done)) return;
+  if (!Host.StartJournalJob(command, grid, done)) return;
   // No export of a grid the worker is filling.
   exportButton->SetEnabled(false);
   status->SetVisible(true);
@@ -105,15 +107,14 @@ void TJournalPage::Alam_EraseClick(TObject*) { EraseJournal(1); }
 void TJournalPage::Osc_EraseClick(TObject*) { EraseJournal(3); }
 
 void TJournalPage::EraseJournal(uint16_t journal) {
-  TForm1& f = Main;
-  if (!f.Device || f.EmulationMode) return;
+  if (!Host.Terminal() || Host.Emulating()) return;
   // The port belongs to the worker while it runs a command.
-  if (f.ThreadBusy && f.WaitForThread) f.WaitForThread(40);
-  if (f.ThreadBusy) return;
-  if (f.Device->EraseJournal(journal) < 0) {
-    f.AutoUpdate = 0;
+  if (Host.WorkerBusy()) Host.WaitForWorker(40);
+  if (Host.WorkerBusy()) return;
+  if (Host.Terminal()->EraseJournal(journal) < 0) {
+    Host.SetAutoUpdateState(0);
     Application->MessageBox("Терминал не отвечает", "", MB_OK);
-    f.Auto->SetCaption("Автообновление");
+    Host.AutoUpdateOff();
   }
 }
 

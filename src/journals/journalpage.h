@@ -15,7 +15,7 @@ class TTimer;
 
 class TJournalPage : public TMainPage {
  public:
-  explicit TJournalPage(TForm1& main);
+  explicit TJournalPage(TPageHost& host);
 
   TButton *Reestr_Load, *Reestr_Sb_Load, *Reestr_RPN_Load;
   TLabel *Reestr_Load_L, *Reestr_Load_SB_L, *Reestr_RPN_Load_L;

@@ -5,7 +5,7 @@
 
 #include "app/dialogs.h"
 #include "app/fileexists.h"
-#include "app/mainform.h"
+#include "app/pagehost.h"
 #include "link/launchers.h"
 #include "link/modbus.h"
 #include "link/thread.h"
@@ -24,28 +24,28 @@ bool AnyOfSetExists(const String& base) {
 }  // namespace
 
 void TOscPage::OscillogDblClick(TObject*) {
-  TStringGrid* grid = Main.Oscillog;
+  TStringGrid* grid = Host.Grid(HostGrid::Oscillog);
   if (grid->Cells(0, 1).empty()) return;
   String base;
   for (;;) {
     if (!SaveDialog3->Execute()) return;
     base = osc::BasePath(SaveDialog3->FileName());
     if (!AnyOfSetExists(base)) break;
-    if (!Form8) CreateStartupDialogs(&Main);
+    if (!Form8) CreateStartupDialogs(&Host.Window());
     Form8->ShowModal();
     if (Form8->ReplaceConfirmed) break;
   }
-  Main.OscBasePath = base;
-  if (Main.EmulationMode) return;
+  OscBasePath = base;
+  if (Host.Emulating()) return;
 
-  TLinkHost& host = Main.LinkHost;
-  if (!WaitForIdleThread(host, &Main)) return;
+  TLinkHost& host = Host.Link();
+  if (!Host.WaitForIdleWorker()) return;
   ShowBusy(host, true);
   const int row = grid->Row();
   ResumeWorker(host, [&](Tread_Modbus& t) {
-    FillBusyRequest(host, t, Download, Main.Timer8);
+    FillBusyRequest(host, t, Download, host.PageDone);
     t.ProgressBar = OscillogBar;
-    t.OscBasePath = Main.OscBasePath;
+    t.OscBasePath = OscBasePath;
     t.OscRow = row;
   });
   ArmWatchdog(host, DownloadWatchdogMs);

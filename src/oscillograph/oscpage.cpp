@@ -5,8 +5,8 @@
 
 #include "app/convert.h"
 #include "app/helpers.h"
-#include "app/mainform.h"
 #include "app/modeltable.h"
+#include "app/pagehost.h"
 #include "app/pagerequest.h"
 #include "app/placement.h"
 #include "app/protocolrows.h"
@@ -17,6 +17,8 @@
 #include "vcl/comctrls.h"
 #include "vcl/dialogs.h"
 #include "vcl/extctrls.h"
+#include "vcl/forms.h"
+#include "vcl/grids.h"
 #include "vcl/stdctrls.h"
 
 namespace {
@@ -111,15 +113,17 @@ String BasePath(const String& fileName) {
 
 }  // namespace osc
 
-TOscPage::TOscPage(TForm1& main) : TMainPage(main) {
-  OscButton = PlaceCaptioned<TButton>(&main, main.TabSheet7, "OscButton", "Загрузка журнала", 8, 8,
+TOscPage::TOscPage(TPageHost& host) : TMainPage(host) {
+  TForm& main = host.Window();
+  OscButton = PlaceCaptioned<TButton>(&main, host.TabSheet(7), "OscButton", "Загрузка журнала", 8, 8,
                                       150, 25);
   OscButton->OnClick = [this](TObject* s) { OscButtonClick(s); };
   OscButton->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { MTZ_1_S_CKeyDown(s, k, sh); };
-  main.Oscillog->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { MTZ_1_S_CKeyDown(s, k, sh); };
-  main.Oscillog->OnDblClick = [this](TObject* s) { OscillogDblClick(s); };
+  TStringGrid* list = host.Grid(HostGrid::Oscillog);
+  list->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { MTZ_1_S_CKeyDown(s, k, sh); };
+  list->OnDblClick = [this](TObject* s) { OscillogDblClick(s); };
 
-  OscillogBar = PlaceControl<TProgressBar>(&main, main.TabSheet7, "OscillogBar", 170, 12, 226, 17);
+  OscillogBar = PlaceControl<TProgressBar>(&main, host.TabSheet(7), "OscillogBar", 170, 12, 226, 17);
   SaveDialog3 = new TSaveDialog(&main);
   SaveDialog3->SetName("SaveDialog3");
   SaveDialog3->SetFilter("COMTRADE|*.cfg");
@@ -127,18 +131,18 @@ TOscPage::TOscPage(TForm1& main) : TMainPage(main) {
   CreateSettingsGroup();
   CreateStartBoxes();
 
-  main.SetPageHandler(PageOp::RequestOscSettings, [this](int, int) { RequestOscSettings(); });
-  main.SetPageHandler(PageOp::ShowOscSettings, [this](int, int) { ShowOscSettings(); });
+  host.SetPageHandler(PageOp::RequestOscSettings, [this](int, int) { RequestOscSettings(); });
+  host.SetPageHandler(PageOp::ShowOscSettings, [this](int, int) { ShowOscSettings(); });
   // The measurement page's layout of the MN5 family offers the repeat start.
-  if (auto* measure = main.Page<TMeasurePage>()) {
+  if (auto* measure = host.Page<TMeasurePage>()) {
     measure->Later.OScPovtStart_L = OScPovtStart_L;
     measure->Later.OScPovtStart_B = OScPovtStart_B;
   }
 }
 
 void TOscPage::CreateSettingsGroup() {
-  TForm1& m = Main;
-  GroupBox6 = PlaceCaptioned<TGroupBox>(&m, m.TabSheet7, "GroupBox6", "Параметры осциллографа", 410,
+  TForm& m = Host.Window();
+  GroupBox6 = PlaceCaptioned<TGroupBox>(&m, Host.TabSheet(7), "GroupBox6", "Параметры осциллографа", 410,
                                         0, 440, 500);
   const auto enter = [this](TWinControl* c) {
     c->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { MTZ_1_S_CKeyDown(s, k, sh); };
@@ -171,7 +175,7 @@ void TOscPage::CreateSettingsGroup() {
 }
 
 void TOscPage::CreateStartBoxes() {
-  TForm1& m = Main;
+  TForm& m = Host.Window();
   constexpr const char* kTitle = "Старт осциллографа по:";
   const auto enter = [this](TCheckBox* c) {
     c->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { MTZ_1_S_CKeyDown(s, k, sh); };
@@ -210,12 +214,12 @@ void TOscPage::CreateStartBoxes() {
   MN5In_Oscillog_G->SetVisible(false);
 }
 
-void TOscPage::RequestOscSettings() { RequestPageRead(Main, SettingsRead); }
+void TOscPage::RequestOscSettings() { Host.ReadPage(SettingsRead); }
 
 void TOscPage::ShowOscSettings() {
-  if (!Main.Device) return;
-  const RegWord* img = Main.Device->RegImage;
-  const int type = Main.DeviceType;
+  if (!Host.Terminal()) return;
+  const RegWord* img = Host.Terminal()->RegImage;
+  const int type = Host.TerminalType();
   Oscillog_Befor_L->SetCaption(osc::BeforeCaption(type));
   if (type == 0) {
     // The M5 save does not write 1286: no choice to show.
@@ -230,7 +234,7 @@ void TOscPage::ShowOscSettings() {
   Oscillog_all_T->SetText(platform::FloatToStr(img[LengthReg] * 0.1));
   Oscillog_Befor_T->SetText(platform::FloatToStr(img[BeforeReg] * 0.1));
 
-  const OscStartTable& boxes = Main.OscStartBoxes;
+  const OscStartTable& boxes = OscStartBoxes;
   for (const MaskRange& m : MasksOf(type)) {
     const uint16_t value = img[m.reg];
     for (int bit = 0; bit < 16; ++bit) {
@@ -255,12 +259,12 @@ void TOscPage::Oscillog_all_GUpClick(TObject*) {
 }
 
 void TOscPage::Oscillog_Befor_GDownClick(TObject*) {
-  const double max = osc::BeforeSpinMax(Main.DeviceType);
+  const double max = osc::BeforeSpinMax(Host.TerminalType());
   StepEdit(Oscillog_Befor_T, StepValueDown(Oscillog_Befor_T->Text(), max, 0.1, 0.1));
 }
 
 void TOscPage::Oscillog_Befor_GUpClick(TObject*) {
-  const double max = osc::BeforeSpinMax(Main.DeviceType);
+  const double max = osc::BeforeSpinMax(Host.TerminalType());
   StepEdit(Oscillog_Befor_T, StepValueUp(Oscillog_Befor_T->Text(), max, 0.1, 0.1));
 }
 
@@ -277,8 +281,8 @@ bool TOscPage::ReadTenths(TEdit* edit, double lo, double hi, uint16_t& tenths) {
 }
 
 void TOscPage::SaveOscClick(TObject*) {
-  if (!SaveGateOpen(Main) || !Main.Device) return;
-  const int type = Main.DeviceType;
+  if (!SaveGateOpen(Host) || !Host.Terminal()) return;
+  const int type = Host.TerminalType();
   const std::span<const MaskRange> masks = MasksOf(type);
   if (masks.empty()) return;
 
@@ -294,7 +298,7 @@ void TOscPage::SaveOscClick(TObject*) {
   // The new block in local words; the image changes only through the queue
   // (emulation) or the read that follows the write.
   std::array<uint16_t, 4> mask{};
-  const OscStartTable& boxes = Main.OscStartBoxes;
+  const OscStartTable& boxes = OscStartBoxes;
   for (const MaskRange& m : masks) {
     for (int bit = 0; bit < 16; ++bit) {
       TCheckBox* c = boxes.At(m.reg, bit);
@@ -303,18 +307,16 @@ void TOscPage::SaveOscClick(TObject*) {
     }
   }
 
-  if (!PasswordAccepted(Main)) return;
+  if (!Host.AcceptPassword()) return;
 
   const auto queue = [this](uint16_t reg, uint16_t value) {
-    Main.QueueRegisterWrite(Main.WriteAddrList.data(), Main.WriteValueList.data(), value, reg,
-                            Main.WriteCount);
+    Host.QueueWrite(reg, value);
   };
   if (type != 0) queue(RepeatReg, static_cast<uint16_t>(repeat));
   queue(LengthReg, length);
   queue(BeforeReg, before);
   for (const MaskRange& m : masks) queue(m.reg, mask[m.reg - FirstMaskReg]);
-  Main.StartWriteJob(Main.Timer8, Osc_Wr, Main.WriteCount, Main.WriteValueList.data(),
-                     Main.WriteAddrList.data(), SettingsRead);
+  Host.StartQueuedWrite(Osc_Wr, SettingsRead);
 }
 
 void TOscPage::MTZ_1_S_CKeyDown(TObject* Sender, uint16_t& Key, TShiftState) {
@@ -322,13 +324,13 @@ void TOscPage::MTZ_1_S_CKeyDown(TObject* Sender, uint16_t& Key, TShiftState) {
 }
 
 void TOscPage::OscButtonClick(TObject*) {
-  Main.StartJournalJob(ListRead, Main.Oscillog, nullptr);
+  Host.StartJournalJob(ListRead, Host.Grid(HostGrid::Oscillog), nullptr);
 }
 
 // OscButton is enabled only when it has a list read to run.
 void TOscPage::EnableOscButton(bool on) { OscButton->SetEnabled(on && OscButton->OnClick); }
 
-TCheckBox* TOscPage::FindStartBox(const String& name) const { return Main.Find<TCheckBox>(name); }
+TCheckBox* TOscPage::FindStartBox(const String& name) const { return Host.Window().Find<TCheckBox>(name); }
 
 void TOscPage::ShowStartBoxes(std::initializer_list<const char*> names, bool on) const {
   for (const char* n : names)
@@ -338,7 +340,7 @@ void TOscPage::ShowStartBoxes(std::initializer_list<const char*> names, bool on)
 // The page's part of the configuration pages' set-up: the start boxes of the
 // variant and the table of start bits behind them.
 void TOscPage::ConfigPagesPart(int code) {
-  OscStartTable& table = Main.OscStartBoxes;
+  OscStartTable& table = OscStartBoxes;
   // The start boxes of an earlier terminal must not stay in the table.
   table.Clear();
   if (code == DevM5 || code == DevMN8)
@@ -518,15 +520,15 @@ constexpr int MN5Inputs[] = {3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
 std::vector<const TCheckBox*> TOscPage::ProtocolTriggerBoxes(bool mn5) const {
   std::vector<const TCheckBox*> out;
   if (mn5)
-    for (const char* n : MN5Triggers) out.push_back(&ProtocolBox(Main, n));
+    for (const char* n : MN5Triggers) out.push_back(&ProtocolBox(Host.Window(), n));
   else
-    for (const char* n : M5Triggers) out.push_back(&ProtocolBox(Main, n));
+    for (const char* n : M5Triggers) out.push_back(&ProtocolBox(Host.Window(), n));
   return out;
 }
 
 std::vector<TOscPage::ProtocolInputBox> TOscPage::ProtocolInputBoxes(bool mn5) const {
   std::vector<ProtocolInputBox> out;
   for (int n : mn5 ? std::span<const int>(MN5Inputs) : std::span<const int>(M5Inputs))
-    out.push_back({n, &ProtocolBox(Main, (mn5 ? "MN5DI" : "DI") + std::to_string(n) + "_C")});
+    out.push_back({n, &ProtocolBox(Host.Window(), (mn5 ? "MN5DI" : "DI") + std::to_string(n) + "_C")});
   return out;
 }

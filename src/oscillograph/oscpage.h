@@ -9,6 +9,7 @@
 
 #include "app/page.h"
 #include "oscillograph/listreader.h"
+#include "oscillograph/oscstart.h"
 #include "platform/text.h"
 #include "vcl/types.h"
 
@@ -26,7 +27,7 @@ class Tread_Modbus;
 
 class TOscPage : public TMainPage {
  public:
-  explicit TOscPage(TForm1& main);
+  explicit TOscPage(TPageHost& host);
   void OnTerminalOpened(const TerminalOpened& t) override;
   void OnRefreshDone(const RefreshDone& r) override;
 
@@ -48,6 +49,11 @@ class TOscPage : public TMainPage {
   TLabel* Osc_Wr;
   TProgressBar* OscillogBar;
   TSaveDialog* SaveDialog3;
+
+  // Oscillograph start bit -> its check box (ConfigPagesPart).
+  OscStartTable OscStartBoxes;
+  // The file set the last download was saved as, without extension.
+  String OscBasePath;
 
   // The page's part of the configuration pages' set-up: the start boxes of
   // the variant and the table of start bits behind them.

@@ -5,8 +5,8 @@
 
 #include "app/dialogs.h"
 #include "app/fileexists.h"
-#include "app/mainform.h"
 #include "app/modeltable.h"
+#include "app/pagehost.h"
 #include "app/savegate.h"
 #include "link/modbus.h"
 #include "pages/m5/m5page.h"
@@ -15,6 +15,7 @@
 #include "settingsfile/uploadform.h"
 #include "settingsfile/ustformat.h"
 #include "vcl/dialogs.h"
+#include "vcl/forms.h"
 
 namespace {
 
@@ -58,9 +59,9 @@ String OpenModelText(const TMODBUS& device, int deviceType) {
 // What a saved file holds: the image, and for an emulated terminal (whose
 // image names no model the table knows) the model text of its variant in
 // registers 0-5, so that a load can tell which terminal the file is for.
-ustfile::UstImage SavedImage(const TForm1& main) {
-  ustfile::UstImage image = CopyImage(*main.Device);
-  const ModelNameRow* row = main.EmulationMode ? FamilyModelRow(main.DeviceType) : nullptr;
+ustfile::UstImage SavedImage(const TPageHost& host) {
+  ustfile::UstImage image = CopyImage(*host.Terminal());
+  const ModelNameRow* row = host.Emulating() ? FamilyModelRow(host.TerminalType()) : nullptr;
   if (row) ustfile::SetModelRegisters(image, row->name);
   return image;
 }
@@ -87,15 +88,16 @@ bool FileModelAccepted(const ustfile::UstReadResult& read, const TMODBUS& device
 
 }  // namespace
 
-TSettingsFilePage::TSettingsFilePage(TForm1& main) : TMainPage(main) {
+TSettingsFilePage::TSettingsFilePage(TPageHost& host) : TMainPage(host) {
+  TForm& main = host.Window();
   SaveDialog1 = new TSaveDialog(&main);
   SaveDialog1->SetName("SaveDialog1");
   SaveDialog1->SetFilter("Сохранение уставок (*.ust)|*ust");
   OpenDialog1 = new TOpenDialog(&main);
   OpenDialog1->SetName("OpenDialog1");
   OpenDialog1->SetFilter("File (*.ust)|*ust");
-  main.N6->OnClick = [this](TObject* s) { N6Click(s); };
-  main.N5->OnClick = [this](TObject* s) { N5Click(s); };
+  host.SetAction(HostAction::N6, [this](TObject* s) { N6Click(s); });
+  host.SetAction(HostAction::N5, [this](TObject* s) { N5Click(s); });
 }
 
 bool TSettingsFilePage::ChooseSavePath(String& path) {
@@ -111,22 +113,22 @@ bool TSettingsFilePage::ChooseSavePath(String& path) {
 }
 
 void TSettingsFilePage::N6Click(TObject*) {
-  if (!Main.Device || !SaveGateOpen(Main)) return;
+  if (!Host.Terminal() || !SaveGateOpen(Host)) return;
   String path;
   if (!ChooseSavePath(path)) return;
   // The whole file is replaced, so no section of an older file survives.
   String reason;
-  if (!platform::ReplaceFileContent(path, ustfile::UstFileText(SavedImage(Main)), &reason)) {
+  if (!platform::ReplaceFileContent(path, ustfile::UstFileText(SavedImage(Host)), &reason)) {
     ShowSaveFailure(SaveFailureText("файл " + path, reason));
     ShowFileError();
   }
 }
 
 void TSettingsFilePage::N5Click(TObject*) {
-  if (!Main.Device || !SaveGateOpen(Main)) return;
+  if (!Host.Terminal() || !SaveGateOpen(Host)) return;
   if (!OpenDialog1->Execute()) return;
-  if (!PasswordAccepted(Main)) return;
-  TMODBUS* device = Main.Device;
+  if (!Host.AcceptPassword()) return;
+  TMODBUS* device = Host.Terminal();
   if (!device) return;
   // Read and convert the whole file before anything changes; a file far
   // larger than any real one is not read at all.
@@ -137,29 +139,29 @@ void TSettingsFilePage::N5Click(TObject*) {
     return;
   }
   ustfile::UstImage image = CopyImage(*device);
-  const ustfile::UstReadResult read = ustfile::ReadUstFile(bytes, Main.DeviceType, image);
+  const ustfile::UstReadResult read = ustfile::ReadUstFile(bytes, Host.TerminalType(), image);
   if (read.Error != ustfile::UstReadError::Ok) {
     ShowFileError();
     return;
   }
-  if (!FileModelAccepted(read, *device, Main.DeviceType)) return;
+  if (!FileModelAccepted(read, *device, Host.TerminalType())) return;
   // Auto-update goes on while the dialogs are open: a poll started meanwhile
   // would write over the loaded registers, so it ends first.
-  if (Main.ThreadBusy && Main.WaitForThread) Main.WaitForThread(40);
-  if (Main.ThreadBusy) {
+  if (Host.WorkerBusy()) Host.WaitForWorker(40);
+  if (Host.WorkerBusy()) {
     Application->MessageBox("Терминал не отвечает", "", MB_OK);
     return;
   }
   // The dialogs run event loops: the terminal may have been closed meanwhile.
-  if (Main.Device != device) return;
+  if (Host.Terminal() != device) return;
   // The file again, over the image as the poll left it.
   image = CopyImage(*device);
-  ustfile::ReadUstFile(bytes, Main.DeviceType, image);
+  ustfile::ReadUstFile(bytes, Host.TerminalType(), image);
   for (size_t r = ustfile::FirstLoadedRegister; r < ImageWords(*device); ++r)
     device->RegImage[r] = image[r];
 
-  if (!Main.EmulationMode) {
-    std::unique_ptr<TForm5> upload(new TForm5(&Main, Main));
+  if (!Host.Emulating()) {
+    std::unique_ptr<TForm5> upload(new TForm5(&Host.Window(), Host));
     upload->CollectChangedSettings();
     upload->ShowModal();
     if (upload->JobRunning()) {
@@ -183,18 +185,18 @@ void TSettingsFilePage::RecoverFailedUpload(int error) {
   // Acknowledged writes are in DevImage too; the rest never reached the
   // terminal and must not show as its values. Timer7, switched on by the
   // upload window, redisplays the pages.
-  if (TMODBUS* device = Main.Device)
+  if (TMODBUS* device = Host.Terminal())
     for (size_t r = ustfile::FirstLoadedRegister; r < ImageWords(*device); ++r)
       device->RegImage[r] = device->DevImage[r];
 }
 
 void TSettingsFilePage::RefreshAfterLoad() {
-  const int code = Main.DeviceType;
+  const int code = Host.TerminalType();
   const bool m5Family = code == 0 || code == 1 || code == 3;
   // In emulation every variant is redisplayed at once from the image; on a
   // terminal the upload's completion has done that for the others.
-  if (Main.EmulationMode || m5Family || code == 2) Main.SpeedButton11Click(nullptr);
-  TM5Page* m5 = Main.Page<TM5Page>();
+  if (Host.Emulating() || m5Family || code == 2) Host.RefreshNow();
+  TM5Page* m5 = Host.Page<TM5Page>();
   if (!m5 || !(m5Family || code == 2)) return;
   m5->ListBox1Click(nullptr);
   if (m5Family) m5->ListBox2Click(nullptr);

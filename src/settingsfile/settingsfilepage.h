@@ -12,7 +12,7 @@ class TSaveDialog;
 
 class TSettingsFilePage : public TMainPage {
  public:
-  explicit TSettingsFilePage(TForm1& main);
+  explicit TSettingsFilePage(TPageHost& host);
 
   TSaveDialog* SaveDialog1;
   TOpenDialog* OpenDialog1;

@@ -1,10 +1,10 @@
 #include "settingsfile/uploadform.h"
 
-#include "app/mainform.h"
+#include "app/pagehost.h"
 #include "link/modbus.h"
 #include "settingsfile/uploadlist.h"
 
-TForm5::TForm5(TComponent* Owner, TForm1& main) : TForm(Owner), main_(main) {
+TForm5::TForm5(TComponent* Owner, TPageHost& host) : TForm(Owner), host_(host) {
   SetName("Form5");
   SetCaption("Загрузка в устройство");
   SetBorderIcons({});
@@ -43,19 +43,17 @@ void TForm5::FormCreate(TObject*) {
 }
 
 void TForm5::CollectChangedSettings() {
-  TMODBUS* device = main_.Device;
+  TMODBUS* device = host_.Terminal();
   if (device) {
-    for (uint16_t r : ustfile::UploadRegisters(main_.DeviceType)) {
+    for (uint16_t r : ustfile::UploadRegisters(host_.TerminalType())) {
       if (r >= device->RegCount) continue;
-      main_.QueueRegisterWrite(main_.WriteAddrList.data(), main_.WriteValueList.data(),
-                               device->RegImage[r], r, main_.WriteCount);
+      host_.QueueWrite(r, device->RegImage[r]);
     }
   }
-  main_.StartLoadJob(Timer1, ProgressBar1, main_.WriteCount, main_.WriteValueList.data(),
-                     main_.WriteAddrList.data());
+  host_.StartQueuedLoad(Timer1, ProgressBar1);
   // Started: the thread is busy, or already done and has switched Timer1 on
   // (it does that before it clears ThreadBusy).
-  running_ = main_.ThreadBusy != 0 || Timer1->Enabled();
+  running_ = host_.WorkerBusy() || Timer1->Enabled();
 }
 
 // A job that never started (the wait for the thread gave up) or has already
@@ -68,7 +66,7 @@ void TForm5::Timer1Timer(TObject*) {
   Timer1->SetEnabled(false);
   running_ = false;
   // Reported by the settings file's load, not by the redisplay on Timer7.
-  error_ = main_.ThreadError.exchange(0);
-  main_.Timer7->SetEnabled(true);
+  error_ = host_.TakeWorkerError();
+  host_.CompleteFullRead();
   Close();
 }

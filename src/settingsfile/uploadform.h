@@ -8,11 +8,11 @@
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
 
-class TForm1;
+class TPageHost;
 
 class TForm5 : public TForm {
  public:
-  TForm5(TComponent* Owner, TForm1& main);
+  TForm5(TComponent* Owner, TPageHost& host);
 
   TLabel* Label1;
   TProgressBar* ProgressBar1;  // moved by the worker thread
@@ -30,7 +30,7 @@ class TForm5 : public TForm {
 
  private:
   void FormShow(TObject* Sender);
-  TForm1& main_;
+  TPageHost& host_;
   // The worker writes into ProgressBar1 until Timer1 has fired.
   bool running_ = false;
   int error_ = 0;

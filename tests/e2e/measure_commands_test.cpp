@@ -258,7 +258,7 @@ TEST_F(MeasureCommands, GroupChoiceOfVariantsWithoutAGroupRegisterOnlyReads) {
     EXPECT_EQ(passwordDialogs_, 0);
     EXPECT_TRUE(Requests(term_, 0x06).empty());
     EXPECT_FALSE(Requests(term_, 0x03).empty());
-    EXPECT_EQ(form_->SettingGroupIndex, 1);
+    EXPECT_EQ(form_->Page<TMeasurePage>()->SettingGroupIndex, 1);
   }
 }
 

@@ -189,7 +189,7 @@ TEST_F(OscDownload, ReplaceQuestionAndFileNames) {
   EXPECT_TRUE(fs::exists(dir_ / "rec.hdr"));
   EXPECT_TRUE(fs::exists(dir_ / "rec.cfg"));
   EXPECT_FALSE(fs::exists(dir_ / "rec.CFG.dat"));
-  EXPECT_EQ(form_->OscBasePath, (dir_ / "rec").string());
+  EXPECT_EQ(Page().OscBasePath, (dir_ / "rec").string());
 }
 
 TEST(OscBasePath, OnlyATrailingCfgIsCut) {
@@ -300,7 +300,7 @@ TEST_F(OscDownload, EmulationAndAnEmptyListDownloadNothing) {
   ChooseFile(dir_ / "emul.cfg");
   form_->Oscillog->DblClick();
   Settle();
-  EXPECT_EQ(form_->OscBasePath, (dir_ / "emul").string());
+  EXPECT_EQ(Page().OscBasePath, (dir_ / "emul").string());
   EXPECT_TRUE(term_.Log().empty());
   EXPECT_FALSE(fs::exists(dir_ / "emul.cfg"));
 }

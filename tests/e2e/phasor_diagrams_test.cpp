@@ -192,7 +192,7 @@ TEST_F(PhasorWindow, FR5ColourDialog) {
   });
   EXPECT_TRUE(Near(dt, 252, 173, kRed));
   EXPECT_FALSE(Near(dt, 252, 173, kBlue));
-  EXPECT_EQ(form_->PhaseVectorSettings[0], 5);
+  EXPECT_EQ(page_->PhaseVectorSettings[0], 5);
 }
 
 }  // namespace

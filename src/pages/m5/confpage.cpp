@@ -6,7 +6,7 @@
 #include <utility>
 #include <string>
 
-#include "app/mainform.h"
+#include "app/pagehost.h"
 #include "app/placement.h"
 #include "pages/m5/m5page.h"
 #include "vcl/extctrls.h"
@@ -21,7 +21,7 @@ String Num(const char* prefix, int n, const char* suffix) { return prefix + std:
 // Places rows one under the other on a parent: caption at the left, value
 // control at valueLeft, spin button right of an edit.
 struct Rows {
-  TForm1& f;
+  TForm& f;
   TWinControl* parent;
   int valueLeft;
   int listWidth;
@@ -65,13 +65,13 @@ struct Rows {
   int Bottom() const { return top + 6; }
 };
 
-TGroupBox* Group(TForm1& f, TWinControl* parent, const char* name, const char* caption, int left, int top,
+TGroupBox* Group(TForm& f, TWinControl* parent, const char* name, const char* caption, int left, int top,
                  int width) {
   return PlaceCaptioned<TGroupBox>(&f, parent, name, caption, left, top, width, 100);
 }
 
 // Rows inside a group box: the first under its caption.
-Rows InGroup(TForm1& f, TGroupBox* box, int valueLeft, int listWidth) {
+Rows InGroup(TForm& f, TGroupBox* box, int valueLeft, int listWidth) {
   Rows rows{f, box, valueLeft, listWidth};
   rows.top = 18;
   return rows;
@@ -121,8 +121,8 @@ void TM5Page::StackInputActionRows() {
 }
 
 void TM5Page::CreateConfigPage() {
-  TForm1& f = Main;
-  TTabSheet* sheet = f.TabSheet3;
+  TForm& f = Host.Window();
+  TTabSheet* sheet = Host.TabSheet(3);
   ScrollBox2 = PlaceControl<TScrollBox>(&f, sheet, "ScrollBox2", 0, 0, 1021, 440);
 
   // Left column: the registers outside the group boxes.

@@ -1,7 +1,7 @@
 // The configuration page's spin buttons, Enter and save.
 
 #include "app/convert.h"
-#include "app/mainform.h"
+#include "app/pagehost.h"
 #include "app/savegate.h"
 #include "app/writebatch.h"
 #include "link/modbus.h"
@@ -46,7 +46,7 @@ void TM5Page::WireConfigPage() {
   WireSpin(Adress_Rele_G, Adress_Rele_T, kAddress);
 
   SaveConf->OnClick = [this](TObject* s) { SaveConfClick(s); };
-  New_parol->OnClick = [this](TObject* s) { Main.New_parolClick(s); };
+  New_parol->OnClick = [this](TObject* s) { Host.NewPassword(); };
 
   // Enter saves from every edit and list of the page but the inversions of
   // inputs 4 to 6.
@@ -71,7 +71,7 @@ void TM5Page::M5_KoefTT_TKeyDown(TObject* Sender, uint16_t& Key, TShiftState) {
 // Queue order of the M5 branch. The relay-mode lists have no register in
 // this family and are not saved.
 bool TM5Page::SaveM5Branch(WriteBatch& b, bool link) {
-  const RegWord* image = Main.Device->RegImage;
+  const RegWord* image = Host.Terminal()->RegImage;
   b.AddWhole(80, M5_KoefTT_T->Text(), 1, 4000);
   b.AddWhole(81, M5_KoefTTO_T->Text(), 1, 1000);
   for (int i = 0; i < 7; ++i) b.AddScaled(static_cast<uint16_t>(102 + i), InputTimeT[i]->Text(), 100, 0, 250);
@@ -100,7 +100,7 @@ bool TM5Page::SaveM5Branch(WriteBatch& b, bool link) {
 
 // Queue order of the J3 branch.
 bool TM5Page::SaveJ3Branch(WriteBatch& b, bool link) {
-  const RegWord* image = Main.Device->RegImage;
+  const RegWord* image = Host.Terminal()->RegImage;
   b.AddWhole(96, Dempf_TIme_T->Text(), 3, 25);
   b.AddIndex(45, Time_trans_B->ItemIndex(), 2);
   b.AddIndex(46, Synchr_Time_B->ItemIndex(), 7);
@@ -122,14 +122,14 @@ bool TM5Page::SaveJ3Branch(WriteBatch& b, bool link) {
 }
 
 void TM5Page::SaveConfClick(TObject*) {
-  const int code = Main.DeviceType;
+  const int code = Host.TerminalType();
   const bool m5Family = code == 0 || code == 1 || code == 3;
-  if ((!m5Family && code != 2) || !Main.Device) return;
-  if (!SaveGateOpen(Main)) return;
+  if ((!m5Family && code != 2) || !Host.Terminal()) return;
+  if (!SaveGateOpen(Host)) return;
 
   // Every field is converted before the password is asked and before
   // anything is queued.
-  const bool link = Main.Device->RegImage[18] == 0 && !Main.EmulationMode;
+  const bool link = Host.Terminal()->RegImage[18] == 0 && !Host.Emulating();
   WriteBatch batch;
   const bool ok = m5Family ? SaveM5Branch(batch, link) : SaveJ3Branch(batch, link);
   if (!ok) {
@@ -137,13 +137,12 @@ void TM5Page::SaveConfClick(TObject*) {
     Writte_Conf->SetVisible(false);
     return;
   }
-  if (!PasswordAccepted(Main)) return;
-  Main.TabSheet3->Repaint();
-  if (!batch.Commit(Main)) {
+  if (!Host.AcceptPassword()) return;
+  Host.TabSheet(3)->Repaint();
+  if (!batch.Commit(Host)) {
     Application->MessageBox("Ошибка данных!", "", MB_OK);
     Writte_Conf->SetVisible(false);
     return;
   }
-  Main.StartWriteJob(Main.Timer8, Writte_Conf, Main.WriteCount, Main.WriteValueList.data(),
-                     Main.WriteAddrList.data(), ConfigRead);
+  Host.StartQueuedWrite(Writte_Conf, ConfigRead);
 }

@@ -1,8 +1,8 @@
 // The configuration page's lists, read request and filler.
 #include <string>
 
-#include "app/mainform.h"
 #include "app/named.h"
+#include "app/pagehost.h"
 #include "link/modbus.h"
 #include "pages/m5/m5page.h"
 #include "vcl/extctrls.h"
@@ -48,7 +48,7 @@ bool TM5Page::BitFromCombo(const TComboBox* combo, uint16_t& word, int bit) {
 }
 
 void TM5Page::InitConfLists() {
-  const int code = Main.DeviceType;
+  const int code = Host.TerminalType();
   if (code == 0 || code == 1 || code == 3) {
     M5_KoefTT->SetCaption("Коэфф. трансформации Ктт от 1 до 4000");
     Fill(Synchr_Time_B, {"ОТКЛ", "DI7", "DI8", "DI9", "DI10", "DI11", "DI12", "DI13"});
@@ -80,23 +80,23 @@ void TM5Page::InitConfLists() {
 }
 
 void TM5Page::RequestConfRead() {
-  if (Main.EmulationMode)
+  if (Host.Emulating())
     ShowConf();
-  else if (Main.StartRequest)
-    Main.StartRequest(Main.Timer8, ConfigRead);
+  else
+    Host.StartPageRequest(ConfigRead);
 }
 
 void TM5Page::ShowConf() {
-  if (!Main.Device) return;
-  const RegWord* image = Main.Device->RegImage;
+  if (!Host.Terminal()) return;
+  const RegWord* image = Host.Terminal()->RegImage;
   const auto reg = [image](int r) { return static_cast<uint16_t>(image[r]); };
-  const int code = Main.DeviceType;
+  const int code = Host.TerminalType();
   const bool m5Family = code == 0 || code == 1 || code == 3;
 
   // 1. The RS-485 rows: only while the terminal is reached directly; in
   // emulation, or over RS-485, they would show another fill's values.
-  const bool linkRows = !Main.EmulationMode && reg(18) == 0;
-  const NamedControls c(Main);
+  const bool linkRows = !Host.Emulating() && reg(18) == 0;
+  const NamedControls c(Host.Window());
   c.SetAvailable({"NetControlRS854_L", "NetControlRS854_B", "Adress_Rele_L", "Speed_RS485_L", "Adress_Rele_T",
                   "Adress_Rele_G", "Speed_RS485_B"},
                  linkRows);

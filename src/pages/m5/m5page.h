@@ -23,7 +23,7 @@ class WriteBatch;
 
 class TM5Page : public TMainPage {
  public:
-  explicit TM5Page(TForm1& main);
+  explicit TM5Page(TPageHost& host);
   void OnTerminalOpened(const TerminalOpened& t) override;
   void OnRefreshDone(const RefreshDone& r) override;
 

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/mainform.h"
 #include "app/named.h"
+#include "app/pagehost.h"
 #include "pages/m5/m5page.h"
+#include "vcl/forms.h"
 #include "vcl/stdctrls.h"
 
 namespace {
@@ -61,12 +62,14 @@ namespace {
 // Name-based steps of the routine.
 class ConfigPagesSetup {
  public:
-  ConfigPagesSetup(TForm1& f, TM5Page& page) : F(f), C(f), Page(page), Code(f.DeviceType) {}
+  ConfigPagesSetup(TPageHost& host, TM5Page& page)
+      : H(host), F(host.Window()), C(host.Window()), Page(page), Code(host.TerminalType()) {}
 
   void Run();
 
  private:
-  TForm1& F;
+  TPageHost& H;
+  const TForm& F;
   NamedControls C;
   TM5Page& Page;
   const int Code;
@@ -135,7 +138,7 @@ void ConfigPagesSetup::Run() {
                 RelayTimeRows(1, 8)}),
           true);
   // 4. The other pages' lists (KPDN configuration page).
-  for (const auto& page : F.Pages())
+  for (const auto& page : H.Pages())
     if (page.get() != &Page) page->OnConfigListsFilled();
   // 5. No register holds the relay modes of the M5 family: their group box
   // stays unavailable there (J3 keeps register 131).
@@ -270,6 +273,6 @@ void ConfigPagesSetup::TableF() const {
 }
 
 void TM5Page::SetupConfigPages(int) {
-  ConfigPagesSetup setup(Main, *this);
+  ConfigPagesSetup setup(Host, *this);
   setup.Run();
 }

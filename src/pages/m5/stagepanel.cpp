@@ -2,9 +2,9 @@
 // save button and its "Запись" label, at the positions of the original form.
 #include "pages/m5/stagepanel.h"
 
-#include "app/mainform.h"
 #include "app/placement.h"
 #include "vcl/extctrls.h"
+#include "vcl/forms.h"
 #include "vcl/stdctrls.h"
 
 namespace {
@@ -51,7 +51,7 @@ void StagePanel::SetRowAvailable(StageRow r, bool on) const {
   SetRowVisible(r, on);
 }
 
-void CreateStagePanel(TForm1& f, TTabSheet* sheet, int group, StagePanel& p) {
+void CreateStagePanel(TForm& f, TTabSheet* sheet, int group, StagePanel& p) {
   const String suffix = group ? "_1" : "";
   p.group = group;
   p.list = PlaceControl<TListBox>(&f, sheet, group ? "ListBox2" : "ListBox1", 0, 8, 121, 233);

@@ -6,7 +6,7 @@
 
 #include "platform/text.h"
 
-class TForm1;
+class TForm;
 class TTabSheet;
 class TListBox;
 class TGroupBox;
@@ -56,4 +56,4 @@ struct StagePanel {
 };
 
 // Builds the list, the panel and the save controls of one group's page.
-void CreateStagePanel(TForm1& f, TTabSheet* sheet, int group, StagePanel& p);
+void CreateStagePanel(TForm& f, TTabSheet* sheet, int group, StagePanel& p);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/convert.h"
-#include "app/mainform.h"
+#include "app/pagehost.h"
 #include "app/pagerequest.h"
 #include "app/savegate.h"
 #include "app/writebatch.h"
@@ -276,8 +276,8 @@ constexpr const char* kJ3Names[7] = {"ЗМН 1", "ЗМН 2", "ЗПН 1", "ЗПН
 
 void TM5Page::ListBox1Click(TObject*) { RequestGroup1Read(); }
 void TM5Page::ListBox2Click(TObject*) { RequestGroup2Read(); }
-void TM5Page::RequestGroup1Read() { RequestPageRead(Main, kPollGroup1); }
-void TM5Page::RequestGroup2Read() { RequestPageRead(Main, kPollGroup2); }
+void TM5Page::RequestGroup1Read() { Host.ReadPage(kPollGroup1); }
+void TM5Page::RequestGroup2Read() { Host.ReadPage(kPollGroup2); }
 
 // ---------------------------------------------------------------- fillers
 
@@ -287,7 +287,7 @@ void TM5Page::LoadGroup1StagePage(int kind, int stage) { LoadStage(Group1, kind,
 void TM5Page::LoadGroup2StagePage(int kind, int stage) { LoadStage(Group2, kind, stage); }
 
 void TM5Page::ShowStage(StagePanel& p, int stage) {
-  if (!Main.Device) return;
+  if (!Host.Terminal()) return;
   p.SetRowAvailable(RowZoneBeg, false);
   p.SetRowAvailable(RowZoneEnd, false);
   if (stage == 11 || stage == 12) {
@@ -314,7 +314,7 @@ void TM5Page::ShowStage(StagePanel& p, int stage) {
   }
   if (s.family == Family::Apv1) p.labels[RowAccelerEn]->SetCaption(String("ЧАПВ 1") + (p.group ? "-2" : "-1"));
 
-  if ((stage == 4 || stage == 5) && Main.DeviceType == 3) {
+  if ((stage == 4 || stage == 5) && Host.TerminalType() == 3) {
     p.SetRowAvailable(RowZoneBeg, true);
     p.SetRowAvailable(RowZoneEnd, true);
     p.labels[RowZoneBeg]->SetCaption(RangeCaption(tag, kZoneBeg));
@@ -326,7 +326,7 @@ void TM5Page::ShowStage(StagePanel& p, int stage) {
     return;
   }
   SetupStageFields();
-  const RegWord* image = Main.Device->RegImage;
+  const RegWord* image = Host.Terminal()->RegImage;
   const int base = (p.group ? kGroup2 : 0) + (stage == 9 ? 400 : 416);
   const auto reg = [&](int off) { return static_cast<uint16_t>(image[base + off]); };
   if (stage == 9) {
@@ -361,7 +361,7 @@ void TM5Page::LoadStage(StagePanel& p, int kind, int stage) {
   for (StageRow r : {RowWorck, RowBlock, RowI, RowUROV}) p.SetRowAvailable(r, true);
   SixRelayChoices(p.Choice(RowOutRele));
   const auto [fields, count] = LoadLayout(kind);
-  if (!fields || !Main.Device) return;
+  if (!fields || !Host.Terminal()) return;
 
   const KindRows& rows = kKindRows[kind];
   p.SetRowAvailable(RowBehaviour, rows.behaviour);
@@ -370,11 +370,11 @@ void TM5Page::LoadStage(StagePanel& p, int kind, int stage) {
   p.SetRowAvailable(RowBlockGarm2, rows.garm2);
   for (StageRow r : {RowStartAPV, RowUROV, RowKL3, RowOutRele, RowDopOutRele}) p.SetRowAvailable(r, rows.tail);
 
-  const RegWord* image = Main.Device->RegImage;
+  const RegWord* image = Host.Terminal()->RegImage;
   const int base = (p.group ? 768 : 256) + 16 * (kind == KindApv1 ? 8 : stage);
   for (int i = 0; i < count; ++i) {
     const StageField& f = fields[i];
-    if (f.code3Only && Main.DeviceType != 3) continue;
+    if (f.code3Only && Host.TerminalType() != 3) continue;
     const uint16_t v = image[base + f.offset];
     if (f.mark) MarkWhen(v >= f.mark, p.labels[f.row]);
     switch (f.enc) {
@@ -406,7 +406,7 @@ void TM5Page::ShowJ3Group(int index, int group) {
     p.SetRowAvailable(RowUROV, false);
     p.SetRowAvailable(RowDopOutRele, false);
   }
-  if (index < 0 || index > 6 || !Main.Device) return;
+  if (index < 0 || index > 6 || !Host.Terminal()) return;
 
   // 3. Captions.
   const String name = kJ3Names[index];
@@ -421,7 +421,7 @@ void TM5Page::ShowJ3Group(int index, int group) {
     p.labels[RowBlock]->SetCaption(tag + " Логика");
   }
   const J3Pair pair = J3PairOf(index);
-  const double uMax = Main.J3VoltageLimits[pair.maxAt], uMin = Main.J3VoltageLimits[pair.minAt];
+  const double uMax = Host.J3VoltageLimit(pair.maxAt), uMin = Host.J3VoltageLimit(pair.minAt);
   const char* unit = blocked ? " B ш. " : " В ш. ";
   const char* unitEnd = blocked ? " B" : " В";
   p.labels[RowI]->SetCaption(tag + " U сраб. от " + Num(uMin) + " до " + Num(uMax) + unit + Num(0.1) + unitEnd);
@@ -434,7 +434,7 @@ void TM5Page::ShowJ3Group(int index, int group) {
     }
   }
 
-  const RegWord* image = Main.Device->RegImage;
+  const RegWord* image = Host.Terminal()->RegImage;
   const int base = (g1 ? 256 : 768) + 16 * index;
   const auto reg = [&](int off) { return static_cast<uint16_t>(image[base + off]); };
   // 4, 5. Marks (group 1 only) and choices.
@@ -464,7 +464,7 @@ void TM5Page::ShowJ3Group(int index, int group) {
 
 void TM5Page::DrawStageItem(StagePanel& p, int index, const TRect& rect) {
   TCanvas* canvas = p.list->Canvas();
-  const RegWord* image = Main.Device ? Main.Device->RegImage : nullptr;
+  const RegWord* image = Host.Terminal() ? Host.Terminal()->RegImage : nullptr;
   const int offset = p.group ? kGroup2 : 0;
   // The ЗМН blocks of group 2 sit one block further on than group 1 + 512.
   const int shift = p.group && (index == 11 || index == 12) ? 16 : 0;
@@ -475,7 +475,7 @@ void TM5Page::DrawStageItem(StagePanel& p, int index, const TRect& rect) {
   }
   const String text = index >= 0 && index < p.list->Items()->Count() ? p.list->Items()->Strings(index) : "";
   canvas->TextRect(rect, rect.Left + 2, rect.Top, text);
-  if (Main.DeviceType == 0 && index == 10 && image) {
+  if (Host.TerminalType() == 0 && index == 10 && image) {
     canvas->Font()->SetColor(clBlack);
     for (int r : kUrovUsers)
       if (image[r + offset] != 0) {
@@ -514,7 +514,7 @@ void TM5Page::SetupDiap(int group, int field, bool down) {
 }
 
 void TM5Page::StepJ3OrDiap(int field, bool down) {
-  if (Main.DeviceType != 2) {
+  if (Host.TerminalType() != 2) {
     SetupDiap(0, field, down);
     return;
   }
@@ -522,7 +522,7 @@ void TM5Page::StepJ3OrDiap(int field, bool down) {
   if (field == 0) {
     if (item < 0 || item > 6) return;
     const J3Pair pair = J3PairOf(item);
-    Step(Group1.Edit(RowI), 0.1, Main.J3VoltageLimits[pair.minAt], Main.J3VoltageLimits[pair.maxAt], down);
+    Step(Group1.Edit(RowI), 0.1, Host.J3VoltageLimit(pair.minAt), Host.J3VoltageLimit(pair.maxAt), down);
   } else if (field == 1) {
     Step(Group1.Edit(RowT), 0.1, 0, 25, down);
   }
@@ -583,13 +583,13 @@ void TM5Page::MTZ_Worck_B_1KeyDown(TObject* Sender, uint16_t& Key, TShiftState) 
 }
 
 void TM5Page::SaveSet1Click(TObject*) {
-  if (Main.DeviceType == 2)
+  if (Host.TerminalType() == 2)
     SaveJ3Stage();
   else
     SaveStage(Group1);
 }
 void TM5Page::SaveSet2Click(TObject*) {
-  if (Main.DeviceType != 2) SaveStage(Group2);
+  if (Host.TerminalType() != 2) SaveStage(Group2);
 }
 
 namespace {
@@ -626,7 +626,7 @@ bool TM5Page::QueueStage(StagePanel& p, int queueKind, WriteBatch& b) {
   const int base = (p.group ? 768 : 256) + 16 * stage;
   std::vector<const StageField*> order;
   for (int i = 0; i < count; ++i)
-    if (!fields[i].code3Only || Main.DeviceType == 3) order.push_back(&fields[i]);
+    if (!fields[i].code3Only || Host.TerminalType() == 3) order.push_back(&fields[i]);
   std::sort(order.begin(), order.end(), [](const StageField* a, const StageField* b) { return a->queue < b->queue; });
   for (const StageField* f : order) {
     const Range& range = f->row == RowI          ? s.current
@@ -644,16 +644,15 @@ bool TM5Page::QueueGroup1Stage(int kind, WriteBatch& b) { return QueueStage(Grou
 bool TM5Page::QueueGroup2Stage(int kind, WriteBatch& b) { return QueueStage(Group2, kind, b); }
 
 void TM5Page::CommitAndWrite(const WriteBatch& b, StagePanel& p) {
-  if (!b.Commit(Main)) {
+  if (!b.Commit(Host)) {
     Application->MessageBox("Ошибка данных!", "", MB_OK);
     return;
   }
-  Main.StartWriteJob(Main.Timer8, p.writte, Main.WriteCount, Main.WriteValueList.data(), Main.WriteAddrList.data(),
-                     p.group ? kPollGroup2 : kPollGroup1);
+  Host.StartQueuedWrite(p.writte, p.group ? kPollGroup2 : kPollGroup1);
 }
 
 void TM5Page::SaveStage(StagePanel& p) {
-  if (!Main.Device || !SaveGateOpen(Main)) return;
+  if (!Host.Terminal() || !SaveGateOpen(Host)) return;
   const int stage = p.list->ItemIndex();
   // Only the stages of the save table: no selection and the ЗМН items save nothing.
   if (stage < 0 || stage > 10) return;
@@ -664,7 +663,7 @@ void TM5Page::SaveStage(StagePanel& p) {
   if (s.family != Family::Apv2 && s.family != Family::Urov) checks.emplace_back(RowI, s.current);
   checks.emplace_back(RowT, s.time);
   if (s.family == Family::Mtz) checks.emplace_back(RowAcceler, s.acceler);
-  if (s.family == Family::Znz && Main.DeviceType == 3) {
+  if (s.family == Family::Znz && Host.TerminalType() == 3) {
     checks.emplace_back(RowZoneBeg, kZoneBeg);
     checks.emplace_back(RowZoneEnd, kZoneEnd);
   }
@@ -679,17 +678,17 @@ void TM5Page::SaveStage(StagePanel& p) {
     Application->MessageBox("Ошибка данных!", "", MB_OK);
     return;
   }
-  if (!PasswordAccepted(Main)) return;
+  if (!Host.AcceptPassword()) return;
   CommitAndWrite(batch, p);
 }
 
 void TM5Page::SaveJ3Stage() {
   StagePanel& p = Group1;
-  if (!Main.Device || !SaveGateOpen(Main)) return;
+  if (!Host.Terminal() || !SaveGateOpen(Host)) return;
   const int k = p.list->ItemIndex();
   if (k < 0 || k > 6) return;
   const J3Pair pair = J3PairOf(k);
-  const double uMin = Main.J3VoltageLimits[pair.minAt], uMax = Main.J3VoltageLimits[pair.maxAt];
+  const double uMin = Host.J3VoltageLimit(pair.minAt), uMax = Host.J3VoltageLimit(pair.maxAt);
   if (!InRange(p.Edit(RowI), uMin, uMax) || !InRange(p.Edit(RowT), 0, 25)) {
     Application->MessageBox("Ошибка данных!", "", MB_OK);
     return;
@@ -716,6 +715,6 @@ void TM5Page::SaveJ3Stage() {
     Application->MessageBox("Ошибка данных!", "", MB_OK);
     return;
   }
-  if (!PasswordAccepted(Main)) return;
+  if (!Host.AcceptPassword()) return;
   CommitAndWrite(b, p);
 }

@@ -1,7 +1,7 @@
 // The M5 page's part of opening and refreshing a terminal.
-#include "app/mainform.h"
 #include "app/modeltable.h"
 #include "app/named.h"
+#include "app/pagehost.h"
 #include "pages/m5/m5page.h"
 #include "vcl/stdctrls.h"
 

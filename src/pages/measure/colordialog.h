@@ -1,7 +1,7 @@
 #pragma once
 // "Настройка векторов": the colours of one FR5 phase's HV-side, LV-side and
 // differential currents and whether the differential current is drawn. The
-// dialog edits the phase's record of TForm1::PhaseVectorSettings through
+// dialog edits the phase's record of TMeasurePage::PhaseVectorSettings through
 // pointers, only when "Ок" is pressed.
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/convert.h"
-#include "app/mainform.h"
+#include "app/pagehost.h"
 #include "link/launchers.h"
 #include "link/modbus.h"
 #include "link/password.h"
@@ -28,8 +28,9 @@ constexpr uint16_t ClockBlockRegister = 0x0800;
 
 bool IsRelayTerminal(int type) { return type == 5 || type == 6; }
 
-uint16_t Reg(const TForm1& main, uint16_t reg) {
-  return reg < main.Device->RegCount ? main.Device->RegImage[reg].load() : 0;
+uint16_t Reg(const TPageHost& host, uint16_t reg) {
+  const TMODBUS* d = host.Terminal();
+  return reg < d->RegCount ? d->RegImage[reg].load() : 0;
 }
 
 // Value of the group command register for entry index of SettingGroup.
@@ -76,131 +77,130 @@ std::array<uint16_t, 4> ClockBlockWords(const ClockTime& t) {
 
 bool TMeasurePage::SuspendAutoUpdate(uint8_t& saved) {
   // Cleared first, so that no poll starts while a dialog runs its own loop.
-  saved = Main.AutoUpdate;
-  Main.AutoUpdate = 0;
-  if (WaitForIdleThread(Main.LinkHost, &Main)) return true;
-  Main.AutoUpdate = saved;
+  saved = Host.AutoUpdateState();
+  Host.SetAutoUpdateState(0);
+  if (Host.WaitForIdleWorker()) return true;
+  Host.SetAutoUpdateState(saved);
   return false;
 }
 
 bool TMeasurePage::DirectFrameDone(int result, uint8_t saved) {
   if (result >= 0) {
-    Main.AutoUpdate = saved;
+    Host.SetAutoUpdateState(saved);
     return true;
   }
   Application->MessageBox("Терминал не отвечает", "", MB_OK);
-  Main.AutoUpdate = 0;
-  Main.Auto->SetCaption("Автообновление");
+  Host.AutoUpdateOff();
   return false;
 }
 
 bool TMeasurePage::AskPassword() {
   {
-    std::unique_ptr<TForm6> dialog(new TForm6(&Main, Main.LinkHost));
+    std::unique_ptr<TForm6> dialog(new TForm6(&Host.Window(), Host.Link()));
     dialog->ShowModal();
   }
   // The dialog's own read has finished when it closes; wait all the same,
   // so that no direct frame can overlap a command.
-  return Main.PasswordOk != 0 && WaitForIdleThread(Main.LinkHost, &Main);
+  return Host.PasswordEntered() && Host.WaitForIdleWorker();
 }
 
 void TMeasurePage::SetOutput(int k) {
-  if (!Main.Device || k < 0 || k > 15) return;
+  if (!Host.Terminal() || k < 0 || k > 15) return;
   uint8_t saved;
   if (!SuspendAutoUpdate(saved)) return;
-  const int type = Main.DeviceType;
+  const int type = Host.TerminalType();
   const uint16_t coil = static_cast<uint16_t>(RelayCoil + k);
   bool permitted = false;
   if (IsRelayTerminal(type)) {
     // No permission and no password on the relay terminals.
-    if (Main.EmulationMode) {
-      Main.AutoUpdate = saved;
+    if (Host.Emulating()) {
+      Host.SetAutoUpdateState(saved);
       return;
     }
-    DirectFrameDone(Main.Device->WriteCoil(coil, true), saved);
+    DirectFrameDone(Host.Terminal()->WriteCoil(coil, true), saved);
     return;
   }
   if (type == 4)
-    permitted = Reg(Main, 112) == 0;
+    permitted = Reg(Host, 112) == 0;
   else if (type >= 8 && type <= 12)
-    permitted = Reg(Main, 89) != 0;
+    permitted = Reg(Host, 89) != 0;
   else if (type >= 0 && type <= 3)
-    permitted = Reg(Main, 130) != 0;
-  if (!permitted || Main.EmulationMode || !AskPassword()) {
-    Main.AutoUpdate = saved;
+    permitted = Reg(Host, 130) != 0;
+  if (!permitted || Host.Emulating() || !AskPassword()) {
+    Host.SetAutoUpdateState(saved);
     return;
   }
-  DirectFrameDone(Main.Device->WriteCoil(coil, true), saved);
+  DirectFrameDone(Host.Terminal()->WriteCoil(coil, true), saved);
 }
 
 void TMeasurePage::SpeedButton10Click(TObject*) {
-  if (Main.EmulationMode || !Main.Device) return;
+  if (Host.Emulating() || !Host.Terminal()) return;
   uint8_t saved;
   if (!SuspendAutoUpdate(saved)) return;
-  const int type = Main.DeviceType;
+  const int type = Host.TerminalType();
   const uint16_t coil = type == 6 ? AcknowledgeCoilVT21
                         : type == 5 ? AcknowledgeCoilVT22
                                     : AcknowledgeCoil;
-  DirectFrameDone(Main.Device->WriteCoil(coil, true), saved);
+  DirectFrameDone(Host.Terminal()->WriteCoil(coil, true), saved);
   // Refreshed after a failure too.
-  Main.SpeedButton11Click(nullptr);
+  Host.RefreshNow();
 }
 
 void TMeasurePage::VV_EnClick(TObject*) {
-  if (!Main.Device) return;
+  if (!Host.Terminal()) return;
   uint8_t saved;
   if (!SuspendAutoUpdate(saved)) return;
-  if (Reg(Main, 18) != 0 || Main.EmulationMode) {
-    Main.AutoUpdate = saved;
-    Main.SpeedButton11Click(nullptr);
+  if (Reg(Host, 18) != 0 || Host.Emulating()) {
+    Host.SetAutoUpdateState(saved);
+    Host.RefreshNow();
     return;
   }
   if (!AskPassword()) {
-    Main.AutoUpdate = saved;
+    Host.SetAutoUpdateState(saved);
     return;
   }
-  const uint16_t value = Reg(Main, 129) == 0 ? 1 : 0;
-  if (DirectFrameDone(Main.Device->WriteSingleReg(129, value), saved))
-    Main.SpeedButton11Click(nullptr);
+  const uint16_t value = Reg(Host, 129) == 0 ? 1 : 0;
+  if (DirectFrameDone(Host.Terminal()->WriteSingleReg(129, value), saved))
+    Host.RefreshNow();
 }
 
 void TMeasurePage::AllowClick(TObject*) {
-  if (!Main.Device) return;
+  if (!Host.Terminal()) return;
   uint8_t saved;
   if (!SuspendAutoUpdate(saved)) return;
-  const int type = Main.DeviceType;
-  if (Reg(Main, 18) != 0 || Main.EmulationMode) {
-    Main.AutoUpdate = saved;
-    Main.SpeedButton11Click(nullptr);
+  const int type = Host.TerminalType();
+  if (Reg(Host, 18) != 0 || Host.Emulating()) {
+    Host.SetAutoUpdateState(saved);
+    Host.RefreshNow();
     return;
   }
   if (type == 4 || !AskPassword()) {
-    Main.AutoUpdate = saved;
+    Host.SetAutoUpdateState(saved);
     return;
   }
   int result;
   if (type >= 0 && type <= 3) {
-    result = Main.Device->WriteSingleReg(130, Reg(Main, 130) == 0 ? 1 : 0);
+    result = Host.Terminal()->WriteSingleReg(130, Reg(Host, 130) == 0 ? 1 : 0);
   } else if (type >= 8 && type <= 12) {
     // 255, not 1, allows telecontrol here.
-    result = Main.Device->WriteSingleReg(89, Reg(Main, 89) == 0 ? 255 : 0);
+    result = Host.Terminal()->WriteSingleReg(89, Reg(Host, 89) == 0 ? 255 : 0);
   } else {
-    Main.AutoUpdate = saved;
-    Main.SpeedButton11Click(nullptr);
+    Host.SetAutoUpdateState(saved);
+    Host.RefreshNow();
     return;
   }
-  if (DirectFrameDone(result, saved)) Main.SpeedButton11Click(nullptr);
+  if (DirectFrameDone(result, saved)) Host.RefreshNow();
 }
 
 void TMeasurePage::BreakerCommand(bool close) {
-  if (!Main.Device) return;
+  if (!Host.Terminal()) return;
   uint8_t saved;
   if (!SuspendAutoUpdate(saved)) return;
-  if (Reg(Main, 129) == 0 || Main.EmulationMode || !AskPassword()) {
-    Main.AutoUpdate = saved;
+  if (Reg(Host, 129) == 0 || Host.Emulating() || !AskPassword()) {
+    Host.SetAutoUpdateState(saved);
     return;
   }
-  DirectFrameDone(Main.Device->WriteCoil(BreakerCoil, close), saved);
+  DirectFrameDone(Host.Terminal()->WriteCoil(BreakerCoil, close), saved);
 }
 
 void TMeasurePage::VV_Rele_CloseClick(TObject*) { BreakerCommand(true); }
@@ -208,35 +208,34 @@ void TMeasurePage::VV_Rele_CloseClick(TObject*) { BreakerCommand(true); }
 void TMeasurePage::VV_Rele_OpenClick(TObject*) { BreakerCommand(false); }
 
 void TMeasurePage::Osscillog_StartClick(TObject*) {
-  if (Main.EmulationMode || !Main.Device) return;
+  if (Host.Emulating() || !Host.Terminal()) return;
   uint8_t saved;
   if (!SuspendAutoUpdate(saved)) return;
-  DirectFrameDone(Main.Device->WriteCoil(OscillographCoil, true), saved);
+  DirectFrameDone(Host.Terminal()->WriteCoil(OscillographCoil, true), saved);
 }
 
 void TMeasurePage::SettingGroupChange(TObject*) {
-  if (!Main.Device) return;
+  if (!Host.Terminal()) return;
   uint8_t saved;
   if (!SuspendAutoUpdate(saved)) return;
-  const int type = Main.DeviceType;
-  Main.SettingGroupIndex = SettingGroup->ItemIndex();
-  const int index = Main.SettingGroupIndex;
+  const int type = Host.TerminalType();
+  SettingGroupIndex = SettingGroup->ItemIndex();
+  const int index = SettingGroupIndex;
   const auto queue = [&](uint16_t reg, uint16_t value) {
-    Main.QueueRegisterWrite(Main.WriteAddrList.data(), Main.WriteValueList.data(), value, reg,
-                            Main.WriteCount);
+    Host.QueueWrite(reg, value);
   };
   // Register of the active group code (MN5 family), or 0.
   const uint16_t codeReg = type == 8 || type == 11 ? 83 : type == 10 ? 84 : 0;
 
-  if (Main.EmulationMode) {
+  if (Host.Emulating()) {
     if (codeReg)
-      Main.Device->RegImage[codeReg] = ParseChannelCode(SettingGroup->Text());
+      Host.Terminal()->RegImage[codeReg] = ParseChannelCode(SettingGroup->Text());
     else
-      Main.Device->RegImage[82] = static_cast<uint16_t>(index);
+      Host.Terminal()->RegImage[82] = static_cast<uint16_t>(index);
   } else if (type <= 4 || codeReg) {
     if (!AskPassword()) {
-      Main.SyncSettingGroup = 1;
-      Main.AutoUpdate = saved;
+      Host.SetSyncedSettingGroup(1);
+      Host.SetAutoUpdateState(saved);
       return;
     }
     if (codeReg) {
@@ -249,25 +248,24 @@ void TMeasurePage::SettingGroupChange(TObject*) {
     }
   } else if (IsRelayTerminal(type)) {
     // Outside the image: queued whatever the device copy holds.
-    queue(GroupCommandRegister, GroupCommand(type, Reg(Main, 5), index));
+    queue(GroupCommandRegister, GroupCommand(type, Reg(Host, 5), index));
   }
-  Main.StartWriteJob(Main.Timer8, Later.Writte_VT21, Main.WriteCount, Main.WriteValueList.data(),
-                     Main.WriteAddrList.data(), PollAllCommand);
-  Main.SyncSettingGroup = 1;
-  Main.AutoUpdate = saved;
+  Host.StartQueuedWrite(Later.Writte_VT21, PollAllCommand);
+  Host.SetSyncedSettingGroup(1);
+  Host.SetAutoUpdateState(saved);
 }
 
 void TMeasurePage::Button2Click(TObject*) {
-  if (!Main.Device) return;
+  if (!Host.Terminal()) return;
   uint8_t saved;
   if (!SuspendAutoUpdate(saved)) return;
-  const int type = Main.DeviceType;
+  const int type = Host.TerminalType();
   ClockTime t{};
   if (HandleSynchr->Checked()) {
     // All six are read before anything is written.
     if (!ReadClockEdits(*this, t)) {
       Application->MessageBox(IsRelayTerminal(type) ? "Ошибка данных!" : "Data Error", "", MB_OK);
-      Main.AutoUpdate = saved;
+      Host.SetAutoUpdateState(saved);
       return;
     }
   } else {
@@ -276,34 +274,18 @@ void TMeasurePage::Button2Click(TObject*) {
   }
 
   if (IsRelayTerminal(type)) {
-    Main.ClockBlock = ClockBlockWords(t);
-    Main.WriteAddrList[0] = ClockBlockRegister;
-    TLinkHost& host = Main.LinkHost;
-    if (WaitForIdleThread(host, &Main)) {
-      ShowBusy(host, true);
-      ResumeWorker(host, [&](Tread_Modbus& w) {
-        FillBusyRequest(host, w, WriteRegBlockCommand, Main.Timer7);
-        w.NextCommand = PollConfigCommand;
-        w.StatusLabel = Later.Writte_VT21;
-        w.BlockData = Main.ClockBlock.data();
-        w.WriteAddrs = Main.WriteAddrList.data();
-        w.WriteCount = 4;
-      });
-      Main.WriteCount = 0;
-      ArmWatchdog(host, WatchdogMs);
-    }
-    Main.AutoUpdate = saved;
+    ClockBlock = ClockBlockWords(t);
+    Host.StartBlockWrite(ClockBlockRegister, ClockBlock.data(), 4, Later.Writte_VT21, PollConfigCommand);
+    Host.SetAutoUpdateState(saved);
     return;
   }
 
   const std::array<uint16_t, 3> words = ClockRegs(t);
-  for (int i = 0; i < 3; ++i) Main.Device->RegImage[40 + i] = words[i];
-  if (!Main.EmulationMode) {
+  for (int i = 0; i < 3; ++i) Host.Terminal()->RegImage[40 + i] = words[i];
+  if (!Host.Emulating()) {
     for (int i = 0; i < 3; ++i)
-      Main.QueueRegisterWrite(Main.WriteAddrList.data(), Main.WriteValueList.data(), words[i],
-                              static_cast<uint16_t>(40 + i), Main.WriteCount);
-    Main.StartWriteJob(Main.Timer8, Main.Data_Input, Main.WriteCount, Main.WriteValueList.data(),
-                       Main.WriteAddrList.data(), PollAllCommand);
+      Host.QueueWrite(static_cast<uint16_t>(40 + i), words[i]);
+    Host.StartQueuedWrite(Host.StatusLabel(), PollAllCommand);
   }
-  Main.AutoUpdate = saved;
+  Host.SetAutoUpdateState(saved);
 }

@@ -1,7 +1,7 @@
 #include <string>
 #include <utility>
 
-#include "app/mainform.h"
+#include "app/pagehost.h"
 #include "app/pictures.h"
 #include "app/placement.h"
 #include "pages/measure/measurepage.h"
@@ -65,9 +65,9 @@ String Two(int n) { return n < 10 ? String("0").append(std::to_string(n)) : std:
 
 }  // namespace
 
-TMeasurePage::TMeasurePage(TForm1& main) : TMainPage(main) {
+TMeasurePage::TMeasurePage(TPageHost& host) : TMainPage(host) {
   CreateControls();
-  Main.InputOutput = [this] { InputOutput(); };
+  Host.SetInputOutput([this] { InputOutput(); });
   StartControls();
 }
 
@@ -76,7 +76,8 @@ TMeasurePage::TMeasurePage(TForm1& main) : TMainPage(main) {
 // and state boxes, the switching counters hidden.
 void TMeasurePage::StartControls() {
   for (TScrollBar* b : {FR5ScrollBarB0, FR5ScrollBarB, FR5ScrollBarI0, FR5ScrollBarI}) b->SetTabStop(false);
-  Main.VectorDiagramBitmap->SetSize(FR5_DTDiagrPic->Width(), FR5_DTDiagrPic->Height());
+  VectorDiagramBitmap = std::make_unique<TBitmap>();
+  VectorDiagramBitmap->SetSize(FR5_DTDiagrPic->Width(), FR5_DTDiagrPic->Height());
   VV_Rele_Close->Glyph()->LoadFromResourceName("VV_DISABLE");
   VV_Rele_Open->Glyph()->LoadFromResourceName("VV_EN");
   const std::pair<TPaintBox*, const char*> states[] = {
@@ -88,11 +89,11 @@ void TMeasurePage::StartControls() {
 }
 
 TMeasurePage::~TMeasurePage() {
-  if (Main.InputOutput) Main.InputOutput = nullptr;
+  Host.SetInputOutput(nullptr);
 }
 
 void TMeasurePage::CreateControls() {
-  TForm1* owner = &Main;
+  TForm* owner = &Host.Window();
   const auto group = [owner](TWinControl* parent, const char* name, const char* caption, int left,
                              int top, int width, int height) {
     return PlaceCaptioned<TGroupBox>(owner, parent, name, caption, left, top, width, height);
@@ -113,7 +114,7 @@ void TMeasurePage::CreateControls() {
 
   MeasureScroll = new TScrollBox(owner);
   MeasureScroll->SetName("MeasureScroll");
-  MeasureScroll->SetParent(Main.TabSheet2);
+  MeasureScroll->SetParent(Host.TabSheet(2));
   MeasureScroll->SetAlign(alClient);
   MeasureScroll->SetBorderStyle(bsNone);
   TWinControl* page = MeasureScroll;

@@ -1,7 +1,7 @@
 #include <string>
 #include <utility>
 
-#include "app/mainform.h"
+#include "app/pagehost.h"
 #include "pages/measure/measurepage.h"
 
 namespace {
@@ -236,7 +236,7 @@ void TMeasurePage::Setting_LED_K_DI(int mode) {
   FR5Vector->SetLeft(WW_State->Left());
   FR5_DTDiagr->SetTop(Bottom(MN5_Defence));
   FR5_DTDiagr->SetLeft(Right(FR5Vector));
-  const int type = Main.DeviceType;
+  const int type = Host.TerminalType();
   if (type == 8 || type == 11) {
     MN5Vector->SetTop(Bottom(MN5_Defence));
     MN5Vector->SetLeft(WW_State->Left());
@@ -395,7 +395,7 @@ void TMeasurePage::ShowVoltageBlock(int mode) {
 
 void TMeasurePage::Setting_M5() {
   SetAvailable({Voltage}, false);
-  if (Main.DeviceType != 11) {
+  if (Host.TerminalType() != 11) {
     LED_L[16]->SetVisible(false);
     SetAvailable({M5LED[16]}, false);
     LED_N[16]->SetVisible(false);
@@ -434,7 +434,7 @@ void TMeasurePage::RestoreDesignState() {
   ShownGroupValue = 0;
   if (design_.empty()) {
     std::vector<TControl*> controls;
-    CollectControls(Main.TabSheet2, controls);
+    CollectControls(Host.TabSheet(2), controls);
     for (TControl* c : controls) {
       const bool withCaption = LayoutCaption(c);
       design_.push_back({c, withCaption, withCaption ? c->Caption() : String(), c->Visible(),

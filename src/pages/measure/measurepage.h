@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/page.h"
@@ -17,12 +18,11 @@
 #include "vcl/extctrls.h"
 #include "vcl/stdctrls.h"
 
-class TForm1;
 class TTimer;
 
 class TMeasurePage : public TMainPage {
  public:
-  explicit TMeasurePage(TForm1& main);
+  explicit TMeasurePage(TPageHost& host);
   ~TMeasurePage() override;
   void ForgetTerminal() override;
   void OnEmulationSwitched() override;
@@ -32,8 +32,8 @@ class TMeasurePage : public TMainPage {
 
   // ---- Operations other parts of the window call ----------------------
 
-  // Redraws the page from the register image of Form1->Device. Also set as
-  // TForm1::InputOutput.
+  // Redraws the page from the open terminal's register image. Also the
+  // host's redraw of the measurement page.
   void InputOutput();
   // Layout per variant (reads DeviceType): 0 full page, 1 compact page of
   // J3, VT22 and VT21; any other mode only the common placement.
@@ -74,7 +74,7 @@ class TMeasurePage : public TMainPage {
   void Button2Click(TObject* Sender);  // clock synchronisation
 
   // Phasor diagrams (vectors.cpp): both pictures and the four scale labels
-  // from the PhasorBlock of the image, with Form1's reference angle.
+  // from the PhasorBlock of the image, with the page's reference angle.
   void DrawVectorDiagrams();
   // Fills the fifteen colour boxes and selects their start entries.
   void InitVectorColorBoxes();
@@ -232,12 +232,25 @@ class TMeasurePage : public TMainPage {
   uint16_t ShownGroupFR5 = 0;
   uint16_t ShownGroupValue = 0;
 
+  // The entry of SettingGroup the refresh shows (a short circuit or the
+  // date), as the last command or set-up chose it.
+  int SettingGroupIndex = 0;
+  // The phasor diagrams: the reference phasor of the redraw, and per phase
+  // (A, B, C) four settings (LV colour, HV colour, Iд colour, Iд shown) that
+  // the colour dialog edits.
+  double VectorRefAngle = 0;
+  uint8_t VectorRefValid = 0;
+  std::array<int, 12> PhaseVectorSettings{1, 1, 2, 0, 1, 1, 2, 0, 1, 1, 2, 0};
+  std::unique_ptr<TBitmap> VectorDiagramBitmap;
+  // The clock block the worker writes (year, month-day, hour-minute, second).
+  std::array<uint16_t, 4> ClockBlock{};
+
  private:
   void CreateControls();
   void StartControls();
   void CreateVectorControls();
   // Picture routines of the phasor diagrams (vectors.cpp).
-  // Each reads and sets Form1's VectorRefAngle and VectorRefValid.
+  // Each reads and sets VectorRefAngle and VectorRefValid.
   void DrawPhaseVectors(TBitmap* bitmap);
   void DrawZeroSeqVectors(TBitmap* bitmap);
   void DrawFR5CurrentVectors(TBitmap* bitmap);

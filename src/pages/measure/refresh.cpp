@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "app/helpers.h"
-#include "app/mainform.h"
+#include "app/pagehost.h"
 #include "app/pictures.h"
 #include "link/modbus.h"
 #include "pages/measure/measurepage.h"
@@ -135,8 +135,8 @@ String KpdnValue(int word, bool cut) {
 
 class Refresh {
  public:
-  Refresh(TMeasurePage& page, TForm1& main, const TMODBUS& device)
-      : p_(page), m_(main), r_(device), pic_(Pictures::Get()), type_(main.DeviceType) {}
+  Refresh(TMeasurePage& page, TPageHost& host, const TMODBUS& device)
+      : p_(page), m_(host), r_(device), pic_(Pictures::Get()), type_(host.TerminalType()) {}
 
   void VtPath();
   void Fr5Path();
@@ -164,7 +164,7 @@ class Refresh {
   void LastFault();
 
   TMeasurePage& p_;
-  TForm1& m_;
+  TPageHost& m_;
   Image r_;
   const Pictures& pic_;
   int type_;
@@ -346,11 +346,11 @@ void Refresh::InputPictures() {
 }
 
 void Refresh::DirectionDiagrams() {
-  const int active = m_.PageControl1->ActivePageIndex();
+  const int active = m_.Tabs()->ActivePageIndex();
   TPaintBox* group1 = p_.DirectionPicture(1);
   TPaintBox* group2 = p_.DirectionPicture(2);
-  if (group1 && group1->Visible() && active == 11) Draw(group1, m_.VectDiagrBitmap);
-  if (group2 && group2->Visible() && active == 12) Draw(group2, m_.VectDiagrBitmap_2);
+  if (group1 && group1->Visible() && active == 11) Draw(group1, m_.VectorPicture(1));
+  if (group2 && group2->Visible() && active == 12) Draw(group2, m_.VectorPicture(2));
 }
 
 // 15-LED map: LEDs 1 to 13 are bits 0 to 12, 14 and 15 bits 14 and 15.
@@ -390,15 +390,15 @@ void Refresh::StageStarts(bool withGroups) {
 }
 
 void Refresh::Telecontrol(uint16_t word) {
-  if (word == m_.LastTelecontrolState) return;
-  m_.LastTelecontrolState = word;
+  if (word == m_.LastTelecontrol()) return;
+  m_.LastTelecontrol() = word;
   p_.Allow->SetGlyph(word != 0 ? pic_.teleTrue : pic_.teleFalse);
 }
 
 // Only the relays whose bit changed since the last drawing are repainted.
 void Refresh::Relays() {
   const uint16_t w = r_[34];
-  const int last = m_.LastRelayState;
+  const int last = m_.LastRelays();
   if (w == last) return;
   for (int n = 1; n <= 12; ++n) {
     const bool on = Bit(w, n - 1);
@@ -409,7 +409,7 @@ void Refresh::Relays() {
     p_.M5K[n]->SetGlyph(on != inverted ? pic_.releOn : pic_.releOff);
     p_.M5K[n]->SetAccessibleDescription(on != inverted ? "вкл" : "откл");
   }
-  m_.LastRelayState = w;
+  m_.LastRelays() = w;
 }
 
 void Refresh::ShowGroup(uint16_t value, bool error, uint16_t& last) {
@@ -420,9 +420,9 @@ void Refresh::ShowGroup(uint16_t value, bool error, uint16_t& last) {
   } else {
     p_.M5_GroupLabel->SetCaption("Активная группа уставок");
     p_.M5_GroupLabel->Font()->SetColor(0);
-    if (m_.SyncSettingGroup != 0) {
+    if (m_.SyncedSettingGroup() != 0) {
       p_.SettingGroup->SetItemIndex(value);
-      m_.SyncSettingGroup = 0;
+      m_.SetSyncedSettingGroup(0);
     }
   }
   last = value;
@@ -528,7 +528,7 @@ void Refresh::VtPath() {
 
   // Last short circuit, for the entries of SettingGroup below the limit.
   const int limit = type_ == 6 && r_[5] > 8 ? 9 : 4;
-  const bool shown = m_.SettingGroupIndex < limit;
+  const bool shown = p_.SettingGroupIndex < limit;
   for (TLabel* l : {p_.VT21kz_L, p_.VT21kz_T, p_.VT21kz_I, p_.VT21kzN_L, p_.VT21kzN_T})
     l->SetVisible(shown);
   p_.Type_T->SetVisible(shown && limit == 9);
@@ -582,15 +582,15 @@ void Refresh::Fr5Path() {
 
 void TMeasurePage::InputOutput() {
   BlinkPhase ^= 0xFFFF;
-  const int type = Main.DeviceType;
+  const int type = Host.TerminalType();
   const Pictures& pic = Pictures::Get();
   Draw(PaintBox2, type == 7 ? pic.ledOn : pic.inputOn);
   Draw(PaintBox1, pic.inputOff);
   if (type < 0 || type > 12) return;
   // Nothing to show before a terminal was opened.
-  if (!Main.Device) return;
+  if (!Host.Terminal()) return;
 
-  Refresh refresh(*this, Main, *Main.Device);
+  Refresh refresh(*this, Host, *Host.Terminal());
   switch (type) {
     case 5:
     case 6:

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/mainform.h"
 #include "app/modeltable.h"
+#include "app/pagehost.h"
 #include "pages/measure/measurepage.h"
 
 namespace {
@@ -44,7 +44,7 @@ void TMeasurePage::VoltageRows(bool on) {
 }
 void TMeasurePage::GroupChoice(bool available) { Available({M5_GroupLabel, SettingGroup}, available); }
 void TMeasurePage::HideGroupChoice() { Shown({M5_GroupLabel, SettingGroup}, false); }
-void TMeasurePage::SetShownGroupEntry(int entry) { Main.SettingGroupIndex = entry; }
+void TMeasurePage::SetShownGroupEntry(int entry) { SettingGroupIndex = entry; }
 
 // The page's part of the configuration pages' set-up, per variant.
 void TMeasurePage::ConfigPagesPart(int code) {
@@ -81,7 +81,7 @@ void TMeasurePage::ConfigPagesPart(int code) {
       M5_GroupLabel->SetCaption("Отображ. даты и времени для");
       Fill(SettingGroup, {"первое КЗ", "второе КЗ", "третье КЗ", "последнее КЗ", "текущая дата"});
       SettingGroup->SetItemIndex(4);
-      Main.SettingGroupIndex = 4;
+      SettingGroupIndex = 4;
       VT21kz_L->SetCaption(vt21 ? "Iкз" : "Uкз");
       VT21kzN_L->SetCaption(vt21 ? "Номер Iкз" : "Номер Uкз");
       VT21kzN_I->SetCaption(vt21 ? " A" : " В");

@@ -1,11 +1,11 @@
 // Phasor diagrams of the MN5, M57 and FR5 measurement pages: the controls
 // of the phasor groups, the two pictures drawn off screen on
-// Form1->VectorDiagramBitmap, the colour boxes and the value labels.
+// VectorDiagramBitmap, the colour boxes and the value labels.
 #include <cmath>
 #include <initializer_list>
 #include <memory>
 
-#include "app/mainform.h"
+#include "app/pagehost.h"
 #include "app/pictures.h"
 #include "app/placement.h"
 #include "link/modbus.h"
@@ -209,7 +209,7 @@ void DrawCharacteristic(TBitmap* bitmap, const CharacteristicPicture& p) {
 // ---- Controls -------------------------------------------------------------
 
 void TMeasurePage::CreateVectorControls() {
-  TForm1* owner = &Main;
+  TForm* owner = &Host.Window();
   const auto label = [owner](TWinControl* parent, const String& name, const String& caption,
                              int left, int top) {
     return PlaceLabel(owner, parent, name, caption, left, top);
@@ -324,21 +324,21 @@ void TMeasurePage::InitVectorColorBoxes() {
 
 String TMeasurePage::FormatVectorText(int a, int b, const String& unit, double factor,
                                       int multiplier) {
-  return VectorText(a, b, unit, factor, multiplier, Main.VectorRefAngle);
+  return VectorText(a, b, unit, factor, multiplier, VectorRefAngle);
 }
 
 // ---- Drawing --------------------------------------------------------------
 
 uint16_t TMeasurePage::PhasorReg(unsigned reg) const {
-  const TMODBUS* d = Main.Device;
+  const TMODBUS* d = Host.Terminal();
   return d && reg < d->RegCount ? d->RegImage[reg].load() : 0;
 }
 
 bool TMeasurePage::PhasorGate(TCheckBox* on, int64_t a, int64_t b) {
   if (!on->Checked() || VectorMagnitude(a, b) <= 10) return false;
-  if (!Main.VectorRefValid) {
-    Main.VectorRefAngle = VectorPhase(a, b);
-    Main.VectorRefValid = 1;
+  if (!VectorRefValid) {
+    VectorRefAngle = VectorPhase(a, b);
+    VectorRefValid = 1;
   }
   return true;
 }
@@ -352,8 +352,8 @@ void TMeasurePage::DrawMN5Row(TBitmap* bitmap, int row, int64_t a, int64_t b) {
                                              : FR5ScrollBarB0;
   const int top = r.bar == Bar::I || r.bar == Bar::I0 ? 155 : 205;
   DrawValueVector(bitmap, a, b, ScaleOf(bar, top), MN5VectorColor[row]->Selected(),
-                  Main.VectorRefAngle);
-  MN5VectorData[row]->SetCaption(VectorText(a, b, r.unit, 0.01, 1, Main.VectorRefAngle));
+                  VectorRefAngle);
+  MN5VectorData[row]->SetCaption(VectorText(a, b, r.unit, 0.01, 1, VectorRefAngle));
 }
 
 void TMeasurePage::DrawPhaseVectors(TBitmap* bitmap) {
@@ -363,7 +363,7 @@ void TMeasurePage::DrawPhaseVectors(TBitmap* bitmap) {
     DrawMN5Row(bitmap, row, s(n), s(n + 1));
   }
   if (PhasorReg(84) != 0) {
-    if (Main.DeviceType == 8) {
+    if (Host.TerminalType() == 8) {
       for (int row : {kUA, kUB, kUC}) {
         MN5VectorEn[row]->SetEnabled(true);
         MN5VectorColor[row]->SetEnabled(true);
@@ -402,16 +402,16 @@ void TMeasurePage::DrawZeroSeqVectors(TBitmap* bitmap) {
 
 void TMeasurePage::DrawFR5CurrentVectors(TBitmap* bitmap) {
   const auto s = [this](unsigned reg) -> int64_t { return static_cast<int16_t>(PhasorReg(reg)); };
-  Main.VectorRefValid = 0;
+  VectorRefValid = 0;
   TCheckBox* const phases[3] = {FR5IAEn_c, FR5IBEn_c, FR5ICEn_c};
   for (int phase = 0; phase < 3; ++phase) {
     const unsigned n = 1536 + 2 * phase;
     PhaseArrows p{{s(n), s(n + 1)}, {s(n + 6), s(n + 7)}, {s(n + 18), s(n + 19)}};
     if (!PhasorGate(phases[phase], p.hv[0], p.hv[1])) continue;
-    const int* settings = &Main.PhaseVectorSettings[phase * 4];
+    const int* settings = &PhaseVectorSettings[phase * 4];
     const double scale = ScaleOf(FR5ScrollBarI, 155) * 100 * 0.00625;
     DrawFR5VectorTriple(bitmap, p, scale, settings[3] != 0, VectorColor(settings[2]),
-                        VectorColor(settings[0]), VectorColor(settings[1]), Main.VectorRefAngle);
+                        VectorColor(settings[0]), VectorColor(settings[1]), VectorRefAngle);
   }
 }
 
@@ -420,7 +420,7 @@ void TMeasurePage::DrawFR5ZeroSeqRow(TBitmap* bitmap, TCheckBox* on, TColorBox* 
   const int64_t a = static_cast<int16_t>(PhasorReg(reg));
   const int64_t b = static_cast<int16_t>(PhasorReg(reg + 1));
   if (!PhasorGate(on, a, b)) return;
-  DrawValueVector(bitmap, a, b, ScaleOf(bar, scaleTop), colour->Selected(), Main.VectorRefAngle);
+  DrawValueVector(bitmap, a, b, ScaleOf(bar, scaleTop), colour->Selected(), VectorRefAngle);
 }
 
 void TMeasurePage::DrawFR5ZeroSeqVectors(TBitmap* bitmap) {
@@ -430,9 +430,9 @@ void TMeasurePage::DrawFR5ZeroSeqVectors(TBitmap* bitmap) {
 }
 
 void TMeasurePage::DrawVectorDiagrams() {
-  TBitmap* bitmap = Main.VectorDiagramBitmap;
+  TBitmap* bitmap = VectorDiagramBitmap.get();
   if (!bitmap) return;
-  const int type = Main.DeviceType;
+  const int type = Host.TerminalType();
   FR5_DTDiagr->SetVisible(true);
   FR5_DoDiagr->SetVisible(true);
 
@@ -522,7 +522,7 @@ void TMeasurePage::DrawVectorDiagrams() {
   FR5_DTDiagr->SetCaption("Токи и напряжения");
   FR5_DoDiagr->SetCaption("Нулевая последовательность");
   MN5Vector->SetVisible(true);
-  Main.VectorRefValid = 0;
+  VectorRefValid = 0;
   bitmap->SetSize(FR5_DTDiagrPic->Width(), FR5_DTDiagrPic->Height());
   TCanvas* c = bitmap->Canvas();
   c->Brush()->SetStyle(bsSolid);
@@ -551,9 +551,9 @@ void TMeasurePage::FR5_DoDiagrDraw(TBitmap* bitmap) {
 // ---- Colour dialog and scale bars -------------------------------------------
 
 void TMeasurePage::ShowColorDialog(int phase) {
-  int* record = &Main.PhaseVectorSettings[phase * 4];
+  int* record = &PhaseVectorSettings[phase * 4];
   std::unique_ptr<TForm12> dialog(
-      new TForm12(&Main, &record[0], &record[1], &record[2], &record[3]));
+      new TForm12(&Host.Window(), &record[0], &record[1], &record[2], &record[3]));
   dialog->ShowModal();
 }
 

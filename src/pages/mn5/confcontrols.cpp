@@ -71,7 +71,7 @@ TMN5Page::TMN5Page(TPageHost& host) : TMainPage(host) {
 }
 
 void TMN5Page::CreateConfigPage() {
-  ScrollBox3 = Make<TScrollBox>(Host.Sheet(ConfigSheet), "ScrollBox3", 0, 0, 1021, 600);
+  ScrollBox3 = Make<TScrollBox>(Host.TabSheet(ConfigSheet), "ScrollBox3", 0, 0, 1021, 600);
   ScrollBox3->SetAlign(alClient);
   MN5_ConfBox = Make<TListBox>(ScrollBox3, "MN5_ConfBox", 0, 0, 185, 400);
   MN5_ConfBox->SetAccessibleName("Разделы");
@@ -130,7 +130,7 @@ void TMN5Page::FitSectionArea() {
     viewHeight = ScrollBox3->ClientHeight() - (contentRight > viewWidth ? ScrollBox3->HorzScrollBar()->Size() : 0);
   }
   const int roomWidth = viewWidth - left, roomHeight = viewHeight - top;
-  const int width = std::min(Host.Sheet(ConfigSheet)->Width() - MN5_ConfBox->Width() - 20, roomWidth);
+  const int width = std::min(Host.TabSheet(ConfigSheet)->Width() - MN5_ConfBox->Width() - 20, roomWidth);
   ScrollBox9->SetBounds(left, top, width, std::min(kSectionAreaHeight, roomHeight));
 }
 

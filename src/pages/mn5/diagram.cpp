@@ -192,7 +192,7 @@ DiagramTexts PlaceDiagramTexts(TCanvas* c, int e, int s, const String& angleText
 // it rebuilds the editor many times, and the paint box draws the diagram
 // anew whenever the page is shown.
 void TMN5Page::RedrawDiagram(int group) {
-  if (Host.Tabs()->ActivePage() != (group == 1 ? Host.Sheet(Group1Sheet) : Host.Sheet(Group2Sheet))) return;
+  if (Host.Tabs()->ActivePage() != (group == 1 ? Host.TabSheet(Group1Sheet) : Host.TabSheet(Group2Sheet))) return;
   TBitmap* bmp = group == 1 ? Host.VectorPicture(1) : Host.VectorPicture(2);
   DrawVect_diagr(bmp, Ctl<TEdit>(EditorName("MN5_UGL_max_T", group)),
                  Ctl<TEdit>(EditorName("MN5_With_max_T", group)));

@@ -99,7 +99,7 @@ String TMN5Page::EditorName(const String& name, int group) {
 
 void TMN5Page::CreateGroupEditor(int group) {
   const auto N = [group](const String& name) { return EditorName(name, group); };
-  TTabSheet* sheet = group == 1 ? Host.Sheet(Group1Sheet) : Host.Sheet(Group2Sheet);
+  TTabSheet* sheet = group == 1 ? Host.TabSheet(Group1Sheet) : Host.TabSheet(Group2Sheet);
   TListBox* list = Make<TListBox>(sheet, group == 1 ? "MN5ListBox" : "MN5ListBox_2", 8, 8, 121, 440);
   (group == 1 ? MN5ListBox : MN5ListBox_2) = list;
   list->SetAccessibleName("Функции");

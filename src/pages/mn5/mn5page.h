@@ -205,10 +205,10 @@ class TMN5Page : public TMainPage {
   // and its value, or a check-box row's group box and box.
   ProtocolItems ProtocolM57Rows(int group) const;
 
-  // Page indexes of the sheets: TabSheet17, TabSheet18, TabSheet19.
-  static constexpr int ConfigSheet = 10;
-  static constexpr int Group1Sheet = 11;
-  static constexpr int Group2Sheet = 12;
+  // The numbers of its sheets (TabSheet17, 18, 19).
+  static constexpr int ConfigSheet = 17;
+  static constexpr int Group1Sheet = 18;
+  static constexpr int Group2Sheet = 19;
 
   static constexpr int ConfigRead = 9;
   static constexpr int Group1Read = 10;

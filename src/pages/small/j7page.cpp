@@ -110,7 +110,7 @@ const J7GroupEdit* GroupEditOf(int reg) {
 void TSmallPage::CreateJ7Pages() {
   TForm& f = Host.Window();
   // Configuration page.
-  TTabSheet* conf = Host.Sheet(J7ConfigSheet);
+  TTabSheet* conf = Host.TabSheet(J7ConfigSheet);
   int row = 0;
   auto place = [&](int index) { return std::pair{16 + 200 * (index / 8), 12 + RowHeight * (index % 8)}; };
   for (const J7ConfigEdit& e : J7ConfigEdits) {
@@ -150,7 +150,7 @@ void TSmallPage::CreateJ7Pages() {
 
   // Setting groups: the same rows on both sheets.
   for (int g = 0; g < 2; ++g) {
-    TTabSheet* sheet = g == 0 ? Host.Sheet(J7Group1Sheet) : Host.Sheet(J7Group2Sheet);
+    TTabSheet* sheet = g == 0 ? Host.TabSheet(J7Group1Sheet) : Host.TabSheet(J7Group2Sheet);
     auto save = [this, g] { g == 0 ? J7_Save_1Click(nullptr) : J7_Save_2Click(nullptr); };
     int n = 0;
     auto at = [&](int index) { return std::pair{16 + 240 * (index / 7), 12 + RowHeight * (index % 7)}; };

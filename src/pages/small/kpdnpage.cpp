@@ -53,7 +53,7 @@ constexpr int SignedReg = 262;
 void TSmallPage::CreateKpdnPages() {
   TForm& f = Host.Window();
   // Configuration page; address and speed in the hidden "Cвязь" group.
-  TTabSheet* conf = Host.Sheet(KpdnConfigSheet);
+  TTabSheet* conf = Host.TabSheet(KpdnConfigSheet);
   auto saveConf = [this] { Save_Conf_KPDNClick(nullptr); };
   const ListRow timeTrans = PlaceListRow(f, conf, "Time_trans_KPDN", 16, 12);
   const ListRow sensor = PlaceListRow(f, conf, "Currreent_sensor_KPDN", 16, 12 + RowHeight);
@@ -73,7 +73,7 @@ void TSmallPage::CreateKpdnPages() {
   Kpdn.SpeedButton3->OnClick = [this](TObject*) { Host.NewPassword(); };
 
   // Settings page.
-  TTabSheet* sheet = Host.Sheet(KpdnSettingsSheet);
+  TTabSheet* sheet = Host.TabSheet(KpdnSettingsSheet);
   auto saveSettings = [this] { Save_Ust_KPDNClick(nullptr); };
   int n = 0;
   for (const KpdnSetting& s : KpdnSettings) {

@@ -42,7 +42,7 @@ const M7Row kM7Rows[] = {
 }  // namespace
 
 void TSmallPage::CreateM7Editor() {
-  TTabSheet* sheet = Host.Sheet(M7SettingsSheet);
+  TTabSheet* sheet = Host.TabSheet(M7SettingsSheet);
   M57_Setting_Group = PlaceControl<TGroupBox>(&Host.Window(), sheet, "M57_Setting_Group", 195, 4, 560, 400);
   TGroupBox* p = M57_Setting_Group;
   int top = 18;

@@ -131,8 +131,8 @@ void TSmallPage::SetM57NCVOOutputRele() { UnpackBoxes(Host.Window(), NcvoBoxes, 
 
 void TSmallPage::CreateM7ConfigPage() {
   TForm& f = Host.Window();
-  TScrollBox* box = PlaceControl<TScrollBox>(&f, Host.Sheet(M7ConfigSheet), "M57ConfScroll", 0, 0, 1015, 470);
-  KeepBoxToSheet(Host.Sheet(M7ConfigSheet), box, {});
+  TScrollBox* box = PlaceControl<TScrollBox>(&f, Host.TabSheet(M7ConfigSheet), "M57ConfScroll", 0, 0, 1015, 470);
+  KeepBoxToSheet(Host.TabSheet(M7ConfigSheet), box, {});
   // Numeric fields; their labels keep the names the filler writes.
   const struct {
     const char* label;
@@ -251,7 +251,7 @@ void TSmallPage::FillM57Lists() {
   SetGridHeaders(Host.Grid(HostGrid::Reestr), columns, 5, true);
   // The configuration pages' set-up, each page its part.
   if (auto* m5 = Host.Page<TM5Page>()) m5->SetupConfigPages(0);
-  Host.Sheet(M5Group1Sheet)->SetCaption("1-я группа уставок");
+  Host.TabSheet(M5Group1Sheet)->SetCaption("1-я группа уставок");
   auto* measure = Host.Page<TMeasurePage>();
   if (measure) measure->ConfigPagesPart(Host.TerminalType());
   if (auto* osc = Host.Page<TOscPage>()) osc->ConfigPagesPart(Host.TerminalType());

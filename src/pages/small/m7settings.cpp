@@ -73,10 +73,10 @@ void TSmallPage::CreateM7SettingsPage() {
     M57ListBoxDrawItem(c, i, r, s);
   };
   M57ListBox->OnClick = [this](TObject* s) { M57ListBoxClick(s); };
-  M7.M57SaveSet = PlaceCaptioned<TButton>(&f, Host.Sheet(M7SettingsSheet), "M57SaveSet", "Сохранить", 8, 456, 120, 25);
+  M7.M57SaveSet = PlaceCaptioned<TButton>(&f, Host.TabSheet(M7SettingsSheet), "M57SaveSet", "Сохранить", 8, 456, 120, 25);
   M7.M57SaveSet->SetSavesSection(true);
   M7.M57SaveSet->OnClick = [this](TObject* s) { M57SaveSetClick(s); };
-  M7.M57Writte = PlaceWriteLabel(f, Host.Sheet(M7SettingsSheet), "M57Writte", 138, 460);
+  M7.M57Writte = PlaceWriteLabel(f, Host.TabSheet(M7SettingsSheet), "M57Writte", 138, 460);
   // The editor's step buttons; their limits follow the selected row.
   const auto wire = [this](const char* spin, const char* edit, bool current) {
     auto* g = Host.Window().Find<TCSpinButton>(spin);

@@ -30,7 +30,7 @@ TSmallPage::TSmallPage(TPageHost& host) : TMainPage(host) {
   M57ListBox = new TListBox(&host.Window());
   M57ListBox->SetName("M57ListBox");
   M57ListBox->SetAccessibleName("Функции");
-  M57ListBox->SetParent(Host.Sheet(M7SettingsSheet));
+  M57ListBox->SetParent(Host.TabSheet(M7SettingsSheet));
   M57ListBox->SetBounds(8, 8, 180, 440);
   CreateJ7Pages();
   CreateKpdnPages();

@@ -130,17 +130,17 @@ class TSmallPage : public TMainPage {
     TLabel* SSave_Conf_L;
   } UX{};
 
-  // Page indexes of the sheets.
-  static constexpr int M5Group1Sheet = 3;      // TabSheet4
-  static constexpr int J7ConfigSheet = 5;      // TabSheet13
-  static constexpr int J7Group1Sheet = 6;      // TabSheet8
-  static constexpr int J7Group2Sheet = 7;      // TabSheet9
-  static constexpr int KpdnConfigSheet = 8;    // TabSheet15
-  static constexpr int KpdnSettingsSheet = 9;  // TabSheet16
-  static constexpr int M7ConfigSheet = 13;     // TabSheet20
-  static constexpr int M7SettingsSheet = 14;   // TabSheet21
-  static constexpr int UXSheet = 15;           // TabSheet22
-  static constexpr int VT21Sheet = 21;         // TabSheet12
+  // The numbers of their sheets (TabSheet<n>).
+  static constexpr int M5Group1Sheet = 4;
+  static constexpr int J7ConfigSheet = 13;
+  static constexpr int J7Group1Sheet = 8;
+  static constexpr int J7Group2Sheet = 9;
+  static constexpr int KpdnConfigSheet = 15;
+  static constexpr int KpdnSettingsSheet = 16;
+  static constexpr int M7ConfigSheet = 20;
+  static constexpr int M7SettingsSheet = 21;
+  static constexpr int UXSheet = 22;
+  static constexpr int VT21Sheet = 12;
 
   // Rows of the settings protocol from these pages' controls.
   enum class ProtocolPart {

@@ -63,7 +63,7 @@ String Num(int n) { return platform::IntToStr(n); }
 
 void TSmallPage::CreateUXPage() {
   TForm& f = Host.Window();
-  TScrollBox* box = PlaceControl<TScrollBox>(&f, Host.Sheet(UXSheet), "ScrollBox12", 0, 0, 1015, 470);
+  TScrollBox* box = PlaceControl<TScrollBox>(&f, Host.TabSheet(UXSheet), "ScrollBox12", 0, 0, 1015, 470);
   auto save = [this] { SSave_ConfClick(nullptr); };
   int n = 0;
   for (const UXEdit& e : UXEdits) {

@@ -91,7 +91,7 @@ String Name(const char* field, const char* suffix) { return String("VT21_") + fi
 
 void TSmallPage::CreateVT21Page() {
   TForm& f = Host.Window();
-  TTabSheet* sheet = Host.Sheet(VT21Sheet);
+  TTabSheet* sheet = Host.TabSheet(VT21Sheet);
   auto save = [this] { Save_VT21Click(nullptr); };
   int n = 0;
   auto at = [&n] {

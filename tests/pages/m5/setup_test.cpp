@@ -83,11 +83,11 @@ class SetupConfigPages : public M5Window {
   int EntryCount() {
     int n = 0;
     for (int reg = 1282; reg <= 1285; ++reg)
-      for (int bit = 0; bit < 16; ++bit) n += form_->OscStartBoxes.At(reg, bit) != nullptr;
+      for (int bit = 0; bit < 16; ++bit) n += form_->Page<TOscPage>()->OscStartBoxes.At(reg, bit) != nullptr;
     return n;
   }
   void ExpectM5Table() {
-    const OscStartTable& t = form_->OscStartBoxes;
+    const OscStartTable& t = form_->Page<TOscPage>()->OscStartBoxes;
     for (int bit = 0; bit < 16; ++bit) EXPECT_EQ(t.At(1282, bit), Box(kM5Triggers[bit])) << bit;
     EXPECT_EQ(t.At(1283, 2), Box("DI3_C"));
     for (int n = 7; n <= 13; ++n) EXPECT_EQ(t.At(1283, n - 1), Box("DI" + std::to_string(n) + "_C"));
@@ -96,7 +96,7 @@ class SetupConfigPages : public M5Window {
     EXPECT_EQ(Box("OBR_2_W_C")->Caption(), "Работа ОБР 2");
   }
   void ExpectMN5Table() {
-    const OscStartTable& t = form_->OscStartBoxes;
+    const OscStartTable& t = form_->Page<TOscPage>()->OscStartBoxes;
     for (int bit = 0; bit < 10; ++bit) {
       EXPECT_EQ(t.At(1282, bit), Box(String("MN5") + kMN5Functions[bit] + "_S_C")) << bit;
       EXPECT_EQ(t.At(1283, bit), Box(String("MN5") + kMN5Functions[bit] + "_W_C")) << bit;
@@ -117,7 +117,7 @@ TEST_F(SetupConfigPages, ResultingStateByCode) {
     SCOPED_TRACE("code " + std::to_string(r.code));
     // Start from the M5 tabs shown and a stale start table.
     VariantSteps(*form_).ShowTabs({3, 4, 5});
-    form_->OscStartBoxes.Set(1285, 15, Box("DI3_C"));
+    form_->Page<TOscPage>()->OscStartBoxes.Set(1285, 15, Box("DI3_C"));
     Run(r.code);
     EXPECT_EQ(list1->Items()->Count(), r.list1);
     EXPECT_EQ(list2->Items()->Count(), r.list2);
@@ -143,11 +143,11 @@ TEST_F(SetupConfigPages, ResultingStateByCode) {
         ExpectMN5Table();
         break;
       case Osc::None:
-        EXPECT_TRUE(form_->OscStartBoxes.Empty());
+        EXPECT_TRUE(form_->Page<TOscPage>()->OscStartBoxes.Empty());
         break;
     }
     if (r.code == 5 || r.code == 6) {
-      EXPECT_EQ(form_->SettingGroupIndex, 4);
+      EXPECT_EQ(form_->Page<TMeasurePage>()->SettingGroupIndex, 4);
     }
   }
 }
@@ -169,10 +169,10 @@ TEST_F(SetupConfigPages, M5AfterMN5LeavesNoBoxOfTheMN5Layout) {
   ExpectMN5Table();
   Run(0);
   ExpectM5Table();
-  for (int bit : {3, 4, 5, 13, 14, 15}) EXPECT_EQ(form_->OscStartBoxes.At(1283, bit), nullptr) << bit;
+  for (int bit : {3, 4, 5, 13, 14, 15}) EXPECT_EQ(form_->Page<TOscPage>()->OscStartBoxes.At(1283, bit), nullptr) << bit;
   for (int bit = 0; bit < 16; ++bit) {
-    EXPECT_EQ(form_->OscStartBoxes.At(1284, bit), nullptr);
-    EXPECT_EQ(form_->OscStartBoxes.At(1285, bit), nullptr);
+    EXPECT_EQ(form_->Page<TOscPage>()->OscStartBoxes.At(1284, bit), nullptr);
+    EXPECT_EQ(form_->Page<TOscPage>()->OscStartBoxes.At(1285, bit), nullptr);
   }
 }
 

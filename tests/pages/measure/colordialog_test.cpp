@@ -11,7 +11,7 @@ using Record = std::array<int, 4>;
 class ColorDialogTest : public MeasurePageTest {
  protected:
   Record Phase(int phase) const {
-    const auto& s = form_->PhaseVectorSettings;
+    const auto& s = page_->PhaseVectorSettings;
     return {s[phase * 4], s[phase * 4 + 1], s[phase * 4 + 2], s[phase * 4 + 3]};
   }
   // Opens the dialog with the button and lets act play the user.

@@ -83,7 +83,7 @@ TEST_F(EmulatedCommands, GroupChoiceWritesTheImage) {
     for (const char* item : {"1-я", "2-я", "DI7"}) page_->SettingGroup->Items()->Add(item);
     vcl::UserChoose(page_->SettingGroup, 2);
     EXPECT_EQ(Reg(c.reg), c.value);
-    EXPECT_EQ(form_->SettingGroupIndex, 2);
+    EXPECT_EQ(page_->SettingGroupIndex, 2);
     EXPECT_EQ(form_->SyncSettingGroup, 1);
     EXPECT_TRUE(form_->Timer8->Enabled());  // the "read" of emulation
     form_->Timer8->SetEnabled(false);

@@ -380,7 +380,7 @@ TEST_F(MeasurePageTest, VTShortCircuitShownBelowTheLimit) {
     SCOPED_TRACE(std::to_string(c.type) + " entry " + std::to_string(c.entry));
     Terminal(c.type);
     Set({{5, c.version}, {15, 32}, {30, 1234}, {31, 3}});
-    form_->SettingGroupIndex = c.entry;
+    page_->SettingGroupIndex = c.entry;
     page_->InputOutput();
     EXPECT_EQ(Visible("VT21kz_T"), c.shown);
     EXPECT_EQ(Visible("Type_T"), c.typeShown);
@@ -392,7 +392,7 @@ TEST_F(MeasurePageTest, VTShortCircuitShownBelowTheLimit) {
   }
   Terminal(6);
   Set({{15, 48}});
-  form_->SettingGroupIndex = 0;
+  page_->SettingGroupIndex = 0;
   page_->InputOutput();
   EXPECT_EQ(Caption("Type_T"), "");
 }

@@ -84,7 +84,7 @@ TEST_P(VectorGate, MagnitudeAbove10IsDrawn) {
   Set({{84, 1}, {1536, 0}, {1537, c.iaMagnitude}, {1538, 500}, {1539, 0}});
   Check({"MN5IAEn_c", "MN5IBEn_c"});
   page_->DrawVectorDiagrams();
-  EXPECT_DOUBLE_EQ(form_->VectorRefAngle, c.reference);
+  EXPECT_DOUBLE_EQ(page_->VectorRefAngle, c.reference);
   EXPECT_EQ(Caption("MN_Ib_data"), c.ibText);
   EXPECT_EQ(Caption("MN_Ia_data"), "-");  // 0.11 A is not above 0.15
 }
@@ -236,8 +236,8 @@ TEST_F(VectorsTest, FR5PhaseArrowsWithTheirColours) {
        {1542, 0}, {1543, 0xFF06},         // IA LV: -250 horizontal, to the left
        {1554, 200}, {1555, 0}});          // IA Iд: +90°, 64 pixels
   Check({"FR5VectorEn", "FR5IAEn_c", "FR5IBEn_c"});
-  form_->PhaseVectorSettings[0 * 4 + 0] = 5;  // phase A: LV red
-  form_->PhaseVectorSettings[0 * 4 + 3] = 1;  // Iд shown
+  page_->PhaseVectorSettings[0 * 4 + 0] = 5;  // phase A: LV red
+  page_->PhaseVectorSettings[0 * 4 + 3] = 1;  // Iд shown
   page_->DrawVectorDiagrams();
 
   EXPECT_EQ(Dt(300, 189), kGreen);   // IA HV, index 1
@@ -252,7 +252,7 @@ TEST_F(VectorsTest, FR5PhaseArrowsWithTheirColours) {
   EXPECT_FALSE(Visible("FR5ScrollBarBDat"));
   EXPECT_TRUE(Visible("FR5ScrollBarIDat_L"));
 
-  form_->PhaseVectorSettings[0 * 4 + 3] = 0;
+  page_->PhaseVectorSettings[0 * 4 + 3] = 0;
   page_->DrawVectorDiagrams();
   EXPECT_EQ(Count(page_->FR5_DTDiagrPic, kBrown), 0);
 }
@@ -261,10 +261,10 @@ TEST_F(VectorsTest, FR5PhaseWithSmallHVCurrentShowsNoArrow) {
   Open(10);
   Set({{84, 1}, {1538, 10}, {1539, 0}, {1544, 0}, {1545, 500}, {1556, 0}, {1557, 500}});
   Check({"FR5VectorEn", "FR5IBEn_c"});
-  form_->PhaseVectorSettings[1 * 4 + 3] = 1;
+  page_->PhaseVectorSettings[1 * 4 + 3] = 1;
   page_->DrawVectorDiagrams();
   EXPECT_TRUE(ShowsOnlyBackground(page_->FR5_DTDiagrPic));
-  EXPECT_EQ(form_->VectorRefValid, 0);
+  EXPECT_EQ(page_->VectorRefValid, 0);
 }
 
 TEST_F(VectorsTest, FR5ZeroSequenceGatesEachPhasorAlone) {
@@ -290,13 +290,13 @@ TEST_F(VectorsTest, FR5CharacteristicPictures) {
        {403, 100}, {386, 400}});
   Check({"FR5VectorEn", "FR5IAEn_c"});
   page_->DrawVectorDiagrams();
-  EXPECT_DOUBLE_EQ(form_->VectorRefAngle, 1.57 + 3.14);
+  EXPECT_DOUBLE_EQ(page_->VectorRefAngle, 1.57 + 3.14);
   EXPECT_EQ(Dt(300, 300), RGB(0, 0, 0));  // the phasor background
 
   form_->Find<TCheckBox>("FR5VectorEn")->SetChecked(false);
   Set({{1536, 0}, {1537, 500}});
   page_->DrawVectorDiagrams();
-  EXPECT_DOUBLE_EQ(form_->VectorRefAngle, 1.57 + 3.14);
+  EXPECT_DOUBLE_EQ(page_->VectorRefAngle, 1.57 + 3.14);
   EXPECT_EQ(Caption("FR5_DTDiagr"), "ДТ1");
   EXPECT_EQ(Caption("FR5_DoDiagr"), "ДO1");
   for (const char* name : {"FR5ScrollBarI", "FR5ScrollBarI0", "FR5ScrollBarB0", "FR5ScrollBarIDat",
@@ -305,8 +305,8 @@ TEST_F(VectorsTest, FR5CharacteristicPictures) {
 
   // The picture in the top-left corner; outside it nothing of the phasor
   // picture stays.
-  EXPECT_EQ(form_->VectorDiagramBitmap->Width(), 297);
-  EXPECT_EQ(form_->VectorDiagramBitmap->Height(), 260);
+  EXPECT_EQ(page_->VectorDiagramBitmap->Width(), 297);
+  EXPECT_EQ(page_->VectorDiagramBitmap->Height(), 260);
   EXPECT_EQ(Dt(5, 5), RGB(255, 255, 255));
   EXPECT_EQ(Dt(300, 300), ColorToRGB(clBtnFace));
   // Value 0,8 printed red at (190, 40); Ilim 10 at (140, 200); the cut-off
