@@ -34,5 +34,5 @@ void RegisterAllPages() {
   RegisterMainPage([](TPageHost& h) { return std::make_unique<TSettingsFilePage>(h); });
   RegisterMainPage([](TPageHost& h) { return std::make_unique<TJournalPage>(h); });
   RegisterMainPage([](TPageHost& h) { return std::make_unique<TJournalExports>(h); });
-  RegisterMainPage([](TPageHost& h) { return std::make_unique<TProtocolExport>(MainFormOf(h)); });
+  RegisterMainPage([](TPageHost& h) { return std::make_unique<TProtocolExport>(h); });
 }

@@ -14,11 +14,7 @@
 #include "link/regword.h"
 #include "platform/text.h"
 
-class TForm1;
 class TPageHost;
-
-// The window behind a host: only while pages still hold TForm1& Main.
-TForm1& MainFormOf(TPageHost& host);
 
 // What a page does when its tab is selected (a request) or when the read of
 // its tab completes (a filler), registered by the page that owns it with
@@ -93,7 +89,7 @@ struct RefreshDone : OpenTerminal {
 
 class TMainPage {
  public:
-  explicit TMainPage(TPageHost& host) : Host(host), Main(MainFormOf(host)) {}
+  explicit TMainPage(TPageHost& host) : Host(host) {}
   virtual ~TMainPage() = default;
   TMainPage(const TMainPage&) = delete;
   TMainPage& operator=(const TMainPage&) = delete;
@@ -110,8 +106,6 @@ class TMainPage {
 
  protected:
   TPageHost& Host;
-  // Transitional: pages not yet converted to Host.
-  TForm1& Main;
 };
 
 using MainPageFactory = std::function<std::unique_ptr<TMainPage>(TPageHost& host)>;

@@ -7,8 +7,6 @@
 #include "link/launchers.h"
 #include "link/thread.h"
 
-TForm1& MainFormOf(TPageHost& host) { return static_cast<TForm1&>(host); }
-
 TTabSheet* TForm1::TabSheet(int number) const {
   const String name = "TabSheet" + std::to_string(number);
   for (TTabSheet* t : sheets_)

@@ -3,9 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/mainform.h"
 #include "app/modeltable.h"
-#include "app/pagerequest.h"
+#include "app/pagehost.h"
 #include "export/protocol_mn5.h"
 #include "journals/excel_helpers.h"
 #include "journals/journaltext.h"
@@ -40,8 +39,9 @@ constexpr ProtocolBody Bodies[] = {
 };
 
 void WriteProtocolHeader(ProtocolRun& run) {
-  TForm1& f = run.F;
-  const RegWord* regs = f.Device ? f.Device->RegImage : nullptr;
+  TPageHost& f = run.Host;
+  const TMODBUS* device = f.Terminal();
+  const RegWord* regs = device ? device->RegImage : nullptr;
   for (const auto& [col, width] : {std::pair{1, 5}, {2, 40}, {3, 20}, {4, 10}}) SetExcelColumnWidth(f, col, width);
   SetExcelTextFormat(f, 1, 2);
   SetExcelBold(f, 1, 2);
@@ -67,18 +67,18 @@ void WriteProtocolHeader(ProtocolRun& run) {
 String ProtocolRun::ShownText(const TControl& c) { return c.Caption(); }
 
 void ProtocolRun::SectionTitle(const String& title) {
-  SetExcelBold(F, CaptionRow, 2);
+  SetExcelBold(Host, CaptionRow, 2);
   BlockTitle(title);
 }
 
 void ProtocolRun::BlockTitle(const String& title) {
-  SetExcelCell(F, CaptionRow, 2, title);
+  SetExcelCell(Host, CaptionRow, 2, title);
   ++CaptionRow;
   ValueRow = CaptionRow;
 }
 
-void ProtocolRun::Caption(const String& text) { SetExcelCell(F, CaptionRow++, 2, text); }
-void ProtocolRun::Value(const String& text) { SetExcelCell(F, ValueRow++, 3, text); }
+void ProtocolRun::Caption(const String& text) { SetExcelCell(Host, CaptionRow++, 2, text); }
+void ProtocolRun::Value(const String& text) { SetExcelCell(Host, ValueRow++, 3, text); }
 
 String ProtocolRun::CheckText(const TCheckBox& box) const {
   return box.Checked() ? (checkOn_ ? checkOn_ : M5CheckOn) : (checkOff_ ? checkOff_ : M5CheckOff);
@@ -88,7 +88,7 @@ void WriteProtocolItems(ProtocolRun& run, std::span<const ProtocolItem> items) {
   run.ValueRow = run.CaptionRow;
   for (const ProtocolItem& item : items) run.Caption(ProtocolRun::Text(item.caption));
   for (const ProtocolItem& item : items) {
-    if (item.textFormat) SetExcelTextFormat(run.F, run.ValueRow, 3);
+    if (item.textFormat) SetExcelTextFormat(run.Host, run.ValueRow, 3);
     run.Value(ProtocolRun::Text(item.value));
   }
 }
@@ -104,8 +104,8 @@ void WriteProtocolBoxes(ProtocolRun& run, const ProtocolBoxes& boxes) {
   for (const TCheckBox* b : boxes.boxes) run.Value(run.CheckText(*b));
 }
 
-void RunPageOperation(TForm1& form, PageOp op, int row, int flag) {
-  if (const TForm1::PageHandler* h = form.FindPageHandler(op))
+void RunPageOperation(TPageHost& host, PageOp op, int row, int flag) {
+  if (const TPageHost::PageHandler* h = host.FindPageHandler(op))
     (*h)(row, flag);
   else
     vcl::LookupMissed("page operation " + std::to_string(static_cast<int>(op)));
@@ -117,23 +117,23 @@ const ProtocolBody* FindProtocolBody(int deviceType) {
   return nullptr;
 }
 
-TProtocolExport::TProtocolExport(TForm1& main) : TMainPage(main) {
-  Main.Excel1->OnClick = [this](TObject* s) { Excel1Click(s); };
+TProtocolExport::TProtocolExport(TPageHost& host) : TMainPage(host) {
+  Host.SetAction(HostAction::Excel1, [this](TObject* s) { Excel1Click(s); });
 }
 
 void TProtocolExport::Excel1Click(TObject*) {
-  TForm1& f = Main;
-  const ProtocolBody* body = FindProtocolBody(f.DeviceType);
+  TPageHost& f = Host;
+  const ProtocolBody* body = FindProtocolBody(f.TerminalType());
   if (!body) {
     ShowMessage("Для этого устройства протокол уставок не предусмотрен.");
     return;
   }
-  if (!f.SaveDialog2->Execute()) return;
+  if (!f.ExportDialog()->Execute()) return;
   // The oscillograph settings are read for every variant; nothing waits.
   if (f.FindPageHandler(PageOp::RequestOscSettings))
     RunPageOperation(f, PageOp::RequestOscSettings);
   else
-    RequestPageRead(f, PollOscSettingsCommand);
+    f.ReadPage(PollOscSettingsCommand);
   ProtocolRun run(f, body->checkOn, body->checkOff);
   // Header and body under one guard; then the pages go back to the items
   // their lists select, and the workbook is saved, closed and released.

@@ -11,15 +11,16 @@
 class TControl;
 class TCheckBox;
 class TObject;
+class TPageHost;
 
 // One export, from the dialog to the release of the workbook: the row
 // counters and the body's check-box texts. Nothing outlives it.
 class ProtocolRun {
  public:
-  ProtocolRun(TForm1& form, const char* checkOn, const char* checkOff)
-      : F(form), checkOn_(checkOn), checkOff_(checkOff) {}
+  ProtocolRun(TPageHost& host, const char* checkOn, const char* checkOff)
+      : Host(host), checkOn_(checkOn), checkOff_(checkOff) {}
 
-  TForm1& F;
+  TPageHost& Host;
   int CaptionRow = 10;  // next row of column 2
   int ValueRow = 10;    // next row of column 3
 
@@ -51,12 +52,12 @@ void WriteProtocolBoxes(ProtocolRun& run, const ProtocolBoxes& boxes);
 
 // Page operations by the names the page tables use (row, flag as they
 // take them); a page not built leaves the call out.
-void RunPageOperation(TForm1& form, PageOp op, int row = -1, int flag = 0);
+void RunPageOperation(TPageHost& host, PageOp op, int row = -1, int flag = 0);
 
 // The export command on the main window's menu item Excel1.
 class TProtocolExport : public TMainPage {
  public:
-  explicit TProtocolExport(TForm1& main);
+  explicit TProtocolExport(TPageHost& host);
   void Excel1Click(TObject* Sender);
 };
 
@@ -65,7 +66,7 @@ class TProtocolExport : public TMainPage {
 struct ProtocolBody {
   int deviceType;
   void (*write)(ProtocolRun& run);
-  void (*reshow)(TForm1& form);
+  void (*reshow)(TPageHost& host);
   const char* checkOn;
   const char* checkOff;
 };
@@ -74,11 +75,11 @@ const ProtocolBody* FindProtocolBody(int deviceType);
 
 // Bodies of the variants, one file each.
 void WriteProtocolJ3(ProtocolRun& run);
-void ReshowJ3(TForm1& form);
+void ReshowJ3(TPageHost& host);
 void WriteProtocolJ7(ProtocolRun& run);
 void WriteProtocolKPDN(ProtocolRun& run);
 void WriteProtocolUX(ProtocolRun& run);
 void WriteProtocolM5(ProtocolRun& run);
-void ReshowM5(TForm1& form);
+void ReshowM5(TPageHost& host);
 void WriteProtocolM7(ProtocolRun& run);
-void ReshowM7(TForm1& form);
+void ReshowM7(TPageHost& host);

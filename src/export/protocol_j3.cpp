@@ -3,8 +3,9 @@
 // turn.
 #include "export/protocol.h"
 
-#include "app/mainform.h"
+#include "app/pagehost.h"
 #include "pages/m5/m5page.h"
+#include "vcl/comctrls.h"
 #include "vcl/stdctrls.h"
 
 namespace {
@@ -25,22 +26,22 @@ ProtocolItems Pick(const ProtocolItems& fields, const StageRow (&rows)[N]) {
 }  // namespace
 
 void WriteProtocolJ3(ProtocolRun& run) {
-  RunPageOperation(run.F, PageOp::RequestConfRead);
-  const TM5Page* page = run.F.Page<TM5Page>();
+  RunPageOperation(run.Host, PageOp::RequestConfRead);
+  const TM5Page* page = run.Host.Page<TM5Page>();
   if (!page) return;
-  WriteProtocolSection(run, run.F.TabSheet3, page->ProtocolRows(TM5Page::ProtocolPart::J3Configuration));
-  run.SectionTitle(ProtocolRun::Text(run.F.TabSheet4));
+  WriteProtocolSection(run, run.Host.TabSheet(3), page->ProtocolRows(TM5Page::ProtocolPart::J3Configuration));
+  run.SectionTitle(ProtocolRun::Text(run.Host.TabSheet(4)));
   const ProtocolItems fields = page->ProtocolStageFields(false);
   const ProtocolItems withBlocking = Pick(fields, WithBlocking), withoutBlocking = Pick(fields, WithoutBlocking);
   for (int item = 0; item < ProtectionCount; ++item) {
-    RunPageOperation(run.F, PageOp::ShowJ3Group, item, 0);
+    RunPageOperation(run.Host, PageOp::ShowJ3Group, item, 0);
     WriteProtocolItems(run, item < FirstWithoutBlocking ? withBlocking : withoutBlocking);
   }
 }
 
 // The group page shows the protection its list selects again, so that a
 // save from it writes that protection's registers.
-void ReshowJ3(TForm1& form) {
-  if (auto* list = form.FindPageList(PageList::Group1); list && list->ItemIndex() >= 0)
-    RunPageOperation(form, PageOp::ShowJ3Group, list->ItemIndex(), 0);
+void ReshowJ3(TPageHost& host) {
+  if (auto* list = host.FindPageList(PageList::Group1); list && list->ItemIndex() >= 0)
+    RunPageOperation(host, PageOp::ShowJ3Group, list->ItemIndex(), 0);
 }

@@ -2,15 +2,16 @@
 // nothing waits for).
 #include "export/protocol.h"
 
-#include "app/mainform.h"
+#include "app/pagehost.h"
 #include "pages/small/smallpage.h"
+#include "vcl/comctrls.h"
 
 void WriteProtocolKPDN(ProtocolRun& run) {
-  RunPageOperation(run.F, PageOp::RequestKPDNConfig);
-  RunPageOperation(run.F, PageOp::RequestKPDNSettings);
-  const TSmallPage* page = run.F.Page<TSmallPage>();
+  RunPageOperation(run.Host, PageOp::RequestKPDNConfig);
+  RunPageOperation(run.Host, PageOp::RequestKPDNSettings);
+  const TSmallPage* page = run.Host.Page<TSmallPage>();
   if (!page) return;
   using Part = TSmallPage::ProtocolPart;
-  WriteProtocolSection(run, run.F.TabSheet15, page->ProtocolRows(Part::KPDNConfiguration));
-  WriteProtocolSection(run, run.F.TabSheet16, page->ProtocolRows(Part::KPDNThresholds));
+  WriteProtocolSection(run, run.Host.TabSheet(15), page->ProtocolRows(Part::KPDNConfiguration));
+  WriteProtocolSection(run, run.Host.TabSheet(16), page->ProtocolRows(Part::KPDNThresholds));
 }

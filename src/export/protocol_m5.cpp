@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/mainform.h"
+#include "app/pagehost.h"
 #include "oscillograph/oscpage.h"
 #include "pages/m5/m5page.h"
+#include "vcl/comctrls.h"
 #include "vcl/stdctrls.h"
 
 namespace {
@@ -54,7 +55,7 @@ void WriteConfiguration(ProtocolRun& run, const TM5Page& m5, const TOscPage& osc
   for (const ProtocolItem& i : m5.ProtocolRows(TM5Page::ProtocolPart::M5ConfigurationTail))
     rows.push_back({i.caption, i.value});
 
-  run.SectionTitle(ProtocolRun::Text(run.F.TabSheet3));
+  run.SectionTitle(ProtocolRun::Text(run.Host.TabSheet(3)));
   for (const ConfRow& r : rows)
     run.Caption(r.box ? ProtocolRun::Text(r.caption) + " " + ProtocolRun::Text(r.value) : ProtocolRun::Text(r.caption));
   for (const ConfRow& r : rows)
@@ -65,7 +66,7 @@ void WriteGroup(ProtocolRun& run, const TM5Page& m5, const TControl* titleSheet,
   run.SectionTitle(ProtocolRun::Text(titleSheet));
   const ProtocolItems rows = m5.ProtocolStageFields(second);
   for (int k = 0; k < static_cast<int>(std::size(Stages)); ++k) {
-    RunPageOperation(run.F, show, k, 0);
+    RunPageOperation(run.Host, show, k, 0);
     const std::initializer_list<Field>& fields = second ? Stages[k]->group2 : Stages[k]->group1;
     for (Field f : fields) run.Caption(ProtocolRun::Text(rows[f].caption));
     for (Field f : fields) {
@@ -77,25 +78,25 @@ void WriteGroup(ProtocolRun& run, const TM5Page& m5, const TControl* titleSheet,
   }
 }
 
-int ListRow(TForm1& form, PageList name) {
-  TListBox* list = form.FindPageList(name);
+int ListRow(TPageHost& host, PageList name) {
+  TListBox* list = host.FindPageList(name);
   return list ? list->ItemIndex() : -1;
 }
 
 }  // namespace
 
 void WriteProtocolM5(ProtocolRun& run) {
-  RunPageOperation(run.F, PageOp::ShowConf);
-  const TM5Page* m5 = run.F.Page<TM5Page>();
-  const TOscPage* osc = run.F.Page<TOscPage>();
+  RunPageOperation(run.Host, PageOp::ShowConf);
+  const TM5Page* m5 = run.Host.Page<TM5Page>();
+  const TOscPage* osc = run.Host.Page<TOscPage>();
   if (!m5 || !osc) return;
   WriteConfiguration(run, *m5, *osc);
-  WriteGroup(run, *m5, run.F.TabSheet4, PageOp::ShowGroup1Stage, false);
-  WriteGroup(run, *m5, run.F.TabSheet5, PageOp::ShowGroup2Stage, true);
+  WriteGroup(run, *m5, run.Host.TabSheet(4), PageOp::ShowGroup1Stage, false);
+  WriteGroup(run, *m5, run.Host.TabSheet(5), PageOp::ShowGroup2Stage, true);
 }
 
 // Both stage editors show again the stages their lists select.
-void ReshowM5(TForm1& form) {
-  RunPageOperation(form, PageOp::ShowGroup1Stage, ListRow(form, PageList::Group1), 0);
-  RunPageOperation(form, PageOp::ShowGroup2Stage, ListRow(form, PageList::Group2), 0);
+void ReshowM5(TPageHost& host) {
+  RunPageOperation(host, PageOp::ShowGroup1Stage, ListRow(host, PageList::Group1), 0);
+  RunPageOperation(host, PageOp::ShowGroup2Stage, ListRow(host, PageList::Group2), 0);
 }

@@ -6,9 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/mainform.h"
+#include "app/pagehost.h"
 #include "export/protocol_mn5.h"
 #include "pages/mn5/mn5page.h"
+#include "vcl/comctrls.h"
 #include "vcl/stdctrls.h"
 
 namespace {
@@ -80,17 +81,17 @@ constexpr Kind KindOfRow[] = {Mtz, Mtz, Mtz, Znz, Znz, Obr, Obr, Apv1, Apv2, Uro
 
 // What differs between the two group pages.
 struct GroupPage {
-  TTabSheet* TForm1::*sheet;  // the section title's tab sheet
+  int sheet;  // the section title's tab sheet (its number)
   PageList list;
   PageOp click;  // the list's click: the read of the group
   PageOp show;   // the editor for one row
   int group;
 };
-constexpr GroupPage Group1{&TForm1::TabSheet18, PageList::MN5Group1, PageOp::MN5ListBoxClick, PageOp::MN5ListBoxMacke, 1};
-constexpr GroupPage Group2{&TForm1::TabSheet19, PageList::MN5Group2, PageOp::MN5ListBox_2Click, PageOp::MN5ListBox_2Macke, 2};
+constexpr GroupPage Group1{18, PageList::MN5Group1, PageOp::MN5ListBoxClick, PageOp::MN5ListBoxMacke, 1};
+constexpr GroupPage Group2{19, PageList::MN5Group2, PageOp::MN5ListBox_2Click, PageOp::MN5ListBox_2Macke, 2};
 
-int SelectedRow(TForm1& form, PageList list) {
-  TListBox* l = form.FindPageList(list);
+int SelectedRow(TPageHost& host, PageList list) {
+  TListBox* l = host.FindPageList(list);
   return l ? l->ItemIndex() : -1;
 }
 
@@ -110,10 +111,10 @@ void WriteBlock(ProtocolRun& run, const TControl* title, const ProtocolItems& ro
 }
 
 void WriteGroup(ProtocolRun& run, const GroupPage& g) {
-  TForm1& f = run.F;
+  TPageHost& f = run.Host;
   RunPageOperation(f, g.click);
   WaitForGroupRead(run);
-  run.SectionTitle(ProtocolRun::Text(f.*g.sheet));
+  run.SectionTitle(ProtocolRun::Text(f.TabSheet(g.sheet)));
   const TMN5Page* page = f.Page<TMN5Page>();
   if (!page) return;
   const TControl* title = g.group == 1 ? page->MN5_Setting_Group : page->MN5_Setting_Group_2;
@@ -130,7 +131,7 @@ void WriteGroup(ProtocolRun& run, const GroupPage& g) {
 }  // namespace
 
 void WriteM57GroupPages(ProtocolRun& run) {
-  TForm1& f = run.F;
+  TPageHost& f = run.Host;
   RunPageOperation(f, Group1.show, SelectedRow(f, Group1.list));
   WriteGroup(run, Group1);
   RunPageOperation(f, Group1.show, SelectedRow(f, Group1.list));

@@ -5,18 +5,19 @@
 
 #include <string>
 
-#include "app/mainform.h"
+#include "app/pagehost.h"
 #include "pages/small/smallpage.h"
+#include "vcl/comctrls.h"
 #include "vcl/stdctrls.h"
 
 namespace {
 
 void WriteConfiguration(ProtocolRun& run, const TSmallPage& page) {
-  WriteProtocolSection(run, run.F.TabSheet3, page.ProtocolRows(TSmallPage::ProtocolPart::M7General));
+  WriteProtocolSection(run, run.Host.TabSheet(3), page.ProtocolRows(TSmallPage::ProtocolPart::M7General));
   for (const ProtocolBoxes& g : page.M7ProtocolBoxes()) WriteProtocolBoxes(run, g);
 }
 
-TListBox* FunctionList(TForm1& form) { return form.FindPageList(PageList::M57Group); }
+TListBox* FunctionList(TPageHost& host) { return host.FindPageList(PageList::M57Group); }
 
 // Each field only while the editor shows it; the first value is guarded by
 // its label.
@@ -39,14 +40,14 @@ void WriteFunction(ProtocolRun& run, const TSmallPage::M7ProtocolEditor& e) {
 }  // namespace
 
 void WriteProtocolM7(ProtocolRun& run) {
-  TForm1& f = run.F;
+  TPageHost& f = run.Host;
   const TSmallPage* page = f.Page<TSmallPage>();
   if (!page) return;
   WriteConfiguration(run, *page);
   TListBox* list = FunctionList(f);
   RunPageOperation(f, PageOp::M57ListBoxMacke, list ? list->ItemIndex() : -1);
   if (list && list->OnClick) list->OnClick(list);
-  run.SectionTitle(ProtocolRun::Text(f.TabSheet18));
+  run.SectionTitle(ProtocolRun::Text(f.TabSheet(18)));
   const TSmallPage::M7ProtocolEditor editor = page->M7ProtocolEditorRows();
   for (int r = 0; list && r < list->Count(); ++r) {
     RunPageOperation(f, PageOp::M57ListBoxMacke, r);
@@ -55,6 +56,6 @@ void WriteProtocolM7(ProtocolRun& run) {
 }
 
 // The editor shows again the function the list selects.
-void ReshowM7(TForm1& form) {
-  if (TListBox* list = FunctionList(form)) RunPageOperation(form, PageOp::M57ListBoxMacke, list->ItemIndex());
+void ReshowM7(TPageHost& host) {
+  if (TListBox* list = FunctionList(host)) RunPageOperation(host, PageOp::M57ListBoxMacke, list->ItemIndex());
 }

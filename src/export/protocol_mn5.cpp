@@ -10,10 +10,11 @@
 #include <string>
 
 #include "app/convert.h"
-#include "app/mainform.h"
+#include "app/pagehost.h"
 #include "journals/excel_helpers.h"
 #include "link/modbus.h"
 #include "pages/mn5/mn5page.h"
+#include "vcl/comctrls.h"
 #include "vcl/stdctrls.h"
 
 namespace {
@@ -129,9 +130,9 @@ bool Among(const char* const (&list)[N], const String& s) {
 // terminal's values or the design texts. Those the shown section loads are
 // copied as they stand (typing included); the others are loaded first from
 // this terminal's registers, as the filler loads them.
-void LoadSharedControls(TForm1& form, const MN5Family& fam) {
-  TMN5Page* page = form.Page<TMN5Page>();
-  if (!page || !form.Device) return;
+void LoadSharedControls(TPageHost& host, const MN5Family& fam) {
+  TMN5Page* page = host.Page<TMN5Page>();
+  if (!page || !host.Terminal()) return;
   TListBox* box = page->MN5_ConfBox;
   const int i = box->ItemIndex();
   const String shown = i >= 0 && i < box->Count() ? box->Items()->Strings(i) : String();
@@ -141,17 +142,18 @@ void LoadSharedControls(TForm1& form, const MN5Family& fam) {
 }
 
 void WriteConfigBlock(ProtocolRun& run, const MN5Family& fam) {
-  run.SectionTitle(ProtocolRun::Text(run.F.TabSheet3));
-  const TListBox* list = run.F.FindPageList(PageList::MN5Group1);
-  const TMN5Page* page = run.F.Page<TMN5Page>();
+  run.SectionTitle(ProtocolRun::Text(run.Host.TabSheet(3)));
+  const TListBox* list = run.Host.FindPageList(PageList::MN5Group1);
+  const TMN5Page* page = run.Host.Page<TMN5Page>();
   // The bound is read anew at every index.
   for (int i = 0; page && list && i < list->Count(); ++i)
     if (static_cast<size_t>(i) < fam.loop.size()) WriteStep(run, *page, fam, fam.loop[static_cast<size_t>(i)]);
 }
 
 void WriteFamily(ProtocolRun& run, const MN5Family& fam) {
-  TForm1& f = run.F;
-  const RegWord* regs = f.Device ? f.Device->RegImage : nullptr;
+  TPageHost& f = run.Host;
+  const TMODBUS* device = f.Terminal();
+  const RegWord* regs = device ? device->RegImage : nullptr;
   SetExcelCell(f, 2, 2, "Назв. станц.");
   SetExcelCell(f, 3, 2, "Назв. прис.");
   SetExcelCell(f, 2, 3, regs ? RegsToText(regs, 240, 8) : String());

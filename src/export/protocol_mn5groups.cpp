@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/mainform.h"
+#include "app/pagehost.h"
 #include "export/protocol_mn5.h"
-#include "link/launchers.h"
 #include "pages/mn5/mn5page.h"
+#include "vcl/comctrls.h"
 #include "vcl/stdctrls.h"
 
 namespace {
@@ -22,11 +22,11 @@ using Guard = TMN5Page::ProtocolGuard;
 struct GroupPage {
   PageList list;
   PageOp macke;
-  TTabSheet* TForm1::*sheet;
+  int sheet;
   int group;
 };
-constexpr GroupPage Group1{PageList::MN5Group1, PageOp::MN5ListBoxMacke, &TForm1::TabSheet18, 1};
-constexpr GroupPage Group2{PageList::MN5Group2, PageOp::MN5ListBox_2Macke, &TForm1::TabSheet19, 2};
+constexpr GroupPage Group1{PageList::MN5Group1, PageOp::MN5ListBoxMacke, 18, 1};
+constexpr GroupPage Group2{PageList::MN5Group2, PageOp::MN5ListBox_2Macke, 19, 2};
 
 class GroupWriter {
  public:
@@ -59,13 +59,13 @@ class GroupWriter {
   }
 
   void Block(int r) const {
-    RunPageOperation(run_.F, page_.macke, r);
+    RunPageOperation(run_.Host, page_.macke, r);
     run_.BlockTitle(ProtocolRun::ShownText(*editor_.title));
     Pass(false);
     Pass(true);
   }
 
-  TListBox* List() const { return run_.F.FindPageList(page_.list); }
+  TListBox* List() const { return run_.Host.FindPageList(page_.list); }
   int Selected() const {
     TListBox* list = List();
     return list ? list->ItemIndex() : -1;
@@ -76,7 +76,7 @@ class GroupWriter {
 
   // Title, then one block per list row (the count read anew each time).
   void Write() {
-    run_.SectionTitle(ProtocolRun::Text(run_.F.*page_.sheet));
+    run_.SectionTitle(ProtocolRun::Text(run_.Host.TabSheet(page_.sheet)));
     if (!Resolve()) return;
     TListBox* list = List();
     for (int r = 0; list && r < list->Count(); ++r) Block(r);
@@ -85,7 +85,7 @@ class GroupWriter {
  private:
   // The editor rebuilds for every function, but its controls stay the same.
   bool Resolve() {
-    const TMN5Page* page = run_.F.Page<TMN5Page>();
+    const TMN5Page* page = run_.Host.Page<TMN5Page>();
     if (page) editor_ = page->ProtocolEditorRows(page_.group);
     return page;
   }
@@ -98,21 +98,21 @@ class GroupWriter {
 }  // namespace
 
 void WaitForGroupRead(ProtocolRun& run) {
-  TForm1& f = run.F;
-  if (f.EmulationMode) return;
-  if (!WaitForIdleThread(f.LinkHost, &f)) throw std::runtime_error("Терминал не отвечает");
+  TPageHost& f = run.Host;
+  if (f.Emulating()) return;
+  if (!f.WaitForIdleWorker()) throw std::runtime_error("Терминал не отвечает");
 }
 
 void WriteMN5GroupPages(ProtocolRun& run) {
   GroupWriter g1(run, Group1);
   GroupWriter g2(run, Group2);
-  RunPageOperation(run.F, Group1.macke, g1.Selected());
+  RunPageOperation(run.Host, Group1.macke, g1.Selected());
   g1.Click();
   WaitForGroupRead(run);
   g1.Write();
-  RunPageOperation(run.F, Group1.macke, g1.Selected());
+  RunPageOperation(run.Host, Group1.macke, g1.Selected());
   g2.Click();
   WaitForGroupRead(run);
   g2.Write();
-  RunPageOperation(run.F, Group2.macke, g2.Selected());
+  RunPageOperation(run.Host, Group2.macke, g2.Selected());
 }

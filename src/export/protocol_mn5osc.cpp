@@ -4,9 +4,10 @@
 #include <span>
 #include <string>
 
-#include "app/mainform.h"
+#include "app/pagehost.h"
 #include "export/protocol_mn5.h"
 #include "oscillograph/oscpage.h"
+#include "vcl/comctrls.h"
 #include "vcl/stdctrls.h"
 
 namespace {
@@ -25,9 +26,9 @@ String InputCaption(const TOscPage::ProtocolInputBox& in) {
 }  // namespace
 
 void WriteMN5OscSection(ProtocolRun& run, bool fullForm) {
-  RunPageOperation(run.F, PageOp::RequestOscSettings);
-  run.SectionTitle(ProtocolRun::Text(run.F.TabSheet7));
-  const TOscPage* osc = run.F.Page<TOscPage>();
+  RunPageOperation(run.Host, PageOp::RequestOscSettings);
+  run.SectionTitle(ProtocolRun::Text(run.Host.TabSheet(7)));
+  const TOscPage* osc = run.Host.Page<TOscPage>();
   if (!osc) return;
 
   std::vector<const TCheckBox*> triggers = osc->ProtocolTriggerBoxes(true);

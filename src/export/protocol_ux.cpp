@@ -2,12 +2,13 @@
 // of the configuration tab.
 #include "export/protocol.h"
 
-#include "app/mainform.h"
+#include "app/pagehost.h"
 #include "pages/small/smallpage.h"
+#include "vcl/comctrls.h"
 
 void WriteProtocolUX(ProtocolRun& run) {
-  run.SectionTitle(ProtocolRun::Text(run.F.TabSheet3));
-  const TSmallPage* page = run.F.Page<TSmallPage>();
+  run.SectionTitle(ProtocolRun::Text(run.Host.TabSheet(3)));
+  const TSmallPage* page = run.Host.Page<TSmallPage>();
   if (!page) return;
   using Part = TSmallPage::ProtocolPart;
   for (Part part : {Part::UXInversions, Part::UXAlgorithms, Part::UXNetwork, Part::UXSettings})

@@ -1,8 +1,9 @@
 // The rows the settings protocol copies from the M5 family's pages.
 #include <span>
 
-#include "app/mainform.h"
+#include "app/pagehost.h"
 #include "pages/m5/m5page.h"
+#include "vcl/forms.h"
 
 namespace {
 
@@ -93,9 +94,9 @@ static_assert(std::size(StageFields) == RowDopOutRele + 1);
 
 ProtocolItems TM5Page::ProtocolRows(ProtocolPart part) const {
   switch (part) {
-    case ProtocolPart::M5ConfigurationHead: return ProtocolItemsOf(Main, M5ConfigurationHead);
-    case ProtocolPart::M5ConfigurationTail: return ProtocolItemsOf(Main, M5ConfigurationTail);
-    case ProtocolPart::J3Configuration: return ProtocolItemsOf(Main, J3Configuration);
+    case ProtocolPart::M5ConfigurationHead: return ProtocolItemsOf(Host.Window(), M5ConfigurationHead);
+    case ProtocolPart::M5ConfigurationTail: return ProtocolItemsOf(Host.Window(), M5ConfigurationTail);
+    case ProtocolPart::J3Configuration: return ProtocolItemsOf(Host.Window(), J3Configuration);
   }
   return {};
 }
@@ -104,6 +105,6 @@ ProtocolItems TM5Page::ProtocolStageFields(bool second) const {
   const String suffix = second ? "_1" : "";
   ProtocolItems items;
   for (const ProtocolNames& f : StageFields)
-    items.push_back({&ProtocolControl(Main, f.caption + suffix), &ProtocolControl(Main, f.value + suffix)});
+    items.push_back({&ProtocolControl(Host.Window(), f.caption + suffix), &ProtocolControl(Host.Window(), f.value + suffix)});
   return items;
 }
