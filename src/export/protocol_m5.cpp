@@ -16,7 +16,8 @@ namespace {
 
 // Stage fields in the page's StageRow order.
 enum Field { Worck, Block, I, T, Behaviour, AccelerEn, Acceler, BlockGarm2, StartAPV, UROV, KL3, OutRele, DopOutRele };
-static_assert(Worck == RowWorck && DopOutRele == RowDopOutRele);
+static_assert(static_cast<int>(Worck) == static_cast<int>(RowWorck) &&
+              static_cast<int>(DopOutRele) == static_cast<int>(RowDopOutRele));
 
 struct RowSet {
   std::initializer_list<Field> group1;

@@ -46,7 +46,7 @@ void TM5Page::WireConfigPage() {
   WireSpin(Adress_Rele_G, Adress_Rele_T, kAddress);
 
   SaveConf->OnClick = [this](TObject* s) { SaveConfClick(s); };
-  New_parol->OnClick = [this](TObject* s) { Host.NewPassword(); };
+  New_parol->OnClick = [this](TObject*) { Host.NewPassword(); };
 
   // Enter saves from every edit and list of the page but the inversions of
   // inputs 4 to 6.

@@ -278,7 +278,7 @@ void TMN5Page::CreateSmallSections() {
   MakeComboRow(MN5Net_Contr, "MN5Speed_RS485_L", "MN5Speed_RS485_B", 68);
   MN5SaveConfNew_parol = Make<TSpeedButton>(MN5Net_Contr, "MN5SaveConfNew_parol", 8, 96, 150, 25);
   MN5SaveConfNew_parol->SetCaption("Изменение пароля");
-  MN5SaveConfNew_parol->OnClick = [this](TObject* s) { Host.NewPassword(); };
+  MN5SaveConfNew_parol->OnClick = [this](TObject*) { Host.NewPassword(); };
 
   MN5Time = Make<TGroupBox>(ScrollBox9, "MN5Time", 4, 4, 520, 80);
   MN5Time->SetCaption("Время");
