@@ -139,47 +139,42 @@ void TSmallPage::M57ListBoxMacke(int row) {
   urov->Items()->Add("ВКЛ");
   urov->SetItemIndex(0);
 
-  if (row >= 0 && row <= 2) {
-    const String f = "МТЗ " + Num(row + 1);
-    const int b = 256 + 16 * row;
+  // An МТЗ stage (rows 0-2) or an ЗНЗ stage (rows 3-4): the same fields, the
+  // ЗНЗ stages without characteristic and acceleration, so their later words
+  // sit four lower.
+  const auto stage = [&](const String& f, int b, double iMin, double iMax, double iStep, bool full) {
+    const int late = full ? 0 : -4;
     caption("M57_Setting_Group", f + "-1");
     choice("M57_Worck", f + "-1 Работа", "M57_Worck_B", b);
     choice("M57Blok_DI", f + "-1 1 Блок. по DI3", "M57Blok_DI_B", b + 1);
-    caption("M57_I", range(f + "-1 I сраб. от ", 1, 120, " A ш. ", 0.1, " A"));
-    Host.Window().Find<TEdit>("M57_I_T")->SetText(Real(reg(b + 2) * 0.1));
+    caption("M57_I", range(f + "-1 I сраб. от ", iMin, iMax, " A ш. ", iStep, " A"));
+    Host.Window().Find<TEdit>("M57_I_T")->SetText(Real(reg(b + 2) * iStep));
     caption("M57_T", range(f + "-1 Тсраб. от", 0, 50, " сек ш. ", 0.1, " сек"));
     Host.Window().Find<TEdit>("M57_T_T")->SetText(Real(reg(b + 3) * 0.1));
-    choice("M57_Behaviour", f + "-1 Характеристика", "M57_Behaviour_B", b + 4);
-    choice("M57_Acceler_En", f + "-1 Ускорение", "M57_Acceler_En_B", b + 5);
-    caption("M57_Acceler", range(f + "-1 Т ускор. ", 0, 1, " сек ш. ", 0.1, " сек"));
-    Host.Window().Find<TEdit>("M57_Acceler_T")->SetText(Real(reg(b + 6) * 0.1));
-    choice("M57_Start_APV", f + "-1 ПУСК АПВ", "M57_Start_APV_B", b + 8);
-    choice("M57_Pusk_UROV", f + "-1 УРОВ", "M57_Pusk_UROV_B", b + 9);
+    if (full) {
+      choice("M57_Behaviour", f + "-1 Характеристика", "M57_Behaviour_B", b + 4);
+      choice("M57_Acceler_En", f + "-1 Ускорение", "M57_Acceler_En_B", b + 5);
+      caption("M57_Acceler", range(f + "-1 Т ускор. ", 0, 1, " сек ш. ", 0.1, " сек"));
+      Host.Window().Find<TEdit>("M57_Acceler_T")->SetText(Real(reg(b + 6) * 0.1));
+    } else {
+      choice("M57_Behaviour", "", "M57_Behaviour_B", 0);
+      choice("M57_Acceler_En", "", "M57_Acceler_En_B", 0);
+      caption("M57_Acceler", "");
+    }
+    choice("M57_Start_APV", f + "-1 ПУСК АПВ", "M57_Start_APV_B", b + 8 + late);
+    choice("M57_Pusk_UROV", f + "-1 УРОВ", "M57_Pusk_UROV_B", b + 9 + late);
     caption("M57_OutputRele", f + "-1 Назначение выходных реле на работу");
-    outputs(b + 11);
+    outputs(b + 11 + late);
     caption("M57_LSHRele", f + "-1 Назначение выходных реле на ЛЗШ");
-    lzsh(b + 10);
+    // An ЗНЗ stage's own word 6, as the other variants' earth-fault blocks
+    // hold their ЛЗШ relays (266 and 282 are the МТЗ stages' words).
+    lzsh(b + 10 + late);
+  };
+
+  if (row >= 0 && row <= 2) {
+    stage("МТЗ " + Num(row + 1), 256 + 16 * row, 1, 120, 0.1, true);
   } else if (row == 3 || row == 4) {
-    const String f = "ЗНЗ " + Num(row - 2);
-    const int z = 320 + 16 * (row - 3);
-    caption("M57_Setting_Group", f + "-1");
-    choice("M57_Worck", f + "-1 Работа", "M57_Worck_B", z);
-    choice("M57Blok_DI", f + "-1 1 Блок. по DI3", "M57Blok_DI_B", z + 1);
-    caption("M57_I", range(f + "-1 I сраб. от ", 0.02, 5, " A ш. ", 0.01, " A"));
-    Host.Window().Find<TEdit>("M57_I_T")->SetText(Real(reg(z + 2) * 0.01));
-    caption("M57_T", range(f + "-1 Тсраб. от", 0, 50, " сек ш. ", 0.1, " сек"));
-    Host.Window().Find<TEdit>("M57_T_T")->SetText(Real(reg(z + 3) * 0.1));
-    choice("M57_Behaviour", "", "M57_Behaviour_B", 0);
-    choice("M57_Acceler_En", "", "M57_Acceler_En_B", 0);
-    caption("M57_Acceler", "");
-    choice("M57_Start_APV", f + "-1 ПУСК АПВ", "M57_Start_APV_B", z + 4);
-    choice("M57_Pusk_UROV", f + "-1 УРОВ", "M57_Pusk_UROV_B", z + 5);
-    caption("M57_OutputRele", f + "-1 Назначение выходных реле на работу");
-    outputs(z + 7);
-    caption("M57_LSHRele", f + "-1 Назначение выходных реле на ЛЗШ");
-    // The stage's own word 6, as the other variants' earth-fault blocks hold
-    // their ЛЗШ relays (266 and 282 are the МТЗ stages' words).
-    lzsh(z + 6);
+    stage("ЗНЗ " + Num(row - 2), 320 + 16 * (row - 3), 0.02, 5, 0.01, false);
   } else if (row == 5) {
     caption("M57_Setting_Group", "АПВ 1-1");
     choice("M57_Worck", "АПВ 1-1 Работа", "M57_Worck_B", 416);
