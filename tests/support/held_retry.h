@@ -3,6 +3,7 @@
 // link's read window, tried again while the machine held the simulator up.
 // Every try tells a held simulator (sim::HeldUp: its log shows the request
 // late or not at all) from a fault of the program the same way.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -66,5 +67,47 @@ class RequestClock : public link_hold::ExchangeHold {
   mutable std::mutex m_;
   std::vector<std::chrono::steady_clock::time_point> written_;
 };
+
+// Runs `body` with its checks held back. When one failed and `heldUp` finds
+// the simulator held up, the try says nothing: its checks are dropped and the
+// reason returned. Else they are reported as made (a fatal one stays fatal).
+inline Try Judge(const std::function<void()>& body, const std::function<Try()>& heldUp) {
+  ::testing::TestPartResultArray checks;
+  {
+    ::testing::ScopedFakeTestPartResultReporter capture(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &checks);
+    body();
+  }
+  bool failed = false;
+  for (int i = 0; i < checks.size(); ++i) failed = failed || checks.GetTestPartResult(i).failed();
+  if (failed)
+    if (Try why = heldUp()) return why;
+  for (int i = 0; i < checks.size(); ++i) {
+    const ::testing::TestPartResult& r = checks.GetTestPartResult(i);
+    if (r.type() == ::testing::TestPartResult::kSuccess) continue;
+    ::testing::internal::AssertHelper(r.type(), r.file_name() ? r.file_name() : "", r.line_number(), r.message()) =
+        ::testing::Message();
+  }
+  return std::nullopt;
+}
+
+// Judge with the requests `body` writes timed: `heldUp` gets their bounds,
+// and so does `seen` (when given) whatever the try came to.
+inline Try JudgeTimed(const std::function<void()>& body, const std::function<Try(sim::HeldBounds)>& heldUp,
+                      uint32_t baud = 0, sim::HeldBounds* seen = nullptr) {
+  RequestClock clock;
+  Try why = Judge(body, [&] { return heldUp(clock.Bounds(baud)); });
+  if (seen) *seen = clock.Bounds(baud);
+  return why;
+}
+
+// Until the terminal has read `requests` requests in all and finished every
+// write its log shows, counted from `writes` done (at most 5 s); whether it
+// has. What a held try left on the line is then no later try's.
+inline bool Settled(const sim::Terminal& term, size_t requests, size_t writes) {
+  if (!term.WaitForRequests(requests, std::chrono::seconds(5))) return false;
+  for (const sim::Frame& f : term.Log()) writes += f.fromMaster ? 0 : 1;
+  return term.WaitForWrites(writes, std::chrono::seconds(5));
+}
 
 }  // namespace held
