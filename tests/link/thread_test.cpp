@@ -117,32 +117,17 @@ class Worker : public ::testing::Test {
   // link not latched and the words as SetUp left them.
   void Judged(const std::function<void()>& body, const std::function<void(sim::HeldBounds&)>& allow = nullptr,
               uint32_t baud = 0) {
-    size_t requests = term_.RequestCount(), writes = term_.WritesDone();
-    held::TryWhileHeld(::testing::UnitTest::GetInstance()->current_test_info()->name(), [&]() -> held::Try {
-      if (!held::Settled(term_, requests, writes)) return "the terminal had not answered a try before within 5 s";
-      platform::SerialPurge(ComHandle, true, false);
-      term_.ClearFaults();
-      term_.ClearLog();
-      from_ = 0;
-      requests = term_.RequestCount();
-      writes = term_.WritesDone();
-      device_ = std::make_unique<TMODBUS>(1, FullImageRegs, ComHandle.load(), 0);
-      error_ = 0;
-      autoUpdate_ = 1;
-      done_->SetEnabled(false);
-      sim::HeldBounds seen;
-      const held::Try why = held::JudgeTimed(
-          body,
-          [&](sim::HeldBounds b) -> held::Try {
-            if (allow) allow(b);
-            if (!held::Settled(term_, requests + b.requests, writes))
-              return "the terminal had not answered every request 5 s after the try";
-            return sim::HeldUp(term_.Log(), b);
-          },
-          baud, &seen);
-      requests += seen.requests;
-      return why;
-    });
+    held::JudgeWhileHeld(
+        ::testing::UnitTest::GetInstance()->current_test_info()->name(), term_,
+        [this] {
+          platform::SerialPurge(ComHandle, true, false);
+          from_ = 0;
+          device_ = std::make_unique<TMODBUS>(1, FullImageRegs, ComHandle.load(), 0);
+          error_ = 0;
+          autoUpdate_ = 1;
+          done_->SetEnabled(false);
+        },
+        body, allow, baud);
   }
   void Fail(int nth, sim::Fault kind = sim::Fault::Silence) {
     // Requests before the nth go through untouched.

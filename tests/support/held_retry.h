@@ -102,12 +102,44 @@ inline Try JudgeTimed(const std::function<void()>& body, const std::function<Try
 }
 
 // Until the terminal has read `requests` requests in all and finished every
-// write its log shows, counted from `writes` done (at most 5 s); whether it
-// has. What a held try left on the line is then no later try's.
-inline bool Settled(const sim::Terminal& term, size_t requests, size_t writes) {
+// write its log shows begun (at most 5 s); whether it has. What a held try
+// left on the line is then no later try's.
+inline bool Settled(const sim::Terminal& term, size_t requests) {
   if (!term.WaitForRequests(requests, std::chrono::seconds(5))) return false;
-  for (const sim::Frame& f : term.Log()) writes += f.fromMaster ? 0 : 1;
+  size_t writes = term.WritesDone();
+  for (const sim::Frame& f : term.Log()) writes += !f.fromMaster && !f.written ? 1 : 0;
   return term.WaitForWrites(writes, std::chrono::seconds(5));
+}
+
+// Runs `body` against the simulated terminal until a try is judged: one
+// whose checks failed while the terminal was held up (its log shows a request
+// late or not at all, or a write begun late; `allow` sets what the case's own
+// faults may take) says nothing. Each try starts once the terminal has done
+// with the try before, its faults and log cleared, then `reset` run (drain
+// the program's side, renew what a held try latched).
+inline bool JudgeWhileHeld(const std::string& what, sim::Terminal& term, const std::function<void()>& reset,
+                           const std::function<void()>& body,
+                           const std::function<void(sim::HeldBounds&)>& allow = nullptr, uint32_t baud = 0) {
+  size_t requests = term.RequestCount();
+  return TryWhileHeld(what, [&]() -> Try {
+    if (!Settled(term, requests)) return "the terminal had not answered a try before within 5 s";
+    term.ClearFaults();
+    term.ClearLog();
+    requests = term.RequestCount();
+    if (reset) reset();
+    sim::HeldBounds seen;
+    const Try why = JudgeTimed(
+        body,
+        [&](sim::HeldBounds b) -> Try {
+          if (allow) allow(b);
+          if (!Settled(term, requests + b.requests))
+            return "the terminal had not answered every request 5 s after the try";
+          return sim::HeldUp(term.Log(), b);
+        },
+        baud, &seen);
+    requests += seen.requests;
+    return why;
+  });
 }
 
 }  // namespace held
