@@ -152,29 +152,18 @@ ProgramPort::~ProgramPort() { CloseComPort(nullptr); }
 
 void PeerLink::Judged(const std::function<void()>& body, const std::function<void(sim::HeldBounds&)>& allow,
                       const std::string& what) {
-  size_t answered = peer.Answered();
   bool retry = false;
-  held::TryWhileHeld(what.empty() ? ::testing::UnitTest::GetInstance()->current_test_info()->name() : what,
-                     [&]() -> held::Try {
-                       if (!peer.WaitForAnswered(answered, std::chrono::seconds(5)))
-                         return "the peer had not answered a try before within 5 s";
-                       platform::SerialPurge(ComHandle, true, false);
-                       peer.ClearRequests();
-                       if (retry) m.LinkLost = 0;  // the held try's latch
-                       retry = true;
-                       answered = peer.Answered();
-                       sim::HeldBounds seen;
-                       const held::Try why = held::JudgeTimed(
-                           body,
-                           [&](sim::HeldBounds b) -> held::Try {
-                             if (allow) allow(b);
-                             peer.WaitForAnswered(answered + b.requests, std::chrono::seconds(5));
-                             return sim::HeldUp(peer.Log(), b);
-                           },
-                           0, &seen);
-                       answered += seen.requests;
-                       return why;
-                     });
+  held::JudgeWhileHeld(
+      what.empty() ? ::testing::UnitTest::GetInstance()->current_test_info()->name() : what,
+      {[this] { return peer.Answered(); },
+       [this](size_t n) { return peer.WaitForAnswered(n, std::chrono::seconds(5)); }, [this] { peer.ClearRequests(); },
+       [this] { return peer.Log(); }},
+      [&] {
+        platform::SerialPurge(ComHandle, true, false);
+        if (retry) m.LinkLost = 0;  // the held try's latch
+        retry = true;
+      },
+      body, allow);
 }
 
 bool ProgramPort::ok() const { return ComHandle.load() != platform::InvalidSerialHandle; }

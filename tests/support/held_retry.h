@@ -111,35 +111,56 @@ inline bool Settled(const sim::Terminal& term, size_t requests) {
   return term.WaitForWrites(writes, std::chrono::seconds(5));
 }
 
-// Runs `body` against the simulated terminal until a try is judged: one
-// whose checks failed while the terminal was held up (its log shows a request
-// late or not at all, or a write begun late; `allow` sets what the case's own
-// faults may take) says nothing. Each try starts once the terminal has done
-// with the try before, its faults and log cleared, then `reset` run (drain
-// the program's side, renew what a held try latched).
-inline bool JudgeWhileHeld(const std::string& what, sim::Terminal& term, const std::function<void()>& reset,
+// What JudgeWhileHeld needs of the other side of the line.
+struct Peer {
+  std::function<size_t()> requests;         // requests it has done with, in all
+  std::function<bool(size_t)> settled;      // until it has done with so many (false: not in time)
+  std::function<void()> clear;              // forgets its log (and what it was told to do)
+  std::function<std::vector<sim::Frame>()> log;
+};
+
+// Runs `body` until a try is judged: one whose checks failed while the peer
+// was held up (its log shows a request late or not at all, or a write begun
+// late; `allow` sets what the case's own faults may take) says nothing. Each
+// try starts once the peer has done with the try before, its log cleared,
+// then `reset` run (drain the program's side, renew what a held try latched).
+inline bool JudgeWhileHeld(const std::string& what, const Peer& peer, const std::function<void()>& reset,
                            const std::function<void()>& body,
                            const std::function<void(sim::HeldBounds&)>& allow = nullptr, uint32_t baud = 0) {
-  size_t requests = term.RequestCount();
+  size_t requests = peer.requests();
   return TryWhileHeld(what, [&]() -> Try {
-    if (!Settled(term, requests)) return "the terminal had not answered a try before within 5 s";
-    term.ClearFaults();
-    term.ClearLog();
-    requests = term.RequestCount();
+    if (!peer.settled(requests)) return "the other side had not answered a try before within 5 s";
+    peer.clear();
+    requests = peer.requests();
     if (reset) reset();
     sim::HeldBounds seen;
     const Try why = JudgeTimed(
         body,
         [&](sim::HeldBounds b) -> Try {
           if (allow) allow(b);
-          if (!Settled(term, requests + b.requests))
-            return "the terminal had not answered every request 5 s after the try";
-          return sim::HeldUp(term.Log(), b);
+          if (!peer.settled(requests + b.requests)) return "the other side had not answered every request 5 s after the try";
+          return sim::HeldUp(peer.log(), b);
         },
         baud, &seen);
     requests += seen.requests;
     return why;
   });
+}
+
+// The simulated terminal as that side: a cleared try has no fault left.
+inline Peer TerminalPeer(sim::Terminal& term) {
+  return {[&term] { return term.RequestCount(); }, [&term](size_t n) { return Settled(term, n); },
+          [&term] {
+            term.ClearFaults();
+            term.ClearLog();
+          },
+          [&term] { return term.Log(); }};
+}
+
+inline bool JudgeWhileHeld(const std::string& what, sim::Terminal& term, const std::function<void()>& reset,
+                           const std::function<void()>& body,
+                           const std::function<void(sim::HeldBounds&)>& allow = nullptr, uint32_t baud = 0) {
+  return JudgeWhileHeld(what, TerminalPeer(term), reset, body, allow, baud);
 }
 
 }  // namespace held
