@@ -306,31 +306,32 @@ TEST(SimTerminal, BurstsOfMoreThanOneReply) {
 }
 
 TEST(SimTerminal, SilentAddressesAndGarbage) {
-  sim::Terminal term;
-  term.AddVariant(3, "VT23-M5");
-  // Silence is waited for as long as a reply: a loaded machine may hold the
-  // terminal up well past a real line's window.
-  Line line(term.DevicePath(), 1000);
-  EXPECT_TRUE(line.Exchange(sim::WithCrc({4, 0x03, 0, 0, 0, 9})).empty());
-  // Noise in front of a request, in the same write: the request still counts.
-  Bytes noisy{0x00, 0xFF, 0x03};
-  const Bytes read = sim::WithCrc({3, 0x03, 0, 0, 0, 1});
-  noisy.insert(noisy.end(), read.begin(), read.end());
-  EXPECT_EQ(line.Exchange(noisy), sim::WithCrc({3, 0x03, 2, 'V', 'T'}));
-  // Noise that looks like the start of a long block write.
-  Bytes longNoise{0x00, 0x10, 0x00, 0x00, 0x00, 0x40, 0x80};
-  longNoise.insert(longNoise.end(), read.begin(), read.end());
-  EXPECT_EQ(line.Exchange(longNoise), sim::WithCrc({3, 0x03, 2, 'V', 'T'}));
-  // A truncated request followed by silence is dropped, the next one answered.
-  line.Write(Bytes{3, 0x03, 0});
-  EXPECT_TRUE(line.ReadChunks().empty());
-  EXPECT_EQ(line.Exchange(read), sim::WithCrc({3, 0x03, 2, 'V', 'T'}));
+  Judged([&](sim::Terminal& term) {
+    term.AddVariant(3, "VT23-M5");
+    // Silence is waited for as long as a reply: a loaded machine may hold the
+    // terminal up well past a real line's window.
+    Line line(term.DevicePath(), 1000);
+    EXPECT_TRUE(line.Exchange(sim::WithCrc({4, 0x03, 0, 0, 0, 9})).empty());
+    // Noise in front of a request, in the same write: the request still counts.
+    Bytes noisy{0x00, 0xFF, 0x03};
+    const Bytes read = sim::WithCrc({3, 0x03, 0, 0, 0, 1});
+    noisy.insert(noisy.end(), read.begin(), read.end());
+    EXPECT_EQ(line.Exchange(noisy), sim::WithCrc({3, 0x03, 2, 'V', 'T'}));
+    // Noise that looks like the start of a long block write.
+    Bytes longNoise{0x00, 0x10, 0x00, 0x00, 0x00, 0x40, 0x80};
+    longNoise.insert(longNoise.end(), read.begin(), read.end());
+    EXPECT_EQ(line.Exchange(longNoise), sim::WithCrc({3, 0x03, 2, 'V', 'T'}));
+    // A truncated request followed by silence is dropped, the next one answered.
+    line.Write(Bytes{3, 0x03, 0});
+    EXPECT_TRUE(line.ReadChunks().empty());
+    EXPECT_EQ(line.Exchange(read), sim::WithCrc({3, 0x03, 2, 'V', 'T'}));
 
-  EXPECT_EQ(term.RequestCount(), 4u);
-  Bytes garbage;
-  for (const sim::Frame& f : term.Log())
-    if (f.garbage) garbage.insert(garbage.end(), f.bytes.begin(), f.bytes.end());
-  EXPECT_EQ(garbage, (Bytes{0x00, 0xFF, 0x03, 0x00, 0x10, 0x00, 0x00, 0x00, 0x40, 0x80, 3, 0x03, 0}));
+    EXPECT_EQ(term.RequestCount(), 4u);
+    Bytes garbage;
+    for (const sim::Frame& f : term.Log())
+      if (f.garbage) garbage.insert(garbage.end(), f.bytes.begin(), f.bytes.end());
+    EXPECT_EQ(garbage, (Bytes{0x00, 0xFF, 0x03, 0x00, 0x10, 0x00, 0x00, 0x00, 0x40, 0x80, 3, 0x03, 0}));
+  });
 }
 
 TEST(SimTerminal, ScanSeesVariantNames) {
@@ -351,16 +352,17 @@ TEST(SimTerminal, ScanSeesVariantNames) {
 }
 
 TEST(SimTerminal, PortClosedAndReopened) {
-  sim::Terminal term;
-  term.AddSlave(1).regs[1] = 0x0102;
-  const Bytes read = sim::WithCrc({1, 0x03, 0, 1, 0, 1});
-  const Bytes reply = sim::WithCrc({1, 0x03, 2, 1, 2});
-  for (int round = 0; round < 3; ++round) {
-    SCOPED_TRACE(round);
-    Line line(term.DevicePath());
-    ASSERT_TRUE(line.Ok());
-    EXPECT_EQ(line.Exchange(read), reply);
-  }
+  Judged([&](sim::Terminal& term) {
+    term.AddSlave(1).regs[1] = 0x0102;
+    const Bytes read = sim::WithCrc({1, 0x03, 0, 1, 0, 1});
+    const Bytes reply = sim::WithCrc({1, 0x03, 2, 1, 2});
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      Line line(term.DevicePath());
+      ASSERT_TRUE(line.Ok());
+      EXPECT_EQ(line.Exchange(read), reply);
+    }
+  });
 }
 
 TEST(SimTerminal, PacesRepliesAtWireTime) {
