@@ -408,22 +408,23 @@ TEST_F(EventRecords, ShortAndLongHeadsKeepCodeSourceValue) {
   for (bool longHead : {false, true}) {
     SCOPED_TRACE(longHead ? "long head" : "short head");
     peer.ReplyAlways(EventReply(longHead));
-    peer.ClearRequests();
-    EventRecord rec;
-    rec.Count = 12;
-    EXPECT_EQ(m.ReadEventRecord(longHead ? 5 : 0, longHead ? 1 : 5, rec), 1);
-    EXPECT_EQ(peer.Requests().at(0), longHead ? WithCrc(Hex("01 18 00 05 00 01")) : WithCrc(Hex("01 18 00 00 00 05")));
-    EXPECT_EQ(rec.Count, 12);
-    EXPECT_EQ(rec.Year, 2023);
-    EXPECT_EQ(rec.Month, 12);
-    EXPECT_EQ(rec.Day, 31);
-    EXPECT_EQ(rec.Hour, 23);
-    EXPECT_EQ(rec.Minute, 59);
-    EXPECT_EQ(rec.Second, 58);
-    EXPECT_EQ(rec.Extra, 99);
-    EXPECT_EQ(rec.Code, 0x0102);
-    EXPECT_EQ(rec.Value, 0x0304);
-    EXPECT_EQ(rec.Source, 0x0506);
+    Judged([&] {
+      EventRecord rec;
+      rec.Count = 12;
+      EXPECT_EQ(m.ReadEventRecord(longHead ? 5 : 0, longHead ? 1 : 5, rec), 1);
+      EXPECT_EQ(peer.Requests().at(0), longHead ? WithCrc(Hex("01 18 00 05 00 01")) : WithCrc(Hex("01 18 00 00 00 05")));
+      EXPECT_EQ(rec.Count, 12);
+      EXPECT_EQ(rec.Year, 2023);
+      EXPECT_EQ(rec.Month, 12);
+      EXPECT_EQ(rec.Day, 31);
+      EXPECT_EQ(rec.Hour, 23);
+      EXPECT_EQ(rec.Minute, 59);
+      EXPECT_EQ(rec.Second, 58);
+      EXPECT_EQ(rec.Extra, 99);
+      EXPECT_EQ(rec.Code, 0x0102);
+      EXPECT_EQ(rec.Value, 0x0304);
+      EXPECT_EQ(rec.Source, 0x0506);
+    });
   }
 }
 
@@ -459,10 +460,12 @@ TEST_F(EventRecords, ResultCodes) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     peer.ReplyAlways(r.reply);
-    EventRecord rec;
-    rec.Count = 3;
-    EXPECT_EQ(m.ReadEventRecord(r.w1, r.w2, rec), r.result);
-    EXPECT_EQ(rec.Count, r.count);
+    Judged([&] {
+      EventRecord rec;
+      rec.Count = 3;
+      EXPECT_EQ(m.ReadEventRecord(r.w1, r.w2, rec), r.result);
+      EXPECT_EQ(rec.Count, r.count);
+    });
   }
 }
 
@@ -488,11 +491,13 @@ TEST_F(EventRecords, CountRepliesEndTheExchangeInDelayMode) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     peer.ReplyAlways(r.reply);
-    uint16_t count = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(r.call(count), 1);
-    EXPECT_EQ(count, 5);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
+    Judged([&] {
+      uint16_t count = 0;
+      const auto t0 = std::chrono::steady_clock::now();
+      EXPECT_EQ(r.call(count), 1);
+      EXPECT_EQ(count, 5);
+      EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
+    });
   }
 }
 
@@ -543,16 +548,20 @@ TEST_F(EventRecords, RecordRepliesEndWithTheirLastByte) {
     for (const Row& r : rows) {
       SCOPED_TRACE(std::string(r.name) + (delayMode ? ", delay mode" : ""));
       peer.ReplyAlways(r.reply);
-      long best = 100000;
-      for (int i = 0; i < 5; ++i) {
-        JournalRecord rec = Stale();
-        const auto t0 = Clock::now();
-        ASSERT_EQ(r.call(link, rec), r.result);
-        best = std::min<long>(
-            best, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
-        EXPECT_EQ(rec.Mode, r.mode);
-      }
-      EXPECT_LT(best, r.maxMs);
+      int tries = 0;
+      Judged([&] {
+        if (tries++ > 0) link.LinkLost = 0;  // a held try's latch
+        long best = 100000;
+        for (int i = 0; i < 5; ++i) {
+          JournalRecord rec = Stale();
+          const auto t0 = Clock::now();
+          ASSERT_EQ(r.call(link, rec), r.result);
+          best = std::min<long>(
+              best, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
+          EXPECT_EQ(rec.Mode, r.mode);
+        }
+        EXPECT_LT(best, r.maxMs);
+      });
     }
   }
 }
@@ -565,10 +574,12 @@ TEST(RecordLength, LongHeadRecordsThatOutgrowLPlusSix) {
 }
 
 TEST_F(EventRecords, FaultRecordRequestBytes) {
-  peer.ReplyAlways(Head14(21, true, 0x0102));
-  JournalRecord rec;
-  EXPECT_EQ(m.ReadFaultRecord(0x0102, 1, rec), 1);
-  EXPECT_EQ(peer.Requests().at(0), WithCrc(Hex("01 20 01 02 00 01")));
+  Judged([&] {
+    peer.ReplyAlways(Head14(21, true, 0x0102));
+    JournalRecord rec;
+    EXPECT_EQ(m.ReadFaultRecord(0x0102, 1, rec), 1);
+    EXPECT_EQ(peer.Requests().at(0), WithCrc(Hex("01 20 01 02 00 01")));
+  });
 }
 
 }  // namespace

@@ -9,13 +9,20 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "link/comport.h"
 #include "link/modbus.h"
 #include "peer.h"
+#include "platform/serial.h"
+#include "sim/held.h"
+#include "support/held_retry.h"
 
 namespace {
 
@@ -88,6 +95,26 @@ class LibmodbusSlave {
     std::lock_guard<std::mutex> lock(m_);
     return mapping_->tab_registers[i];
   }
+  // Each request as received and each reply (its length) as written, timed
+  // as the simulated terminal times its own (sim::HeldUp reads it).
+  std::vector<sim::Frame> Log() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return log_;
+  }
+  void ClearLog() {
+    std::lock_guard<std::mutex> lock(m_);
+    log_.clear();
+  }
+  // Requests received and answered since the slave began; until there are
+  // `n`, at most 5 s.
+  size_t Answered() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return answered_;
+  }
+  bool WaitForAnswered(size_t n) const {
+    std::unique_lock<std::mutex> lock(m_);
+    return answered_cv_.wait_for(lock, std::chrono::seconds(5), [&] { return answered_ >= n; });
+  }
 
  private:
   void Run() {
@@ -96,19 +123,40 @@ class LibmodbusSlave {
       const int rc = modbus_receive(ctx_, query);
       if (rc <= 0) continue;
       std::lock_guard<std::mutex> lock(m_);
-      modbus_reply(ctx_, query, rc, mapping_);
+      const auto received = std::chrono::steady_clock::now();
+      log_.push_back(sim::Frame{received, true, false, sim::Bytes(query, query + rc), {}, {}, {}, {}});
+      const int sent = modbus_reply(ctx_, query, rc, mapping_);
+      const auto written = std::chrono::steady_clock::now();
+      if (sent > 0)
+        log_.push_back(sim::Frame{received, false, false, sim::Bytes(static_cast<size_t>(sent)), written, received,
+                                  written, received});
+      ++answered_;
+      answered_cv_.notify_all();
     }
   }
   modbus_t* ctx_ = nullptr;
   modbus_mapping_t* mapping_ = nullptr;
   bool connected_ = false;
-  std::mutex m_;
+  mutable std::mutex m_;
+  mutable std::condition_variable answered_cv_;
+  std::vector<sim::Frame> log_;
+  size_t answered_ = 0;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
 
 class LibmodbusPeer : public ::testing::Test {
  protected:
+  // Runs `body` until a try is judged: one whose checks failed while the
+  // slave was held up (a request received late, a reply written late) says
+  // nothing.
+  void Judged(const std::function<void()>& body) {
+    held::JudgeWhileHeld(::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                         {[this] { return slave.Answered(); }, [this](size_t n) { return slave.WaitForAnswered(n); },
+                          [this] { slave.ClearLog(); }, [this] { return slave.Log(); }},
+                         [] { platform::SerialPurge(ComHandle, true, false); }, body);
+  }
+
   PtyBridge bridge;
   LibmodbusSlave slave{bridge.Path(0)};
   ProgramPort port{bridge.Path(1)};
@@ -117,41 +165,47 @@ class LibmodbusPeer : public ::testing::Test {
 TEST_F(LibmodbusPeer, FullReadBlocksMatchTheSlavesRegisters) {
   ASSERT_TRUE(slave.connected());
   ASSERT_TRUE(port.ok());
-  TMODBUS m(1, FullImageRegs, ComHandle, 0);
-  struct Block {
-    uint16_t start, count;
-  };
-  const Block blocks[] = {{0, 120}, {240, 16}, {1280, 10}, {1496, 120}};
-  for (const Block& b : blocks) {
-    SCOPED_TRACE(b.start);
-    ASSERT_EQ(m.ReadHoldingRegs(b.start, b.count), 1);
-    for (int i = b.start; i < b.start + b.count; ++i) {
-      ASSERT_EQ(m.RegImage[i], static_cast<uint16_t>(i * 7 ^ 0x5A5A)) << i;
-      ASSERT_EQ(m.DevImage[i], static_cast<uint16_t>(i * 7 ^ 0x5A5A)) << i;
+  Judged([&] {
+    TMODBUS m(1, FullImageRegs, ComHandle, 0);
+    struct Block {
+      uint16_t start, count;
+    };
+    const Block blocks[] = {{0, 120}, {240, 16}, {1280, 10}, {1496, 120}};
+    for (const Block& b : blocks) {
+      SCOPED_TRACE(b.start);
+      ASSERT_EQ(m.ReadHoldingRegs(b.start, b.count), 1);
+      for (int i = b.start; i < b.start + b.count; ++i) {
+        ASSERT_EQ(m.RegImage[i], static_cast<uint16_t>(i * 7 ^ 0x5A5A)) << i;
+        ASSERT_EQ(m.DevImage[i], static_cast<uint16_t>(i * 7 ^ 0x5A5A)) << i;
+      }
     }
-  }
+  });
 }
 
 TEST_F(LibmodbusPeer, WritesReachTheSlave) {
   ASSERT_TRUE(slave.connected());
-  TMODBUS m(1, FullImageRegs, ComHandle, 0);
-  EXPECT_EQ(m.WriteSingleReg(10, 0xBEEF), 1);
-  EXPECT_EQ(slave.Register(10), 0xBEEF);
-  const uint16_t words[] = {0x0001, 0x8000, 0xFFFF, 0x1234};
-  EXPECT_EQ(m.WriteMultipleRegs(300, 4, words), 1);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(slave.Register(300 + i), words[i]);
-  EXPECT_EQ(m.ReadHoldingRegs(300, 4), 1);
-  EXPECT_EQ(m.RegImage[301], 0x8000);
+  Judged([&] {
+    TMODBUS m(1, FullImageRegs, ComHandle, 0);
+    EXPECT_EQ(m.WriteSingleReg(10, 0xBEEF), 1);
+    EXPECT_EQ(slave.Register(10), 0xBEEF);
+    const uint16_t words[] = {0x0001, 0x8000, 0xFFFF, 0x1234};
+    EXPECT_EQ(m.WriteMultipleRegs(300, 4, words), 1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(slave.Register(300 + i), words[i]);
+    EXPECT_EQ(m.ReadHoldingRegs(300, 4), 1);
+    EXPECT_EQ(m.RegImage[301], 0x8000);
+  });
 }
 
 TEST_F(LibmodbusPeer, SlaveExceptionsAreRecognised) {
   ASSERT_TRUE(slave.connected());
-  TMODBUS m(1, 2000, ComHandle, 0);  // an image larger than the slave's map
-  EXPECT_EQ(m.ReadHoldingRegs(1600, 20), -2);
-  EXPECT_EQ(m.WriteSingleReg(1700, 1), -2);
-  const uint16_t words[] = {1, 2};
-  EXPECT_EQ(m.WriteMultipleRegs(1615, 2, words), -2);
-  EXPECT_EQ(m.LinkLost, 0);
+  Judged([&] {
+    TMODBUS m(1, 2000, ComHandle, 0);  // an image larger than the slave's map
+    EXPECT_EQ(m.ReadHoldingRegs(1600, 20), -2);
+    EXPECT_EQ(m.WriteSingleReg(1700, 1), -2);
+    const uint16_t words[] = {1, 2};
+    EXPECT_EQ(m.WriteMultipleRegs(1615, 2, words), -2);
+    EXPECT_EQ(m.LinkLost, 0);
+  });
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "link/comport.h"
 #include "link/thread.h"
 #include "peer.h"
 #include "sim/sim.h"
+#include "support/held_retry.h"
 #include "support/testhooks.h"
 #include "vcl/vcl.h"
 
@@ -47,6 +49,22 @@ class Modem : public ::testing::Test {
     if (clearError) error_ = 0;
     t.Resume();
     return vcl::RunUntil([this] { return busy_ == 0; }, 60000);
+  }
+  // Runs `body` until a try is judged: one whose checks failed while the
+  // terminal was held up (an answer begun late after the line it answers)
+  // says nothing. Each try starts with the line drained and no call up.
+  void Judged(const std::function<void()>& body) {
+    held::JudgeWhileHeld(
+        ::testing::UnitTest::GetInstance()->current_test_info()->name(), term_,
+        [this] {
+          platform::SerialPurge(ComHandle.load(), true, false);
+          term_.SetModem(std::nullopt);
+          done_->SetEnabled(false);
+          status_->SetVisible(false);
+          error_ = 0;
+          autoUpdate_ = 1;
+        },
+        body);
   }
   platform::SerialLine Line() const {
     platform::SerialLine line;
@@ -89,58 +107,64 @@ class ModemDial : public Modem, public ::testing::WithParamInterface<DialCase> {
 
 TEST_P(ModemDial, DialsAndSwitchesTheLine) {
   const DialCase& c = GetParam();
-  platform::SerialLine slow = Line();
-  slow.BaudRate = 19200;
-  slow.StopBits = 2;
-  ASSERT_TRUE(platform::SerialSetLine(ComHandle.load(), slow));
-  term_.SetModem(sim::ModemConfig{c.echo, c.dialReply});
-  ASSERT_TRUE(Run(ModemDialCommand, "5551234"));
-  EXPECT_EQ(status_->Caption(), c.status);
-  EXPECT_TRUE(status_->Visible());
-  EXPECT_EQ(error_, c.error);
-  EXPECT_EQ(term_.ModemCallUp(), c.callUp);
-  const platform::SerialLine line = Line();
-  EXPECT_EQ(line.BaudRate, 9600u);
-  EXPECT_EQ(line.DataBits, 8);
-  EXPECT_EQ(line.StopBits, 2);  // the rest of the line stays
-  EXPECT_TRUE(done_->Enabled());
+  Judged([&] {
+    platform::SerialLine slow = Line();
+    slow.BaudRate = 19200;
+    slow.StopBits = 2;
+    ASSERT_TRUE(platform::SerialSetLine(ComHandle.load(), slow));
+    term_.SetModem(sim::ModemConfig{c.echo, c.dialReply});
+    ASSERT_TRUE(Run(ModemDialCommand, "5551234"));
+    EXPECT_EQ(status_->Caption(), c.status);
+    EXPECT_TRUE(status_->Visible());
+    EXPECT_EQ(error_, c.error);
+    EXPECT_EQ(term_.ModemCallUp(), c.callUp);
+    const platform::SerialLine line = Line();
+    EXPECT_EQ(line.BaudRate, 9600u);
+    EXPECT_EQ(line.DataBits, 8);
+    EXPECT_EQ(line.StopBits, 2);  // the rest of the line stays
+    EXPECT_TRUE(done_->Enabled());
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Thread, ModemDial, ::testing::ValuesIn(DialCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Modem, HangUpEndsTheCallAndHidesTheStatus) {
-  term_.SetModem(sim::ModemConfig{false, "\r\nCONNECT 9600/RLP\r\n"});
-  ASSERT_TRUE(Run(ModemDialCommand, "77"));
-  ASSERT_TRUE(term_.ModemCallUp());
-  ASSERT_TRUE(Run(ModemHangUpCommand, "77"));
-  EXPECT_FALSE(term_.ModemCallUp());
-  EXPECT_FALSE(status_->Visible());
-  EXPECT_EQ(error_, 0);
-  // No call up: the hang-up still ends with OK.
-  ASSERT_TRUE(Run(ModemHangUpCommand, "77"));
-  EXPECT_FALSE(status_->Visible());
-  EXPECT_EQ(error_, 0);
+  Judged([&] {
+    term_.SetModem(sim::ModemConfig{false, "\r\nCONNECT 9600/RLP\r\n"});
+    ASSERT_TRUE(Run(ModemDialCommand, "77"));
+    ASSERT_TRUE(term_.ModemCallUp());
+    ASSERT_TRUE(Run(ModemHangUpCommand, "77"));
+    EXPECT_FALSE(term_.ModemCallUp());
+    EXPECT_FALSE(status_->Visible());
+    EXPECT_EQ(error_, 0);
+    // No call up: the hang-up still ends with OK.
+    ASSERT_TRUE(Run(ModemHangUpCommand, "77"));
+    EXPECT_FALSE(status_->Visible());
+    EXPECT_EQ(error_, 0);
+  });
 }
 
 // A hang-up answered ERROR before a dial that connects: the dial shows the
 // call, the link fault stays, and the next command (a scan) ends without
 // sending anything and reports it.
 TEST_F(Modem, FailedHangUpBeforeTheDialKeepsItsLinkFault) {
-  sim::ModemConfig modem{false, "\r\nCONNECT 9600/RLP\r\n"};
-  modem.hangUpReply = "\r\nERROR\r\n";
-  term_.SetModem(modem);
-  ASSERT_TRUE(Run(ModemDialCommand, "5551234"));
-  EXPECT_EQ(status_->Caption(), "Связь с номером 5551234");
-  EXPECT_TRUE(term_.ModemCallUp());
-  EXPECT_EQ(error_, 1);
-  EXPECT_EQ(autoUpdate_, 0);
-  const size_t requests = term_.RequestCount();
-  done_->SetEnabled(false);
-  ASSERT_TRUE(Run(ScanDevicesCommand, "5551234", false));
-  EXPECT_EQ(error_, 1);
-  EXPECT_TRUE(done_->Enabled());
-  EXPECT_EQ(term_.RequestCount(), requests);
+  Judged([&] {
+    sim::ModemConfig modem{false, "\r\nCONNECT 9600/RLP\r\n"};
+    modem.hangUpReply = "\r\nERROR\r\n";
+    term_.SetModem(modem);
+    ASSERT_TRUE(Run(ModemDialCommand, "5551234"));
+    EXPECT_EQ(status_->Caption(), "Связь с номером 5551234");
+    EXPECT_TRUE(term_.ModemCallUp());
+    EXPECT_EQ(error_, 1);
+    EXPECT_EQ(autoUpdate_, 0);
+    const size_t requests = term_.RequestCount();
+    done_->SetEnabled(false);
+    ASSERT_TRUE(Run(ScanDevicesCommand, "5551234", false));
+    EXPECT_EQ(error_, 1);
+    EXPECT_TRUE(done_->Enabled());
+    EXPECT_EQ(term_.RequestCount(), requests);
+  });
 }
 
 TEST_F(Modem, NoModemOnThePortIsASetUpError) {

@@ -33,11 +33,12 @@ TEST_F(OscLink, CountRequestAndResultCodes) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     peer.ReplyAlways(r.reply);
-    peer.ClearRequests();
-    uint16_t count = 5;
-    EXPECT_EQ(m.ReadOscCount(count), r.result);
-    EXPECT_EQ(count, r.count);
-    EXPECT_EQ(peer.Requests().at(0), WithCrc(Hex("01 14 00 00 00 00")));
+    Judged([&] {
+      uint16_t count = 5;
+      EXPECT_EQ(m.ReadOscCount(count), r.result);
+      EXPECT_EQ(count, r.count);
+      EXPECT_EQ(peer.Requests().at(0), WithCrc(Hex("01 14 00 00 00 00")));
+    });
   }
 }
 
@@ -86,26 +87,27 @@ TEST_F(OscLink, HeaderLayouts) {
   for (const HeaderCase& c : cases) {
     SCOPED_TRACE(c.name);
     peer.ReplyAlways(c.reply);
-    peer.ClearRequests();
-    OscHeader h = StaleHeader();
-    EXPECT_EQ(c.fr5Op ? m.ReadOscHeader_FR5(3, &h, c.length) : m.ReadOscHeader_M5(3, &h, c.length), 1);
-    EXPECT_EQ(peer.Requests().at(0), WithCrc(Hex("01 14 00 03 00 00")));
-    EXPECT_EQ(h.PeriodCount, 32768u);
-    EXPECT_EQ(h.ScaleI, c.scaleI);
-    EXPECT_EQ(h.ScaleIHigh, c.scaleIHigh);
-    EXPECT_EQ(h.ScaleILow, c.scaleILow);
-    EXPECT_EQ(h.ScaleI0, c.scaleI0);
-    EXPECT_EQ(h.ScaleU, c.scaleU);
-    EXPECT_EQ(h.Options, c.options);
-    EXPECT_EQ(h.PreTriggerMs, 200u);
-    EXPECT_EQ(h.Year, 2024);
-    EXPECT_EQ(h.Month, 6);
-    EXPECT_EQ(h.Day, 30);
-    EXPECT_EQ(h.Hour, 22);
-    EXPECT_EQ(h.Minute, 59);
-    EXPECT_EQ(h.Second, 60);
-    EXPECT_EQ(h.Milliseconds, 1000);
-    EXPECT_EQ(h.TriggerCode, 0x33u);
+    Judged([&] {
+      OscHeader h = StaleHeader();
+      EXPECT_EQ(c.fr5Op ? m.ReadOscHeader_FR5(3, &h, c.length) : m.ReadOscHeader_M5(3, &h, c.length), 1);
+      EXPECT_EQ(peer.Requests().at(0), WithCrc(Hex("01 14 00 03 00 00")));
+      EXPECT_EQ(h.PeriodCount, 32768u);
+      EXPECT_EQ(h.ScaleI, c.scaleI);
+      EXPECT_EQ(h.ScaleIHigh, c.scaleIHigh);
+      EXPECT_EQ(h.ScaleILow, c.scaleILow);
+      EXPECT_EQ(h.ScaleI0, c.scaleI0);
+      EXPECT_EQ(h.ScaleU, c.scaleU);
+      EXPECT_EQ(h.Options, c.options);
+      EXPECT_EQ(h.PreTriggerMs, 200u);
+      EXPECT_EQ(h.Year, 2024);
+      EXPECT_EQ(h.Month, 6);
+      EXPECT_EQ(h.Day, 30);
+      EXPECT_EQ(h.Hour, 22);
+      EXPECT_EQ(h.Minute, 59);
+      EXPECT_EQ(h.Second, 60);
+      EXPECT_EQ(h.Milliseconds, 1000);
+      EXPECT_EQ(h.TriggerCode, 0x33u);
+    });
   }
 }
 
@@ -136,9 +138,11 @@ TEST_F(OscLink, HeaderTimeFieldsOutOfRangeBecomeOne) {
     else
       f.Byte(12 + static_cast<size_t>(r.offset), static_cast<uint8_t>(r.raw));
     peer.ReplyAlways(f.Done());
-    OscHeader h;
-    ASSERT_EQ(m.ReadOscHeader_M5(1, &h, 24), 1);
-    EXPECT_EQ(h.*r.field, r.expected);
+    Judged([&] {
+      OscHeader h;
+      ASSERT_EQ(m.ReadOscHeader_M5(1, &h, 24), 1);
+      EXPECT_EQ(h.*r.field, r.expected);
+    });
   }
 }
 
@@ -163,10 +167,12 @@ TEST_F(OscLink, HeaderResultCodesLeaveTheRecord) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     peer.ReplyAlways(r.reply);
-    OscHeader h = StaleHeader();
-    EXPECT_EQ(m.ReadOscHeader_M5(1, &h, 28), r.result);
-    EXPECT_EQ(h.PeriodCount, 0u);
-    EXPECT_EQ(h.ScaleI, Untouched);
+    Judged([&] {
+      OscHeader h = StaleHeader();
+      EXPECT_EQ(m.ReadOscHeader_M5(1, &h, 28), r.result);
+      EXPECT_EQ(h.PeriodCount, 0u);
+      EXPECT_EQ(h.ScaleI, Untouched);
+    });
   }
 }
 
@@ -234,97 +240,104 @@ TEST_F(OscLink, PhasorsAndFrequency) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     peer.ReplyAlways(PeriodFrame(34, r.freq, {{r.re, r.im}, {0, 0}, {0, 0}, {r.re, r.im}}, {}, 2, 3));
-    peer.ClearRequests();
-    TComtrade_dat_MODBUS data(4, 16, 3);
-    EXPECT_EQ(m.ReadOscPeriod_M5(2, 3, &data, 34), 1);
-    EXPECT_EQ(peer.Requests().at(0), WithCrc(Hex("01 14 00 02 00 03")));
-    EXPECT_DOUBLE_EQ(data.Frequency[2], r.frequency);
-    EXPECT_NEAR(data.Magnitude[0][2], r.magnitude, 1e-9);
-    EXPECT_NEAR(data.Phase[0][2], r.phase, 1e-12);
-    EXPECT_NEAR(data.Magnitude[3][2], r.magnitude / 10, 1e-9);  // zero-sequence channel: 0.001
-    EXPECT_EQ(data.Frequency[0] + data.Frequency[1], 0.0);     // only index p - 1 written
+    Judged([&] {
+      TComtrade_dat_MODBUS data(4, 16, 3);
+      EXPECT_EQ(m.ReadOscPeriod_M5(2, 3, &data, 34), 1);
+      EXPECT_EQ(peer.Requests().at(0), WithCrc(Hex("01 14 00 02 00 03")));
+      EXPECT_DOUBLE_EQ(data.Frequency[2], r.frequency);
+      EXPECT_NEAR(data.Magnitude[0][2], r.magnitude, 1e-9);
+      EXPECT_NEAR(data.Phase[0][2], r.phase, 1e-12);
+      EXPECT_NEAR(data.Magnitude[3][2], r.magnitude / 10, 1e-9);  // zero-sequence channel: 0.001
+      EXPECT_EQ(data.Frequency[0] + data.Frequency[1], 0.0);     // only index p - 1 written
+    });
   }
 }
 
 TEST_F(OscLink, M5AndM57DigitalChannels) {
-  TComtrade_dat_MODBUS m5(4, 16, 1);
-  peer.ReplyAlways(PeriodFrame(34, 5000, {}, {{24, 0xFF81}, {26, 0x0140}}));
-  ASSERT_EQ(m.ReadOscPeriod_M5(1, 1, &m5, 34), 1);
-  const int m5Expected[16] = {1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0};  // bits 8+ of the words ignored
-  for (int d = 0; d < 16; ++d) EXPECT_EQ(m5.Digital[d][0], m5Expected[d]) << d;
+  Judged([&] {
+    TComtrade_dat_MODBUS m5(4, 16, 1);
+    peer.ReplyAlways(PeriodFrame(34, 5000, {}, {{24, 0xFF81}, {26, 0x0140}}));
+    ASSERT_EQ(m.ReadOscPeriod_M5(1, 1, &m5, 34), 1);
+    const int m5Expected[16] = {1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0};  // bits 8+ of the words ignored
+    for (int d = 0; d < 16; ++d) EXPECT_EQ(m5.Digital[d][0], m5Expected[d]) << d;
 
-  TComtrade_dat_MODBUS m57(4, 41, 1);
-  FrameBuilder f(34, 0x14);
-  f.Word(2, 1).Word(4, 1).Word(24, 0x0401).Word(26, 0x0801).Byte(28, 0x9C).Byte(29, 0x85).Byte(30, 0x19);
-  peer.ReplyAlways(f.Done());
-  ASSERT_EQ(m.ReadOscPeriod_M57(1, 1, &m57, 34), 1);
-  std::vector<int> on;
-  for (int d = 0; d < 41; ++d)
-    if (m57.Digital[d][0]) on.push_back(d);
-  // word24 bits 0,10; word26 bits 0,11; byte28 0x9C: bit 2 -> 25, bits 4,7 -> 26,29;
-  // byte29 0x85: bits 0,2 -> 30,32, bit 7 -> 36; byte30 0x19: bits 0,3 -> 37,40.
-  EXPECT_EQ(on, (std::vector<int>{0, 10, 11, 22, 25, 26, 29, 30, 32, 36, 37, 40}));
-  EXPECT_NEAR(m57.Magnitude[3][0], 0.0, 1e-12);
+    TComtrade_dat_MODBUS m57(4, 41, 1);
+    FrameBuilder f(34, 0x14);
+    f.Word(2, 1).Word(4, 1).Word(24, 0x0401).Word(26, 0x0801).Byte(28, 0x9C).Byte(29, 0x85).Byte(30, 0x19);
+    peer.ReplyAlways(f.Done());
+    ASSERT_EQ(m.ReadOscPeriod_M57(1, 1, &m57, 34), 1);
+    std::vector<int> on;
+    for (int d = 0; d < 41; ++d)
+      if (m57.Digital[d][0]) on.push_back(d);
+    // word24 bits 0,10; word26 bits 0,11; byte28 0x9C: bit 2 -> 25, bits 4,7 -> 26,29;
+    // byte29 0x85: bits 0,2 -> 30,32, bit 7 -> 36; byte30 0x19: bits 0,3 -> 37,40.
+    EXPECT_EQ(on, (std::vector<int>{0, 10, 11, 22, 25, 26, 29, 30, 32, 36, 37, 40}));
+    EXPECT_NEAR(m57.Magnitude[3][0], 0.0, 1e-12);
+  });
 }
 
 TEST_F(OscLink, MN5ChannelsFollowOptionsBit2) {
-  // Pairs 0..8: currents, then the phase voltages Ua, Ub, Uc and 3U0.
-  const Bytes frame = PeriodFrame(58, 5000,
-                                  {{10, 0}, {0, 10}, {-10, 0}, {1000, 0}, {20, 0}, {100, 0}, {-50, 87}, {-50, -87},
-                                   {7, 0}},
-                                  {{44, 0x8001}, {46, 0x0002}, {48, 0x0200}, {50, 0x0001}, {52, 0x0300}, {54, 0x0008}});
-  peer.ReplyAlways(frame);
+  Judged([&] {
+    // Pairs 0..8: currents, then the phase voltages Ua, Ub, Uc and 3U0.
+    const Bytes frame = PeriodFrame(58, 5000,
+                                    {{10, 0}, {0, 10}, {-10, 0}, {1000, 0}, {20, 0}, {100, 0}, {-50, 87}, {-50, -87},
+                                     {7, 0}},
+                                    {{44, 0x8001}, {46, 0x0002}, {48, 0x0200}, {50, 0x0001}, {52, 0x0300}, {54, 0x0008}});
+    peer.ReplyAlways(frame);
 
-  OscHeader twelve;
-  twelve.Options = 0x04;
-  TComtrade_dat_MODBUS d12(12, 66, 1);
-  ASSERT_EQ(m.ReadOscPeriod_MN5(1, 1, &d12, 58, &twelve), 1);
-  struct Ch {
-    int channel;
-    double re, im;
-    double scale;
-  };
-  const Ch expect12[] = {
-      {0, 10, 0, 0.01},    {3, 1000, 0, 0.001},  {4, 20, 0, 0.01},   {5, 150, -87, 0.01}, {6, 0, 174, 0.01},
-      {7, -150, -87, 0.01}, {8, 100, 0, 0.01},   {9, -50, 87, 0.01}, {10, -50, -87, 0.01}, {11, 7, 0, 0.01},
-  };
-  for (const Ch& c : expect12) {
-    SCOPED_TRACE(c.channel);
-    EXPECT_NEAR(d12.Magnitude[c.channel][0], std::hypot(c.re, c.im) * Sqrt2 * c.scale, 1e-9);
-    EXPECT_NEAR(d12.Phase[c.channel][0], std::atan2(c.im, c.re), 1e-12);
-  }
+    OscHeader twelve;
+    twelve.Options = 0x04;
+    TComtrade_dat_MODBUS d12(12, 66, 1);
+    ASSERT_EQ(m.ReadOscPeriod_MN5(1, 1, &d12, 58, &twelve), 1);
+    struct Ch {
+      int channel;
+      double re, im;
+      double scale;
+    };
+    const Ch expect12[] = {
+        {0, 10, 0, 0.01},    {3, 1000, 0, 0.001},  {4, 20, 0, 0.01},   {5, 150, -87, 0.01}, {6, 0, 174, 0.01},
+        {7, -150, -87, 0.01}, {8, 100, 0, 0.01},   {9, -50, 87, 0.01}, {10, -50, -87, 0.01}, {11, 7, 0, 0.01},
+    };
+    for (const Ch& c : expect12) {
+      SCOPED_TRACE(c.channel);
+      EXPECT_NEAR(d12.Magnitude[c.channel][0], std::hypot(c.re, c.im) * Sqrt2 * c.scale, 1e-9);
+      EXPECT_NEAR(d12.Phase[c.channel][0], std::atan2(c.im, c.re), 1e-12);
+    }
 
-  OscHeader nine;
-  nine.Options = 0x03;  // other bits do not make 12 channels
-  TComtrade_dat_MODBUS d9(9, 66, 1);
-  ASSERT_EQ(m.ReadOscPeriod_MN5(1, 1, &d9, 58, &nine), 1);
-  const Ch expect9[] = {{3, 1000, 0, 0.001}, {5, 100, 0, 0.01}, {6, -50, 87, 0.01}, {8, 7, 0, 0.01}};
-  for (const Ch& c : expect9) {
-    SCOPED_TRACE(c.channel);
-    EXPECT_NEAR(d9.Magnitude[c.channel][0], std::hypot(c.re, c.im) * Sqrt2 * c.scale, 1e-9);
-    EXPECT_NEAR(d9.Phase[c.channel][0], std::atan2(c.im, c.re), 1e-12);
-  }
-  std::vector<int> on;
-  for (int d = 0; d < 66; ++d)
-    if (d9.Digital[d][0]) on.push_back(d);
-  // 44: bits 0,15; 46: bit 1; 48: bit 9; 50: bit 0; 52: bits 8,9; 54: bit 3.
-  EXPECT_EQ(on, (std::vector<int>{0, 15, 17, 41, 42, 60, 61, 65}));
+    OscHeader nine;
+    nine.Options = 0x03;  // other bits do not make 12 channels
+    TComtrade_dat_MODBUS d9(9, 66, 1);
+    ASSERT_EQ(m.ReadOscPeriod_MN5(1, 1, &d9, 58, &nine), 1);
+    const Ch expect9[] = {{3, 1000, 0, 0.001}, {5, 100, 0, 0.01}, {6, -50, 87, 0.01}, {8, 7, 0, 0.01}};
+    for (const Ch& c : expect9) {
+      SCOPED_TRACE(c.channel);
+      EXPECT_NEAR(d9.Magnitude[c.channel][0], std::hypot(c.re, c.im) * Sqrt2 * c.scale, 1e-9);
+      EXPECT_NEAR(d9.Phase[c.channel][0], std::atan2(c.im, c.re), 1e-12);
+    }
+    std::vector<int> on;
+    for (int d = 0; d < 66; ++d)
+      if (d9.Digital[d][0]) on.push_back(d);
+    // 44: bits 0,15; 46: bit 1; 48: bit 9; 50: bit 0; 52: bits 8,9; 54: bit 3.
+    EXPECT_EQ(on, (std::vector<int>{0, 15, 17, 41, 42, 60, 61, 65}));
+  });
 }
 
 TEST_F(OscLink, FR5TwelveChannelsAndDigital) {
-  FrameBuilder f(68, 0x14);
-  f.Word(2, 1).Word(4, 2).Word(6, 5012);
-  for (int k = 0; k < 12; ++k) f.Word(8 + 4 * static_cast<size_t>(k), static_cast<uint16_t>(100 * (k + 1)));
-  f.Word(56, 0x8000).Word(58, 0x0001).Word(60, 0x0300).Word(62, 0x0001).Word(64, 0x0009);
-  peer.ReplyAlways(f.Done());
-  TComtrade_dat_MODBUS data(12, 56, 2);
-  ASSERT_EQ(m.ReadOscPeriod_FR5(1, 2, &data, 68, nullptr), 1);
-  EXPECT_DOUBLE_EQ(data.Frequency[1], 50.12);
-  for (int k = 0; k < 12; ++k) EXPECT_NEAR(data.Magnitude[k][1], (k + 1) * Sqrt2, 1e-9) << k;
-  std::vector<int> on;
-  for (int d = 0; d < 56; ++d)
-    if (data.Digital[d][1]) on.push_back(d);
-  EXPECT_EQ(on, (std::vector<int>{15, 16, 40, 41, 42, 52, 55}));
+  Judged([&] {
+    FrameBuilder f(68, 0x14);
+    f.Word(2, 1).Word(4, 2).Word(6, 5012);
+    for (int k = 0; k < 12; ++k) f.Word(8 + 4 * static_cast<size_t>(k), static_cast<uint16_t>(100 * (k + 1)));
+    f.Word(56, 0x8000).Word(58, 0x0001).Word(60, 0x0300).Word(62, 0x0001).Word(64, 0x0009);
+    peer.ReplyAlways(f.Done());
+    TComtrade_dat_MODBUS data(12, 56, 2);
+    ASSERT_EQ(m.ReadOscPeriod_FR5(1, 2, &data, 68, nullptr), 1);
+    EXPECT_DOUBLE_EQ(data.Frequency[1], 50.12);
+    for (int k = 0; k < 12; ++k) EXPECT_NEAR(data.Magnitude[k][1], (k + 1) * Sqrt2, 1e-9) << k;
+    std::vector<int> on;
+    for (int d = 0; d < 56; ++d)
+      if (data.Digital[d][1]) on.push_back(d);
+    EXPECT_EQ(on, (std::vector<int>{15, 16, 40, 41, 42, 52, 55}));
+  });
 }
 
 TEST_F(OscLink, FailedPeriodWritesNothing) {
@@ -342,42 +355,48 @@ TEST_F(OscLink, FailedPeriodWritesNothing) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     peer.ReplyAlways(r.reply);
-    TComtrade_dat_MODBUS data(9, 66, 1);
-    EXPECT_EQ(m.ReadOscPeriod_MN5(1, 1, &data, 58, nullptr), r.result);
-    EXPECT_EQ(data.Frequency[0], 0.0);
-    EXPECT_EQ(data.Magnitude[0][0], 0.0);
+    Judged([&] {
+      TComtrade_dat_MODBUS data(9, 66, 1);
+      EXPECT_EQ(m.ReadOscPeriod_MN5(1, 1, &data, 58, nullptr), r.result);
+      EXPECT_EQ(data.Frequency[0], 0.0);
+      EXPECT_EQ(data.Magnitude[0][0], 0.0);
+    });
   }
 }
 
 TEST_F(OscLink, PeriodReplyEndsTheExchangeWithoutWaitingOutTheInterval) {
-  // A download asks hundreds of periods: each must end when its last byte is
-  // in, not after the 50 ms read interval.
-  peer.ReplyAlways(PeriodFrame(68, 5000, {{3, 4}}));
-  TComtrade_dat_MODBUS data(12, 56, 1);
-  long best = 1000;
-  for (int i = 0; i < 5; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    ASSERT_EQ(m.ReadOscPeriod_FR5(1, 1, &data, 68, nullptr), 1);
-    best = std::min<long>(best, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::steady_clock::now() - t0).count());
-  }
-  EXPECT_LT(best, 40);
+  Judged([&] {
+    // A download asks hundreds of periods: each must end when its last byte is
+    // in, not after the 50 ms read interval.
+    peer.ReplyAlways(PeriodFrame(68, 5000, {{3, 4}}));
+    TComtrade_dat_MODBUS data(12, 56, 1);
+    long best = 1000;
+    for (int i = 0; i < 5; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      ASSERT_EQ(m.ReadOscPeriod_FR5(1, 1, &data, 68, nullptr), 1);
+      best = std::min<long>(best, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - t0).count());
+    }
+    EXPECT_LT(best, 40);
+  });
 }
 
 TEST_F(OscLink, PeriodOutsideTheContainerIsRefusedWithoutTraffic) {
-  peer.ReplyAlways(PeriodFrame(34, 5000, {{3, 4}}));
-  TComtrade_dat_MODBUS data(4, 16, 2);
-  EXPECT_EQ(m.ReadOscPeriod_M5(1, 0, &data, 34), -3);
-  EXPECT_EQ(m.ReadOscPeriod_M5(1, 3, &data, 34), -3);
-  EXPECT_EQ(m.ReadOscPeriod_M5(1, 1, nullptr, 34), -3);
-  EXPECT_EQ(m.ReadOscPeriod_M5(1, 1, &data, 20), -3);  // too short for the layout
-  EXPECT_TRUE(peer.Requests().empty());
-  // A container with fewer channels than the layout: the rest is skipped.
-  peer.ReplyAlways(PeriodFrame(58, 5000, {{1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}}));
-  OscHeader twelve;
-  twelve.Options = 0x04;
-  TComtrade_dat_MODBUS nine(9, 10, 1);
-  EXPECT_EQ(m.ReadOscPeriod_MN5(1, 1, &nine, 58, &twelve), 1);
+  Judged([&] {
+    peer.ReplyAlways(PeriodFrame(34, 5000, {{3, 4}}));
+    TComtrade_dat_MODBUS data(4, 16, 2);
+    EXPECT_EQ(m.ReadOscPeriod_M5(1, 0, &data, 34), -3);
+    EXPECT_EQ(m.ReadOscPeriod_M5(1, 3, &data, 34), -3);
+    EXPECT_EQ(m.ReadOscPeriod_M5(1, 1, nullptr, 34), -3);
+    EXPECT_EQ(m.ReadOscPeriod_M5(1, 1, &data, 20), -3);  // too short for the layout
+    EXPECT_TRUE(peer.Requests().empty());
+    // A container with fewer channels than the layout: the rest is skipped.
+    peer.ReplyAlways(PeriodFrame(58, 5000, {{1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}}));
+    OscHeader twelve;
+    twelve.Options = 0x04;
+    TComtrade_dat_MODBUS nine(9, 10, 1);
+    EXPECT_EQ(m.ReadOscPeriod_MN5(1, 1, &nine, 58, &twelve), 1);
+  });
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include "link/comport.h"
 #include "link/crc.h"
+#include "platform/serial.h"
+#include "support/held_retry.h"
 
 ScriptedPeer::ScriptedPeer() {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -61,6 +63,16 @@ bool ScriptedPeer::WaitForLog(size_t frames, std::chrono::milliseconds timeout) 
   return logged_.wait_for(lock, timeout, [&] { return log_.size() >= frames; });
 }
 
+size_t ScriptedPeer::Answered() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return answered_;
+}
+
+bool ScriptedPeer::WaitForAnswered(size_t n, std::chrono::milliseconds timeout) const {
+  std::unique_lock<std::mutex> lock(m_);
+  return logged_.wait_for(lock, timeout, [&] { return answered_ >= n; });
+}
+
 std::vector<sim::Frame> ScriptedPeer::Log() const {
   std::lock_guard<std::mutex> lock(m_);
   return log_;
@@ -89,7 +101,14 @@ void ScriptedPeer::Run() {
     logged_.notify_all();
     PeerReply reply = responder ? responder(frame) : PeerReply{};
     frame.clear();
-    if (reply.bytes.empty()) continue;
+    if (reply.bytes.empty()) {
+      {
+        std::lock_guard<std::mutex> lock(m_);
+        ++answered_;
+      }
+      logged_.notify_all();
+      continue;
+    }
     if (reply.delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
     const auto started = std::chrono::steady_clock::now();
     size_t off = 0;
@@ -101,6 +120,7 @@ void ScriptedPeer::Run() {
     const auto written = std::chrono::steady_clock::now();
     std::lock_guard<std::mutex> lock(m_);
     log_.push_back(sim::Frame{started, false, false, reply.bytes, written, started, written, started});
+    ++answered_;
     logged_.notify_all();
   }
 }
@@ -129,5 +149,21 @@ ProgramPort::ProgramPort(const std::string& path) {
 }
 
 ProgramPort::~ProgramPort() { CloseComPort(nullptr); }
+
+void PeerLink::Judged(const std::function<void()>& body, const std::function<void(sim::HeldBounds&)>& allow,
+                      const std::string& what) {
+  bool retry = false;
+  held::JudgeWhileHeld(
+      what.empty() ? ::testing::UnitTest::GetInstance()->current_test_info()->name() : what,
+      {[this] { return peer.Answered(); },
+       [this](size_t n) { return peer.WaitForAnswered(n, std::chrono::seconds(5)); }, [this] { peer.ClearRequests(); },
+       [this] { return peer.Log(); }},
+      [&] {
+        platform::SerialPurge(ComHandle, true, false);
+        if (retry) m.LinkLost = 0;  // the held try's latch
+        retry = true;
+      },
+      body, allow);
+}
 
 bool ProgramPort::ok() const { return ComHandle.load() != platform::InvalidSerialHandle; }

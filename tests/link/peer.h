@@ -16,6 +16,7 @@
 
 #include "link/comport.h"
 #include "link/modbus.h"
+#include "sim/held.h"
 #include "sim/sim.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -47,6 +48,10 @@ class ScriptedPeer {
   // Until the log holds `frames` frames (requests and replies), at most
   // `timeout`; whether it does.
   bool WaitForLog(size_t frames, std::chrono::milliseconds timeout) const;
+  // Requests taken and done with (answered or left silent), since the peer
+  // began; until there are `n`, at most `timeout`, and whether there are.
+  size_t Answered() const;
+  bool WaitForAnswered(size_t n, std::chrono::milliseconds timeout) const;
 
  private:
   void Run();
@@ -59,6 +64,7 @@ class ScriptedPeer {
   Responder responder_;
   std::vector<Bytes> requests_;
   std::vector<sim::Frame> log_;
+  size_t answered_ = 0;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
@@ -83,6 +89,15 @@ class PeerLink : public ::testing::Test {
   ScriptedPeer peer;
   ProgramPort port{peer.Path()};
   TMODBUS m{1, FullImageRegs, ComHandle, 0};
+
+  // Runs `body` (its exchanges with the peer and its checks) until a try is
+  // judged: one whose checks failed while the peer was held up (its log
+  // shows a request late or not at all, or a reply begun late; `allow` sets
+  // what the case's own delays may take) says nothing. Each try starts with
+  // the line drained and the log cleared; a try after a held one with the
+  // link not latched.
+  void Judged(const std::function<void()>& body, const std::function<void(sim::HeldBounds&)>& allow = nullptr,
+              const std::string& what = {});
 };
 
 // A reply frame of `total` bytes (CRC included): address 1, the function, the

@@ -86,29 +86,31 @@ class UnexaminedBytes : public PeerLink, public ::testing::WithParamInterface<Un
 TEST_P(UnexaminedBytes, DecodeAlike) {
   const UnexaminedCase& c = GetParam();
   ASSERT_TRUE(port.ok());
-  sim::Slave slave(1);
-  sim::FillVariant(slave, c.model);
-  slave.echoNumbers = true;
-  peer.SetResponder([s = slave](const Bytes& request) mutable {
-    return PeerReply{WithCrc(*s.Answer(Strip(request)))};
-  });
-  Decoded first;
-  ASSERT_EQ(c.call(m, first), 1);
-  const Bytes echoing = WithCrc(*slave.Answer(Strip(peer.Requests().at(0))));
-  const Bytes expected = Snapshot(first);
-  ASSERT_NE(expected, Snapshot(Decoded{})) << "the frame decodes to nothing";
-  for (int fill : {-1, 0x00, 0xFF}) {
-    SCOPED_TRACE(fill < 0 ? std::string("request's numbers") : "filled with " + std::to_string(fill));
-    Bytes frame = Strip(echoing);
-    for (uint8_t at : c.unexamined) {
-      ASSERT_LT(at, frame.size());
-      if (fill >= 0) frame[at] = static_cast<uint8_t>(fill);
+  Judged([&] {
+    sim::Slave slave(1);
+    sim::FillVariant(slave, c.model);
+    slave.echoNumbers = true;
+    peer.SetResponder([s = slave](const Bytes& request) mutable {
+      return PeerReply{WithCrc(*s.Answer(Strip(request)))};
+    });
+    Decoded first;
+    ASSERT_EQ(c.call(m, first), 1);
+    const Bytes echoing = WithCrc(*slave.Answer(Strip(peer.Requests().at(0))));
+    const Bytes expected = Snapshot(first);
+    ASSERT_NE(expected, Snapshot(Decoded{})) << "the frame decodes to nothing";
+    for (int fill : {-1, 0x00, 0xFF}) {
+      SCOPED_TRACE(fill < 0 ? std::string("request's numbers") : "filled with " + std::to_string(fill));
+      Bytes frame = Strip(echoing);
+      for (uint8_t at : c.unexamined) {
+        ASSERT_LT(at, frame.size());
+        if (fill >= 0) frame[at] = static_cast<uint8_t>(fill);
+      }
+      peer.ReplyAlways(WithCrc(frame));
+      Decoded d;
+      EXPECT_EQ(c.call(m, d), 1);
+      EXPECT_EQ(Snapshot(d), expected);
     }
-    peer.ReplyAlways(WithCrc(frame));
-    Decoded d;
-    EXPECT_EQ(c.call(m, d), 1);
-    EXPECT_EQ(Snapshot(d), expected);
-  }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, UnexaminedBytes, ::testing::ValuesIn(UnexaminedCases),
@@ -175,27 +177,29 @@ class RecordLengthRule : public PeerLink, public ::testing::WithParamInterface<L
 TEST_P(RecordLengthRule, ExactPaddedAndOneShort) {
   const LengthCase& c = GetParam();
   ASSERT_TRUE(port.ok());
-  const uint8_t function = c.function;
-  const size_t body = c.exact - 2;
-  peer.ReplyAlways(RecordFrame(function, c.length, c.exact, body));
-  Decoded exact;
-  ASSERT_EQ(c.call(m, exact), 1);
-  EXPECT_NE(Snapshot(exact), Snapshot(Decoded{}));
-  if (c.padded) {
-    SCOPED_TRACE("padded");
-    peer.ReplyAlways(RecordFrame(function, c.length, c.exact + 2, body));
-    Decoded padded;
-    EXPECT_EQ(c.call(m, padded), 1);
-    EXPECT_EQ(Snapshot(padded), Snapshot(exact));
-  }
-  if (c.oneShortFails) {
-    SCOPED_TRACE("one byte short");
-    peer.ReplyAlways(RecordFrame(function, c.length, c.exact - 1, body));
-    Decoded shortOne;
-    const Bytes before = Snapshot(shortOne);
-    EXPECT_EQ(c.call(m, shortOne), -3);
-    EXPECT_EQ(Snapshot(shortOne), before);
-  }
+  Judged([&] {
+    const uint8_t function = c.function;
+    const size_t body = c.exact - 2;
+    peer.ReplyAlways(RecordFrame(function, c.length, c.exact, body));
+    Decoded exact;
+    ASSERT_EQ(c.call(m, exact), 1);
+    EXPECT_NE(Snapshot(exact), Snapshot(Decoded{}));
+    if (c.padded) {
+      SCOPED_TRACE("padded");
+      peer.ReplyAlways(RecordFrame(function, c.length, c.exact + 2, body));
+      Decoded padded;
+      EXPECT_EQ(c.call(m, padded), 1);
+      EXPECT_EQ(Snapshot(padded), Snapshot(exact));
+    }
+    if (c.oneShortFails) {
+      SCOPED_TRACE("one byte short");
+      peer.ReplyAlways(RecordFrame(function, c.length, c.exact - 1, body));
+      Decoded shortOne;
+      const Bytes before = Snapshot(shortOne);
+      EXPECT_EQ(c.call(m, shortOne), -3);
+      EXPECT_EQ(Snapshot(shortOne), before);
+    }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, RecordLengthRule, ::testing::ValuesIn(LengthCases),
@@ -217,10 +221,12 @@ TEST_F(PeerLink, UnknownLengthKeepsLPlusSix) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     peer.ReplyAlways(r.reply);
-    JournalRecord rec;
-    rec.Year = 1999;
-    EXPECT_EQ(m.ReadFaultRecord(3, 1, rec), r.result);
-    EXPECT_EQ(rec.Year, r.result == 1 ? 0 : 1999);
+    Judged([&] {
+      JournalRecord rec;
+      rec.Year = 1999;
+      EXPECT_EQ(m.ReadFaultRecord(3, 1, rec), r.result);
+      EXPECT_EQ(rec.Year, r.result == 1 ? 0 : 1999);
+    });
   }
 }
 

@@ -389,6 +389,12 @@ TEST_P(SimExchange, RequestResultAndState) {
 INSTANTIATE_TEST_SUITE_P(Sim, SimExchange, ::testing::ValuesIn(SimCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// held::JudgeWhileHeld on `term`, the program's side drained before each try.
+void Judged(sim::Terminal& term, const std::string& what, const std::function<void()>& body,
+            const std::function<void(sim::HeldBounds&)>& allow = nullptr, uint32_t baud = 0) {
+  held::JudgeWhileHeld(what, term, [] { platform::SerialPurge(ComHandle, true, false); }, body, allow, baud);
+}
+
 class SimTerminal : public ::testing::Test {
  protected:
   void SetUp() override { term.AddVariant(1, "VT23-M5"); }
@@ -397,15 +403,18 @@ class SimTerminal : public ::testing::Test {
 };
 
 TEST_F(SimTerminal, SilentTerminalLatchesTheOpenedTerminal) {
-  term.InjectFault({Fault::Silence});
-  TMODBUS m(1, FullImageRegs, ComHandle, 0);
-  EXPECT_EQ(m.ReadHoldingRegs(0, 20), -1);
-  EXPECT_EQ(m.LinkLost, 1);
-  EXPECT_EQ(m.ReadHoldingRegs(0, 20), -1);  // the terminal would answer now
-  EXPECT_EQ(term.RequestCount(), 1u);
-  const uint16_t w[] = {7};
-  EXPECT_EQ(m.WriteMultipleRegs(300, 1, w), 1);  // still sent, and answered
-  EXPECT_EQ(term.RequestCount(), 2u);
+  Judged(term, "latch", [&] {
+    const size_t before = term.RequestCount();
+    term.InjectFault({Fault::Silence});
+    TMODBUS m(1, FullImageRegs, ComHandle, 0);
+    EXPECT_EQ(m.ReadHoldingRegs(0, 20), -1);
+    EXPECT_EQ(m.LinkLost, 1);
+    EXPECT_EQ(m.ReadHoldingRegs(0, 20), -1);  // the terminal would answer now
+    EXPECT_EQ(term.RequestCount(), before + 1);
+    const uint16_t w[] = {7};
+    EXPECT_EQ(m.WriteMultipleRegs(300, 1, w), 1);  // still sent, and answered
+    EXPECT_EQ(term.RequestCount(), before + 2);
+  });
 }
 
 // A complete, valid 8-byte reply (or exception reply) ends the exchange:
@@ -428,27 +437,38 @@ TEST_F(SimTerminal, EightByteRepliesEndTheExchangeAtOnce) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    long best = 10000;
-    for (int i = 0; i < 3; ++i) {
-      const auto t0 = std::chrono::steady_clock::now();
-      EXPECT_EQ(r.call(), r.result);
-      best = std::min<long>(best, static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      std::chrono::steady_clock::now() - t0).count()));
-    }
-    EXPECT_LT(best, 150);  // a silent read alone is 305 ms
+    Judged(term, r.name, [&] {
+      long best = 10000;
+      for (int i = 0; i < 3; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(r.call(), r.result);
+        best = std::min<long>(best, static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - t0).count()));
+      }
+      EXPECT_LT(best, 150);  // a silent read alone is 305 ms
+    });
   }
 }
 
 TEST_F(SimTerminal, DelayModeCatchesALateReply) {
-  sim::FaultSpec slow{Fault::Slow};
-  slow.delayMs = 1500;
-  term.InjectFault(slow);
-  TMODBUS m(1, FullImageRegs, ComHandle, 1);
-  EXPECT_EQ(m.ReadHoldingRegs(0, 6), 1);
-  EXPECT_EQ(m.LinkLost, 0);
-  sim::Slave* slave = term.Find(1);
-  auto lock = term.Lock();
-  EXPECT_EQ(m.RegImage[0], slave->regs[0]);
+  constexpr int DelayMs = 1500;
+  Judged(
+      term, "1500 ms",
+      [&] {
+        sim::FaultSpec slow{Fault::Slow};
+        slow.delayMs = DelayMs;
+        term.InjectFault(slow);
+        TMODBUS m(1, FullImageRegs, ComHandle, 1);
+        EXPECT_EQ(m.ReadHoldingRegs(0, 6), 1);
+        EXPECT_EQ(m.LinkLost, 0);
+        sim::Slave* slave = term.Find(1);
+        auto lock = term.Lock();
+        EXPECT_EQ(m.RegImage[0], slave->regs[0]);
+      },
+      [&](sim::HeldBounds& b) {
+        b.slowRequest = 1;
+        b.slowBy = std::chrono::milliseconds(DelayMs);
+      });
 }
 
 // A reply followed by more bytes in the same burst (the reply sent twice, a
@@ -556,11 +576,13 @@ TEST_F(RepeatedReply, AReplyTwiceInOneBurstIsRefused) {
   ASSERT_TRUE(port.ok());
   for (const auto& [name, call] : EveryExchangeKind) {
     SCOPED_TRACE(name);
-    term.InjectFault({.kind = Fault::Twice});
-    TMODBUS m(1, FullImageRegs, ComHandle, 0);
-    EXPECT_EQ(call(m), ModbusBadLength);
-    EXPECT_EQ(term.PendingFaults(), 0u);
-    EXPECT_EQ(m.LinkLost, 0);
+    Judged(term, name, [&] {
+      term.InjectFault({.kind = Fault::Twice});
+      TMODBUS m(1, FullImageRegs, ComHandle, 0);
+      EXPECT_EQ(call(m), ModbusBadLength);
+      EXPECT_EQ(term.PendingFaults(), 0u);
+      EXPECT_EQ(m.LinkLost, 0);
+    });
   }
 }
 
@@ -572,9 +594,11 @@ TEST_F(RepeatedReply, ACountReplyOfNineBytesIsRefused) {
     const auto* row = std::find_if(std::begin(EveryExchangeKind), std::end(EveryExchangeKind),
                                    [&](const auto& r) { return std::string_view(r.first) == name; });
     ASSERT_NE(row, std::end(EveryExchangeKind));
-    term.InjectFault({.kind = Fault::GarbageAfter, .garbage = {0x00}});
-    TMODBUS m(1, FullImageRegs, ComHandle, 0);
-    EXPECT_EQ(row->second(m), ModbusBadLength);
+    Judged(term, name, [&] {
+      term.InjectFault({.kind = Fault::GarbageAfter, .garbage = {0x00}});
+      TMODBUS m(1, FullImageRegs, ComHandle, 0);
+      EXPECT_EQ(row->second(m), ModbusBadLength);
+    });
   }
 }
 
@@ -619,11 +643,13 @@ TEST_F(RepeatedReply, ACopyInFrontOfTheNextReplyIsNotTakenForIt) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    term.InjectFault({.kind = Fault::Again});
-    TMODBUS m(1, FullImageRegs, ComHandle, 0);
-    EXPECT_EQ(r.read(m, 1), ModbusOk);
-    EXPECT_EQ(r.read(m, 2), ModbusBadLength);
-    EXPECT_EQ(r.read(m, 2), ModbusOk);  // asked again, the terminal's own reply
+    Judged(term, r.name, [&] {
+      term.InjectFault({.kind = Fault::Again});
+      TMODBUS m(1, FullImageRegs, ComHandle, 0);
+      EXPECT_EQ(r.read(m, 1), ModbusOk);
+      EXPECT_EQ(r.read(m, 2), ModbusBadLength);
+      EXPECT_EQ(r.read(m, 2), ModbusOk);  // asked again, the terminal's own reply
+    });
   }
 }
 
@@ -735,11 +761,14 @@ TEST_F(RepeatedReply, AByteWithinTheSilenceAfterAReplyIsRefused) {
 // exchange, either marks the transfer shifted; met at its first, neither.
 TEST_F(RepeatedReply, BytesBetweenExchangesAreTakenAndCounted) {
   ASSERT_TRUE(port.ok());
-  // Holds the second exchange before its write until the copy is there.
+  // Holds the second exchange before its write until the copy is there; the
+  // hold it replaces goes on seeing every step.
   struct CopyInBeforeTheWrite : link_hold::ExchangeHold {
+    link_hold::ExchangeHold* next = nullptr;
     uint32_t exchange = 0;
     bool copyIn = false;
     void At(link_hold::ExchangeStep step, uint32_t n) override {
+      if (next) next->At(step, n);
       if (step != link_hold::ExchangeStep::BeforeWrite || n != exchange) return;
       const auto until = std::chrono::steady_clock::now() + milliseconds(2000);
       while (platform::SerialBytesWaiting(ComHandle) < 11 && std::chrono::steady_clock::now() < until)
@@ -749,52 +778,61 @@ TEST_F(RepeatedReply, BytesBetweenExchangesAreTakenAndCounted) {
   };
   for (const bool held : {false, true}) {
     SCOPED_TRACE(held ? "the copy came while the worker was held before its write" : "the copy waited");
-    Fill();
-    TMODBUS m(1, FullImageRegs, ComHandle, 0);
-    m.BeginTransfer(TransferKind::Blocks);
-    const size_t writes = term.WritesDone();
-    term.InjectFault({.kind = Fault::Twice, .apart = milliseconds(held ? 300 : 20)});
-    ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);
-    CopyInBeforeTheWrite hold;
-    hold.exchange = m.ExchangeCount() + 1;
-    if (held) {
-      link_hold::Install(&hold);
-    } else {
-      ASSERT_TRUE(term.WaitForWrites(writes + 2, std::chrono::seconds(10)));
-      const auto copyIn = std::chrono::steady_clock::now() + milliseconds(2000);
-      while (platform::SerialBytesWaiting(ComHandle) < 11 && std::chrono::steady_clock::now() < copyIn)
-        std::this_thread::sleep_for(milliseconds(1));
-    }
-    EXPECT_EQ(m.StrayBytes(), 0u);
-    {
-      auto lock = term.Lock();
-      term.Find(1)->regs[4] = 0x4444;
-    }
-    const int result = m.ReadHoldingRegs(4, 3);
-    link_hold::Install(nullptr);
-    if (held) {
-      ASSERT_TRUE(hold.copyIn);
-    }
-    ASSERT_EQ(result, ModbusOk);
-    EXPECT_EQ(m.RegImage[4], 0x4444);  // its own reply, not the copy
-    EXPECT_EQ(m.StrayBytes(), 11u);    // the copy: 5 + 2 x 3 bytes
-    EXPECT_TRUE(m.TransferShifted(false));
+    const milliseconds apart(held ? 300 : 20);
+    Judged(
+        term, held ? "held before the write" : "waited",
+        [&] {
+          Fill();
+          TMODBUS m(1, FullImageRegs, ComHandle, 0);
+          m.BeginTransfer(TransferKind::Blocks);
+          const size_t writes = term.WritesDone();
+          term.InjectFault({.kind = Fault::Twice, .apart = apart});
+          ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);
+          CopyInBeforeTheWrite hold;
+          hold.exchange = m.ExchangeCount() + 1;
+          if (held) {
+            hold.next = link_hold::Installed();
+            link_hold::Install(&hold);
+          } else {
+            ASSERT_TRUE(term.WaitForWrites(writes + 2, std::chrono::seconds(10)));
+            const auto copyIn = std::chrono::steady_clock::now() + milliseconds(2000);
+            while (platform::SerialBytesWaiting(ComHandle) < 11 && std::chrono::steady_clock::now() < copyIn)
+              std::this_thread::sleep_for(milliseconds(1));
+          }
+          EXPECT_EQ(m.StrayBytes(), 0u);
+          {
+            auto lock = term.Lock();
+            term.Find(1)->regs[4] = 0x4444;
+          }
+          const int result = m.ReadHoldingRegs(4, 3);
+          if (held) link_hold::Install(hold.next);
+          if (held) {
+            ASSERT_TRUE(hold.copyIn);
+          }
+          ASSERT_EQ(result, ModbusOk);
+          EXPECT_EQ(m.RegImage[4], 0x4444);  // its own reply, not the copy
+          EXPECT_EQ(m.StrayBytes(), 11u);    // the copy: 5 + 2 x 3 bytes
+          EXPECT_TRUE(m.TransferShifted(false));
+        },
+        [&](sim::HeldBounds& b) { b.apart = apart; });
   }
-  TMODBUS m(1, FullImageRegs, ComHandle, 0);
   for (const bool atFirst : {true, false}) {
     SCOPED_TRACE(atFirst ? "garbage at the transfer's first exchange" : "garbage at its second");
-    const uint64_t before = m.StrayBytes();
-    m.BeginTransfer(TransferKind::Blocks);
-    if (!atFirst) {
+    Judged(term, atFirst ? "garbage at the first exchange" : "garbage at the second", [&] {
+      TMODBUS m(1, FullImageRegs, ComHandle, 0);
+      const uint64_t before = m.StrayBytes();
+      m.BeginTransfer(TransferKind::Blocks);
+      if (!atFirst) {
+        ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);
+      }
+      term.InjectFault({.kind = Fault::GarbageBefore, .garbage = {0xFF, 0x00, 0x55}});
       ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);
-    }
-    term.InjectFault({.kind = Fault::GarbageBefore, .garbage = {0xFF, 0x00, 0x55}});
-    ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);
-    EXPECT_EQ(m.StrayBytes(), before + 3);
-    if (atFirst) {
-      ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);  // a clean exchange marks nothing
-    }
-    EXPECT_EQ(m.TransferShifted(false), !atFirst);
+      EXPECT_EQ(m.StrayBytes(), before + 3);
+      if (atFirst) {
+        ASSERT_EQ(m.ReadHoldingRegs(4, 3), ModbusOk);  // a clean exchange marks nothing
+      }
+      EXPECT_EQ(m.TransferShifted(false), !atFirst);
+    });
   }
 }
 
@@ -824,20 +862,25 @@ TEST_F(RepeatedReply, ACopyAfterTheSilenceLeavesTheReplyStanding) {
     term.SetWireBaud(baud);
     for (const milliseconds apart : {milliseconds(5), milliseconds(20)}) {
       for (const auto& [name, read] : kinds) {
-        SCOPED_TRACE(std::to_string(baud) + " baud, " + std::to_string(apart.count()) + " ms, " + name);
-        const size_t writes = term.WritesDone();
-        term.ClearLog();
-        term.InjectFault({.kind = Fault::Twice, .apart = apart});
-        TMODBUS m(1, FullImageRegs, ComHandle, 0);
-        const bool ok = read(m);
-        const auto returned = std::chrono::steady_clock::now();
-        ASSERT_TRUE(term.WaitForWrites(writes + 2, std::chrono::seconds(10)));
-        // A master held up until the copy came says nothing.
-        const auto log = term.Log();
-        ASSERT_FALSE(log.empty());
-        ASSERT_TRUE(log.back().started.has_value());
-        if (*log.back().started < returned) continue;
-        EXPECT_TRUE(ok);
+        const std::string what = std::to_string(baud) + " baud, " + std::to_string(apart.count()) + " ms, " + name;
+        SCOPED_TRACE(what);
+        Judged(
+            term, what,
+            [&] {
+              const size_t writes = term.WritesDone();
+              term.InjectFault({.kind = Fault::Twice, .apart = apart});
+              TMODBUS m(1, FullImageRegs, ComHandle, 0);
+              const bool ok = read(m);
+              const auto returned = std::chrono::steady_clock::now();
+              ASSERT_TRUE(term.WaitForWrites(writes + 2, std::chrono::seconds(10)));
+              // A master held up until the copy came says nothing.
+              const auto log = term.Log();
+              ASSERT_FALSE(log.empty());
+              ASSERT_TRUE(log.back().started.has_value());
+              if (*log.back().started < returned) return;
+              EXPECT_TRUE(ok);
+            },
+            [&](sim::HeldBounds& b) { b.apart = apart; }, baud);
       }
     }
   }

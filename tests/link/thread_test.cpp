@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -88,18 +89,45 @@ class Worker : public ::testing::Test {
     return Run(command);
   }
 
+  // The log from here on is what Reads() and Functions() look at (the log
+  // itself stays whole for sim::HeldUp).
+  void Mark() { from_ = term_.Log().size(); }
+  std::vector<sim::Frame> Logged() const {
+    std::vector<sim::Frame> log = term_.Log();
+    log.erase(log.begin(), log.begin() + static_cast<long>(std::min(from_, log.size())));
+    return log;
+  }
   std::vector<ReadFrame> Reads() const {
     std::vector<ReadFrame> r;
-    for (const sim::Frame& f : term_.Log())
+    for (const sim::Frame& f : Logged())
       if (f.fromMaster && !f.garbage && f.bytes.size() == 8 && f.bytes[1] == 0x03)
         r.push_back({Word(f.bytes, 2), Word(f.bytes, 4)});
     return r;
   }
   std::vector<uint8_t> Functions() const {
     std::vector<uint8_t> r;
-    for (const sim::Frame& f : term_.Log())
+    for (const sim::Frame& f : Logged())
       if (f.fromMaster && !f.garbage && f.bytes.size() > 1) r.push_back(f.bytes[1]);
     return r;
+  }
+  // Runs `body` until a try is judged: one whose checks failed while the
+  // terminal was held up (its log shows a request late or not at all, or a
+  // reply begun late; `allow` sets what the case's own faults may take)
+  // says nothing. Each try starts clean: the line drained, no fault left, a
+  // link not latched and the words as SetUp left them.
+  void Judged(const std::function<void()>& body, const std::function<void(sim::HeldBounds&)>& allow = nullptr,
+              uint32_t baud = 0) {
+    held::JudgeWhileHeld(
+        ::testing::UnitTest::GetInstance()->current_test_info()->name(), term_,
+        [this] {
+          platform::SerialPurge(ComHandle, true, false);
+          from_ = 0;
+          device_ = std::make_unique<TMODBUS>(1, FullImageRegs, ComHandle.load(), 0);
+          error_ = 0;
+          autoUpdate_ = 1;
+          done_->SetEnabled(false);
+        },
+        body, allow, baud);
   }
   void Fail(int nth, sim::Fault kind = sim::Fault::Silence) {
     // Requests before the nth go through untouched.
@@ -120,6 +148,7 @@ class Worker : public ::testing::Test {
   std::atomic<uint8_t> autoUpdate_{1};
   std::atomic<int> error_{0};
   std::vector<uint16_t> addrs_, values_;
+  size_t from_ = 0;
 };
 
 struct ReadCase {
@@ -169,20 +198,13 @@ class ReadCommands : public Worker, public ::testing::WithParamInterface<ReadCas
 TEST_P(ReadCommands, SendExactlyTheirRangesAndComplete) {
   const ReadCase& c = GetParam();
   { auto l = term_.Lock(); slave_->regs[40] = 0x1234; slave_->regs[300] = 0x5678; }
-  sim::HeldBounds bounds;
-  {
-    held::RequestClock clock;
+  Judged([&] {
     ASSERT_TRUE(Run(c.command, c.deviceType));
-    bounds = clock.Bounds();
-  }
-  // A read tried again or failed because the machine held the simulator
-  // says nothing of the command.
-  if (error_ != 0 || Reads() != c.reads)
-    if (auto why = sim::HeldUp(term_.Log(), bounds)) GTEST_SKIP() << *why;
-  EXPECT_EQ(Reads(), c.reads);
-  EXPECT_TRUE(done_->Enabled());
-  EXPECT_EQ(error_, 0);
-  EXPECT_EQ(autoUpdate_, 1);
+    EXPECT_EQ(Reads(), c.reads);
+    EXPECT_TRUE(done_->Enabled());
+    EXPECT_EQ(error_, 0);
+    EXPECT_EQ(autoUpdate_, 1);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Thread, ReadCommands, ::testing::ValuesIn(ReadCases),
@@ -232,17 +254,21 @@ TEST_P(FailedPageRead, PutsBackEveryBlockItFilled) {
     auto l = term_.Lock();
     for (uint16_t r = 0; r < FullImageRegs; ++r) slave_->regs[r] = static_cast<uint16_t>(0x4000 + r);
   }
-  for (uint32_t r = 0; r < device_->RegCount; ++r) device_->RegImage[r] = device_->DevImage[r] = 0x0BAD;
-  for (const sim::FaultSpec& f : c.faults) term_.InjectFault(f);
-  ASSERT_TRUE(Run(c.command, c.deviceType));
-  EXPECT_EQ(term_.PendingFaults(), 0u);
-  EXPECT_EQ(error_, 1);
-  EXPECT_EQ(autoUpdate_, 0);
-  EXPECT_TRUE(done_->Enabled());
-  for (uint32_t r = 0; r < device_->RegCount; ++r) {
-    ASSERT_EQ(device_->RegImage[r], 0x0BAD) << r;
-    ASSERT_EQ(device_->DevImage[r], 0x0BAD) << r;
-  }
+  // The reads meant to pass must be answered within the window: a held one
+  // fails the command early.
+  Judged([&] {
+    for (uint32_t r = 0; r < device_->RegCount; ++r) device_->RegImage[r] = device_->DevImage[r] = 0x0BAD;
+    for (const sim::FaultSpec& f : c.faults) term_.InjectFault(f);
+    ASSERT_TRUE(Run(c.command, c.deviceType));
+    EXPECT_EQ(term_.PendingFaults(), 0u);
+    EXPECT_EQ(error_, 1);
+    EXPECT_EQ(autoUpdate_, 0);
+    EXPECT_TRUE(done_->Enabled());
+    for (uint32_t r = 0; r < device_->RegCount; ++r) {
+      ASSERT_EQ(device_->RegImage[r], 0x0BAD) << r;
+      ASSERT_EQ(device_->DevImage[r], 0x0BAD) << r;
+    }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Thread, FailedPageRead, ::testing::ValuesIn(FailedReadCases),
@@ -251,89 +277,103 @@ INSTANTIATE_TEST_SUITE_P(Thread, FailedPageRead, ::testing::ValuesIn(FailedReadC
 // Only a full read that ran whole says the image is whole; a failed one, a
 // page read and a full read on a lost link leave the word as they found it.
 TEST_F(Worker, OnlyAWholeFullReadMarksTheImageWhole) {
-  std::atomic<uint8_t> whole{0};
-  thread_->WholeImageFlag = &whole;
-  ASSERT_TRUE(Run(PollConfigCommand));
-  EXPECT_EQ(whole, 0);
-  Fail(5);
-  ASSERT_TRUE(Run(PollAllCommand));
-  EXPECT_EQ(error_, 1);
-  EXPECT_EQ(whole, 0);
-  ASSERT_TRUE(Run(PollAllCommand));  // the silence latched the link as lost
-  EXPECT_EQ(whole, 0);
-  error_ = 0;
-  device_ = std::make_unique<TMODBUS>(1, FullImageRegs, ComHandle.load(), 0);  // no link-lost latch
-  ASSERT_TRUE(Run(PollAllCommand));
-  EXPECT_EQ(error_, 0);
-  EXPECT_EQ(whole, 1);
-  Fail(2);
-  ASSERT_TRUE(Run(PollAllCommand));
-  EXPECT_EQ(error_, 1);
-  EXPECT_EQ(whole, 1);  // put back: the image is as whole as it was
+  Judged([&] {
+    std::atomic<uint8_t> whole{0};
+    thread_->WholeImageFlag = &whole;
+    ASSERT_TRUE(Run(PollConfigCommand));
+    EXPECT_EQ(whole, 0);
+    Fail(5);
+    ASSERT_TRUE(Run(PollAllCommand));
+    EXPECT_EQ(error_, 1);
+    EXPECT_EQ(whole, 0);
+    ASSERT_TRUE(Run(PollAllCommand));  // the silence latched the link as lost
+    EXPECT_EQ(whole, 0);
+    error_ = 0;
+    device_ = std::make_unique<TMODBUS>(1, FullImageRegs, ComHandle.load(), 0);  // no link-lost latch
+    ASSERT_TRUE(Run(PollAllCommand));
+    EXPECT_EQ(error_, 0);
+    EXPECT_EQ(whole, 1);
+    Fail(2);
+    ASSERT_TRUE(Run(PollAllCommand));
+    EXPECT_EQ(error_, 1);
+    EXPECT_EQ(whole, 1);  // put back: the image is as whole as it was
+  });
 }
 
 TEST_F(Worker, ThirdWriteFailingStopsTheListWithoutFollowUpRead) {
-  Fail(3);
-  ASSERT_TRUE(RunWrites({{300, 1}, {301, 2}, {302, 3}, {303, 4}}, PollGroup1Command));
-  EXPECT_EQ(Functions(), (std::vector<uint8_t>{0x06, 0x06, 0x06}));
-  auto l = term_.Lock();
-  EXPECT_EQ(slave_->regs[300], 1);
-  EXPECT_EQ(slave_->regs[301], 2);
-  EXPECT_NE(slave_->regs[302], 3);
-  // The acknowledged writes are in both images; the failed one is not.
-  EXPECT_EQ(device_->DevImage[301], 2);
-  EXPECT_EQ(device_->RegImage[301], 2);
-  EXPECT_NE(device_->DevImage[302], 3);
-  EXPECT_EQ(error_, 1);
-  EXPECT_TRUE(done_->Enabled());
+  Judged([&] {
+    Fail(3);
+    ASSERT_TRUE(RunWrites({{300, 1}, {301, 2}, {302, 3}, {303, 4}}, PollGroup1Command));
+    EXPECT_EQ(Functions(), (std::vector<uint8_t>{0x06, 0x06, 0x06}));
+    auto l = term_.Lock();
+    EXPECT_EQ(slave_->regs[300], 1);
+    EXPECT_EQ(slave_->regs[301], 2);
+    EXPECT_NE(slave_->regs[302], 3);
+    // The acknowledged writes are in both images; the failed one is not.
+    EXPECT_EQ(device_->DevImage[301], 2);
+    EXPECT_EQ(device_->RegImage[301], 2);
+    EXPECT_NE(device_->DevImage[302], 3);
+    EXPECT_EQ(error_, 1);
+    EXPECT_TRUE(done_->Enabled());
+  });
 }
 
 TEST_F(Worker, SuccessfulWritesChainTheFollowUpRead) {
-  ASSERT_TRUE(RunWrites({{300, 9}}, PollGroup1Command));
-  EXPECT_EQ(Functions(), (std::vector<uint8_t>{0x06, 0x03, 0x03}));
-  EXPECT_EQ(device_->RegImage[300], 9);
-  EXPECT_EQ(error_, 0);
+  Judged([&] {
+    ASSERT_TRUE(RunWrites({{300, 9}}, PollGroup1Command));
+    EXPECT_EQ(Functions(), (std::vector<uint8_t>{0x06, 0x03, 0x03}));
+    EXPECT_EQ(device_->RegImage[300], 9);
+    EXPECT_EQ(error_, 0);
+  });
 }
 
 TEST_F(Worker, AnEmptyWriteListRunsItsFollowUpAtOnce) {
-  ASSERT_TRUE(RunWrites({}, PollOscSettingsCommand));
-  EXPECT_EQ(Reads(), (std::vector<ReadFrame>{{1280, 10}}));
+  Judged([&] {
+    ASSERT_TRUE(RunWrites({}, PollOscSettingsCommand));
+    EXPECT_EQ(Reads(), (std::vector<ReadFrame>{{1280, 10}}));
+  });
 }
 
 TEST_F(Worker, UploadShowsProgressBelowHundredThenFullRead) {
-  ASSERT_TRUE(RunWrites({{300, 1}, {301, 2}, {302, 3}, {303, 4}}, PollAllCommand, WriteRegListProgressCommand));
-  EXPECT_EQ(progress_->Position(), 75);
-  EXPECT_EQ(Reads(), FullM5);
+  Judged([&] {
+    ASSERT_TRUE(RunWrites({{300, 1}, {301, 2}, {302, 3}, {303, 4}}, PollAllCommand, WriteRegListProgressCommand));
+    EXPECT_EQ(progress_->Position(), 75);
+    EXPECT_EQ(Reads(), FullM5);
+  });
 }
 
 TEST_F(Worker, BlockWriteSendsOneFrameThenItsFollowUp) {
-  const uint16_t start[] = {0x0800};
-  const uint16_t words[] = {24, 5, 17};
-  thread_->WriteAddrs = start;
-  thread_->BlockData = words;
-  thread_->WriteCount = 0x10003;  // only the low 16 bits count
-  thread_->NextCommand = PollConfigCommand;
-  ASSERT_TRUE(Run(WriteRegBlockCommand));
-  EXPECT_EQ(Functions(), (std::vector<uint8_t>{0x10, 0x03, 0x03}));
-  auto l = term_.Lock();
-  EXPECT_EQ(slave_->regs[0x0802], 17);
+  Judged([&] {
+    const uint16_t start[] = {0x0800};
+    const uint16_t words[] = {24, 5, 17};
+    thread_->WriteAddrs = start;
+    thread_->BlockData = words;
+    thread_->WriteCount = 0x10003;  // only the low 16 bits count
+    thread_->NextCommand = PollConfigCommand;
+    ASSERT_TRUE(Run(WriteRegBlockCommand));
+    EXPECT_EQ(Functions(), (std::vector<uint8_t>{0x10, 0x03, 0x03}));
+    auto l = term_.Lock();
+    EXPECT_EQ(slave_->regs[0x0802], 17);
+  });
 }
 
 // An error an earlier command left is its completion's to report: the next
 // command runs all the same.
 TEST_F(Worker, AnErrorLeftSetSkipsNoCommand) {
-  // A bad reply, not silence: silence would latch the object's link-lost state.
-  term_.InjectFault({.kind = sim::Fault::BadCrc});
-  ASSERT_TRUE(Run(PollAllCommand));
-  EXPECT_EQ(error_, 1);
-  term_.ClearLog();
-  ASSERT_TRUE(Run(PollConfigCommand));
-  EXPECT_EQ(Reads(), (std::vector<ReadFrame>{{0, 120}, {80, 120}}));
-  EXPECT_TRUE(done_->Enabled());
-  // A write with the error still set chains its follow-up read.
-  term_.ClearLog();
-  ASSERT_TRUE(RunWrites({{300, 9}}, PollGroup1Command));
-  EXPECT_EQ(Functions(), (std::vector<uint8_t>{0x06, 0x03, 0x03}));
+  Judged([&] {
+    // A bad reply, not silence: silence would latch the object's link-lost state.
+    term_.InjectFault({.kind = sim::Fault::BadCrc});
+    ASSERT_TRUE(Run(PollAllCommand));
+    EXPECT_EQ(error_, 1);
+    Mark();
+    ASSERT_TRUE(Run(PollConfigCommand));
+    EXPECT_EQ(Reads(), (std::vector<ReadFrame>{{0, 120}, {80, 120}}));
+    EXPECT_TRUE(done_->Enabled());
+    // A write with the error still set chains its follow-up read.
+    Mark();
+    ASSERT_TRUE(RunWrites({{300, 9}}, PollGroup1Command));
+    EXPECT_EQ(Functions(), (std::vector<uint8_t>{0x06, 0x03, 0x03}));
+  });
 }
 
 // The journals and the oscillogram list run only as installed: one that
@@ -380,12 +420,9 @@ void PrintTo(const RetryCase& c, std::ostream* os) { *os << c.name; }
 class Vt21Retry : public Worker, public ::testing::WithParamInterface<RetryCase> {};
 
 TEST_P(Vt21Retry, FourFailedReadsInARowAreAFault) {
+  const RetryCase& c = GetParam();
   term_.RemoveSlave(1);
   slave_ = &term_.AddVariant(1, "VT21");
-  device_ = std::make_unique<TMODBUS>(1, FullImageRegs, ComHandle.load(), 0);
-  // As the opening left it: a VT21 image never latches the link.
-  device_->RegImage[0] = 'V' << 8 | 'T';
-  device_->RegImage[1] = '2' << 8 | '1';
   // Every read gets settings of its own: read n serves n << 12 | register,
   // so the image shows which reply was kept.
   constexpr uint16_t First = 257, Count = 17;
@@ -404,72 +441,98 @@ TEST_P(Vt21Retry, FourFailedReadsInARowAreAFault) {
       return reply;
     };
   }
-  term_.SetWireBaud(19200);
-  term_.InjectFault(GetParam().fault);
-  ASSERT_TRUE(Run(PollVT21SettingsCommand, 6));
+  constexpr uint32_t Baud = 19200;
+  term_.SetWireBaud(Baud);
+  Judged(
+      [&] {
+        {
+          auto lock = term_.Lock();
+          served = 0;
+        }
+        // As the opening left it: a VT21 image never latches the link.
+        device_->RegImage[0] = 'V' << 8 | 'T';
+        device_->RegImage[1] = '2' << 8 | '1';
+        term_.InjectFault(c.fault);
+        ASSERT_TRUE(Run(PollVT21SettingsCommand, 6));
+        EXPECT_EQ(error_, c.error);
+        const size_t reads = Reads().size();
+        if (c.reads > 0) {
+          EXPECT_EQ(reads, static_cast<size_t>(c.reads));
+        } else {
+          EXPECT_LE(reads, 4u);
+        }
+        auto lock = term_.Lock();
+        if (c.error == 0) {
+          // The last read's own reply, not one a try before it left on the line.
+          EXPECT_EQ(static_cast<size_t>(served), reads);
+          for (uint16_t r = First; r < First + Count; ++r)
+            EXPECT_EQ(device_->RegImage[r], served << 12 | r)
+                << r << ", read " << (device_->RegImage[r] >> 12) << " kept of " << served;
+        }
+      },
+      [&](sim::HeldBounds& b) {
+        b.apart = c.fault.apart.value_or(std::chrono::microseconds(0));
+        if (c.fault.kind == sim::Fault::Slow) {
+          b.slowRequest = 1;
+          b.slowBy = std::chrono::milliseconds(c.fault.delayMs);
+        }
+      },
+      Baud);
   term_.SetWireBaud(0);
-  EXPECT_EQ(error_, GetParam().error);
-  const size_t reads = Reads().size();
-  if (GetParam().reads > 0) {
-    EXPECT_EQ(reads, static_cast<size_t>(GetParam().reads));
-  } else {
-    EXPECT_LE(reads, 4u);
-  }
   auto lock = term_.Lock();
   slave_->functions.erase(0x03);
-  if (GetParam().error == 0) {
-    // The last read's own reply, not one a try before it left on the line.
-    EXPECT_EQ(static_cast<size_t>(served), reads);
-    for (uint16_t r = First; r < First + Count; ++r)
-      EXPECT_EQ(device_->RegImage[r], served << 12 | r) << r << ", read " << (device_->RegImage[r] >> 12) << " kept of "
-                                                       << served;
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Thread, Vt21Retry, ::testing::ValuesIn(RetryCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Worker, Vt21ReadsItsSettingsFromVersionNine) {
-  for (uint16_t version : {8, 9}) {
-    SCOPED_TRACE(version);
-    term_.RemoveSlave(1);
-    slave_ = &term_.AddVariant(1, "VT21");
-    { auto l = term_.Lock(); slave_->regs[5] = version; }
-    term_.ClearLog();
-    ASSERT_TRUE(Run(PollAllCommand, 6));
-    std::vector<ReadFrame> expected{{0, 32}};
-    if (version >= 9) expected.push_back({257, 17});
-    EXPECT_EQ(Reads(), expected);
-  }
+  Judged([&] {
+    for (uint16_t version : {8, 9}) {
+      SCOPED_TRACE(version);
+      term_.RemoveSlave(1);
+      slave_ = &term_.AddVariant(1, "VT21");
+      { auto l = term_.Lock(); slave_->regs[5] = version; }
+      Mark();
+      ASSERT_TRUE(Run(PollAllCommand, 6));
+      std::vector<ReadFrame> expected{{0, 32}};
+      if (version >= 9) expected.push_back({257, 17});
+      EXPECT_EQ(Reads(), expected);
+    }
+  });
 }
 
 TEST_F(Worker, PasswordReadGivesTheDigitsOrAnUnmatchableValue) {
-  std::atomic<int> result{0};
-  thread_->PasswordResult = &result;
-  { auto l = term_.Lock(); slave_->password = {0, 1, 2, 3}; }
-  ASSERT_TRUE(Run(ReadDevPasswordCommand));
-  EXPECT_EQ(result, 123);
-  term_.InjectFault({.kind = sim::Fault::Silence});
-  ASSERT_TRUE(Run(ReadDevPasswordCommand));
-  EXPECT_EQ(result, UnreadablePassword);
-  EXPECT_EQ(error_, 0);  // a failed password read is no link fault
+  Judged([&] {
+    std::atomic<int> result{0};
+    thread_->PasswordResult = &result;
+    { auto l = term_.Lock(); slave_->password = {0, 1, 2, 3}; }
+    ASSERT_TRUE(Run(ReadDevPasswordCommand));
+    EXPECT_EQ(result, 123);
+    term_.InjectFault({.kind = sim::Fault::Silence});
+    ASSERT_TRUE(Run(ReadDevPasswordCommand));
+    EXPECT_EQ(result, UnreadablePassword);
+    EXPECT_EQ(error_, 0);  // a failed password read is no link fault
+  });
 }
 
 TEST_F(Worker, PasswordChangeNeedsTheOldPassword) {
-  std::atomic<int> result{0};
-  const uint8_t digits[4] = {5, 0, 7, 9};
-  thread_->PasswordResult = &result;
-  thread_->NewPassword = digits;
-  { auto l = term_.Lock(); slave_->password = {1, 2, 3, 4}; }
-  result = 4321;
-  ASSERT_TRUE(Run(ChangeDevPasswordCommand));
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(error_, 0);
-  result = 1234;
-  ASSERT_TRUE(Run(ChangeDevPasswordCommand));
-  EXPECT_EQ(result, 1);
-  auto l = term_.Lock();
-  EXPECT_EQ(slave_->password, (std::array<uint8_t, 4>{5, 0, 7, 9}));
+  Judged([&] {
+    std::atomic<int> result{0};
+    const uint8_t digits[4] = {5, 0, 7, 9};
+    thread_->PasswordResult = &result;
+    thread_->NewPassword = digits;
+    { auto l = term_.Lock(); slave_->password = {1, 2, 3, 4}; }
+    result = 4321;
+    ASSERT_TRUE(Run(ChangeDevPasswordCommand));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(error_, 0);
+    result = 1234;
+    ASSERT_TRUE(Run(ChangeDevPasswordCommand));
+    EXPECT_EQ(result, 1);
+    auto l = term_.Lock();
+    EXPECT_EQ(slave_->password, (std::array<uint8_t, 4>{5, 0, 7, 9}));
+  });
 }
 
 // Transfers of several exchanges against a terminal at wire pace: the

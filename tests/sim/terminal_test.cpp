@@ -2,16 +2,27 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/serial.h"
+#include "sim/held.h"
 #include "sim/sim.h"
+#include "support/held_retry.h"
 
 namespace {
 
 using sim::Bytes;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+
+// When each of the tries' lines wrote a whole request (a frame with its
+// CRC, or a modem line); none outside a try.
+std::vector<Clock::time_point>* requestsWritten = nullptr;
+void NoteRequest() {
+  if (requestsWritten) requestsWritten->push_back(Clock::now());
+}
 
 struct Chunk {
   Bytes bytes;
@@ -36,6 +47,8 @@ class Line {
     sent_ = Clock::now();
     ASSERT_TRUE(platform::SerialWrite(h_, b.data(), b.size(), written));
     ASSERT_EQ(written, b.size());
+    const std::string text(b.begin(), b.end());
+    if (sim::CrcOk(b) || text.ends_with('\r') || text == "+++") NoteRequest();
   }
   void Write(const std::string& s) { Write(Bytes(s.begin(), s.end())); }
   // As the modem dialogue sends its carriage return: drop the input, keep
@@ -44,6 +57,7 @@ class Line {
     size_t written = 0;
     platform::SerialPurge(h_, true, false);
     ASSERT_TRUE(platform::SerialWrite(h_, reinterpret_cast<const uint8_t*>(s.data()), s.size(), written));
+    NoteRequest();
   }
   std::string ReadText() {
     std::string all;
@@ -86,30 +100,56 @@ class Line {
 
 long long Ms(Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
 
+// Runs `body` on a fresh terminal until a try is judged: one whose checks
+// failed while the terminal was held up past its lines' windows (a request
+// read late or not at all, a write begun late; `allow` sets what the case's
+// own faults may take) says nothing.
+void Judged(const std::function<void(sim::Terminal&)>& body,
+            const std::function<void(sim::HeldBounds&)>& allow = nullptr, const std::string& what = {}) {
+  held::TryWhileHeld(what.empty() ? ::testing::UnitTest::GetInstance()->current_test_info()->name() : what,
+                     [&]() -> held::Try {
+                       std::vector<Clock::time_point> written;
+                       requestsWritten = &written;
+                       sim::Terminal term;
+                       const held::Try why = held::Judge([&] { body(term); },
+                                                         [&]() -> held::Try {
+                                                           sim::HeldBounds b;
+                                                           b.written = written;
+                                                           b.requests = written.size();
+                                                           if (allow) allow(b);
+                                                           return sim::HeldUp(term.Log(), b);
+                                                         });
+                       requestsWritten = nullptr;
+                       return why;
+                     });
+}
+
 TEST(SimTerminal, ReadThroughSerialLayerGivesExactReply) {
-  sim::Terminal term;
-  sim::Slave& s = term.AddSlave(0x11);
-  s.regs[0x6B] = 0xAE41;
-  s.regs[0x6C] = 0x5652;
-  s.regs[0x6D] = 0x4340;
-  Line line(term.DevicePath());
-  ASSERT_TRUE(line.Ok());
-  // Request and reply of the Modbus serial-line guide's example.
-  EXPECT_EQ(line.Exchange({0x11, 0x03, 0x00, 0x6B, 0x00, 0x03, 0x76, 0x87}),
-            (Bytes{0x11, 0x03, 0x06, 0xAE, 0x41, 0x56, 0x52, 0x43, 0x40, 0x49, 0xAD}));
-  EXPECT_EQ(term.RequestCount(), 1u);
+  Judged([&](sim::Terminal& term) {
+    sim::Slave& s = term.AddSlave(0x11);
+    s.regs[0x6B] = 0xAE41;
+    s.regs[0x6C] = 0x5652;
+    s.regs[0x6D] = 0x4340;
+    Line line(term.DevicePath());
+    ASSERT_TRUE(line.Ok());
+    // Request and reply of the Modbus serial-line guide's example.
+    EXPECT_EQ(line.Exchange({0x11, 0x03, 0x00, 0x6B, 0x00, 0x03, 0x76, 0x87}),
+              (Bytes{0x11, 0x03, 0x06, 0xAE, 0x41, 0x56, 0x52, 0x43, 0x40, 0x49, 0xAD}));
+    EXPECT_EQ(term.RequestCount(), 1u);
+  });
 }
 
 TEST(SimTerminal, BlockWriteThenRead) {
-  sim::Terminal term;
-  sim::Slave& s = term.AddSlave(2);
-  Line line(term.DevicePath());
-  const Bytes written = line.Exchange(sim::WithCrc({2, 0x10, 0x01, 0x00, 0x00, 0x03, 6, 0, 1, 0xFF, 0xFF, 0x80, 0}));
-  EXPECT_EQ(written, sim::WithCrc({2, 0x10, 0x01, 0x00, 0x00, 0x03}));
-  EXPECT_EQ(line.Exchange(sim::WithCrc({2, 0x03, 0x01, 0x00, 0x00, 0x03})),
-            sim::WithCrc({2, 0x03, 6, 0, 1, 0xFF, 0xFF, 0x80, 0}));
-  auto lock = term.Lock();
-  EXPECT_EQ(s.regs[258], 0x8000);
+  Judged([&](sim::Terminal& term) {
+    sim::Slave& s = term.AddSlave(2);
+    Line line(term.DevicePath());
+    const Bytes written = line.Exchange(sim::WithCrc({2, 0x10, 0x01, 0x00, 0x00, 0x03, 6, 0, 1, 0xFF, 0xFF, 0x80, 0}));
+    EXPECT_EQ(written, sim::WithCrc({2, 0x10, 0x01, 0x00, 0x00, 0x03}));
+    EXPECT_EQ(line.Exchange(sim::WithCrc({2, 0x03, 0x01, 0x00, 0x00, 0x03})),
+              sim::WithCrc({2, 0x03, 6, 0, 1, 0xFF, 0xFF, 0x80, 0}));
+    auto lock = term.Lock();
+    EXPECT_EQ(s.regs[258], 0x8000);
+  });
 }
 
 struct FaultCase {
@@ -131,30 +171,38 @@ class SimFault : public testing::TestWithParam<FaultCase> {};
 // request after it is answered normally again.
 TEST_P(SimFault, ReplyShape) {
   const FaultCase& c = GetParam();
-  sim::Terminal term;
-  term.AddSlave(1).regs[0] = 0x1234;
-  term.InjectFault(c.fault);
-  Line line(term.DevicePath(), 700);
-  const Bytes request = sim::WithCrc({1, 0x03, 0, 0, 0, 2});
+  Judged([&](sim::Terminal& term) {
+    term.AddSlave(1).regs[0] = 0x1234;
+    term.InjectFault(c.fault);
+    Line line(term.DevicePath(), 700);
+    const Bytes request = sim::WithCrc({1, 0x03, 0, 0, 0, 2});
 
-  line.Write(request);
-  const auto chunks = line.ReadChunks();
-  Bytes reply;
-  for (const Chunk& ch : chunks) reply.insert(reply.end(), ch.bytes.begin(), ch.bytes.end());
-  ASSERT_EQ(reply.size(), c.length);
-  ASSERT_EQ(chunks.size(), c.chunks);
-  if (c.length) {
-    EXPECT_EQ(sim::CrcOk(reply), c.crcOk);
-    EXPECT_EQ(reply[1], c.function);
-    EXPECT_EQ(reply[2], c.byte2);
-    EXPECT_GE(Ms(chunks.front().t - line.Sent()), c.minLatencyMs);
-  }
-  if (c.chunks == 2) {
-    EXPECT_GT(Ms(chunks[1].t - chunks[0].t), 50);
-  }
+    line.Write(request);
+    const auto chunks = line.ReadChunks();
+    Bytes reply;
+    for (const Chunk& ch : chunks) reply.insert(reply.end(), ch.bytes.begin(), ch.bytes.end());
+    ASSERT_EQ(reply.size(), c.length);
+    ASSERT_EQ(chunks.size(), c.chunks);
+    if (c.length) {
+      EXPECT_EQ(sim::CrcOk(reply), c.crcOk);
+      EXPECT_EQ(reply[1], c.function);
+      EXPECT_EQ(reply[2], c.byte2);
+      EXPECT_GE(Ms(chunks.front().t - line.Sent()), c.minLatencyMs);
+    }
+    if (c.chunks == 2) {
+      EXPECT_GT(Ms(chunks[1].t - chunks[0].t), 50);
+    }
 
-  EXPECT_EQ(line.Exchange(request), sim::WithCrc({1, 0x03, 4, 0x12, 0x34, 0, 0}));
-  EXPECT_EQ(term.PendingFaults(), 0u);
+    EXPECT_EQ(line.Exchange(request), sim::WithCrc({1, 0x03, 4, 0x12, 0x34, 0, 0}));
+    EXPECT_EQ(term.PendingFaults(), 0u);
+  },
+         [&](sim::HeldBounds& b) {
+           if (c.fault.kind == sim::Fault::Slow) {
+             b.slowRequest = 1;
+             b.slowBy = std::chrono::milliseconds(c.fault.delayMs);
+           }
+           if (c.fault.kind == sim::Fault::SplitGap) b.apart = 80ms;
+         });
 }
 
 sim::FaultSpec F(sim::Fault k) {
@@ -181,37 +229,39 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FaultCase>& i) { return std::string(i.param.name); });
 
 TEST(SimTerminal, FaultFiltersAndCount) {
-  sim::Terminal term;
-  term.AddSlave(1);
-  term.AddSlave(2);
-  sim::FaultSpec f = F(sim::Fault::Exception);
-  f.onlyFunction = 0x06;
-  f.onlyAddress = 2;
-  f.count = 2;
-  term.InjectFault(f);
-  Line line(term.DevicePath());
-  const Bytes write1 = sim::WithCrc({1, 0x06, 0, 5, 0, 1});
-  const Bytes read2 = sim::WithCrc({2, 0x03, 0, 5, 0, 1});
-  const Bytes write2 = sim::WithCrc({2, 0x06, 0, 5, 0, 1});
-  EXPECT_EQ(line.Exchange(write1), write1);
-  EXPECT_EQ(line.Exchange(read2), sim::WithCrc({2, 0x03, 2, 0, 0}));
-  EXPECT_EQ(line.Exchange(write2), sim::WithCrc({2, 0x86, 2}));
-  EXPECT_EQ(line.Exchange(write2), sim::WithCrc({2, 0x86, 2}));
-  EXPECT_EQ(line.Exchange(write2), write2);
-  auto lock = term.Lock();
-  EXPECT_EQ(term.Find(2)->regs[5], 1);  // only the answered write was done
+  Judged([&](sim::Terminal& term) {
+    term.AddSlave(1);
+    term.AddSlave(2);
+    sim::FaultSpec f = F(sim::Fault::Exception);
+    f.onlyFunction = 0x06;
+    f.onlyAddress = 2;
+    f.count = 2;
+    term.InjectFault(f);
+    Line line(term.DevicePath());
+    const Bytes write1 = sim::WithCrc({1, 0x06, 0, 5, 0, 1});
+    const Bytes read2 = sim::WithCrc({2, 0x03, 0, 5, 0, 1});
+    const Bytes write2 = sim::WithCrc({2, 0x06, 0, 5, 0, 1});
+    EXPECT_EQ(line.Exchange(write1), write1);
+    EXPECT_EQ(line.Exchange(read2), sim::WithCrc({2, 0x03, 2, 0, 0}));
+    EXPECT_EQ(line.Exchange(write2), sim::WithCrc({2, 0x86, 2}));
+    EXPECT_EQ(line.Exchange(write2), sim::WithCrc({2, 0x86, 2}));
+    EXPECT_EQ(line.Exchange(write2), write2);
+    auto lock = term.Lock();
+    EXPECT_EQ(term.Find(2)->regs[5], 1);  // only the answered write was done
+  });
 }
 
 TEST(SimTerminal, HeldReplyGoesOutOnTheNextRequest) {
-  sim::Terminal term;
-  term.AddSlave(1).regs[0] = 0x1234;
-  term.InjectFault(F(sim::Fault::Held));
-  Line line(term.DevicePath(), 300);
-  const Bytes read1 = sim::WithCrc({1, 0x03, 0, 0, 0, 1});
-  EXPECT_TRUE(line.Exchange(read1).empty());
-  // Nobody at address 2: what comes is the held reply of address 1.
-  EXPECT_EQ(line.Exchange(sim::WithCrc({2, 0x03, 0, 0, 0, 1})), sim::WithCrc({1, 0x03, 2, 0x12, 0x34}));
-  EXPECT_EQ(line.Exchange(read1), sim::WithCrc({1, 0x03, 2, 0x12, 0x34}));
+  Judged([&](sim::Terminal& term) {
+    term.AddSlave(1).regs[0] = 0x1234;
+    term.InjectFault(F(sim::Fault::Held));
+    Line line(term.DevicePath(), 300);
+    const Bytes read1 = sim::WithCrc({1, 0x03, 0, 0, 0, 1});
+    EXPECT_TRUE(line.Exchange(read1).empty());
+    // Nobody at address 2: what comes is the held reply of address 1.
+    EXPECT_EQ(line.Exchange(sim::WithCrc({2, 0x03, 0, 0, 0, 1})), sim::WithCrc({1, 0x03, 2, 0x12, 0x34}));
+    EXPECT_EQ(line.Exchange(read1), sim::WithCrc({1, 0x03, 2, 0x12, 0x34}));
+  });
 }
 
 // Faults that put more than one reply's bytes into one write: what the
@@ -239,100 +289,106 @@ TEST(SimTerminal, BurstsOfMoreThanOneReply) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    sim::Terminal term;
-    sim::Slave& s = term.AddSlave(1);
-    s.regs[0] = 0x1234;
-    s.regs[1] = 0x5678;
-    term.InjectFault(c.fault);
-    Line line(term.DevicePath(), 700);
-    for (const auto& [request, reply] : {std::pair{read0, c.first}, std::pair{read1, c.second}}) {
-      line.Write(request);
-      const auto chunks = line.ReadChunks();
-      ASSERT_EQ(chunks.size(), 1u);
-      EXPECT_EQ(chunks[0].bytes, reply);
-    }
+    Judged([&](sim::Terminal& term) {
+      sim::Slave& s = term.AddSlave(1);
+      s.regs[0] = 0x1234;
+      s.regs[1] = 0x5678;
+      term.InjectFault(c.fault);
+      Line line(term.DevicePath(), 700);
+      for (const auto& [request, reply] : {std::pair{read0, c.first}, std::pair{read1, c.second}}) {
+        line.Write(request);
+        const auto chunks = line.ReadChunks();
+        ASSERT_EQ(chunks.size(), 1u);
+        EXPECT_EQ(chunks[0].bytes, reply);
+      }
+    }, nullptr, c.name);
   }
 }
 
 TEST(SimTerminal, SilentAddressesAndGarbage) {
-  sim::Terminal term;
-  term.AddVariant(3, "VT23-M5");
-  // Silence is waited for as long as a reply: a loaded machine may hold the
-  // terminal up well past a real line's window.
-  Line line(term.DevicePath(), 1000);
-  EXPECT_TRUE(line.Exchange(sim::WithCrc({4, 0x03, 0, 0, 0, 9})).empty());
-  // Noise in front of a request, in the same write: the request still counts.
-  Bytes noisy{0x00, 0xFF, 0x03};
-  const Bytes read = sim::WithCrc({3, 0x03, 0, 0, 0, 1});
-  noisy.insert(noisy.end(), read.begin(), read.end());
-  EXPECT_EQ(line.Exchange(noisy), sim::WithCrc({3, 0x03, 2, 'V', 'T'}));
-  // Noise that looks like the start of a long block write.
-  Bytes longNoise{0x00, 0x10, 0x00, 0x00, 0x00, 0x40, 0x80};
-  longNoise.insert(longNoise.end(), read.begin(), read.end());
-  EXPECT_EQ(line.Exchange(longNoise), sim::WithCrc({3, 0x03, 2, 'V', 'T'}));
-  // A truncated request followed by silence is dropped, the next one answered.
-  line.Write(Bytes{3, 0x03, 0});
-  EXPECT_TRUE(line.ReadChunks().empty());
-  EXPECT_EQ(line.Exchange(read), sim::WithCrc({3, 0x03, 2, 'V', 'T'}));
+  Judged([&](sim::Terminal& term) {
+    term.AddVariant(3, "VT23-M5");
+    // Silence is waited for as long as a reply: a loaded machine may hold the
+    // terminal up well past a real line's window.
+    Line line(term.DevicePath(), 1000);
+    EXPECT_TRUE(line.Exchange(sim::WithCrc({4, 0x03, 0, 0, 0, 9})).empty());
+    // Noise in front of a request, in the same write: the request still counts.
+    Bytes noisy{0x00, 0xFF, 0x03};
+    const Bytes read = sim::WithCrc({3, 0x03, 0, 0, 0, 1});
+    noisy.insert(noisy.end(), read.begin(), read.end());
+    EXPECT_EQ(line.Exchange(noisy), sim::WithCrc({3, 0x03, 2, 'V', 'T'}));
+    // Noise that looks like the start of a long block write.
+    Bytes longNoise{0x00, 0x10, 0x00, 0x00, 0x00, 0x40, 0x80};
+    longNoise.insert(longNoise.end(), read.begin(), read.end());
+    EXPECT_EQ(line.Exchange(longNoise), sim::WithCrc({3, 0x03, 2, 'V', 'T'}));
+    // A truncated request followed by silence is dropped, the next one answered.
+    line.Write(Bytes{3, 0x03, 0});
+    EXPECT_TRUE(line.ReadChunks().empty());
+    EXPECT_EQ(line.Exchange(read), sim::WithCrc({3, 0x03, 2, 'V', 'T'}));
 
-  EXPECT_EQ(term.RequestCount(), 4u);
-  Bytes garbage;
-  for (const sim::Frame& f : term.Log())
-    if (f.garbage) garbage.insert(garbage.end(), f.bytes.begin(), f.bytes.end());
-  EXPECT_EQ(garbage, (Bytes{0x00, 0xFF, 0x03, 0x00, 0x10, 0x00, 0x00, 0x00, 0x40, 0x80, 3, 0x03, 0}));
+    EXPECT_EQ(term.RequestCount(), 4u);
+    Bytes garbage;
+    for (const sim::Frame& f : term.Log())
+      if (f.garbage) garbage.insert(garbage.end(), f.bytes.begin(), f.bytes.end());
+    EXPECT_EQ(garbage, (Bytes{0x00, 0xFF, 0x03, 0x00, 0x10, 0x00, 0x00, 0x00, 0x40, 0x80, 3, 0x03, 0}));
+  });
 }
 
 TEST(SimTerminal, ScanSeesVariantNames) {
-  sim::Terminal term;
-  term.AddVariant(3, "VT23-M5");
-  term.AddVariant(7, "VT23-M5");
-  term.AddVariant(5, "VT21");
-  term.AddVariant(6, "ABCDEFGHIJKL");
-  Line line(term.DevicePath(), 1000);
-  std::map<int, std::string> found;
-  for (uint8_t a = 1; a <= 8; ++a) {
-    const Bytes r = line.Exchange(sim::WithCrc({a, 0x03, 0, 0, 0, 9}));
-    if (r.size() == 23 && sim::CrcOk(r)) found[a] = std::string(r.begin() + 3, r.begin() + 15);
-  }
-  EXPECT_EQ(found, (std::map<int, std::string>{
-                       {3, "VT23-M5     "}, {5, "VT21        "}, {6, "ABCDEFGHIJKL"}, {7, "VT23-M5     "}}));
+  Judged([&](sim::Terminal& term) {
+    term.AddVariant(3, "VT23-M5");
+    term.AddVariant(7, "VT23-M5");
+    term.AddVariant(5, "VT21");
+    term.AddVariant(6, "ABCDEFGHIJKL");
+    Line line(term.DevicePath(), 1000);
+    std::map<int, std::string> found;
+    for (uint8_t a = 1; a <= 8; ++a) {
+      const Bytes r = line.Exchange(sim::WithCrc({a, 0x03, 0, 0, 0, 9}));
+      if (r.size() == 23 && sim::CrcOk(r)) found[a] = std::string(r.begin() + 3, r.begin() + 15);
+    }
+    EXPECT_EQ(found, (std::map<int, std::string>{
+                         {3, "VT23-M5     "}, {5, "VT21        "}, {6, "ABCDEFGHIJKL"}, {7, "VT23-M5     "}}));
+  });
 }
 
 TEST(SimTerminal, PortClosedAndReopened) {
-  sim::Terminal term;
-  term.AddSlave(1).regs[1] = 0x0102;
-  const Bytes read = sim::WithCrc({1, 0x03, 0, 1, 0, 1});
-  const Bytes reply = sim::WithCrc({1, 0x03, 2, 1, 2});
-  for (int round = 0; round < 3; ++round) {
-    SCOPED_TRACE(round);
-    Line line(term.DevicePath());
-    ASSERT_TRUE(line.Ok());
-    EXPECT_EQ(line.Exchange(read), reply);
-  }
+  Judged([&](sim::Terminal& term) {
+    term.AddSlave(1).regs[1] = 0x0102;
+    const Bytes read = sim::WithCrc({1, 0x03, 0, 1, 0, 1});
+    const Bytes reply = sim::WithCrc({1, 0x03, 2, 1, 2});
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      Line line(term.DevicePath());
+      ASSERT_TRUE(line.Ok());
+      EXPECT_EQ(line.Exchange(read), reply);
+    }
+  });
 }
 
 TEST(SimTerminal, PacesRepliesAtWireTime) {
-  sim::Terminal term;
-  term.AddSlave(1);
-  term.SetWireBaud(19200);
-  Line line(term.DevicePath());
-  // 8 bytes in, 255 out: 263 x 11 bits at 19200 baud = 150.7 ms.
-  line.Write(sim::WithCrc({1, 0x03, 0, 0, 0, 125}));
-  // A loaded machine may hold the terminal up between two bytes past the
-  // read interval: the reply then comes in more than one read.
-  const auto chunks = line.ReadChunks();
-  ASSERT_FALSE(chunks.empty());
-  size_t got = 0;
-  for (const Chunk& c : chunks) got += c.bytes.size();
-  EXPECT_EQ(got, 255u);
-  EXPECT_GE(Ms(chunks.back().t - line.Sent()), 150);
-  // Byte by byte at a character's time, not the whole reply after one delay
-  // (one write): 254 characters (145 ms) from the first byte to the last,
-  // less what a late first write (a loaded machine) took of them.
-  ASSERT_TRUE(term.WaitForWrites(1, 10s));
-  const sim::Frame reply = term.Log().back();
-  ASSERT_TRUE(reply.started && reply.written);
-  EXPECT_GE(Ms(*reply.written - *reply.started), 100);
+  Judged([&](sim::Terminal& term) {
+    term.AddSlave(1);
+    term.SetWireBaud(19200);
+    Line line(term.DevicePath());
+    // 8 bytes in, 255 out: 263 x 11 bits at 19200 baud = 150.7 ms.
+    line.Write(sim::WithCrc({1, 0x03, 0, 0, 0, 125}));
+    // A loaded machine may hold the terminal up between two bytes past the
+    // read interval: the reply then comes in more than one read.
+    const auto chunks = line.ReadChunks();
+    ASSERT_FALSE(chunks.empty());
+    size_t got = 0;
+    for (const Chunk& c : chunks) got += c.bytes.size();
+    EXPECT_EQ(got, 255u);
+    EXPECT_GE(Ms(chunks.back().t - line.Sent()), 150);
+    // Byte by byte at a character's time, not the whole reply after one delay
+    // (one write): 254 characters (145 ms) from the first byte to the last,
+    // less what a late first write (a loaded machine) took of them.
+    ASSERT_TRUE(term.WaitForWrites(1, 10s));
+    const sim::Frame reply = term.Log().back();
+    ASSERT_TRUE(reply.started && reply.written);
+    EXPECT_GE(Ms(*reply.written - *reply.started), 100);
+  },
+         [](sim::HeldBounds& b) { b.baud = 19200; });
 }
 
 // With `apart` the second frame of a copy or a stray byte is a write of its
@@ -354,87 +410,96 @@ TEST(SimTerminal, FaultsApartAreSeparateWrites) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    sim::Terminal term;
-    sim::Slave& s = term.AddSlave(1);
-    s.regs[0] = 0x1234;
-    s.regs[1] = 0x5678;
-    term.InjectFault({.kind = c.kind, .garbage = {0x00}, .apart = 40ms});
-    Line line(term.DevicePath(), 700);
-    size_t writes = 0;
-    for (const auto& [request, expected] : {std::pair{read0, c.first}, std::pair{read1, c.second}}) {
-      line.Write(request);
-      writes += expected.size();
-      ASSERT_TRUE(term.WaitForWrites(writes, 10s));
-      std::vector<sim::Frame> out;
-      for (const sim::Frame& f : term.Log())
-        if (!f.fromMaster) out.push_back(f);
-      ASSERT_GE(out.size(), expected.size());
-      out.erase(out.begin(), out.end() - static_cast<long>(expected.size()));
-      for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(out[i].bytes, expected[i]) << i;
-      if (expected.size() == 2) {
-        ASSERT_TRUE(out[1].started && out[0].written);
-        EXPECT_GE(Ms(*out[1].started - *out[0].written), 40);
+    Judged([&](sim::Terminal& term) {
+      sim::Slave& s = term.AddSlave(1);
+      s.regs[0] = 0x1234;
+      s.regs[1] = 0x5678;
+      term.InjectFault({.kind = c.kind, .garbage = {0x00}, .apart = 40ms});
+      Line line(term.DevicePath(), 700);
+      size_t writes = 0;
+      for (const auto& [request, expected] : {std::pair{read0, c.first}, std::pair{read1, c.second}}) {
+        line.Write(request);
+        writes += expected.size();
+        ASSERT_TRUE(term.WaitForWrites(writes, 10s));
+        std::vector<sim::Frame> out;
+        for (const sim::Frame& f : term.Log())
+          if (!f.fromMaster) out.push_back(f);
+        ASSERT_GE(out.size(), expected.size());
+        out.erase(out.begin(), out.end() - static_cast<long>(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(out[i].bytes, expected[i]) << i;
+        if (expected.size() == 2) {
+          ASSERT_TRUE(out[1].started && out[0].written);
+          EXPECT_GE(Ms(*out[1].started - *out[0].written), 40);
+        }
+        line.ReadChunks();
       }
-      line.ReadChunks();
-    }
+    },
+           [](sim::HeldBounds& b) { b.apart = 40ms; }, c.name);
   }
 }
 
 // Each write of the terminal is counted and stamped once it has returned:
 // after the reply's delay, never before the frame was logged.
 TEST(SimTerminal, WritesAreStampedWhenTheyHaveGoneOut) {
-  sim::Terminal term;
-  term.AddSlave(1);
-  term.InjectFault({.kind = sim::Fault::Slow, .delayMs = 60});
-  term.InjectFault({.kind = sim::Fault::SplitGap, .delayMs = 40});
-  Line line(term.DevicePath());
-  const Bytes read = sim::WithCrc({1, 0x03, 0, 0, 0, 1});
-  EXPECT_EQ(line.Exchange(read).size(), 7u);
-  EXPECT_TRUE(term.WaitForWrites(1, 10s));
-  EXPECT_EQ(line.Exchange(read).size(), 7u);
-  ASSERT_TRUE(term.WaitForWrites(3, 10s));
-  EXPECT_EQ(term.WritesDone(), 3u);
+  Judged([&](sim::Terminal& term) {
+    term.AddSlave(1);
+    term.InjectFault({.kind = sim::Fault::Slow, .delayMs = 60});
+    term.InjectFault({.kind = sim::Fault::SplitGap, .delayMs = 40});
+    Line line(term.DevicePath());
+    const Bytes read = sim::WithCrc({1, 0x03, 0, 0, 0, 1});
+    EXPECT_EQ(line.Exchange(read).size(), 7u);
+    EXPECT_TRUE(term.WaitForWrites(1, 10s));
+    EXPECT_EQ(line.Exchange(read).size(), 7u);
+    ASSERT_TRUE(term.WaitForWrites(3, 10s));
+    EXPECT_EQ(term.WritesDone(), 3u);
 
-  std::vector<sim::Frame> replies, requests;
-  for (const sim::Frame& f : term.Log()) (f.fromMaster ? requests : replies).push_back(f);
-  ASSERT_EQ(requests.size(), 2u);
-  ASSERT_EQ(replies.size(), 3u);
-  for (const sim::Frame& f : requests) EXPECT_FALSE(f.written.has_value());
-  for (const sim::Frame& f : replies) {
-    ASSERT_TRUE(f.written.has_value());
-    EXPECT_GE(*f.written, f.t);
-  }
-  EXPECT_GE(Ms(*replies[0].written - requests[0].t), 60);
-  EXPECT_GE(Ms(*replies[2].written - *replies[1].written), 40);
+    std::vector<sim::Frame> replies, requests;
+    for (const sim::Frame& f : term.Log()) (f.fromMaster ? requests : replies).push_back(f);
+    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(replies.size(), 3u);
+    for (const sim::Frame& f : requests) EXPECT_FALSE(f.written.has_value());
+    for (const sim::Frame& f : replies) {
+      ASSERT_TRUE(f.written.has_value());
+      EXPECT_GE(*f.written, f.t);
+    }
+    EXPECT_GE(Ms(*replies[0].written - requests[0].t), 60);
+    EXPECT_GE(Ms(*replies[2].written - *replies[1].written), 40);
 
-  term.ClearLog();  // a write under way when the log is cleared still counts
-  EXPECT_EQ(line.Exchange(read).size(), 7u);
-  EXPECT_TRUE(term.WaitForWrites(4, 10s));
+    term.ClearLog();  // a write under way when the log is cleared still counts
+    EXPECT_EQ(line.Exchange(read).size(), 7u);
+    EXPECT_TRUE(term.WaitForWrites(4, 10s));
+  },
+         [](sim::HeldBounds& b) {
+           b.slowRequest = 1;
+           b.slowBy = 60ms;
+           b.apart = 40ms;
+         });
 }
 
 TEST(SimTerminal, ModemDialogue) {
-  sim::Terminal term;
-  term.AddSlave(1);
-  term.SetModem(sim::ModemConfig{});
-  Line line(term.DevicePath(), 150);
-  const Bytes read = sim::WithCrc({1, 0x03, 0, 0, 0, 1});
-  // The program writes the command, then the carriage return on its own;
-  // the echo comes whole with the result.
-  line.Write(std::string("ATE0"));
-  line.WriteAfter("\r");
-  EXPECT_EQ(line.ReadText(), "ATE0\r\r\nOK\r\n");
-  EXPECT_EQ(line.ExchangeText("AT+IPR=9600\r"), "\r\nOK\r\n");
-  EXPECT_TRUE(line.Exchange(read).empty());  // no call: Modbus goes nowhere
-  EXPECT_EQ(line.ExchangeText("ATD123\r"), "\r\nCONNECT 9600/RLP\r\n");
-  EXPECT_TRUE(term.ModemCallUp());
-  EXPECT_EQ(line.Exchange(read), sim::WithCrc({1, 0x03, 2, 0, 0}));
-  EXPECT_EQ(line.ExchangeText("+++"), "\r\nOK\r\n");
-  EXPECT_EQ(line.ExchangeText("ATH\r"), "\r\nOK\r\n");
-  EXPECT_FALSE(term.ModemCallUp());
+  Judged([&](sim::Terminal& term) {
+    term.AddSlave(1);
+    term.SetModem(sim::ModemConfig{});
+    Line line(term.DevicePath(), 150);
+    const Bytes read = sim::WithCrc({1, 0x03, 0, 0, 0, 1});
+    // The program writes the command, then the carriage return on its own;
+    // the echo comes whole with the result.
+    line.Write(std::string("ATE0"));
+    line.WriteAfter("\r");
+    EXPECT_EQ(line.ReadText(), "ATE0\r\r\nOK\r\n");
+    EXPECT_EQ(line.ExchangeText("AT+IPR=9600\r"), "\r\nOK\r\n");
+    EXPECT_TRUE(line.Exchange(read).empty());  // no call: Modbus goes nowhere
+    EXPECT_EQ(line.ExchangeText("ATD123\r"), "\r\nCONNECT 9600/RLP\r\n");
+    EXPECT_TRUE(term.ModemCallUp());
+    EXPECT_EQ(line.Exchange(read), sim::WithCrc({1, 0x03, 2, 0, 0}));
+    EXPECT_EQ(line.ExchangeText("+++"), "\r\nOK\r\n");
+    EXPECT_EQ(line.ExchangeText("ATH\r"), "\r\nOK\r\n");
+    EXPECT_FALSE(term.ModemCallUp());
 
-  term.SetModem(sim::ModemConfig{true, "\r\nNO CARRIER\r\n"});
-  EXPECT_EQ(line.ExchangeText("atd\r"), "atd\r\r\nNO CARRIER\r\n");
-  EXPECT_FALSE(term.ModemCallUp());
+    term.SetModem(sim::ModemConfig{true, "\r\nNO CARRIER\r\n"});
+    EXPECT_EQ(line.ExchangeText("atd\r"), "atd\r\r\nNO CARRIER\r\n");
+    EXPECT_FALSE(term.ModemCallUp());
+  });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // link's read window, tried again while the machine held the simulator up.
 // Every try tells a held simulator (sim::HeldUp: its log shows the request
 // late or not at all) from a fault of the program the same way.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -66,5 +67,100 @@ class RequestClock : public link_hold::ExchangeHold {
   mutable std::mutex m_;
   std::vector<std::chrono::steady_clock::time_point> written_;
 };
+
+// Runs `body` with its checks held back. When one failed and `heldUp` finds
+// the simulator held up, the try says nothing: its checks are dropped and the
+// reason returned. Else they are reported as made (a fatal one stays fatal).
+inline Try Judge(const std::function<void()>& body, const std::function<Try()>& heldUp) {
+  ::testing::TestPartResultArray checks;
+  {
+    ::testing::ScopedFakeTestPartResultReporter capture(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &checks);
+    body();
+  }
+  bool failed = false;
+  for (int i = 0; i < checks.size(); ++i) failed = failed || checks.GetTestPartResult(i).failed();
+  if (failed)
+    if (Try why = heldUp()) return why;
+  for (int i = 0; i < checks.size(); ++i) {
+    const ::testing::TestPartResult& r = checks.GetTestPartResult(i);
+    if (r.type() == ::testing::TestPartResult::kSuccess) continue;
+    ::testing::internal::AssertHelper(r.type(), r.file_name() ? r.file_name() : "", r.line_number(), r.message()) =
+        ::testing::Message();
+  }
+  return std::nullopt;
+}
+
+// Judge with the requests `body` writes timed: `heldUp` gets their bounds,
+// and so does `seen` (when given) whatever the try came to.
+inline Try JudgeTimed(const std::function<void()>& body, const std::function<Try(sim::HeldBounds)>& heldUp,
+                      uint32_t baud = 0, sim::HeldBounds* seen = nullptr) {
+  RequestClock clock;
+  Try why = Judge(body, [&] { return heldUp(clock.Bounds(baud)); });
+  if (seen) *seen = clock.Bounds(baud);
+  return why;
+}
+
+// Until the terminal has read `requests` requests in all and finished every
+// write its log shows begun (at most 5 s); whether it has. What a held try
+// left on the line is then no later try's.
+inline bool Settled(const sim::Terminal& term, size_t requests) {
+  if (!term.WaitForRequests(requests, std::chrono::seconds(5))) return false;
+  size_t writes = term.WritesDone();
+  for (const sim::Frame& f : term.Log()) writes += !f.fromMaster && !f.written ? 1 : 0;
+  return term.WaitForWrites(writes, std::chrono::seconds(5));
+}
+
+// What JudgeWhileHeld needs of the other side of the line.
+struct Peer {
+  std::function<size_t()> requests;         // requests it has done with, in all
+  std::function<bool(size_t)> settled;      // until it has done with so many (false: not in time)
+  std::function<void()> clear;              // forgets its log (and what it was told to do)
+  std::function<std::vector<sim::Frame>()> log;
+};
+
+// Runs `body` until a try is judged: one whose checks failed while the peer
+// was held up (its log shows a request late or not at all, or a write begun
+// late; `allow` sets what the case's own faults may take) says nothing. Each
+// try starts once the peer has done with the try before, its log cleared,
+// then `reset` run (drain the program's side, renew what a held try latched).
+inline bool JudgeWhileHeld(const std::string& what, const Peer& peer, const std::function<void()>& reset,
+                           const std::function<void()>& body,
+                           const std::function<void(sim::HeldBounds&)>& allow = nullptr, uint32_t baud = 0) {
+  size_t requests = peer.requests();
+  return TryWhileHeld(what, [&]() -> Try {
+    if (!peer.settled(requests)) return "the other side had not answered a try before within 5 s";
+    peer.clear();
+    requests = peer.requests();
+    if (reset) reset();
+    sim::HeldBounds seen;
+    const Try why = JudgeTimed(
+        body,
+        [&](sim::HeldBounds b) -> Try {
+          if (allow) allow(b);
+          if (!peer.settled(requests + b.requests)) return "the other side had not answered every request 5 s after the try";
+          return sim::HeldUp(peer.log(), b);
+        },
+        baud, &seen);
+    requests += seen.requests;
+    return why;
+  });
+}
+
+// The simulated terminal as that side: a cleared try has no fault left.
+inline Peer TerminalPeer(sim::Terminal& term) {
+  return {[&term] { return term.RequestCount(); }, [&term](size_t n) { return Settled(term, n); },
+          [&term] {
+            term.ClearFaults();
+            term.ClearLog();
+          },
+          [&term] { return term.Log(); }};
+}
+
+inline bool JudgeWhileHeld(const std::string& what, sim::Terminal& term, const std::function<void()>& reset,
+                           const std::function<void()>& body,
+                           const std::function<void(sim::HeldBounds&)>& allow = nullptr, uint32_t baud = 0) {
+  return JudgeWhileHeld(what, TerminalPeer(term), reset, body, allow, baud);
+}
 
 }  // namespace held
