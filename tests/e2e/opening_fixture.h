@@ -155,9 +155,10 @@ class OpeningWindow : public window_test::MainWindowTest {
   }
 
   // Runs `step`, an exchange with the terminal and the wait for it. When it
-  // failed with "Терминал не отвечает" and the terminal's log shows a request
-  // of the step read late or not at all, returns why and forgets the step's
-  // message boxes: such a try says nothing of the program. Else nothing, and
+  // failed ("Терминал не отвечает", or a modal form such as the password
+  // dialog left open until its time ran out) and the terminal's log shows a
+  // request of the step read late or not at all, returns why and forgets the
+  // step's message boxes: such a try says nothing of the program. Else nothing, and
   // the test judges what the step did. A step with faults injected (the
   // test's own failure) or inside a try that clocks the requests itself (a
   // hold installed) is only run: its test bounds the terminal itself.
@@ -167,7 +168,7 @@ class OpeningWindow : public window_test::MainWindowTest {
       return std::nullopt;
     }
     const size_t logFrom = term_.Log().size();
-    const size_t boxesFrom = vcl::MessageBoxes().size();
+    const size_t boxesFrom = vcl::MessageBoxes().size(), modalsFrom = vcl::ModalForms().size();
     sim::HeldBounds bounds;
     {
       held::RequestClock clock;
@@ -175,9 +176,14 @@ class OpeningWindow : public window_test::MainWindowTest {
       bounds = clock.Bounds();
     }
     const std::vector<String> messages = Messages();
-    if (std::find(messages.begin() + static_cast<std::ptrdiff_t>(std::min(boxesFrom, messages.size())),
-                  messages.end(), String("Терминал не отвечает")) == messages.end())
-      return std::nullopt;
+    const std::vector<vcl::ModalRecord> modals = vcl::ModalForms();
+    const bool noAnswer =
+        std::find(messages.begin() + static_cast<std::ptrdiff_t>(std::min(boxesFrom, messages.size())),
+                  messages.end(), String("Терминал не отвечает")) != messages.end();
+    const bool timedOut =
+        std::any_of(modals.begin() + static_cast<std::ptrdiff_t>(std::min(modalsFrom, modals.size())), modals.end(),
+                    [](const vcl::ModalRecord& m) { return m.TimedOut; });
+    if (!noAnswer && !timedOut) return std::nullopt;
     std::vector<sim::Frame> log = term_.Log();
     log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(std::min(logFrom, log.size())));
     held::Try why = sim::HeldUp(log, bounds);
