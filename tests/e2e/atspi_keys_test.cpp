@@ -306,60 +306,62 @@ TEST_F(OpeningWindow, OpeningATerminalAndChangingPagesAnnounceOnlyWhatShows) {
 // The password change button on a configuration page is the Tab stop right
 // after the page's "Сохранить", both ways, as the reader hears the focus.
 TEST_F(OpeningWindow, ThePasswordButtonIsTheTabStopAfterSave) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb"))
-    GTEST_SKIP() << "needs an X display and an accessibility bus: run through tests/e2e/atspi_run.sh";
-  // KPDN7L shows its button only with a terminal connected: the simulated
-  // one; J7 in emulation.
-  struct Case {
-    const char* name;
-    const char* model;  // simulated, else emulated
-    const char* sheet;
-    const char* save;
-    const char* button;
-  };
-  constexpr Case kCases[] = {
-      {"7L", "KPDN7L", "TabSheet15", "Save_Conf_KPDN", "SpeedButton3"},
-      {"J7", nullptr, "TabSheet13", "J7_Conf_save", "SpeedButton2"},
-  };
-  TForm1& f = *form_;
-  f.Show();
-  Reader reader;
-  ASSERT_TRUE(reader.Started());
-  reader.Ask("");
-  if (reader.Said().rfind("SKIP", 0) == 0) GTEST_SKIP() << reader.Said();
-  ASSERT_TRUE(Listen(reader, f)) << "no focus event heard: " << reader.Said();
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    if (c.model) {
-      term_.AddVariant(3, c.model);
-      OpenAddress(3);
-      ASSERT_NE(f.Device, nullptr);
-      ASSERT_TRUE(f.PageControl1->SelectPageByUser(SheetIndex(f, c.sheet)));
-      Settle();
-    } else {
-      ASSERT_NO_FATAL_FAILURE(ShowEmulatedSheet(c.name, c.sheet));
-    }
-    const std::string page = U(f.PageControl1->ActivePage()->Caption());
-    auto* save = f.Find<TButton>(c.save);
-    ASSERT_NE(save, nullptr);
-    ASSERT_NE(f.Find<TControl>(c.button), nullptr);
-    ASSERT_TRUE(vcl::UserTabFocus(save));
-    reader.Ask("heard");
-    // The control the focus came to, heard on this page.
-    const auto heardAt = [&](const std::string& caption) {
-      const std::vector<HeardFocus> heard = Heard(reader.Ask("heard"));
-      ASSERT_FALSE(heard.empty()) << reader.Said();
-      EXPECT_EQ(heard.back().name, caption) << reader.Said();
-      EXPECT_EQ(PageOf(heard.back(), {page}), page) << reader.Said();
+  HeldCase([&] {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+      GTEST_SKIP() << "needs an X display and an accessibility bus: run through tests/e2e/atspi_run.sh";
+    // KPDN7L shows its button only with a terminal connected: the simulated
+    // one; J7 in emulation.
+    struct Case {
+      const char* name;
+      const char* model;  // simulated, else emulated
+      const char* sheet;
+      const char* save;
+      const char* button;
     };
-    vcl::UserKeyToFocus(VK_TAB);
-    EXPECT_TRUE(vcl::RunUntil([&] { return vcl::HasViewFocus(f.Find<TControl>(c.button)); }, 10000))
-        << "Tab after the save button went elsewhere";
-    heardAt(U("Изменение пароля"));
-    vcl::UserKeyToFocus(VK_TAB, {ssShift});
-    EXPECT_TRUE(vcl::RunUntil([&] { return vcl::HasViewFocus(save); }, 10000));
-    heardAt(U("Сохранить"));
-  }
+    constexpr Case kCases[] = {
+        {"7L", "KPDN7L", "TabSheet15", "Save_Conf_KPDN", "SpeedButton3"},
+        {"J7", nullptr, "TabSheet13", "J7_Conf_save", "SpeedButton2"},
+    };
+    TForm1& f = *form_;
+    f.Show();
+    Reader reader;
+    ASSERT_TRUE(reader.Started());
+    reader.Ask("");
+    if (reader.Said().rfind("SKIP", 0) == 0) GTEST_SKIP() << reader.Said();
+    ASSERT_TRUE(Listen(reader, f)) << "no focus event heard: " << reader.Said();
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      if (c.model) {
+        term_.AddVariant(3, c.model);
+        OpenAddress(3);
+        ASSERT_NE(f.Device, nullptr);
+        ASSERT_TRUE(f.PageControl1->SelectPageByUser(SheetIndex(f, c.sheet)));
+        Settle();
+      } else {
+        ASSERT_NO_FATAL_FAILURE(ShowEmulatedSheet(c.name, c.sheet));
+      }
+      const std::string page = U(f.PageControl1->ActivePage()->Caption());
+      auto* save = f.Find<TButton>(c.save);
+      ASSERT_NE(save, nullptr);
+      ASSERT_NE(f.Find<TControl>(c.button), nullptr);
+      ASSERT_TRUE(vcl::UserTabFocus(save));
+      reader.Ask("heard");
+      // The control the focus came to, heard on this page.
+      const auto heardAt = [&](const std::string& caption) {
+        const std::vector<HeardFocus> heard = Heard(reader.Ask("heard"));
+        ASSERT_FALSE(heard.empty()) << reader.Said();
+        EXPECT_EQ(heard.back().name, caption) << reader.Said();
+        EXPECT_EQ(PageOf(heard.back(), {page}), page) << reader.Said();
+      };
+      vcl::UserKeyToFocus(VK_TAB);
+      EXPECT_TRUE(vcl::RunUntil([&] { return vcl::HasViewFocus(f.Find<TControl>(c.button)); }, 10000))
+          << "Tab after the save button went elsewhere";
+      heardAt(U("Изменение пароля"));
+      vcl::UserKeyToFocus(VK_TAB, {ssShift});
+      EXPECT_TRUE(vcl::RunUntil([&] { return vcl::HasViewFocus(save); }, 10000));
+      heardAt(U("Сохранить"));
+    }
+  });
 }
 
 // Tab into the tree of terminals with a terminal's row chosen: the row is

@@ -313,36 +313,38 @@ std::vector<std::string> CellsCut(TStringGrid* grid) {
 }
 
 TEST_F(OpeningWindow, JournalCellsShowWholeAfterARead) {
-  TForm1& f = *form_;
-  f.Show();
-  uint8_t address = 3;
-  for (const JournalVariant& v : kJournalVariants) {
-    SCOPED_TRACE(v.model);
-    sim::Slave& s = term_.AddVariant(address, v.model);
-    OpenAddress(address++);
-    // Every value word 16511, the widest a column shows (16,511 A, 165,11 kV ...).
-    sim::Record r = sim::MakeFaultRecord(v.length, sim::Stamp{24, 3, 11, 12, 30, 1, 0}, v.cause, 0xFFFF, 0xFFFF);
-    for (size_t i = v.valuesFrom; i + 1 < r.body.size(); i += 2) r.SetWord(i, 16511);
-    {
-      auto lock = term_.Lock();
-      s.faults = {r, r};
-      s.events = {sim::MakeEventRecord(sim::Stamp{24, 3, 11, 12, 30, 1, 0}, 0x102, 16511, 0)};
-    }
-    std::vector<int> widths;
-    for (int c = 0; c < f.Reestr->ColCount(); ++c) widths.push_back(f.Reestr->ColWidths(c));
-    f.Find<TButton>("Reestr_Load")->Click();
-    Settle();
-    ASSERT_EQ(f.Reestr->RowCount(), 3);
-    EXPECT_EQ(CellsCut(f.Reestr), std::vector<std::string>{});
-    // Never narrower than the opening made it; a hidden column stays hidden.
-    for (int c = 0; c < f.Reestr->ColCount(); ++c) {
-      EXPECT_GE(f.Reestr->ColWidths(c), widths[static_cast<size_t>(c)]) << "column " << c;
-      if (widths[static_cast<size_t>(c)] == 0) {
-        EXPECT_EQ(f.Reestr->ColWidths(c), 0) << "column " << c;
+  HeldCase([&] {
+    TForm1& f = *form_;
+    f.Show();
+    uint8_t address = 3;
+    for (const JournalVariant& v : kJournalVariants) {
+      SCOPED_TRACE(v.model);
+      sim::Slave& s = term_.AddVariant(address, v.model);
+      OpenAddress(address++);
+      // Every value word 16511, the widest a column shows (16,511 A, 165,11 kV ...).
+      sim::Record r = sim::MakeFaultRecord(v.length, sim::Stamp{24, 3, 11, 12, 30, 1, 0}, v.cause, 0xFFFF, 0xFFFF);
+      for (size_t i = v.valuesFrom; i + 1 < r.body.size(); i += 2) r.SetWord(i, 16511);
+      {
+        auto lock = term_.Lock();
+        s.faults = {r, r};
+        s.events = {sim::MakeEventRecord(sim::Stamp{24, 3, 11, 12, 30, 1, 0}, 0x102, 16511, 0)};
+      }
+      std::vector<int> widths;
+      for (int c = 0; c < f.Reestr->ColCount(); ++c) widths.push_back(f.Reestr->ColWidths(c));
+      f.Find<TButton>("Reestr_Load")->Click();
+      Settle();
+      ASSERT_EQ(f.Reestr->RowCount(), 3);
+      EXPECT_EQ(CellsCut(f.Reestr), std::vector<std::string>{});
+      // Never narrower than the opening made it; a hidden column stays hidden.
+      for (int c = 0; c < f.Reestr->ColCount(); ++c) {
+        EXPECT_GE(f.Reestr->ColWidths(c), widths[static_cast<size_t>(c)]) << "column " << c;
+        if (widths[static_cast<size_t>(c)] == 0) {
+          EXPECT_EQ(f.Reestr->ColWidths(c), 0) << "column " << c;
+        }
       }
     }
-  }
-  EXPECT_EQ(Messages(), std::vector<String>{});
+    EXPECT_EQ(Messages(), std::vector<String>{});
+  });
 }
 
 // The user widens a journal column by dragging its right border in the
@@ -373,30 +375,32 @@ TEST_F(OpeningWindow, JournalColumnsWidenByDraggingTheirBorder) {
 // An empty event journal leaves the grid 530 wide; the next read with
 // records shows it across its page again, every column in sight.
 TEST_F(OpeningWindow, EventGridAcrossItsPageAfterAnEmptyRead) {
-  TForm1& f = *form_;
-  f.Show();
-  sim::Slave& s = term_.AddVariant(3, "VT23-M5");
-  OpenAddress(3);
-  ASSERT_TRUE(f.PageControl1->SelectPageByUser(f.TabSheet11->PageIndex()));
-  const int across = f.ReestrSb->Width();
-  {
-    auto lock = term_.Lock();
-    s.events.clear();
-  }
-  f.Find<TButton>("Reestr_Sb_Load")->Click();
-  Settle();
-  EXPECT_EQ(f.ReestrSb->Width(), 530);
-  {
-    auto lock = term_.Lock();
-    s.events = {sim::MakeEventRecord(sim::Stamp{24, 3, 11, 12, 30, 1, 0}, 0x102, 15, 0)};
-  }
-  f.Find<TButton>("Reestr_Sb_Load")->Click();
-  Settle();
-  ASSERT_EQ(f.ReestrSb->Cells(3, 1), "1,5 A.");
-  EXPECT_EQ(f.ReestrSb->Width(), across);
-  EXPECT_TRUE(vcl::ScrollToSee(f.ReestrSb));
-  EXPECT_EQ(CellsCut(f.ReestrSb), std::vector<std::string>{});
-  EXPECT_EQ(Messages(), std::vector<String>{});
+  HeldCase([&] {
+    TForm1& f = *form_;
+    f.Show();
+    sim::Slave& s = term_.AddVariant(3, "VT23-M5");
+    OpenAddress(3);
+    ASSERT_TRUE(f.PageControl1->SelectPageByUser(f.TabSheet11->PageIndex()));
+    const int across = f.ReestrSb->Width();
+    {
+      auto lock = term_.Lock();
+      s.events.clear();
+    }
+    f.Find<TButton>("Reestr_Sb_Load")->Click();
+    Settle();
+    EXPECT_EQ(f.ReestrSb->Width(), 530);
+    {
+      auto lock = term_.Lock();
+      s.events = {sim::MakeEventRecord(sim::Stamp{24, 3, 11, 12, 30, 1, 0}, 0x102, 15, 0)};
+    }
+    f.Find<TButton>("Reestr_Sb_Load")->Click();
+    Settle();
+    ASSERT_EQ(f.ReestrSb->Cells(3, 1), "1,5 A.");
+    EXPECT_EQ(f.ReestrSb->Width(), across);
+    EXPECT_TRUE(vcl::ScrollToSee(f.ReestrSb));
+    EXPECT_EQ(CellsCut(f.ReestrSb), std::vector<std::string>{});
+    EXPECT_EQ(Messages(), std::vector<String>{});
+  });
 }
 
 }  // namespace

@@ -28,8 +28,10 @@ class ConfigPage : public OpeningWindow {
     }
     slave_ = &s;
     OpenAddress(3);
-    form_->PageControl1->SelectPageByUser(2);
-    Settle();
+    Exchange([&] {
+      form_->PageControl1->SelectPageByUser(2);
+      Settle();
+    });
     term_.ClearLog();
     vcl::ResetTestHooks();
     AnswerPassword("1234");
@@ -42,68 +44,78 @@ class ConfigPage : public OpeningWindow {
     return slave_->regs[r];
   }
   void Enter(TWinControl* c) {
-    vcl::UserKey(c, VK_RETURN, '\r');
-    Settle();
+    Exchange([&] {
+      vcl::UserKey(c, VK_RETURN, '\r');
+      Settle();
+    });
   }
 
   sim::Slave* slave_ = nullptr;
 };
 
 TEST_F(ConfigPage, M5SavesChangedFieldsInQueueOrderAndShowsTheReread) {
-  TM5Page& p = Open("VT23-M5");
-  p.M5_KoefTT_T->SetText("600");
-  p.InputTimeT[2]->SetText("12,345");  // DI9, register 104
-  vcl::UserChoose(p.M5_KL3_B, 1);
-  vcl::UserChoose(p.InversInputB[12], 1);  // bit 12 of 84
-  p.RelayTimeT[11]->SetText("50");    // KL12, register 123
-  p.Adress_Rele_T->SetText("7");
-  p.SaveConf->Click();
-  Settle();
-  EXPECT_EQ(passwordDialogs_, 1);
-  EXPECT_EQ(window_test::Messages(), std::vector<String>{});
-  EXPECT_EQ(WriteFrames(term_), (Pairs{{80, 600}, {104, 1234}, {83, 1}, {84, 0x1000}, {123, 50}, {16, 7}}));
-  EXPECT_EQ(TermReg(104), 1234);
-  EXPECT_EQ(TermReg(84), 0x1000);
-  // The follow-up read refilled the page from the terminal.
-  EXPECT_EQ(p.InputTimeT[2]->Text(), "12,34");
-  EXPECT_EQ(p.M5_KoefTT_T->Text(), "600");
-  EXPECT_FALSE(p.Writte_Conf->Visible());
+  HeldCase([&] {
+    TM5Page& p = Open("VT23-M5");
+    p.M5_KoefTT_T->SetText("600");
+    p.InputTimeT[2]->SetText("12,345");  // DI9, register 104
+    vcl::UserChoose(p.M5_KL3_B, 1);
+    vcl::UserChoose(p.InversInputB[12], 1);  // bit 12 of 84
+    p.RelayTimeT[11]->SetText("50");    // KL12, register 123
+    p.Adress_Rele_T->SetText("7");
+    p.SaveConf->Click();
+    Settle();
+    EXPECT_EQ(passwordDialogs_, 1);
+    EXPECT_EQ(window_test::Messages(), std::vector<String>{});
+    EXPECT_EQ(WriteFrames(term_), (Pairs{{80, 600}, {104, 1234}, {83, 1}, {84, 0x1000}, {123, 50}, {16, 7}}));
+    EXPECT_EQ(TermReg(104), 1234);
+    EXPECT_EQ(TermReg(84), 0x1000);
+    // The follow-up read refilled the page from the terminal.
+    EXPECT_EQ(p.InputTimeT[2]->Text(), "12,34");
+    EXPECT_EQ(p.M5_KoefTT_T->Text(), "600");
+    EXPECT_FALSE(p.Writte_Conf->Visible());
+  });
 }
 
 TEST_F(ConfigPage, EnterSavesFromAFieldButNotFromTheInversionsOfInputs4To6) {
-  TM5Page& p = Open("VT23-M5");
-  p.Sim_Time_T->SetText("20");
-  Enter(p.InversInputB[4]);  // input 5
-  EXPECT_EQ(passwordDialogs_, 0);
-  EXPECT_TRUE(WriteFrames(term_).empty());
-  Enter(p.Sim_Time_T);
-  EXPECT_EQ(passwordDialogs_, 1);
-  EXPECT_EQ(WriteFrames(term_), (Pairs{{85, 20}}));
+  HeldCase([&] {
+    TM5Page& p = Open("VT23-M5");
+    p.Sim_Time_T->SetText("20");
+    Enter(p.InversInputB[4]);  // input 5
+    EXPECT_EQ(passwordDialogs_, 0);
+    EXPECT_TRUE(WriteFrames(term_).empty());
+    Enter(p.Sim_Time_T);
+    EXPECT_EQ(passwordDialogs_, 1);
+    EXPECT_EQ(WriteFrames(term_), (Pairs{{85, 20}}));
+  });
 }
 
 TEST_F(ConfigPage, J3SavesItsOwnRegistersKeepingTheHighBitsOf131) {
-  TM5Page& p = Open("VT23-J3", {{131, 0xA500}});
-  EXPECT_EQ(p.RelayModeB[0]->ItemIndex(), 0);
-  vcl::UserChoose(p.RelayModeB[0], 1);
-  vcl::UserChoose(p.RelayModeB[2], 1);
-  p.M5_KoefTT_T->SetText("35");  // voltage-transformer ratio, register 81
-  vcl::UserChoose(p.Type_dim_B, 1);
-  Enter(p.M5_KoefTT_T);
-  EXPECT_EQ(passwordDialogs_, 1);
-  EXPECT_EQ(WriteFrames(term_), (Pairs{{81, 35}, {131, 0xA505}, {80, 1}}));
-  EXPECT_EQ(TermReg(131), 0xA505);
-  EXPECT_EQ(p.RelayModeB[2]->ItemIndex(), 1);
+  HeldCase([&] {
+    TM5Page& p = Open("VT23-J3", {{131, 0xA500}});
+    EXPECT_EQ(p.RelayModeB[0]->ItemIndex(), 0);
+    vcl::UserChoose(p.RelayModeB[0], 1);
+    vcl::UserChoose(p.RelayModeB[2], 1);
+    p.M5_KoefTT_T->SetText("35");  // voltage-transformer ratio, register 81
+    vcl::UserChoose(p.Type_dim_B, 1);
+    Enter(p.M5_KoefTT_T);
+    EXPECT_EQ(passwordDialogs_, 1);
+    EXPECT_EQ(WriteFrames(term_), (Pairs{{81, 35}, {131, 0xA505}, {80, 1}}));
+    EXPECT_EQ(TermReg(131), 0xA505);
+    EXPECT_EQ(p.RelayModeB[2]->ItemIndex(), 1);
+  });
 }
 
 TEST_F(ConfigPage, M5KeepsBits13To15Of84AndNeverWritesTheTelecontrolWord) {
-  TM5Page& p = Open("VT23-M5", {{84, 0xE001}, {130, 1}});
-  EXPECT_EQ(p.InversInputB[0]->ItemIndex(), 1);
-  vcl::UserChoose(p.InversInputB[0], 0);
-  vcl::UserChoose(p.InversInputB[1], 1);
-  p.SaveConf->Click();
-  Settle();
-  EXPECT_EQ(WriteFrames(term_), (Pairs{{84, 0xE002}}));
-  EXPECT_EQ(TermReg(130), 1);
+  HeldCase([&] {
+    TM5Page& p = Open("VT23-M5", {{84, 0xE001}, {130, 1}});
+    EXPECT_EQ(p.InversInputB[0]->ItemIndex(), 1);
+    vcl::UserChoose(p.InversInputB[0], 0);
+    vcl::UserChoose(p.InversInputB[1], 1);
+    p.SaveConf->Click();
+    Settle();
+    EXPECT_EQ(WriteFrames(term_), (Pairs{{84, 0xE002}}));
+    EXPECT_EQ(TermReg(130), 1);
+  });
 }
 
 struct Refusal {
@@ -112,82 +124,90 @@ struct Refusal {
 };
 
 TEST_F(ConfigPage, RefusalsAskNoPasswordAndSendNothing) {
-  const Refusal cases[] = {
-      {"0 in M5_KoefTTO_T", [](TM5Page& p) { p.M5_KoefTTO_T->SetText("0"); }},
-      {"7,5 in T_KL_3_T", [](TM5Page& p) { p.RelayTimeT[2]->SetText("7,5"); }},
-      {"1e2 in M5_T_DI7_T", [](TM5Page& p) { p.InputTimeT[0]->SetText("1e2"); }},
-      {"+5 in M5_T_DI8_T", [](TM5Page& p) { p.InputTimeT[1]->SetText("+5"); }},
-      {"2,5 in Sim_Time_T", [](TM5Page& p) { p.Sim_Time_T->SetText("2,5"); }},
-      {"Time_trans_B showing no item", [](TM5Page& p) { p.Time_trans_B->SetItemIndex(-1); }},
-      {"an inversion showing no item", [](TM5Page& p) { p.InversInputB[7]->SetItemIndex(-1); }},
-  };
-  TM5Page& p = Open("VT23-M5");
-  for (const Refusal& c : cases) {
-    SCOPED_TRACE(c.what);
-    form_->PageControl1->SelectPageByUser(2);
-    Settle();
-    term_.ClearLog();
-    vcl::ResetTestHooks();
-    AnswerPassword("1234");
-    c.edit(p);
-    p.SaveConf->Click();
-    Settle();
-    EXPECT_EQ(window_test::Messages(), std::vector<String>{"Ошибка данных!"});
-    EXPECT_EQ(passwordDialogs_, 0);
-    EXPECT_TRUE(WriteFrames(term_).empty());
-    EXPECT_EQ(form_->WriteCount, 0);
-    EXPECT_EQ(form_->Device->RegImage[84].load(), 0);
-  }
+  HeldCase([&] {
+    const Refusal cases[] = {
+        {"0 in M5_KoefTTO_T", [](TM5Page& p) { p.M5_KoefTTO_T->SetText("0"); }},
+        {"7,5 in T_KL_3_T", [](TM5Page& p) { p.RelayTimeT[2]->SetText("7,5"); }},
+        {"1e2 in M5_T_DI7_T", [](TM5Page& p) { p.InputTimeT[0]->SetText("1e2"); }},
+        {"+5 in M5_T_DI8_T", [](TM5Page& p) { p.InputTimeT[1]->SetText("+5"); }},
+        {"2,5 in Sim_Time_T", [](TM5Page& p) { p.Sim_Time_T->SetText("2,5"); }},
+        {"Time_trans_B showing no item", [](TM5Page& p) { p.Time_trans_B->SetItemIndex(-1); }},
+        {"an inversion showing no item", [](TM5Page& p) { p.InversInputB[7]->SetItemIndex(-1); }},
+    };
+    TM5Page& p = Open("VT23-M5");
+    for (const Refusal& c : cases) {
+      SCOPED_TRACE(c.what);
+      form_->PageControl1->SelectPageByUser(2);
+      Settle();
+      term_.ClearLog();
+      vcl::ResetTestHooks();
+      AnswerPassword("1234");
+      c.edit(p);
+      p.SaveConf->Click();
+      Settle();
+      EXPECT_EQ(window_test::Messages(), std::vector<String>{"Ошибка данных!"});
+      EXPECT_EQ(passwordDialogs_, 0);
+      EXPECT_TRUE(WriteFrames(term_).empty());
+      EXPECT_EQ(form_->WriteCount, 0);
+      EXPECT_EQ(form_->Device->RegImage[84].load(), 0);
+    }
+  });
 }
 
 TEST_F(ConfigPage, J3RefusesAnAddressWithDecimalsAndAListShowingNoItem) {
-  TM5Page& p = Open("VT23-J3");
-  p.Adress_Rele_T->SetText("247,5");
-  p.SaveConf->Click();
-  Settle();
-  p.Adress_Rele_T->SetText("3");
-  p.RelayModeB[5]->SetItemIndex(-1);
-  p.SaveConf->Click();
-  Settle();
-  EXPECT_EQ(window_test::Messages(), (std::vector<String>{"Ошибка данных!", "Ошибка данных!"}));
-  EXPECT_EQ(passwordDialogs_, 0);
-  EXPECT_TRUE(WriteFrames(term_).empty());
+  HeldCase([&] {
+    TM5Page& p = Open("VT23-J3");
+    p.Adress_Rele_T->SetText("247,5");
+    p.SaveConf->Click();
+    Settle();
+    p.Adress_Rele_T->SetText("3");
+    p.RelayModeB[5]->SetItemIndex(-1);
+    p.SaveConf->Click();
+    Settle();
+    EXPECT_EQ(window_test::Messages(), (std::vector<String>{"Ошибка данных!", "Ошибка данных!"}));
+    EXPECT_EQ(passwordDialogs_, 0);
+    EXPECT_TRUE(WriteFrames(term_).empty());
+  });
 }
 
 TEST_F(ConfigPage, ClosedGateEnterAsksNothingAndWritesNothing) {
-  for (const char* model : {"VT23-M5", "VT23-J3"}) {
-    SCOPED_TRACE(model);
-    TM5Page& p = Open(model, {{18, 1}, {129, 0}});
-    EXPECT_FALSE(p.SaveConf->Visible());
-    p.M5_KoefTT_T->SetText("100");
-    Enter(p.M5_KoefTT_T);
-    EXPECT_EQ(passwordDialogs_, 0);
-    EXPECT_EQ(window_test::Messages(), std::vector<String>{});
-    EXPECT_TRUE(WriteFrames(term_).empty());
-    // The RS-485 rows are not shown while the terminal is reached over RS-485.
-    EXPECT_FALSE(p.Adress_Rele_T->Visible());
-    EXPECT_FALSE(p.NetControlRS854_B->Enabled());
-  }
+  HeldCase([&] {
+    for (const char* model : {"VT23-M5", "VT23-J3"}) {
+      SCOPED_TRACE(model);
+      TM5Page& p = Open(model, {{18, 1}, {129, 0}});
+      EXPECT_FALSE(p.SaveConf->Visible());
+      p.M5_KoefTT_T->SetText("100");
+      Enter(p.M5_KoefTT_T);
+      EXPECT_EQ(passwordDialogs_, 0);
+      EXPECT_EQ(window_test::Messages(), std::vector<String>{});
+      EXPECT_TRUE(WriteFrames(term_).empty());
+      // The RS-485 rows are not shown while the terminal is reached over RS-485.
+      EXPECT_FALSE(p.Adress_Rele_T->Visible());
+      EXPECT_FALSE(p.NetControlRS854_B->Enabled());
+    }
+  });
 }
 
 TEST_F(ConfigPage, AWriteFailingAtTheSecondPairLeavesNoUnsentBitsOnThePage) {
-  TM5Page& p = Open("VT23-M5");
-  p.M5_KoefTT_T->SetText("600");
-  vcl::UserChoose(p.InversInputB[3], 1);  // bit 3 of 84, the second pair
-  sim::FaultSpec pass;
-  pass.onlyFunction = 0x06;
-  term_.InjectFault(pass);
-  sim::FaultSpec silence;
-  silence.kind = sim::Fault::Silence;
-  silence.onlyFunction = 0x06;
-  term_.InjectFault(silence);
-  p.SaveConf->Click();
-  Settle();
-  EXPECT_EQ(window_test::Messages(), std::vector<String>{"Терминал не отвечает"});
-  EXPECT_EQ(TermReg(80), 600);
-  EXPECT_EQ(TermReg(84), 0);
-  EXPECT_EQ(form_->Device->RegImage[84].load(), 0);
-  EXPECT_EQ(p.InversInputB[3]->ItemIndex(), 0);
+  HeldCase([&] {
+    TM5Page& p = Open("VT23-M5");
+    p.M5_KoefTT_T->SetText("600");
+    vcl::UserChoose(p.InversInputB[3], 1);  // bit 3 of 84, the second pair
+    sim::FaultSpec pass;
+    pass.onlyFunction = 0x06;
+    term_.InjectFault(pass);
+    sim::FaultSpec silence;
+    silence.kind = sim::Fault::Silence;
+    silence.onlyFunction = 0x06;
+    term_.InjectFault(silence);
+    p.SaveConf->Click();
+    Settle();
+    EXPECT_EQ(window_test::Messages(), std::vector<String>{"Терминал не отвечает"});
+    EXPECT_EQ(TermReg(80), 600);
+    EXPECT_EQ(TermReg(84), 0);
+    EXPECT_EQ(form_->Device->RegImage[84].load(), 0);
+    EXPECT_EQ(p.InversInputB[3]->ItemIndex(), 0);
+  });
 }
 
 TEST_F(ConfigPage, EmulationSavesIntoTheImageAtOnce) {
@@ -215,18 +235,20 @@ TEST_F(ConfigPage, EmulationSavesIntoTheImageAtOnce) {
 
 // The page as a person sees it, M5 and J3.
 TEST_F(ConfigPage, Screenshots) {
-  const std::filesystem::path dir = std::filesystem::path(RELAYTOOL_ARTIFACTS_DIR) / "pages";
-  std::filesystem::create_directories(dir);
-  for (const char* model : {"VT23-M5", "VT23-J3"}) {
-    Open(model);
-    const auto png = dir / (std::string("config_") + (model + 5) + ".png");
+  HeldCase([&] {
+    const std::filesystem::path dir = std::filesystem::path(RELAYTOOL_ARTIFACTS_DIR) / "pages";
+    std::filesystem::create_directories(dir);
+    for (const char* model : {"VT23-M5", "VT23-J3"}) {
+      Open(model);
+      const auto png = dir / (std::string("config_") + (model + 5) + ".png");
+      EXPECT_TRUE(vcl::GrabToPng(form_.get(), png.string())) << png;
+    }
+    // The J3 relay modes, under the relay times.
+    TM5Page& p = *form_->Page<TM5Page>();
+    vcl::ScrollInView(p.ScrollBox2, p.Rele_setting);
+    const auto png = dir / "config_J3_relay_modes.png";
     EXPECT_TRUE(vcl::GrabToPng(form_.get(), png.string())) << png;
-  }
-  // The J3 relay modes, under the relay times.
-  TM5Page& p = *form_->Page<TM5Page>();
-  vcl::ScrollInView(p.ScrollBox2, p.Rele_setting);
-  const auto png = dir / "config_J3_relay_modes.png";
-  EXPECT_TRUE(vcl::GrabToPng(form_.get(), png.string())) << png;
+  });
 }
 
 }  // namespace

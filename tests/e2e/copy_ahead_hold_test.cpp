@@ -222,102 +222,104 @@ class CopyAheadWithHolds : public OpeningWindow, public ::testing::WithParamInte
 };
 
 TEST_P(CopyAheadWithHolds, FailsOrShowsExactlyWhatTheTerminalHolds) {
-  ASSERT_NO_FATAL_FAILURE(Open());
-  const KindRow& k = GetParam().kind;
-  const bool download = k.transfer == Transfer::OscDownload;
-  // What a clean read shows and writes.
-  ASSERT_TRUE(Run(false).empty());  // for the download: the list to choose from
-  const std::vector<std::vector<String>> whole = Rows();
-  ASSERT_EQ(whole.size(), static_cast<size_t>(Items));
-  std::vector<std::string> files;
-  if (download) {
-    ASSERT_TRUE(Run(true).empty());
-    for (const char* ext : Extensions) files.push_back(Slurp(dir_ / ("rec" + std::string(ext))));
-  }
+  HeldCase([&] {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const KindRow& k = GetParam().kind;
+    const bool download = k.transfer == Transfer::OscDownload;
+    // What a clean read shows and writes.
+    ASSERT_TRUE(Run(false).empty());  // for the download: the list to choose from
+    const std::vector<std::vector<String>> whole = Rows();
+    ASSERT_EQ(whole.size(), static_cast<size_t>(Items));
+    std::vector<std::string> files;
+    if (download) {
+      ASSERT_TRUE(Run(true).empty());
+      for (const char* ext : Extensions) files.push_back(Slurp(dir_ / ("rec" + std::string(ext))));
+    }
 
-  bool stop = false;  // the line not left clean: no later case can judge
-  for (const StepRow& step : Steps) {
-    for (const int gapUs : GapsUs) {
-      const std::string what =
-          std::string("held ") + step.name + ", the copy " + std::to_string(gapUs / 1000.0) + " ms ahead";
-      SCOPED_TRACE(what);
-      // A terminal that a loaded machine holds up past the read interval is
-      // one no rule can catch: such a try says nothing and is made again.
-      held::TryWhileHeld(what, [&]() -> held::Try {
-        if (download)
-          OlderFiles();
-        else
-          OldRows();
-        term_.ClearLog();
-        const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
-        term_.InjectFault({.kind = sim::Fault::None, .count = CopyExchange - 2, .onlyFunction = k.function});
-        term_.InjectFault({.kind = sim::Fault::Again, .onlyFunction = k.function,
-                           .apart = std::chrono::microseconds(gapUs)});
-        if (step.lastReplyLateMs > 0) {
-          term_.InjectFault({.kind = sim::Fault::None, .count = Items - CopyExchange + 1, .onlyFunction = k.function});
-          term_.InjectFault({.kind = sim::Fault::Slow, .delayMs = step.lastReplyLateMs, .onlyFunction = k.function});
-        }
-        std::vector<String> messages;
-        sim::HeldBounds bounds;
-        {
-          HoldUntilSent hold(term_, step.step, form_->Device->ExchangeCount());
-          HoldInstalled installed(&hold);
-          messages = Run(download);
-          bounds.written = hold.Written();
-        }
-        term_.ClearFaults();
-        const bool copySent = term_.RequestCount() - requests >= static_cast<size_t>(CopyExchange);
-        EXPECT_TRUE(copySent) << "the copy was not sent";
-        // All the terminal holds has gone out: the next case starts clean.
-        const bool drained = term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, 5s);
-        EXPECT_TRUE(drained);
-        EXPECT_EQ(form_->Device->LinkLost, 0);
-        if (!copySent || !drained || form_->Device->LinkLost != 0) {
-          stop = true;
-          return std::nullopt;
-        }
-        bounds.requests = bounds.written.size();
-        bounds.baud = GetParam().baud;
-        bounds.apart = std::chrono::microseconds(gapUs);
-        if (step.lastReplyLateMs > 0) {
-          bounds.slowRequest = Items + 1;
-          bounds.slowBy = std::chrono::milliseconds(step.lastReplyLateMs);
-        }
-        if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
-        if (messages.empty()) {
-          // Read whole: exactly the terminal's rows, samples and files.
-          EXPECT_EQ(Rows(), whole);
-          if (k.exportButton) {
-            EXPECT_TRUE(form_->Find<TButton>(k.exportButton)->Enabled());
+    bool stop = false;  // the line not left clean: no later case can judge
+    for (const StepRow& step : Steps) {
+      for (const int gapUs : GapsUs) {
+        const std::string what =
+            std::string("held ") + step.name + ", the copy " + std::to_string(gapUs / 1000.0) + " ms ahead";
+        SCOPED_TRACE(what);
+        // A terminal that a loaded machine holds up past the read interval is
+        // one no rule can catch: such a try says nothing and is made again.
+        held::TryWhileHeld(what, [&]() -> held::Try {
+          if (download)
+            OlderFiles();
+          else
+            OldRows();
+          term_.ClearLog();
+          const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
+          term_.InjectFault({.kind = sim::Fault::None, .count = CopyExchange - 2, .onlyFunction = k.function});
+          term_.InjectFault({.kind = sim::Fault::Again, .onlyFunction = k.function,
+                             .apart = std::chrono::microseconds(gapUs)});
+          if (step.lastReplyLateMs > 0) {
+            term_.InjectFault({.kind = sim::Fault::None, .count = Items - CopyExchange + 1, .onlyFunction = k.function});
+            term_.InjectFault({.kind = sim::Fault::Slow, .delayMs = step.lastReplyLateMs, .onlyFunction = k.function});
           }
-          for (size_t i = 0; i < files.size(); ++i)
-            EXPECT_EQ(Slurp(dir_ / ("rec" + std::string(Extensions[i]))), files[i]) << Extensions[i];
-          return std::nullopt;
-        }
-        EXPECT_EQ(messages, std::vector<String>{"Терминал не отвечает"});
-        if (k.transfer == Transfer::FaultJournal) {
-          EXPECT_FALSE(form_->Find<TButton>(k.exportButton)->Enabled());
-        }
-        // Nothing of its own but rows that are their records' own.
-        const std::vector<std::vector<String>> rows = Rows();
-        for (size_t r = 0; r < rows.size(); ++r) {
-          if (rows[r].empty() || rows[r][1] == "old" || rows[r][1].empty()) continue;
-          EXPECT_LT(r, whole.size());
-          if (r < whole.size()) {
-            EXPECT_EQ(rows[r], whole[r]) << "row " << r + 1;
+          std::vector<String> messages;
+          sim::HeldBounds bounds;
+          {
+            HoldUntilSent hold(term_, step.step, form_->Device->ExchangeCount());
+            HoldInstalled installed(&hold);
+            messages = Run(download);
+            bounds.written = hold.Written();
           }
-        }
-        if (download) {
-          for (const char* ext : Extensions)
-            EXPECT_EQ(Slurp(dir_ / ("rec" + std::string(ext))), "older " + std::string(ext)) << ext;
-        }
-        return std::nullopt;
-      });
+          term_.ClearFaults();
+          const bool copySent = term_.RequestCount() - requests >= static_cast<size_t>(CopyExchange);
+          EXPECT_TRUE(copySent) << "the copy was not sent";
+          // All the terminal holds has gone out: the next case starts clean.
+          const bool drained = term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, 5s);
+          EXPECT_TRUE(drained);
+          EXPECT_EQ(form_->Device->LinkLost, 0);
+          if (!copySent || !drained || form_->Device->LinkLost != 0) {
+            stop = true;
+            return std::nullopt;
+          }
+          bounds.requests = bounds.written.size();
+          bounds.baud = GetParam().baud;
+          bounds.apart = std::chrono::microseconds(gapUs);
+          if (step.lastReplyLateMs > 0) {
+            bounds.slowRequest = Items + 1;
+            bounds.slowBy = std::chrono::milliseconds(step.lastReplyLateMs);
+          }
+          if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
+          if (messages.empty()) {
+            // Read whole: exactly the terminal's rows, samples and files.
+            EXPECT_EQ(Rows(), whole);
+            if (k.exportButton) {
+              EXPECT_TRUE(form_->Find<TButton>(k.exportButton)->Enabled());
+            }
+            for (size_t i = 0; i < files.size(); ++i)
+              EXPECT_EQ(Slurp(dir_ / ("rec" + std::string(Extensions[i]))), files[i]) << Extensions[i];
+            return std::nullopt;
+          }
+          EXPECT_EQ(messages, std::vector<String>{"Терминал не отвечает"});
+          if (k.transfer == Transfer::FaultJournal) {
+            EXPECT_FALSE(form_->Find<TButton>(k.exportButton)->Enabled());
+          }
+          // Nothing of its own but rows that are their records' own.
+          const std::vector<std::vector<String>> rows = Rows();
+          for (size_t r = 0; r < rows.size(); ++r) {
+            if (rows[r].empty() || rows[r][1] == "old" || rows[r][1].empty()) continue;
+            EXPECT_LT(r, whole.size());
+            if (r < whole.size()) {
+              EXPECT_EQ(rows[r], whole[r]) << "row " << r + 1;
+            }
+          }
+          if (download) {
+            for (const char* ext : Extensions)
+              EXPECT_EQ(Slurp(dir_ / ("rec" + std::string(ext))), "older " + std::string(ext)) << ext;
+          }
+          return std::nullopt;
+        });
+        if (stop) break;
+      }
       if (stop) break;
     }
-    if (stop) break;
-  }
-  term_.SetWireBaud(0);
+    term_.SetWireBaud(0);
+  });
 }
 
 std::vector<Param> Params() {

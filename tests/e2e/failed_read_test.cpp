@@ -134,102 +134,106 @@ class FailedRead : public OpeningWindow {
 // range after the terminal's values changed. Either way the image and the
 // page stay as they were: ОБР 2-1 and АПВ 1-1 on, as the terminal holds them.
 TEST_F(FailedRead, PutsBackEveryBlockItFilled) {
-  sim::Slave& m5 = AddM5();
-  struct Case {
-    const char* name;
-    void (FailedRead::*fail)(int);
-    int at;
-    bool fullRead;
-  };
-  const Case cases[] = {
-      {"full read, copy of 256-375 for 356-475", &FailedRead::CopyThenSilence, 4, true},
-      {"full read, last block unanswered", &FailedRead::SilenceAt, 8, true},
-      {"group-1 page read, second range unanswered", &FailedRead::SilenceAt, 2, false},
-  };
-  TForm1& f = *form_;
-  std::vector<uint16_t> held;
-  {
-    auto lock = term_.Lock();
-    held.assign(m5.regs.begin() + 300, m5.regs.begin() + 310);
-  }
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    term_.ClearFaults();
-    OpenAddress(3);
-    ASSERT_EQ(f.DeviceType, DevM5);
-    const std::vector<std::string> before = Group1Shows();
-    EXPECT_EQ(WorkShown(7), 1);
-    EXPECT_EQ(WorkShown(8), 1);
-    const std::vector<uint16_t> image = Images(f);
-    ASSERT_TRUE(MenusEnabled(true));
-    {
-      // Only the block a page read takes first holds news.
-      auto lock = term_.Lock();
-      for (int r = 300; r < 310; ++r) m5.regs[r] = static_cast<uint16_t>(0x5000 + r);
-    }
-    vcl::ResetTestHooks();
-    vcl::SetModalResponder(window_test::AnswerOk);
-    (this->*c.fail)(c.at);
-    if (c.fullRead) {
-      f.SpeedButton11->Click();
-    } else {
-      vcl::UserChoose(form_->Find<TListBox>("ListBox1"), 0);
-    }
-    Settle();
-    EXPECT_EQ(term_.PendingFaults(), 0u);
-    EXPECT_TRUE(Images(f) == image) << "the image changed";
-    EXPECT_TRUE(MenusEnabled(true));
-    EXPECT_EQ(Group1Shows(), before);
-    EXPECT_EQ(WorkShown(7), 1);
-    EXPECT_EQ(WorkShown(8), 1);
-    EXPECT_FALSE(Messages().empty());
-    for (const String& m : Messages()) EXPECT_EQ(m, "Терминал не отвечает");
+  HeldCase([&] {
+    sim::Slave& m5 = AddM5();
+    struct Case {
+      const char* name;
+      void (FailedRead::*fail)(int);
+      int at;
+      bool fullRead;
+    };
+    const Case cases[] = {
+        {"full read, copy of 256-375 for 356-475", &FailedRead::CopyThenSilence, 4, true},
+        {"full read, last block unanswered", &FailedRead::SilenceAt, 8, true},
+        {"group-1 page read, second range unanswered", &FailedRead::SilenceAt, 2, false},
+    };
+    TForm1& f = *form_;
+    std::vector<uint16_t> held;
     {
       auto lock = term_.Lock();
-      std::copy(held.begin(), held.end(), m5.regs.begin() + 300);
+      held.assign(m5.regs.begin() + 300, m5.regs.begin() + 310);
     }
-  }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      term_.ClearFaults();
+      OpenAddress(3);
+      ASSERT_EQ(f.DeviceType, DevM5);
+      const std::vector<std::string> before = Group1Shows();
+      EXPECT_EQ(WorkShown(7), 1);
+      EXPECT_EQ(WorkShown(8), 1);
+      const std::vector<uint16_t> image = Images(f);
+      ASSERT_TRUE(MenusEnabled(true));
+      {
+        // Only the block a page read takes first holds news.
+        auto lock = term_.Lock();
+        for (int r = 300; r < 310; ++r) m5.regs[r] = static_cast<uint16_t>(0x5000 + r);
+      }
+      vcl::ResetTestHooks();
+      vcl::SetModalResponder(window_test::AnswerOk);
+      (this->*c.fail)(c.at);
+      if (c.fullRead) {
+        f.SpeedButton11->Click();
+      } else {
+        vcl::UserChoose(form_->Find<TListBox>("ListBox1"), 0);
+      }
+      Settle();
+      EXPECT_EQ(term_.PendingFaults(), 0u);
+      EXPECT_TRUE(Images(f) == image) << "the image changed";
+      EXPECT_TRUE(MenusEnabled(true));
+      EXPECT_EQ(Group1Shows(), before);
+      EXPECT_EQ(WorkShown(7), 1);
+      EXPECT_EQ(WorkShown(8), 1);
+      EXPECT_FALSE(Messages().empty());
+      for (const String& m : Messages()) EXPECT_EQ(m, "Терминал не отвечает");
+      {
+        auto lock = term_.Lock();
+        std::copy(held.begin(), held.end(), m5.regs.begin() + 300);
+      }
+    }
+  });
 }
 
 // The opening's full read fails: nothing of it stays, and the pages show
 // what a full read that failed at its first block shows.
 TEST_F(FailedRead, AnOpeningWhoseFullReadFailsKeepsOnlyTheOpeningRead) {
-  sim::Slave& m5 = AddM5();
-  std::vector<uint16_t> identity;
-  {
-    auto lock = term_.Lock();
-    identity.assign(m5.regs.begin(), m5.regs.begin() + 21);
-  }
-  TForm1& f = *form_;
-  std::vector<std::string> nothingRead;
-  // The opening read is request 1, the full read's blocks 2 to 9.
-  for (const bool copy : {false, true}) {
-    SCOPED_TRACE(copy ? "copy of 256-375 for 356-475" : "first block unanswered");
-    OpenAddress(3);
-    ASSERT_TRUE(MenusEnabled(true));
-    term_.ClearFaults();
-    if (copy)
-      CopyThenSilence(5);
-    else
-      SilenceAt(2);
-    OpenAddress(3);
-    EXPECT_EQ(term_.PendingFaults(), 0u);
-    ASSERT_EQ(f.DeviceType, DevM5);
-    const std::vector<uint16_t> image = Images(f);
-    ASSERT_EQ(image.size(), 2u * FullImageRegs);
-    for (uint32_t r = 0; r < FullImageRegs; ++r) {
-      const uint16_t expected = r < identity.size() ? identity[r] : 0;
-      ASSERT_EQ(image[r], expected) << r;
-      ASSERT_EQ(image[FullImageRegs + r], expected) << r;
+  HeldCase([&] {
+    sim::Slave& m5 = AddM5();
+    std::vector<uint16_t> identity;
+    {
+      auto lock = term_.Lock();
+      identity.assign(m5.regs.begin(), m5.regs.begin() + 21);
     }
-    EXPECT_TRUE(MenusEnabled(false));
-    const std::vector<std::string> shown = Group1Shows();
-    if (copy)
-      EXPECT_EQ(shown, nothingRead);
-    else
-      nothingRead = shown;
-    term_.ClearFaults();
-  }
+    TForm1& f = *form_;
+    std::vector<std::string> nothingRead;
+    // The opening read is request 1, the full read's blocks 2 to 9.
+    for (const bool copy : {false, true}) {
+      SCOPED_TRACE(copy ? "copy of 256-375 for 356-475" : "first block unanswered");
+      OpenAddress(3);
+      ASSERT_TRUE(MenusEnabled(true));
+      term_.ClearFaults();
+      if (copy)
+        CopyThenSilence(5);
+      else
+        SilenceAt(2);
+      OpenAddress(3);
+      EXPECT_EQ(term_.PendingFaults(), 0u);
+      ASSERT_EQ(f.DeviceType, DevM5);
+      const std::vector<uint16_t> image = Images(f);
+      ASSERT_EQ(image.size(), 2u * FullImageRegs);
+      for (uint32_t r = 0; r < FullImageRegs; ++r) {
+        const uint16_t expected = r < identity.size() ? identity[r] : 0;
+        ASSERT_EQ(image[r], expected) << r;
+        ASSERT_EQ(image[FullImageRegs + r], expected) << r;
+      }
+      EXPECT_TRUE(MenusEnabled(false));
+      const std::vector<std::string> shown = Group1Shows();
+      if (copy)
+        EXPECT_EQ(shown, nothingRead);
+      else
+        nothingRead = shown;
+      term_.ClearFaults();
+    }
+  });
 }
 
 // Good, failed, good openings of an M5: the failed full read says so at
@@ -237,79 +241,83 @@ TEST_F(FailedRead, AnOpeningWhoseFullReadFailsKeepsOnlyTheOpeningRead) {
 // block sent), shows the pages as the first did, enables the settings-file
 // items and reports nothing, nor does the page read after it.
 TEST_F(FailedRead, AFailedOpeningSaysSoAtOnceAndTheNextOneStartsClean) {
-  AddM5();
-  TForm1& f = *form_;
-  struct Case {
-    const char* name;
-    void (FailedRead::*fail)(int);
-    int at;  // the read request that fails; the opening read is the first
-  };
-  const Case cases[] = {
-      {"copy of 256-375 for 356-475, its real reply 200 ms behind", &FailedRead::CopyThenHeld, 5},
-      {"copy of 256-375 for 356-475, then silence", &FailedRead::CopyThenSilence, 5},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    vcl::ResetTestHooks();
-    vcl::SetModalResponder(window_test::AnswerOk);
-    term_.ClearFaults();
-    OpenAddress(3);
-    ASSERT_EQ(Messages(), std::vector<String>{});
-    ASSERT_TRUE(MenusEnabled(true));
-    const std::vector<std::string> good = Group1Shows();
-    ASSERT_TRUE(f.PageControl1->SelectPageByUser(0));
-    Settle();
+  HeldCase([&] {
+    AddM5();
+    TForm1& f = *form_;
+    struct Case {
+      const char* name;
+      void (FailedRead::*fail)(int);
+      int at;  // the read request that fails; the opening read is the first
+    };
+    const Case cases[] = {
+        {"copy of 256-375 for 356-475, its real reply 200 ms behind", &FailedRead::CopyThenHeld, 5},
+        {"copy of 256-375 for 356-475, then silence", &FailedRead::CopyThenSilence, 5},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      vcl::ResetTestHooks();
+      vcl::SetModalResponder(window_test::AnswerOk);
+      term_.ClearFaults();
+      OpenAddress(3);
+      ASSERT_EQ(Messages(), std::vector<String>{});
+      ASSERT_TRUE(MenusEnabled(true));
+      const std::vector<std::string> good = Group1Shows();
+      ASSERT_TRUE(f.PageControl1->SelectPageByUser(0));
+      Settle();
 
-    const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
-    (this->*c.fail)(c.at);
-    OpenAddress(3);
-    EXPECT_EQ(term_.PendingFaults(), 0u);
-    EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
-    EXPECT_EQ(f.ThreadError, 0);
-    EXPECT_TRUE(MenusEnabled(false));
-    if (c.fail == &FailedRead::CopyThenHeld) UntilHeldRepliesSent(writes, requests);
+      const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
+      (this->*c.fail)(c.at);
+      OpenAddress(3);
+      EXPECT_EQ(term_.PendingFaults(), 0u);
+      EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+      EXPECT_EQ(f.ThreadError, 0);
+      EXPECT_TRUE(MenusEnabled(false));
+      if (c.fail == &FailedRead::CopyThenHeld) UntilHeldRepliesSent(writes, requests);
 
-    term_.ClearFaults();
-    vcl::ResetTestHooks();
-    vcl::SetModalResponder(window_test::AnswerOk);
-    term_.ClearLog();
-    OpenAddress(3);
-    std::vector<std::pair<int, int>> whole = FullM5Read();
-    whole.insert(whole.begin(), {0, 21});  // the opening read
-    EXPECT_EQ(Reads(), whole);
-    EXPECT_TRUE(MenusEnabled(true));
-    EXPECT_EQ(Group1Shows(), good);
-    EXPECT_EQ(Messages(), std::vector<String>{});
-    ASSERT_TRUE(f.PageControl1->SelectPageByUser(0));
-    Settle();
-  }
+      term_.ClearFaults();
+      vcl::ResetTestHooks();
+      vcl::SetModalResponder(window_test::AnswerOk);
+      term_.ClearLog();
+      OpenAddress(3);
+      std::vector<std::pair<int, int>> whole = FullM5Read();
+      whole.insert(whole.begin(), {0, 21});  // the opening read
+      EXPECT_EQ(Reads(), whole);
+      EXPECT_TRUE(MenusEnabled(true));
+      EXPECT_EQ(Group1Shows(), good);
+      EXPECT_EQ(Messages(), std::vector<String>{});
+      ASSERT_TRUE(f.PageControl1->SelectPageByUser(0));
+      Settle();
+    }
+  });
 }
 
 // "Обновить" pressed after an opening whose full read failed reads the
 // terminal whole again.
 TEST_F(FailedRead, RefreshAfterAFailedOpeningRunsItsRead) {
-  AddM5();
-  TForm1& f = *form_;
-  OpenAddress(3);
-  ASSERT_TRUE(MenusEnabled(true));
-  const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
-  CopyThenHeld(5);
-  OpenAddress(3);
-  ASSERT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
-  ASSERT_TRUE(MenusEnabled(false));
-  UntilHeldRepliesSent(writes, requests);
-  if (f.Device->LinkLost)
-    GTEST_SKIP() << "the machine held the simulator past the read window: the link is latched as lost, "
-                    "and a refresh on it rightly sends nothing";
-  term_.ClearFaults();
-  vcl::ResetTestHooks();
-  vcl::SetModalResponder(window_test::AnswerOk);
-  term_.ClearLog();
-  f.SpeedButton11->Click();
-  Settle();
-  EXPECT_EQ(Reads(), FullM5Read());
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  EXPECT_TRUE(MenusEnabled(true));
+  HeldCase([&] {
+    AddM5();
+    TForm1& f = *form_;
+    OpenAddress(3);
+    ASSERT_TRUE(MenusEnabled(true));
+    const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
+    CopyThenHeld(5);
+    OpenAddress(3);
+    ASSERT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+    ASSERT_TRUE(MenusEnabled(false));
+    UntilHeldRepliesSent(writes, requests);
+    if (f.Device->LinkLost)
+      GTEST_SKIP() << "the machine held the simulator past the read window: the link is latched as lost, "
+                      "and a refresh on it rightly sends nothing";
+    term_.ClearFaults();
+    vcl::ResetTestHooks();
+    vcl::SetModalResponder(window_test::AnswerOk);
+    term_.ClearLog();
+    f.SpeedButton11->Click();
+    Settle();
+    EXPECT_EQ(Reads(), FullM5Read());
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    EXPECT_TRUE(MenusEnabled(true));
+  });
 }
 
 struct OpenedCase {
@@ -332,57 +340,59 @@ class SettingsFileMenus : public FailedRead, public ::testing::WithParamInterfac
 // disabled, and choosing them does nothing; the next good opening enables
 // them.
 TEST_P(SettingsFileMenus, FollowOnlyAReadOfTheWholeImage) {
-  const OpenedCase& c = GetParam();
-  TForm1& f = *form_;
-  sim::Slave& slave = term_.AddVariant(3, c.model);
-  {
-    auto lock = term_.Lock();
-    slave.regs[18] = 0;
-  }
-  OpenAddress(3);
-  ASSERT_EQ(Messages(), std::vector<String>{});
-  ASSERT_TRUE(MenusEnabled(true));
-  struct Failure {
-    const char* name;
-    int at;
-  };
-  const Failure failures[] = {
-      {"opening read unanswered", 1},
-      {"full read's second block unanswered", 3},
-      {"full read's last block unanswered", 0},
-  };
-  for (const Failure& fail : failures) {
-    SCOPED_TRACE(fail.name);
-    vcl::ResetTestHooks();
-    vcl::SetModalResponder(window_test::AnswerOk);
-    term_.ClearLog();
-    if (fail.at > 0) {
-      SilenceAt(fail.at);
-    } else {
-      // Counted on a good opening: its last read request.
-      OpenAddress(3);
-      ASSERT_TRUE(MenusEnabled(true));
-      int reads = 0;
-      for (const sim::Frame& frame : term_.Log())
-        if (frame.fromMaster && !frame.garbage && frame.bytes.size() > 1 && frame.bytes[1] == kRead) ++reads;
-      SilenceAt(reads);
+  HeldCase([&] {
+    const OpenedCase& c = GetParam();
+    TForm1& f = *form_;
+    sim::Slave& slave = term_.AddVariant(3, c.model);
+    {
+      auto lock = term_.Lock();
+      slave.regs[18] = 0;
     }
     OpenAddress(3);
-    EXPECT_EQ(term_.PendingFaults(), 0u);
-    // Said at once, whichever read failed.
-    EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
-    EXPECT_TRUE(MenusEnabled(false));
-    vcl::ResetTestHooks();
-    vcl::SetModalResponder(window_test::AnswerOk);
-    for (TMenuItem* item : {f.N6, f.N5, f.Excel1}) item->Click();
-    Settle();
-    EXPECT_TRUE(vcl::FileDialogs().empty());
-    EXPECT_EQ(Messages(), std::vector<String>{});
+    ASSERT_EQ(Messages(), std::vector<String>{});
+    ASSERT_TRUE(MenusEnabled(true));
+    struct Failure {
+      const char* name;
+      int at;
+    };
+    const Failure failures[] = {
+        {"opening read unanswered", 1},
+        {"full read's second block unanswered", 3},
+        {"full read's last block unanswered", 0},
+    };
+    for (const Failure& fail : failures) {
+      SCOPED_TRACE(fail.name);
+      vcl::ResetTestHooks();
+      vcl::SetModalResponder(window_test::AnswerOk);
+      term_.ClearLog();
+      if (fail.at > 0) {
+        SilenceAt(fail.at);
+      } else {
+        // Counted on a good opening: its last read request.
+        OpenAddress(3);
+        ASSERT_TRUE(MenusEnabled(true));
+        int reads = 0;
+        for (const sim::Frame& frame : term_.Log())
+          if (frame.fromMaster && !frame.garbage && frame.bytes.size() > 1 && frame.bytes[1] == kRead) ++reads;
+        SilenceAt(reads);
+      }
+      OpenAddress(3);
+      EXPECT_EQ(term_.PendingFaults(), 0u);
+      // Said at once, whichever read failed.
+      EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+      EXPECT_TRUE(MenusEnabled(false));
+      vcl::ResetTestHooks();
+      vcl::SetModalResponder(window_test::AnswerOk);
+      for (TMenuItem* item : {f.N6, f.N5, f.Excel1}) item->Click();
+      Settle();
+      EXPECT_TRUE(vcl::FileDialogs().empty());
+      EXPECT_EQ(Messages(), std::vector<String>{});
 
-    term_.ClearFaults();
-    OpenAddress(3);
-    EXPECT_TRUE(MenusEnabled(true));
-  }
+      term_.ClearFaults();
+      OpenAddress(3);
+      EXPECT_TRUE(MenusEnabled(true));
+    }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, SettingsFileMenus, ::testing::ValuesIn(kOpened),
@@ -392,18 +402,20 @@ INSTANTIATE_TEST_SUITE_P(Variants, SettingsFileMenus, ::testing::ValuesIn(kOpene
 // enables the items, also after a real opening failed; switching emulation
 // off disables them.
 TEST_F(FailedRead, EmulatedTerminalsEnableTheItemsAsBefore) {
-  AddM5();
-  TForm1& f = *form_;
-  OpenAddress(3);
-  ASSERT_TRUE(MenusEnabled(true));
-  SilenceAt(3);
-  OpenAddress(3);
-  ASSERT_TRUE(MenusEnabled(false));
-  ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("M5 3 трансформатора"));
-  EXPECT_TRUE(MenusEnabled(true));
-  f.Emul_Worck->Click();
-  ASSERT_EQ(f.EmulationMode, 0);
-  EXPECT_TRUE(MenusEnabled(false));
+  HeldCase([&] {
+    AddM5();
+    TForm1& f = *form_;
+    OpenAddress(3);
+    ASSERT_TRUE(MenusEnabled(true));
+    SilenceAt(3);
+    OpenAddress(3);
+    ASSERT_TRUE(MenusEnabled(false));
+    ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("M5 3 трансформатора"));
+    EXPECT_TRUE(MenusEnabled(true));
+    f.Emul_Worck->Click();
+    ASSERT_EQ(f.EmulationMode, 0);
+    EXPECT_TRUE(MenusEnabled(false));
+  });
 }
 
 }  // namespace

@@ -179,8 +179,10 @@ class ExportWindow : public WorkbookWindow {
     return h;
   }
   void Load(const char* button) {
-    form_->Find<TButton>(button)->Click();
-    Settle();
+    Exchange([&] {
+      form_->Find<TButton>(button)->Click();
+      Settle();
+    });
   }
   // Clicks the export button; the save dialog answers with name (a 1251
   // path), or is cancelled for an empty name. Later dialogs are cancelled.
@@ -209,109 +211,100 @@ class JournalExport : public ExportWindow, public ::testing::WithParamInterface<
 // nowhere else, bold and "@" only where the export sets them, size 8 inside
 // A1:AD200 for the fault journal and the default elsewhere; the widths.
 TEST_P(JournalExport, SheetShowsTheGridUnderTheHeader) {
-  const JournalCase& jc = GetParam();
-  sim::Slave& s = Open(jc.model);
-  {
-    auto lock = term_.Lock();
-    std::vector<sim::Record> records;
-    for (int n = 0; n < jc.records; ++n) records.push_back(jc.record(n));
-    (jc.journal == Journal::Fault ? s.faults : jc.journal == Journal::Event ? s.events : s.oltc) = records;
-  }
-  TForm1& f = *form_;
-  struct Layout {
-    const char *load, *save;
-    TStringGrid* grid;
-    std::vector<Expected> header;
-    int titleRow;   // sheet row of grid row 0 (0: the export's own titles)
-    int dataRow;    // sheet row of grid row 1
-    int columns;    // grid columns copied per data row
-    int titles;     // grid titles copied
-    std::vector<int> textColumns;
-    std::map<int, double> widths;
-    bool sized;
-  };
-  const HeaderTexts h = Header();
-  Layout l;
-  switch (jc.journal) {
-    case Journal::Fault: {
-      const bool wide = f.DeviceType == 8 || f.DeviceType == 10 || f.DeviceType == 11;
-      l = {"Reestr_Load", "SaveExcel", f.Reestr, FaultHeader(h, f.DeviceType), 8, 9, f.Reestr->ColCount(),
-           wide ? f.Reestr->ColCount() : 16, {4, 5}, FaultWidths(), true};
-      break;
+  HeldCase([&] {
+    const JournalCase& jc = GetParam();
+    sim::Slave& s = Open(jc.model);
+    {
+      auto lock = term_.Lock();
+      std::vector<sim::Record> records;
+      for (int n = 0; n < jc.records; ++n) records.push_back(jc.record(n));
+      (jc.journal == Journal::Fault ? s.faults : jc.journal == Journal::Event ? s.events : s.oltc) = records;
     }
-    case Journal::Event:
-      l = {"Reestr_Sb_Load", "SaveExcel_Sb", f.ReestrSb, EventHeader(h, f.DeviceType), 0, 12, 4, 0, {4},
-           {{1, Stored(5)}, {2, Stored(20)}, {3, Stored(40)}, {4, Stored(20)}}, false};
-      break;
-    case Journal::Switching:
-      l = {"Reestr_RPN_Load", "SaveExcel_RPN", f.Reestr_RPN, SwitchingHeader(h, f.DeviceType), 7, 8, 15, 15,
-           {4, 5}, {{1, Stored(25)}, {2, Stored(25)}, {3, Stored(25)}, {4, Stored(25)}, {5, Stored(25)}},
-           false};
-      break;
-  }
-  // A long read may miss a reply window on a heavily loaded machine ("Терминал
-  // не отвечает", and the link stays lost until the terminal is opened again);
-  // the export is what is tested here, so the terminal is opened and read again.
-  for (int attempt = 0; attempt < 3; ++attempt) {
+    TForm1& f = *form_;
+    struct Layout {
+      const char *load, *save;
+      TStringGrid* grid;
+      std::vector<Expected> header;
+      int titleRow;   // sheet row of grid row 0 (0: the export's own titles)
+      int dataRow;    // sheet row of grid row 1
+      int columns;    // grid columns copied per data row
+      int titles;     // grid titles copied
+      std::vector<int> textColumns;
+      std::map<int, double> widths;
+      bool sized;
+    };
+    const HeaderTexts h = Header();
+    Layout l;
+    switch (jc.journal) {
+      case Journal::Fault: {
+        const bool wide = f.DeviceType == 8 || f.DeviceType == 10 || f.DeviceType == 11;
+        l = {"Reestr_Load", "SaveExcel", f.Reestr, FaultHeader(h, f.DeviceType), 8, 9, f.Reestr->ColCount(),
+             wide ? f.Reestr->ColCount() : 16, {4, 5}, FaultWidths(), true};
+        break;
+      }
+      case Journal::Event:
+        l = {"Reestr_Sb_Load", "SaveExcel_Sb", f.ReestrSb, EventHeader(h, f.DeviceType), 0, 12, 4, 0, {4},
+             {{1, Stored(5)}, {2, Stored(20)}, {3, Stored(40)}, {4, Stored(20)}}, false};
+        break;
+      case Journal::Switching:
+        l = {"Reestr_RPN_Load", "SaveExcel_RPN", f.Reestr_RPN, SwitchingHeader(h, f.DeviceType), 7, 8, 15, 15,
+             {4, 5}, {{1, Stored(25)}, {2, Stored(25)}, {3, Stored(25)}, {4, Stored(25)}, {5, Stored(25)}},
+             false};
+        break;
+    }
+    // A read the terminal was held up in makes the case again (HeldCase).
     Load(l.load);
-    if (l.grid->RowCount() == jc.records + 1) break;
-    const std::vector<String> seen = Messages();
-    GTEST_LOG_(INFO) << "journal read incomplete (" << l.grid->RowCount() - 1 << " rows; "
-                     << (seen.empty() ? "" : U8(seen[0])) << "); opened and read again";
-    OpenAddress(3);
-    vcl::ResetTestHooks();
-    vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
-  }
-  ASSERT_EQ(l.grid->RowCount(), jc.records + 1);
-  Export(l.save, Path(jc.label));
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  EXPECT_TRUE(ReferencesEmpty());
-  EXPECT_FALSE(automation::testing::InstanceRunning());
+    ASSERT_EQ(l.grid->RowCount(), jc.records + 1);
+    Export(l.save, Path(jc.label));
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    EXPECT_TRUE(ReferencesEmpty());
+    EXPECT_FALSE(automation::testing::InstanceRunning());
 
-  const fs::path file = dir_ / (std::string(jc.label) + ".xlsx");
-  ASSERT_TRUE(fs::exists(file));
-  fs::copy_file(file, fs::path(workbook_test::ArtifactDir()) / file.filename(),
-                fs::copy_options::overwrite_existing);
-  const auto wb = ReadWorkbook(file.string());
-  ASSERT_TRUE(wb.Ok) << wb.Error;
-  ASSERT_EQ(wb.Sheets.size(), 1u);
-  const auto& sheet = wb.Sheets[0];
+    const fs::path file = dir_ / (std::string(jc.label) + ".xlsx");
+    ASSERT_TRUE(fs::exists(file));
+    fs::copy_file(file, fs::path(workbook_test::ArtifactDir()) / file.filename(),
+                  fs::copy_options::overwrite_existing);
+    const auto wb = ReadWorkbook(file.string());
+    ASSERT_TRUE(wb.Ok) << wb.Error;
+    ASSERT_EQ(wb.Sheets.size(), 1u);
+    const auto& sheet = wb.Sheets[0];
 
-  std::map<std::pair<int, int>, std::string> texts;
-  std::set<std::pair<int, int>> bold, textFormat;
-  for (const Expected& e : l.header) {
-    if (!e.text.empty()) texts[{e.row, e.col}] = U8(e.text);
-    if (e.bold) bold.insert({e.row, e.col});
-    if (e.textFormat) textFormat.insert({e.row, e.col});
-  }
-  for (int c = 0; c < l.titles; ++c)
-    if (!l.grid->Cells(c, 0).empty()) texts[{l.titleRow, c + 1}] = U8(l.grid->Cells(c, 0));
-  for (int r = 1; r < l.grid->RowCount(); ++r) {
-    const int row = l.dataRow + r - 1;
-    for (int c = 0; c < l.columns; ++c)
-      if (!l.grid->Cells(c, r).empty()) texts[{row, c + 1}] = U8(l.grid->Cells(c, r));
-    for (int c : l.textColumns) textFormat.insert({row, c});
-  }
-  std::map<std::pair<int, int>, std::string> found;
-  for (const auto& [at, cell] : sheet.Cells) {
-    SCOPED_TRACE(std::to_string(at.first) + "," + std::to_string(at.second));
-    if (!cell.Null) {
-      found[at] = cell.Value;
-      EXPECT_EQ(cell.Type, "s");
+    std::map<std::pair<int, int>, std::string> texts;
+    std::set<std::pair<int, int>> bold, textFormat;
+    for (const Expected& e : l.header) {
+      if (!e.text.empty()) texts[{e.row, e.col}] = U8(e.text);
+      if (e.bold) bold.insert({e.row, e.col});
+      if (e.textFormat) textFormat.insert({e.row, e.col});
     }
-    EXPECT_EQ(cell.Bold, bold.count(at) == 1);
-    EXPECT_EQ(cell.NumberFormat, textFormat.count(at) ? "@" : "General");
-    const bool inRange = at.first <= 200 && at.second <= 30;
-    EXPECT_EQ(cell.Size, l.sized && inRange ? 8 : 11);
-  }
-  EXPECT_EQ(found, texts);
-  for (const auto& at : textFormat) EXPECT_NE(sheet.Find(at.first, at.second), nullptr);
-  if (l.sized) {
-    EXPECT_NE(sheet.Find(200, 30), nullptr);
-  }
-  EXPECT_EQ(sheet.Widths, l.widths);
-  // The last record's row.
-  EXPECT_FALSE(sheet.Text(l.dataRow + jc.records - 1, 1).empty());
+    for (int c = 0; c < l.titles; ++c)
+      if (!l.grid->Cells(c, 0).empty()) texts[{l.titleRow, c + 1}] = U8(l.grid->Cells(c, 0));
+    for (int r = 1; r < l.grid->RowCount(); ++r) {
+      const int row = l.dataRow + r - 1;
+      for (int c = 0; c < l.columns; ++c)
+        if (!l.grid->Cells(c, r).empty()) texts[{row, c + 1}] = U8(l.grid->Cells(c, r));
+      for (int c : l.textColumns) textFormat.insert({row, c});
+    }
+    std::map<std::pair<int, int>, std::string> found;
+    for (const auto& [at, cell] : sheet.Cells) {
+      SCOPED_TRACE(std::to_string(at.first) + "," + std::to_string(at.second));
+      if (!cell.Null) {
+        found[at] = cell.Value;
+        EXPECT_EQ(cell.Type, "s");
+      }
+      EXPECT_EQ(cell.Bold, bold.count(at) == 1);
+      EXPECT_EQ(cell.NumberFormat, textFormat.count(at) ? "@" : "General");
+      const bool inRange = at.first <= 200 && at.second <= 30;
+      EXPECT_EQ(cell.Size, l.sized && inRange ? 8 : 11);
+    }
+    EXPECT_EQ(found, texts);
+    for (const auto& at : textFormat) EXPECT_NE(sheet.Find(at.first, at.second), nullptr);
+    if (l.sized) {
+      EXPECT_NE(sheet.Find(200, 30), nullptr);
+    }
+    EXPECT_EQ(sheet.Widths, l.widths);
+    // The last record's row.
+    EXPECT_FALSE(sheet.Text(l.dataRow + jc.records - 1, 1).empty());
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Journals, JournalExport, ::testing::ValuesIn(JournalCases()),
@@ -319,160 +312,166 @@ INSTANTIATE_TEST_SUITE_P(Journals, JournalExport, ::testing::ValuesIn(JournalCas
 
 // Header values, one export per row, through the event journal page.
 TEST_F(ExportWindow, HeaderValues) {
-  Open("VT23-MN5");
-  Load("Reestr_Sb_Load");
-  TForm1& f = *form_;
-  struct Row {
-    const char* label;
-    std::map<unsigned, uint16_t> regs;
-    int row, col;
-    String text;
-  } rows[] = {
-      {"serial 65536", {{13, 1}, {14, 0}}, 7, 3, "65536"},
-      {"serial 2147483648", {{13, 0x8000}, {14, 0}}, 7, 3, "2147483648"},
-      {"serial 4294967295", {{13, 0xFFFF}, {14, 0xFFFF}}, 7, 3, "4294967295"},
-      {"zero byte ends the name", {{0, 0x4142}, {1, 0x4300}, {2, 0x4445}}, 1, 3, "ABC"},
-      {"zero specification text", {{6, 0}, {7, 0}, {8, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 0}}, 6, 3, ""},
-      {"date from the local clock", {}, 8, 3, kClockText},
-  };
-  int n = 0;
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.label);
-    for (const auto& [reg, v] : r.regs) f.Device->RegImage[reg] = v;
-    const String name = "header" + std::to_string(++n);
-    Export("SaveExcel_Sb", Path(name));
-    const auto wb = ReadWorkbook((dir_ / (name + ".xlsx")).string());
-    ASSERT_TRUE(wb.Ok) << wb.Error;
-    EXPECT_EQ(wb.Sheets[0].Text(r.row, r.col), U8(r.text));
-  }
-  EXPECT_EQ(Messages(), std::vector<String>{});
+  HeldCase([&] {
+    Open("VT23-MN5");
+    Load("Reestr_Sb_Load");
+    TForm1& f = *form_;
+    struct Row {
+      const char* label;
+      std::map<unsigned, uint16_t> regs;
+      int row, col;
+      String text;
+    } rows[] = {
+        {"serial 65536", {{13, 1}, {14, 0}}, 7, 3, "65536"},
+        {"serial 2147483648", {{13, 0x8000}, {14, 0}}, 7, 3, "2147483648"},
+        {"serial 4294967295", {{13, 0xFFFF}, {14, 0xFFFF}}, 7, 3, "4294967295"},
+        {"zero byte ends the name", {{0, 0x4142}, {1, 0x4300}, {2, 0x4445}}, 1, 3, "ABC"},
+        {"zero specification text", {{6, 0}, {7, 0}, {8, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 0}}, 6, 3, ""},
+        {"date from the local clock", {}, 8, 3, kClockText},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.label);
+      for (const auto& [reg, v] : r.regs) f.Device->RegImage[reg] = v;
+      const String name = "header" + std::to_string(++n);
+      Export("SaveExcel_Sb", Path(name));
+      const auto wb = ReadWorkbook((dir_ / (name + ".xlsx")).string());
+      ASSERT_TRUE(wb.Ok) << wb.Error;
+      EXPECT_EQ(wb.Sheets[0].Text(r.row, r.col), U8(r.text));
+    }
+    EXPECT_EQ(Messages(), std::vector<String>{});
+  });
 }
 
 // What the user sees and what reaches the disk when something fails.
 TEST_F(ExportWindow, Failures) {
-  Open("VT23-MN5");
-  Load("Reestr_Sb_Load");
-  TForm1& f = *form_;
-  const String other = "Не забудьте сохранить сделанные изменения !";
-  struct Row {
-    const char* label;
-    std::function<void()> arrange;
-    std::vector<String> dialogAnswers;  // names given to the save dialogs, in turn
-    std::vector<String> messages;
-    std::vector<String> files;          // what the directory holds afterwards
-    std::function<void()> check;
-  };
-  const fs::path existing = dir_ / "old.xlsx";
-  test_support::RefusedFolderAccess::MakeTraversable(dir_.string());
-  std::optional<test_support::RefusedFolderAccess> refused;
-  Row rows[] = {
-      {"dialog cancelled", [] {}, {}, {}, {}, [] { EXPECT_FALSE(automation::testing::InstanceRunning()); }},
-      {"not installed", [] { automation::testing::SetInstalled(false); }, {Path("a")},
-       {"Невозможно открыть Microsoft Excel! Возможно этого приложения на компьютере не установлено.",
-        "Ошибка открытия книги Microsoft Excel!"},
-       {},
-       [] {
-         for (const auto& m : vcl::MessageBoxes()) {
-           EXPECT_EQ(m.Caption, "Ошибка");
-           EXPECT_EQ(m.Flags & 0xF0, MB_ICONERROR);
-         }
-       }},
-      {"failing write of the save", [] { automation::testing::FailNextSaveWrite(); }, {Path("b")},
-       {"Не удалось сохранить файл " + Path("b.xlsx") + ": на диске нет места.", other}, {},
-       [] { EXPECT_FALSE(automation::testing::InstanceRunning()); }},
-      {"failed save, saved on the second try", [] { automation::testing::FailNextSaveWrite(); },
-       {Path("c"), Path("d")}, {"Не удалось сохранить файл " + Path("c.xlsx") + ": на диске нет места.", other},
-       {"d.xlsx"},
-       [&] { EXPECT_EQ(automation::testing::SavedPaths(), std::vector<String>{Path("d.xlsx")}); }},
-      {"refused replacement",
-       [&] {
-         std::ofstream(existing, std::ios::binary) << "old bytes";
-         vcl::SetMessageBoxResponder([](const vcl::MessageBoxRecord& m) {
-           return m.Flags & MB_YESNO ? IDNO : IDOK;
-         });
-       },
-       {Path("old.xls")},
-       // The user's own "Нет" is no failure: no error box, only the reminder.
-       {"Файл " + Path("old.xlsx") + " уже существует. Заменить?", other},
-       {"old.xlsx"},
-       [&] {
-         EXPECT_EQ(Bytes(existing), "old bytes");
-         for (const auto& m : vcl::MessageBoxes()) EXPECT_NE(m.Flags & 0xF0, MB_ICONERROR) << m.Text;
-       }},
-      {"folder that refuses new files",
-       [&] {
-         fs::create_directory(dir_ / "ro");
-         refused.emplace((dir_ / "ro").string());
-       },
-       {Path("ro/x")},
-       {"Не удалось сохранить файл " + Path("ro/x.xlsx") + ": " + platform::SystemErrorText(EACCES) + ".", other},
-       {"ro"},
-       [&] {
-         refused.reset();
-         fs::remove_all(dir_ / "ro");
-       }},
-      {"failing column width", [] { automation::testing::FailMember("ColumnWidth", "Нет доступа к столбцу"); },
-       {Path("e")}, {"Нет доступа к столбцу."}, {},
-       [] { EXPECT_FALSE(automation::testing::InstanceRunning()); }},
-      {"failing close", [] { automation::testing::FailMember("Close", "Занято"); }, {Path("g")},
-       {"Не забудьте сами закрыть Excel."}, {"g.xlsx"}, [] {}},
-      {"running instance with another workbook", [] { automation::testing::StartRunningInstanceWithWorkbook(); },
-       {Path("h")}, {}, {"h.xlsx"},
-       [&] {
-         EXPECT_EQ(automation::testing::SavedPaths(), std::vector<String>{Path("h.xlsx")});
-         const auto books = automation::testing::RunningWorkbooks();
-         ASSERT_EQ(books.size(), 1u);
-         EXPECT_FALSE(books[0].Saved);
-         EXPECT_EQ(automation::testing::ActiveSheetCorner(), automation::testing::StartedWorkbookCorner());
-         const auto wb = ReadWorkbook((dir_ / "h.xlsx").string());
-         ASSERT_TRUE(wb.Ok) << wb.Error;
-         EXPECT_EQ(wb.Sheets[0].Text(1, 2), U8("Журнал событий"));
-       }},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.label);
-    for (const auto& e : fs::directory_iterator(dir_))
-      if (e.path().extension() == ".xlsx") fs::remove(e.path());
-    vcl::ResetTestHooks();
-    automation::testing::Reset();
-    r.arrange();
-    AnswerDialogs(r.dialogAnswers);
-    f.Find<TButton>("SaveExcel_Sb")->Click();
-    EXPECT_EQ(Messages(), r.messages);
-    std::vector<String> files;
-    for (const auto& e : fs::directory_iterator(dir_))
-      if (e.path().filename() != "settings.ini") files.push_back(platform::Utf8ToCp1251(e.path().filename().string()));
-    std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, r.files);
-    EXPECT_TRUE(ReferencesEmpty());
-    r.check();
-  }
+  HeldCase([&] {
+    Open("VT23-MN5");
+    Load("Reestr_Sb_Load");
+    TForm1& f = *form_;
+    const String other = "Не забудьте сохранить сделанные изменения !";
+    struct Row {
+      const char* label;
+      std::function<void()> arrange;
+      std::vector<String> dialogAnswers;  // names given to the save dialogs, in turn
+      std::vector<String> messages;
+      std::vector<String> files;          // what the directory holds afterwards
+      std::function<void()> check;
+    };
+    const fs::path existing = dir_ / "old.xlsx";
+    test_support::RefusedFolderAccess::MakeTraversable(dir_.string());
+    std::optional<test_support::RefusedFolderAccess> refused;
+    Row rows[] = {
+        {"dialog cancelled", [] {}, {}, {}, {}, [] { EXPECT_FALSE(automation::testing::InstanceRunning()); }},
+        {"not installed", [] { automation::testing::SetInstalled(false); }, {Path("a")},
+         {"Невозможно открыть Microsoft Excel! Возможно этого приложения на компьютере не установлено.",
+          "Ошибка открытия книги Microsoft Excel!"},
+         {},
+         [] {
+           for (const auto& m : vcl::MessageBoxes()) {
+             EXPECT_EQ(m.Caption, "Ошибка");
+             EXPECT_EQ(m.Flags & 0xF0, MB_ICONERROR);
+           }
+         }},
+        {"failing write of the save", [] { automation::testing::FailNextSaveWrite(); }, {Path("b")},
+         {"Не удалось сохранить файл " + Path("b.xlsx") + ": на диске нет места.", other}, {},
+         [] { EXPECT_FALSE(automation::testing::InstanceRunning()); }},
+        {"failed save, saved on the second try", [] { automation::testing::FailNextSaveWrite(); },
+         {Path("c"), Path("d")}, {"Не удалось сохранить файл " + Path("c.xlsx") + ": на диске нет места.", other},
+         {"d.xlsx"},
+         [&] { EXPECT_EQ(automation::testing::SavedPaths(), std::vector<String>{Path("d.xlsx")}); }},
+        {"refused replacement",
+         [&] {
+           std::ofstream(existing, std::ios::binary) << "old bytes";
+           vcl::SetMessageBoxResponder([](const vcl::MessageBoxRecord& m) {
+             return m.Flags & MB_YESNO ? IDNO : IDOK;
+           });
+         },
+         {Path("old.xls")},
+         // The user's own "Нет" is no failure: no error box, only the reminder.
+         {"Файл " + Path("old.xlsx") + " уже существует. Заменить?", other},
+         {"old.xlsx"},
+         [&] {
+           EXPECT_EQ(Bytes(existing), "old bytes");
+           for (const auto& m : vcl::MessageBoxes()) EXPECT_NE(m.Flags & 0xF0, MB_ICONERROR) << m.Text;
+         }},
+        {"folder that refuses new files",
+         [&] {
+           fs::create_directory(dir_ / "ro");
+           refused.emplace((dir_ / "ro").string());
+         },
+         {Path("ro/x")},
+         {"Не удалось сохранить файл " + Path("ro/x.xlsx") + ": " + platform::SystemErrorText(EACCES) + ".", other},
+         {"ro"},
+         [&] {
+           refused.reset();
+           fs::remove_all(dir_ / "ro");
+         }},
+        {"failing column width", [] { automation::testing::FailMember("ColumnWidth", "Нет доступа к столбцу"); },
+         {Path("e")}, {"Нет доступа к столбцу."}, {},
+         [] { EXPECT_FALSE(automation::testing::InstanceRunning()); }},
+        {"failing close", [] { automation::testing::FailMember("Close", "Занято"); }, {Path("g")},
+         {"Не забудьте сами закрыть Excel."}, {"g.xlsx"}, [] {}},
+        {"running instance with another workbook", [] { automation::testing::StartRunningInstanceWithWorkbook(); },
+         {Path("h")}, {}, {"h.xlsx"},
+         [&] {
+           EXPECT_EQ(automation::testing::SavedPaths(), std::vector<String>{Path("h.xlsx")});
+           const auto books = automation::testing::RunningWorkbooks();
+           ASSERT_EQ(books.size(), 1u);
+           EXPECT_FALSE(books[0].Saved);
+           EXPECT_EQ(automation::testing::ActiveSheetCorner(), automation::testing::StartedWorkbookCorner());
+           const auto wb = ReadWorkbook((dir_ / "h.xlsx").string());
+           ASSERT_TRUE(wb.Ok) << wb.Error;
+           EXPECT_EQ(wb.Sheets[0].Text(1, 2), U8("Журнал событий"));
+         }},
+    };
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.label);
+      for (const auto& e : fs::directory_iterator(dir_))
+        if (e.path().extension() == ".xlsx") fs::remove(e.path());
+      vcl::ResetTestHooks();
+      automation::testing::Reset();
+      r.arrange();
+      AnswerDialogs(r.dialogAnswers);
+      f.Find<TButton>("SaveExcel_Sb")->Click();
+      EXPECT_EQ(Messages(), r.messages);
+      std::vector<String> files;
+      for (const auto& e : fs::directory_iterator(dir_))
+        if (e.path().filename() != "settings.ini") files.push_back(platform::Utf8ToCp1251(e.path().filename().string()));
+      std::sort(files.begin(), files.end());
+      EXPECT_EQ(files, r.files);
+      EXPECT_TRUE(ReferencesEmpty());
+      r.check();
+    }
+  });
 }
 
 // The dialog's name as the file on disk: only the newer format is written.
 TEST_F(ExportWindow, FileNames) {
-  Open("VT23-MN5");
-  Load("Reestr_Sb_Load");
-  struct Row {
-    String given, written;
-  } rows[] = {
-      {"none", "none.xlsx"},
-      {"old.xls", "old.xlsx"},
-      {"upper.XLSX", "upper.XLSX"},
-      {"журнал событий 05.03.2024", "журнал событий 05.03.2024.xlsx"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.given);
-    Export("SaveExcel_Sb", Path(r.given));
-    EXPECT_EQ(automation::testing::SavedPaths().back(), Path(r.written));
-    const auto wb = ReadWorkbook((dir_ / U8(r.written)).string());
-    ASSERT_TRUE(wb.Ok) << wb.Error;
-    EXPECT_EQ(wb.Sheets[0].Text(1, 2), U8("Журнал событий"));
-  }
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  EXPECT_EQ(form_->SaveDialog2->Filter(), "Excel (*.xls,*.xlsx)|*.xls;*.xlsx");
-  EXPECT_EQ(vcl::DefaultExt(*form_->SaveDialog2), "");
-  EXPECT_EQ(form_->SaveDialog2->InitialDir(), "");
+  HeldCase([&] {
+    Open("VT23-MN5");
+    Load("Reestr_Sb_Load");
+    struct Row {
+      String given, written;
+    } rows[] = {
+        {"none", "none.xlsx"},
+        {"old.xls", "old.xlsx"},
+        {"upper.XLSX", "upper.XLSX"},
+        {"журнал событий 05.03.2024", "журнал событий 05.03.2024.xlsx"},
+    };
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.given);
+      Export("SaveExcel_Sb", Path(r.given));
+      EXPECT_EQ(automation::testing::SavedPaths().back(), Path(r.written));
+      const auto wb = ReadWorkbook((dir_ / U8(r.written)).string());
+      ASSERT_TRUE(wb.Ok) << wb.Error;
+      EXPECT_EQ(wb.Sheets[0].Text(1, 2), U8("Журнал событий"));
+    }
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    EXPECT_EQ(form_->SaveDialog2->Filter(), "Excel (*.xls,*.xlsx)|*.xls;*.xlsx");
+    EXPECT_EQ(vcl::DefaultExt(*form_->SaveDialog2), "");
+    EXPECT_EQ(form_->SaveDialog2->InitialDir(), "");
+  });
 }
 
 }  // namespace

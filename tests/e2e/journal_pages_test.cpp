@@ -211,105 +211,111 @@ std::vector<VariantRow> VariantRows() {
 class FaultJournalVariant : public JournalWindow, public ::testing::WithParamInterface<VariantRow> {};
 
 TEST_P(FaultJournalVariant, RecordShowsInItsColumns) {
-  const VariantRow& v = GetParam();
-  sim::Slave& s = Open(v.model);
-  SetFaults(s, {v.record()});
-  TForm1& f = *form_;
-  f.Reestr->SetCells(1, 1, "old");
-  Click("Reestr_Load");
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  EXPECT_EQ(f.Reestr->RowCount(), 2);
-  for (const auto& [col, text] : v.cells) EXPECT_EQ(f.Reestr->Cells(col, 1), text) << "column " << col;
-  EXPECT_EQ(f.Reestr->Cells(1, 1), kTime);
-  EXPECT_TRUE(f.Find<TButton>("SaveExcel")->Enabled());
-  EXPECT_FALSE(f.Find<TLabel>("Reestr_Load_L")->Visible());
+  HeldCase([&] {
+    const VariantRow& v = GetParam();
+    sim::Slave& s = Open(v.model);
+    SetFaults(s, {v.record()});
+    TForm1& f = *form_;
+    f.Reestr->SetCells(1, 1, "old");
+    Click("Reestr_Load");
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    EXPECT_EQ(f.Reestr->RowCount(), 2);
+    for (const auto& [col, text] : v.cells) EXPECT_EQ(f.Reestr->Cells(col, 1), text) << "column " << col;
+    EXPECT_EQ(f.Reestr->Cells(1, 1), kTime);
+    EXPECT_TRUE(f.Find<TButton>("SaveExcel")->Enabled());
+    EXPECT_FALSE(f.Find<TLabel>("Reestr_Load_L")->Visible());
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, FaultJournalVariant, ::testing::ValuesIn(VariantRows()),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(JournalWindow, RequestPairsByVariant) {
-  struct Case {
-    const char* model;
-    uint8_t length;
-    std::vector<std::pair<int, int>> pairs;
-  };
-  const Case cases[] = {
-      {"VT23-M5", 36, {{0, 0}, {0, 1}, {0, 2}}},
-      {"VT23-J3", 38, {{0, 0}, {1, 1}, {2, 1}}},
-      {"VT23-FR5", 70, {{0, 0}, {1, 1}, {2, 1}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.model);
-    sim::Slave& s = Open(c.model);
-    SetFaults(s, Many(c.length, 2, 1));
-    term_.ClearLog();
-    Click("Reestr_Load");
-    EXPECT_EQ(Pairs(0x20), c.pairs);
-  }
+  HeldCase([&] {
+    struct Case {
+      const char* model;
+      uint8_t length;
+      std::vector<std::pair<int, int>> pairs;
+    };
+    const Case cases[] = {
+        {"VT23-M5", 36, {{0, 0}, {0, 1}, {0, 2}}},
+        {"VT23-J3", 38, {{0, 0}, {1, 1}, {2, 1}}},
+        {"VT23-FR5", 70, {{0, 0}, {1, 1}, {2, 1}}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.model);
+      sim::Slave& s = Open(c.model);
+      SetFaults(s, Many(c.length, 2, 1));
+      term_.ClearLog();
+      Click("Reestr_Load");
+      EXPECT_EQ(Pairs(0x20), c.pairs);
+    }
+  });
 }
 
 TEST_F(JournalWindow, CountsAndFailures) {
-  struct Case {
-    const char* label;
-    int records;
-    int failAt;  // request number that gets the fault (0: none; 1: the count)
-    int rowCount;
-    bool exportEnabled;
-    bool message;
-    sim::Fault fault = sim::Fault::Silence;
-  };
-  const Case cases[] = {
-      {"Empty", 0, 0, 2, false, false},
-      {"Hundred", 100, 0, 101, true, false},
-      {"HundredAndOne", 101, 0, 2, false, false},
-      // A reply sent twice in one burst is no record; nor is a copy that comes
-      // in front of the next reply. Any row before may be shifted: none of
-      // this read's rows stays.
-      {"Record3Twice", 5, 4, 4, false, true, sim::Fault::Twice},
-      {"Record2AgainBeforeRecord3", 5, 3, 4, false, true, sim::Fault::Again},
-      {"CountTwice", 5, 1, 4, false, true, sim::Fault::Twice},
-      {"CountWithOneByteMore", 5, 1, 4, false, true, sim::Fault::GarbageAfter},
-      // Silence latches the link: last. The row before a record that fails
-      // may be a copy taken in its place: record 1 stays.
-      {"SilentAtRecord3", 5, 4, 2, false, true},
-      {"SilentCount", 5, 1, 4, false, true},
-  };
-  sim::Slave& s = Open("VT23-J3");
-  TForm1& f = *form_;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    // Rows of an earlier read: four rows with a marker.
-    f.Reestr->SetRowCount(4);
-    for (int r = 1; r < 4; ++r) f.Reestr->SetCells(2, r, "old");
-    f.Find<TButton>("SaveExcel")->SetEnabled(false);
-    SetFaults(s, Many(38, c.records, 1));
-    if (c.failAt > 0) {
-      if (c.failAt > 1) term_.InjectFault({.kind = sim::Fault::None, .count = c.failAt - 1, .onlyFunction = 0x20});
-      term_.InjectFault({.kind = c.fault, .count = 1, .onlyFunction = 0x20, .garbage = {0x00}});
+  HeldCase([&] {
+    struct Case {
+      const char* label;
+      int records;
+      int failAt;  // request number that gets the fault (0: none; 1: the count)
+      int rowCount;
+      bool exportEnabled;
+      bool message;
+      sim::Fault fault = sim::Fault::Silence;
+    };
+    const Case cases[] = {
+        {"Empty", 0, 0, 2, false, false},
+        {"Hundred", 100, 0, 101, true, false},
+        {"HundredAndOne", 101, 0, 2, false, false},
+        // A reply sent twice in one burst is no record; nor is a copy that comes
+        // in front of the next reply. Any row before may be shifted: none of
+        // this read's rows stays.
+        {"Record3Twice", 5, 4, 4, false, true, sim::Fault::Twice},
+        {"Record2AgainBeforeRecord3", 5, 3, 4, false, true, sim::Fault::Again},
+        {"CountTwice", 5, 1, 4, false, true, sim::Fault::Twice},
+        {"CountWithOneByteMore", 5, 1, 4, false, true, sim::Fault::GarbageAfter},
+        // Silence latches the link: last. The row before a record that fails
+        // may be a copy taken in its place: record 1 stays.
+        {"SilentAtRecord3", 5, 4, 2, false, true},
+        {"SilentCount", 5, 1, 4, false, true},
+    };
+    sim::Slave& s = Open("VT23-J3");
+    TForm1& f = *form_;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.label);
+      // Rows of an earlier read: four rows with a marker.
+      f.Reestr->SetRowCount(4);
+      for (int r = 1; r < 4; ++r) f.Reestr->SetCells(2, r, "old");
+      f.Find<TButton>("SaveExcel")->SetEnabled(false);
+      SetFaults(s, Many(38, c.records, 1));
+      if (c.failAt > 0) {
+        if (c.failAt > 1) term_.InjectFault({.kind = sim::Fault::None, .count = c.failAt - 1, .onlyFunction = 0x20});
+        term_.InjectFault({.kind = c.fault, .count = 1, .onlyFunction = 0x20, .garbage = {0x00}});
+      }
+      Click("Reestr_Load");
+      term_.ClearFaults();
+      EXPECT_EQ(f.Reestr->RowCount(), c.rowCount);
+      EXPECT_EQ(f.Find<TButton>("SaveExcel")->Enabled(), c.exportEnabled);
+      EXPECT_FALSE(f.Find<TLabel>("Reestr_Load_L")->Visible());
+      EXPECT_EQ(Messages(), c.message ? std::vector<String>{"Терминал не отвечает"} : std::vector<String>{});
+      if (c.records == 0 || c.records == 101) {
+        EXPECT_EQ(f.Reestr->Cells(2, 1), "Нет событий");
+        EXPECT_EQ(f.Reestr->Cells(1, 1), "");
+      } else if (c.failAt == 1 || c.fault != sim::Fault::Silence) {
+        EXPECT_EQ(f.Reestr->Cells(2, 1), "old");
+        EXPECT_EQ(f.Reestr->Cells(2, 3), "old");
+      } else {
+        EXPECT_EQ(f.Reestr->Cells(2, 1), "ЗМН1");
+        EXPECT_EQ(f.Reestr->Cells(0, c.rowCount - 1), std::to_string(c.rowCount - 1));
+      }
+      if (c.message) {
+        EXPECT_EQ(f.AutoUpdate, 0);
+      }
+      vcl::ResetTestHooks();
+      vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
     }
-    Click("Reestr_Load");
-    term_.ClearFaults();
-    EXPECT_EQ(f.Reestr->RowCount(), c.rowCount);
-    EXPECT_EQ(f.Find<TButton>("SaveExcel")->Enabled(), c.exportEnabled);
-    EXPECT_FALSE(f.Find<TLabel>("Reestr_Load_L")->Visible());
-    EXPECT_EQ(Messages(), c.message ? std::vector<String>{"Терминал не отвечает"} : std::vector<String>{});
-    if (c.records == 0 || c.records == 101) {
-      EXPECT_EQ(f.Reestr->Cells(2, 1), "Нет событий");
-      EXPECT_EQ(f.Reestr->Cells(1, 1), "");
-    } else if (c.failAt == 1 || c.fault != sim::Fault::Silence) {
-      EXPECT_EQ(f.Reestr->Cells(2, 1), "old");
-      EXPECT_EQ(f.Reestr->Cells(2, 3), "old");
-    } else {
-      EXPECT_EQ(f.Reestr->Cells(2, 1), "ЗМН1");
-      EXPECT_EQ(f.Reestr->Cells(0, c.rowCount - 1), std::to_string(c.rowCount - 1));
-    }
-    if (c.message) {
-      EXPECT_EQ(f.AutoUpdate, 0);
-    }
-    vcl::ResetTestHooks();
-    vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
-  }
+  });
 }
 
 // The terminal answers record 3's request with a copy of record 2 and holds
@@ -320,116 +326,124 @@ TEST_F(JournalWindow, CountsAndFailures) {
 // (past the read window): the next record finds no reply, and the copy's row
 // goes with it.
 TEST_F(JournalWindow, ACopyAheadOfTheRealReplyLeavesNoWrongRow) {
-  sim::Slave& s = Open("VT23-J3");
-  TForm1& f = *form_;
-  term_.SetWireBaud(19200);
-  std::vector<sim::Record> records;
-  for (uint8_t n = 1; n <= 5; ++n) records.push_back(sim::MakeFaultRecord(38, {24, 3, n, 12, 30, 1, 0}, 1));
-  SetFaults(s, records);
-  for (const int apartMs : {1, 20, 200, 400}) {
-    const std::string what = std::to_string(apartMs) + " ms";
-    SCOPED_TRACE(what);
-    // A terminal that a loaded machine holds up past the read interval is
-    // one the rule cannot catch: such a try says nothing and is made again.
-    held::TryWhileHeld(what, [&]() -> held::Try {
-      f.Reestr->SetRowCount(4);
-      for (int r = 1; r < 4; ++r) f.Reestr->SetCells(1, r, "old");
-      const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
-      term_.ClearLog();
-      term_.InjectFault({.kind = sim::Fault::None, .count = 2, .onlyFunction = 0x20});
-      term_.InjectFault({.kind = sim::Fault::Again, .onlyFunction = 0x20, .apart = std::chrono::milliseconds(apartMs)});
-      sim::HeldBounds bounds;
-      {
-        held::RequestClock clock;
-        Click("Reestr_Load");
-        bounds = clock.Bounds(19200);
-      }
-      bounds.apart = std::chrono::milliseconds(apartMs);
-      bounds.lateBehind = std::chrono::milliseconds(20);
-      term_.ClearFaults();
-      const std::vector<String> messages = Messages();
-      vcl::ResetTestHooks();
-      vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
-      // The held reply has gone out before the next read.
-      if (!term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, std::chrono::seconds(5)))
-        return "the terminal had not sent the held reply 5 s after the read";
-      if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
-      EXPECT_EQ(messages, std::vector<String>{"Терминал не отвечает"});
-      EXPECT_FALSE(f.Find<TButton>("SaveExcel")->Enabled());
-      for (int r = 1; r < f.Reestr->RowCount(); ++r) {
-        const String cell = f.Reestr->Cells(1, r);
-        if (cell == "old") continue;
-        EXPECT_NE(apartMs, 20) << "row " << r << " stayed: " << cell;
-        char own[16];
-        std::snprintf(own, sizeof own, "%02d/", r);
-        EXPECT_EQ(cell.substr(0, 3), own) << "row " << r;
-      }
-      if (apartMs == 20) {
-        EXPECT_EQ(f.Reestr->RowCount(), 4);
-      }
-      if (apartMs >= 200) {
-        EXPECT_LE(f.Reestr->RowCount(), 4);
-      }
-      return std::nullopt;
-    });
-  }
-  term_.SetWireBaud(0);
+  HeldCase([&] {
+    sim::Slave& s = Open("VT23-J3");
+    TForm1& f = *form_;
+    term_.SetWireBaud(19200);
+    std::vector<sim::Record> records;
+    for (uint8_t n = 1; n <= 5; ++n) records.push_back(sim::MakeFaultRecord(38, {24, 3, n, 12, 30, 1, 0}, 1));
+    SetFaults(s, records);
+    for (const int apartMs : {1, 20, 200, 400}) {
+      const std::string what = std::to_string(apartMs) + " ms";
+      SCOPED_TRACE(what);
+      // A terminal that a loaded machine holds up past the read interval is
+      // one the rule cannot catch: such a try says nothing and is made again.
+      held::TryWhileHeld(what, [&]() -> held::Try {
+        f.Reestr->SetRowCount(4);
+        for (int r = 1; r < 4; ++r) f.Reestr->SetCells(1, r, "old");
+        const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
+        term_.ClearLog();
+        term_.InjectFault({.kind = sim::Fault::None, .count = 2, .onlyFunction = 0x20});
+        term_.InjectFault({.kind = sim::Fault::Again, .onlyFunction = 0x20, .apart = std::chrono::milliseconds(apartMs)});
+        sim::HeldBounds bounds;
+        {
+          held::RequestClock clock;
+          Click("Reestr_Load");
+          bounds = clock.Bounds(19200);
+        }
+        bounds.apart = std::chrono::milliseconds(apartMs);
+        bounds.lateBehind = std::chrono::milliseconds(20);
+        term_.ClearFaults();
+        const std::vector<String> messages = Messages();
+        vcl::ResetTestHooks();
+        vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
+        // The held reply has gone out before the next read.
+        if (!term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, std::chrono::seconds(5)))
+          return "the terminal had not sent the held reply 5 s after the read";
+        if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
+        EXPECT_EQ(messages, std::vector<String>{"Терминал не отвечает"});
+        EXPECT_FALSE(f.Find<TButton>("SaveExcel")->Enabled());
+        for (int r = 1; r < f.Reestr->RowCount(); ++r) {
+          const String cell = f.Reestr->Cells(1, r);
+          if (cell == "old") continue;
+          EXPECT_NE(apartMs, 20) << "row " << r << " stayed: " << cell;
+          char own[16];
+          std::snprintf(own, sizeof own, "%02d/", r);
+          EXPECT_EQ(cell.substr(0, 3), own) << "row " << r;
+        }
+        if (apartMs == 20) {
+          EXPECT_EQ(f.Reestr->RowCount(), 4);
+        }
+        if (apartMs >= 200) {
+          EXPECT_LE(f.Reestr->RowCount(), 4);
+        }
+        return std::nullopt;
+      });
+    }
+    term_.SetWireBaud(0);
+  });
 }
 
 TEST_F(JournalWindow, M57ZeroSequenceRatioFollowsTheSpecificationText) {
-  for (const char first : {'2', '3'}) {
-    SCOPED_TRACE(first);
-    sim::Slave& s = term_.AddVariant(3, "VT23-M57");
-    {
-      auto lock = term_.Lock();
-      s.SetText(6, std::string(1, first) + "-5A-220V-50Hz", 14);
+  HeldCase([&] {
+    for (const char first : {'2', '3'}) {
+      SCOPED_TRACE(first);
+      sim::Slave& s = term_.AddVariant(3, "VT23-M57");
+      {
+        auto lock = term_.Lock();
+        s.SetText(6, std::string(1, first) + "-5A-220V-50Hz", 14);
+      }
+      OpenAddress(3);
+      vcl::ResetTestHooks();
+      auto r = sim::MakeFaultRecord(38, kStamp, 1);
+      Word(r, sim::kLongHead, 25, 120);
+      Word(r, sim::kLongHead, 29, 40);
+      Word(r, sim::kLongHead, 31, 10);
+      SetFaults(s, {r});
+      Click("Reestr_Load");
+      EXPECT_EQ(form_->Reestr->Cells(8, 1), first == '2' ? "1,2" : "4,8");
     }
-    OpenAddress(3);
-    vcl::ResetTestHooks();
-    auto r = sim::MakeFaultRecord(38, kStamp, 1);
-    Word(r, sim::kLongHead, 25, 120);
-    Word(r, sim::kLongHead, 29, 40);
-    Word(r, sim::kLongHead, 31, 10);
-    SetFaults(s, {r});
-    Click("Reestr_Load");
-    EXPECT_EQ(form_->Reestr->Cells(8, 1), first == '2' ? "1,2" : "4,8");
-  }
+  });
 }
 
 TEST_F(JournalWindow, OlderRecordsLeaveNothingBehind) {
-  sim::Slave& s = Open("VT23-M5");
-  TForm1& f = *form_;
-  auto withCurve = [](uint8_t curve, uint8_t cause) {
-    auto r = sim::MakeFaultRecord(36, kStamp, cause);
-    Byte(r, sim::kShortHead, 38, curve);
-    return r;
-  };
-  SetFaults(s, {withCurve(2, 1), withCurve(2, 1)});
-  Click("Reestr_Load");
-  ASSERT_EQ(f.Reestr->Cells(13, 2), "Сильно инверс.");
-  SetFaults(s, {withCurve(9, 1), withCurve(2, 9)});
-  Click("Reestr_Load");
-  EXPECT_EQ(f.Reestr->Cells(13, 1), "");
-  EXPECT_EQ(f.Reestr->Cells(2, 2), "АПВ1-1");
-  EXPECT_EQ(f.Reestr->Cells(13, 2), "");
-  EXPECT_EQ(f.Reestr->Cells(5, 2), "");
+  HeldCase([&] {
+    sim::Slave& s = Open("VT23-M5");
+    TForm1& f = *form_;
+    auto withCurve = [](uint8_t curve, uint8_t cause) {
+      auto r = sim::MakeFaultRecord(36, kStamp, cause);
+      Byte(r, sim::kShortHead, 38, curve);
+      return r;
+    };
+    SetFaults(s, {withCurve(2, 1), withCurve(2, 1)});
+    Click("Reestr_Load");
+    ASSERT_EQ(f.Reestr->Cells(13, 2), "Сильно инверс.");
+    SetFaults(s, {withCurve(9, 1), withCurve(2, 9)});
+    Click("Reestr_Load");
+    EXPECT_EQ(f.Reestr->Cells(13, 1), "");
+    EXPECT_EQ(f.Reestr->Cells(2, 2), "АПВ1-1");
+    EXPECT_EQ(f.Reestr->Cells(13, 2), "");
+    EXPECT_EQ(f.Reestr->Cells(5, 2), "");
+  });
 }
 
 TEST_F(JournalWindow, MN5DistanceMarker) {
-  sim::Slave& s = Open("VT23-MN5");
-  auto r = sim::MakeFaultRecord(68, kStamp, 1);
-  Word(r, sim::kLongHead, 70, 65535);
-  auto q = sim::MakeFaultRecord(68, kStamp, 92);
-  Byte(q, sim::kLongHead, 69, 0x02);
-  Word(q, sim::kLongHead, 67, 52);
-  SetFaults(s, {r, q});
-  Click("Reestr_Load");
-  EXPECT_EQ(form_->Reestr->Cells(33, 1), "L > Max");
-  EXPECT_EQ(form_->Reestr->Cells(27, 1), "Независимая");
-  // Breaker failure of group 2: no characteristic, no operating time.
-  EXPECT_EQ(form_->Reestr->Cells(2, 2), "УРОВ 1-2");
-  EXPECT_EQ(form_->Reestr->Cells(26, 2), "");
-  EXPECT_EQ(form_->Reestr->Cells(27, 2), "");
+  HeldCase([&] {
+    sim::Slave& s = Open("VT23-MN5");
+    auto r = sim::MakeFaultRecord(68, kStamp, 1);
+    Word(r, sim::kLongHead, 70, 65535);
+    auto q = sim::MakeFaultRecord(68, kStamp, 92);
+    Byte(q, sim::kLongHead, 69, 0x02);
+    Word(q, sim::kLongHead, 67, 52);
+    SetFaults(s, {r, q});
+    Click("Reestr_Load");
+    EXPECT_EQ(form_->Reestr->Cells(33, 1), "L > Max");
+    EXPECT_EQ(form_->Reestr->Cells(27, 1), "Независимая");
+    // Breaker failure of group 2: no characteristic, no operating time.
+    EXPECT_EQ(form_->Reestr->Cells(2, 2), "УРОВ 1-2");
+    EXPECT_EQ(form_->Reestr->Cells(26, 2), "");
+    EXPECT_EQ(form_->Reestr->Cells(27, 2), "");
+  });
 }
 
 sim::Record Switching(uint8_t cause, uint8_t mode) {
@@ -442,50 +456,54 @@ sim::Record Switching(uint8_t cause, uint8_t mode) {
 }
 
 TEST_F(JournalWindow, SwitchingJournal) {
-  sim::Slave& s = Open("VT23-J7");
-  TForm1& f = *form_;
-  SetOltc(s, {Switching(0x13, 0x12), Switching(0x04, 0x05)});
-  term_.ClearLog();
-  Click("Reestr_RPN_Load");
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  EXPECT_EQ(Pairs(0x17), (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 1}}));
-  EXPECT_EQ(f.Reestr_RPN->RowCount(), 3);
-  EXPECT_EQ(vcl::RowTexts(f.Reestr_RPN, 1),
-            (std::vector<String>{"1", kTime, "Перекл. на больше автомат. ", "11111", "10000000", "10,51", "0",
-                                 "0", "0", "Автомат", "U1 с конт. U2", "100", "0", "0", "65535"}));
-  EXPECT_EQ(f.Reestr_RPN->Cells(2, 2), "Перекл. на меньше");
-  EXPECT_EQ(f.Reestr_RPN->Cells(10, 2), "");
-  EXPECT_TRUE(f.Find<TButton>("SaveExcel_RPN")->Enabled());
-  EXPECT_FALSE(f.Find<TLabel>("Reestr_RPN_Load_L")->Visible());
+  HeldCase([&] {
+    sim::Slave& s = Open("VT23-J7");
+    TForm1& f = *form_;
+    SetOltc(s, {Switching(0x13, 0x12), Switching(0x04, 0x05)});
+    term_.ClearLog();
+    Click("Reestr_RPN_Load");
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    EXPECT_EQ(Pairs(0x17), (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 1}}));
+    EXPECT_EQ(f.Reestr_RPN->RowCount(), 3);
+    EXPECT_EQ(vcl::RowTexts(f.Reestr_RPN, 1),
+              (std::vector<String>{"1", kTime, "Перекл. на больше автомат. ", "11111", "10000000", "10,51", "0",
+                                   "0", "0", "Автомат", "U1 с конт. U2", "100", "0", "0", "65535"}));
+    EXPECT_EQ(f.Reestr_RPN->Cells(2, 2), "Перекл. на меньше");
+    EXPECT_EQ(f.Reestr_RPN->Cells(10, 2), "");
+    EXPECT_TRUE(f.Find<TButton>("SaveExcel_RPN")->Enabled());
+    EXPECT_FALSE(f.Find<TLabel>("Reestr_RPN_Load_L")->Visible());
+  });
 }
 
 TEST_F(JournalWindow, SwitchingCountsAndFailure) {
-  sim::Slave& s = Open("VT23-J7");
-  TForm1& f = *form_;
-  struct Case {
-    const char* label;
-    int records;
-    int failAt;
-    int rowCount;
-  };
-  const Case cases[] = {{"Fifty", 50, 0, 51}, {"FiftyOne", 51, 0, 2}, {"SilentAtRecord3", 5, 4, 2}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    std::vector<sim::Record> v(static_cast<size_t>(c.records), Switching(0x00, 0x00));
-    SetOltc(s, v);
-    if (c.failAt > 0) {
-      term_.InjectFault({.kind = sim::Fault::None, .count = c.failAt - 1, .onlyFunction = 0x17});
-      term_.InjectFault({.kind = sim::Fault::Silence, .count = 1, .onlyFunction = 0x17});
+  HeldCase([&] {
+    sim::Slave& s = Open("VT23-J7");
+    TForm1& f = *form_;
+    struct Case {
+      const char* label;
+      int records;
+      int failAt;
+      int rowCount;
+    };
+    const Case cases[] = {{"Fifty", 50, 0, 51}, {"FiftyOne", 51, 0, 2}, {"SilentAtRecord3", 5, 4, 2}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.label);
+      std::vector<sim::Record> v(static_cast<size_t>(c.records), Switching(0x00, 0x00));
+      SetOltc(s, v);
+      if (c.failAt > 0) {
+        term_.InjectFault({.kind = sim::Fault::None, .count = c.failAt - 1, .onlyFunction = 0x17});
+        term_.InjectFault({.kind = sim::Fault::Silence, .count = 1, .onlyFunction = 0x17});
+      }
+      Click("Reestr_RPN_Load");
+      term_.ClearFaults();
+      EXPECT_EQ(f.Reestr_RPN->RowCount(), c.rowCount);
+      EXPECT_EQ(f.Reestr_RPN->Cells(2, 1), c.records > 50 ? "Нет событий" : "Перекл. на меньше ТУ по USB");
+      EXPECT_TRUE(f.Find<TButton>("SaveExcel_RPN")->Enabled());
+      EXPECT_EQ(Messages(), c.failAt ? std::vector<String>{"Терминал не отвечает"} : std::vector<String>{});
+      vcl::ResetTestHooks();
+      vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
     }
-    Click("Reestr_RPN_Load");
-    term_.ClearFaults();
-    EXPECT_EQ(f.Reestr_RPN->RowCount(), c.rowCount);
-    EXPECT_EQ(f.Reestr_RPN->Cells(2, 1), c.records > 50 ? "Нет событий" : "Перекл. на меньше ТУ по USB");
-    EXPECT_TRUE(f.Find<TButton>("SaveExcel_RPN")->Enabled());
-    EXPECT_EQ(Messages(), c.failAt ? std::vector<String>{"Терминал не отвечает"} : std::vector<String>{});
-    vcl::ResetTestHooks();
-    vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
-  }
+  });
 }
 
 // What the user starts on a journal page or the oscillogram list, with its
@@ -563,71 +581,73 @@ std::chrono::steady_clock::time_point LastReplyWritten(const std::vector<sim::Fr
 // the count reply 10 ms after it fails the read ("Терминал не отвечает", the
 // grid as it was) instead of showing an empty journal.
 TEST_F(JournalWindow, AnEmptyReadEndsWithTheQuietToo) {
-  struct Case {
-    Reading reading;
-    int count;
-  };
-  // One opening per terminal (the cases of one model together).
-  const Case cases[] = {
-      {kFaults, 0}, {kFaults, 101}, {kEvents, 0}, {kEvents, 201}, {kOscList, 0}, {kSwitchings, 0}, {kSwitchings, 51},
-  };
-  term_.SetWireBaud(19200);
-  const char* opened = nullptr;
-  sim::Slave* slave = nullptr;
-  for (const Case& c : cases) {
-    const Reading& r = c.reading;
-    if (!opened || std::string(opened) != r.model) {
-      slave = OpenWhole(term_, r.model, [this] { OpenAddress(3); });
-      if (!slave) return;
-      opened = r.model;
-    }
-    Fill(term_, *slave, r, c.count);
-    TForm1& f = *form_;
-    TStringGrid* grid = f.Find<TStringGrid>(r.grid);
-    ASSERT_NE(grid, nullptr) << r.grid;
-    for (const bool byteAfter : {true, false}) {
-      SCOPED_TRACE(std::string(r.label) + ", count " + std::to_string(c.count) + (byteAfter ? ", byte after" : ""));
-      // A terminal a loaded machine held up past the quiet says nothing: again.
-      held::TryWhileHeld(std::string(r.label) + ", count " + std::to_string(c.count), [&]() -> held::Try {
-        grid->SetRowCount(3);
-        for (int row = 1; row < 3; ++row)
-          for (int col = 0; col < grid->ColCount(); ++col) grid->SetCells(col, row, "old");
-        if (byteAfter)
-          term_.InjectFault({.kind = sim::Fault::GarbageAfter, .onlyFunction = r.function, .garbage = {0x00},
-                             .apart = std::chrono::milliseconds(10)});
-        term_.ClearLog();
-        sim::HeldBounds bounds;
-        {
-          held::RequestClock clock;
-          Click(r.button);
-          bounds = clock.Bounds(19200);
-        }
-        // The byte 10 ms after the reply, 30 ms late, would come after the quiet.
-        bounds.apart = std::chrono::milliseconds(10);
-        bounds.lateBehind = std::chrono::milliseconds(30);
-        term_.ClearFaults();
-        const std::vector<String> messages = Messages();
-        vcl::ResetTestHooks();
-        vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
-        if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
-        EXPECT_EQ(Pairs(r.function).size(), 1u);
-        if (byteAfter) {
-          EXPECT_EQ(messages, std::vector<String>{"Терминал не отвечает"});
-          for (int col = 0; col < grid->ColCount(); ++col) EXPECT_EQ(grid->Cells(col, 1), "old") << col;
-        } else {
-          EXPECT_EQ(messages, std::vector<String>{});
-          EXPECT_EQ(grid->RowCount(), 2);
-          EXPECT_EQ(grid->Cells(1, 1), "");
-          EXPECT_EQ(grid->Cells(0, 1), "");
-          if (r.function != 0x14) {
-            EXPECT_EQ(grid->Cells(2, 1), "Нет событий");
+  HeldCase([&] {
+    struct Case {
+      Reading reading;
+      int count;
+    };
+    // One opening per terminal (the cases of one model together).
+    const Case cases[] = {
+        {kFaults, 0}, {kFaults, 101}, {kEvents, 0}, {kEvents, 201}, {kOscList, 0}, {kSwitchings, 0}, {kSwitchings, 51},
+    };
+    term_.SetWireBaud(19200);
+    const char* opened = nullptr;
+    sim::Slave* slave = nullptr;
+    for (const Case& c : cases) {
+      const Reading& r = c.reading;
+      if (!opened || std::string(opened) != r.model) {
+        slave = OpenWhole(term_, r.model, [this] { OpenAddress(3); });
+        if (!slave) return;
+        opened = r.model;
+      }
+      Fill(term_, *slave, r, c.count);
+      TForm1& f = *form_;
+      TStringGrid* grid = f.Find<TStringGrid>(r.grid);
+      ASSERT_NE(grid, nullptr) << r.grid;
+      for (const bool byteAfter : {true, false}) {
+        SCOPED_TRACE(std::string(r.label) + ", count " + std::to_string(c.count) + (byteAfter ? ", byte after" : ""));
+        // A terminal a loaded machine held up past the quiet says nothing: again.
+        held::TryWhileHeld(std::string(r.label) + ", count " + std::to_string(c.count), [&]() -> held::Try {
+          grid->SetRowCount(3);
+          for (int row = 1; row < 3; ++row)
+            for (int col = 0; col < grid->ColCount(); ++col) grid->SetCells(col, row, "old");
+          if (byteAfter)
+            term_.InjectFault({.kind = sim::Fault::GarbageAfter, .onlyFunction = r.function, .garbage = {0x00},
+                               .apart = std::chrono::milliseconds(10)});
+          term_.ClearLog();
+          sim::HeldBounds bounds;
+          {
+            held::RequestClock clock;
+            Click(r.button);
+            bounds = clock.Bounds(19200);
           }
-        }
-        return std::nullopt;
-      });
+          // The byte 10 ms after the reply, 30 ms late, would come after the quiet.
+          bounds.apart = std::chrono::milliseconds(10);
+          bounds.lateBehind = std::chrono::milliseconds(30);
+          term_.ClearFaults();
+          const std::vector<String> messages = Messages();
+          vcl::ResetTestHooks();
+          vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
+          if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
+          EXPECT_EQ(Pairs(r.function).size(), 1u);
+          if (byteAfter) {
+            EXPECT_EQ(messages, std::vector<String>{"Терминал не отвечает"});
+            for (int col = 0; col < grid->ColCount(); ++col) EXPECT_EQ(grid->Cells(col, 1), "old") << col;
+          } else {
+            EXPECT_EQ(messages, std::vector<String>{});
+            EXPECT_EQ(grid->RowCount(), 2);
+            EXPECT_EQ(grid->Cells(1, 1), "");
+            EXPECT_EQ(grid->Cells(0, 1), "");
+            if (r.function != 0x14) {
+              EXPECT_EQ(grid->Cells(2, 1), "Нет событий");
+            }
+          }
+          return std::nullopt;
+        });
+      }
     }
-  }
-  term_.SetWireBaud(0);
+    term_.SetWireBaud(0);
+  });
 }
 
 // A journal is done, and its rows offered for export, only once the line has
@@ -635,212 +655,224 @@ TEST_F(JournalWindow, AnEmptyReadEndsWithTheQuietToo) {
 // and a byte within the quiet fails the fault journal's read without the
 // button ever coming back.
 TEST_F(JournalWindow, TheExportButtonWaitsForTheQuiet) {
-  term_.SetWireBaud(19200);
-  const char* opened = nullptr;
-  sim::Slave* slave = nullptr;
-  for (const Reading& r : {kFaults, kEvents, kSwitchings}) {
-    if (!opened || std::string(opened) != r.model) {
-      slave = OpenWhole(term_, r.model, [this] { OpenAddress(3); });
-      if (!slave) return;
-      opened = r.model;
-    }
-    constexpr int Records = 3;
-    Fill(term_, *slave, r, Records);
-    TForm1& f = *form_;
-    TButton* exportButton = f.Find<TButton>(r.exportButton);
-    TLabel* status = f.Find<TLabel>(r.statusLabel);
-    for (const bool byteAfter : {false, true}) {
-      if (byteAfter && r.function != 0x20) continue;
-      SCOPED_TRACE(std::string(r.label) + (byteAfter ? ", byte 30 ms after the last reply" : ""));
-      held::TryWhileHeld(std::string(r.label) + (byteAfter ? ", byte after" : ""), [&]() -> held::Try {
-        exportButton->SetEnabled(false);
-        if (byteAfter) {
-          term_.InjectFault({.kind = sim::Fault::None, .count = Records, .onlyFunction = r.function});
-          term_.InjectFault({.kind = sim::Fault::GarbageAfter, .onlyFunction = r.function, .garbage = {0x00},
-                             .apart = std::chrono::milliseconds(30)});
-        }
-        term_.ClearLog();
-        std::optional<std::chrono::steady_clock::time_point> offered;
-        sim::HeldBounds bounds;
-        {
-          held::RequestClock clock;
-          f.Find<TButton>(r.button)->Click();
-          EXPECT_TRUE(vcl::RunUntil(
-              [&] {
-                if (!offered && exportButton->Enabled()) offered = std::chrono::steady_clock::now();
-                // Done once the page has the outcome: the label goes then.
-                return f.ThreadBusy == 0 && !status->Visible();
-              },
-              30000));
-          Settle();
-          bounds = clock.Bounds(19200);
-        }
-        // The byte 30 ms after the reply, 15 ms late, would come after the quiet.
-        bounds.apart = std::chrono::milliseconds(30);
-        bounds.lateBehind = std::chrono::milliseconds(15);
-        term_.ClearFaults();
-        const std::vector<String> messages = Messages();
-        vcl::ResetTestHooks();
-        vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
-        const std::vector<sim::Frame> log = term_.Log();
-        if (auto why = sim::HeldUp(log, bounds)) return why;
-        EXPECT_EQ(Pairs(r.function).size(), 1u + Records);
-        EXPECT_FALSE(status->Visible());
-        if (byteAfter) {
-          EXPECT_FALSE(offered.has_value()) << "offered before the quiet had decided";
-          EXPECT_FALSE(exportButton->Enabled());
-          EXPECT_EQ(messages, std::vector<String>{"Терминал не отвечает"});
-        } else {
-          EXPECT_TRUE(offered.has_value());
-          if (offered) {
-            EXPECT_GE(*offered - LastReplyWritten(log), std::chrono::milliseconds(49));
+  HeldCase([&] {
+    term_.SetWireBaud(19200);
+    const char* opened = nullptr;
+    sim::Slave* slave = nullptr;
+    for (const Reading& r : {kFaults, kEvents, kSwitchings}) {
+      if (!opened || std::string(opened) != r.model) {
+        slave = OpenWhole(term_, r.model, [this] { OpenAddress(3); });
+        if (!slave) return;
+        opened = r.model;
+      }
+      constexpr int Records = 3;
+      Fill(term_, *slave, r, Records);
+      TForm1& f = *form_;
+      TButton* exportButton = f.Find<TButton>(r.exportButton);
+      TLabel* status = f.Find<TLabel>(r.statusLabel);
+      for (const bool byteAfter : {false, true}) {
+        if (byteAfter && r.function != 0x20) continue;
+        SCOPED_TRACE(std::string(r.label) + (byteAfter ? ", byte 30 ms after the last reply" : ""));
+        held::TryWhileHeld(std::string(r.label) + (byteAfter ? ", byte after" : ""), [&]() -> held::Try {
+          exportButton->SetEnabled(false);
+          if (byteAfter) {
+            term_.InjectFault({.kind = sim::Fault::None, .count = Records, .onlyFunction = r.function});
+            term_.InjectFault({.kind = sim::Fault::GarbageAfter, .onlyFunction = r.function, .garbage = {0x00},
+                               .apart = std::chrono::milliseconds(30)});
           }
-          EXPECT_EQ(messages, std::vector<String>{});
-        }
-        return std::nullopt;
-      });
+          term_.ClearLog();
+          std::optional<std::chrono::steady_clock::time_point> offered;
+          sim::HeldBounds bounds;
+          {
+            held::RequestClock clock;
+            f.Find<TButton>(r.button)->Click();
+            EXPECT_TRUE(vcl::RunUntil(
+                [&] {
+                  if (!offered && exportButton->Enabled()) offered = std::chrono::steady_clock::now();
+                  // Done once the page has the outcome: the label goes then.
+                  return f.ThreadBusy == 0 && !status->Visible();
+                },
+                30000));
+            Settle();
+            bounds = clock.Bounds(19200);
+          }
+          // The byte 30 ms after the reply, 15 ms late, would come after the quiet.
+          bounds.apart = std::chrono::milliseconds(30);
+          bounds.lateBehind = std::chrono::milliseconds(15);
+          term_.ClearFaults();
+          const std::vector<String> messages = Messages();
+          vcl::ResetTestHooks();
+          vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
+          const std::vector<sim::Frame> log = term_.Log();
+          if (auto why = sim::HeldUp(log, bounds)) return why;
+          EXPECT_EQ(Pairs(r.function).size(), 1u + Records);
+          EXPECT_FALSE(status->Visible());
+          if (byteAfter) {
+            EXPECT_FALSE(offered.has_value()) << "offered before the quiet had decided";
+            EXPECT_FALSE(exportButton->Enabled());
+            EXPECT_EQ(messages, std::vector<String>{"Терминал не отвечает"});
+          } else {
+            EXPECT_TRUE(offered.has_value());
+            if (offered) {
+              EXPECT_GE(*offered - LastReplyWritten(log), std::chrono::milliseconds(49));
+            }
+            EXPECT_EQ(messages, std::vector<String>{});
+          }
+          return std::nullopt;
+        });
+      }
     }
-  }
-  term_.SetWireBaud(0);
+    term_.SetWireBaud(0);
+  });
 }
 
 // A journal whose reader is missing is a failure the user is told of: the
 // grid keeps its rows, the label goes, and nothing reaches the terminal.
 TEST_F(JournalWindow, AJournalWithNoReaderFailsAndSaysSo) {
-  Open("VT23-MN5");
-  TForm1& f = *form_;
-  Tread_Modbus::SetCommandHandler(ReadFaultJournalCommand, nullptr);
-  f.Reestr->SetRowCount(3);
-  f.Reestr->SetCells(2, 1, "old");
-  term_.ClearLog();
-  Click("Reestr_Load");
-  InstallJournalCommands();
-  EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
-  EXPECT_TRUE(term_.Log().empty());
-  EXPECT_EQ(f.Reestr->RowCount(), 3);
-  EXPECT_EQ(f.Reestr->Cells(2, 1), "old");
-  EXPECT_FALSE(f.Find<TButton>("SaveExcel")->Enabled());
-  EXPECT_FALSE(f.Find<TLabel>("Reestr_Load_L")->Visible());
-  EXPECT_EQ(f.AutoUpdate, 0);
+  HeldCase([&] {
+    Open("VT23-MN5");
+    TForm1& f = *form_;
+    Tread_Modbus::SetCommandHandler(ReadFaultJournalCommand, nullptr);
+    f.Reestr->SetRowCount(3);
+    f.Reestr->SetCells(2, 1, "old");
+    term_.ClearLog();
+    Click("Reestr_Load");
+    InstallJournalCommands();
+    EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+    EXPECT_TRUE(term_.Log().empty());
+    EXPECT_EQ(f.Reestr->RowCount(), 3);
+    EXPECT_EQ(f.Reestr->Cells(2, 1), "old");
+    EXPECT_FALSE(f.Find<TButton>("SaveExcel")->Enabled());
+    EXPECT_FALSE(f.Find<TLabel>("Reestr_Load_L")->Visible());
+    EXPECT_EQ(f.AutoUpdate, 0);
+  });
 }
 
 TEST_F(JournalWindow, OpeningAnotherTerminalEmptiesTheSwitchingJournal) {
-  sim::Slave& s = Open("VT23-J7");
-  SetOltc(s, {Switching(0x00, 0x00), Switching(0x00, 0x00)});
-  Click("Reestr_RPN_Load");
-  ASSERT_EQ(form_->Reestr_RPN->RowCount(), 3);
-  term_.AddVariant(4, "VT23-J7");
-  OpenAddress(4);
-  EXPECT_EQ(form_->Reestr_RPN->RowCount(), 2);
-  for (int c = 0; c < 15; ++c) EXPECT_EQ(form_->Reestr_RPN->Cells(c, 1), "") << c;
+  HeldCase([&] {
+    sim::Slave& s = Open("VT23-J7");
+    SetOltc(s, {Switching(0x00, 0x00), Switching(0x00, 0x00)});
+    Click("Reestr_RPN_Load");
+    ASSERT_EQ(form_->Reestr_RPN->RowCount(), 3);
+    term_.AddVariant(4, "VT23-J7");
+    OpenAddress(4);
+    EXPECT_EQ(form_->Reestr_RPN->RowCount(), 2);
+    for (int c = 0; c < 15; ++c) EXPECT_EQ(form_->Reestr_RPN->Cells(c, 1), "") << c;
+  });
 }
 
 // Pictures of the fault journal page (MN5) and the tap-changer journal page
 // (J7) with rows read from the terminal, for a person to look at:
 // build/artifacts/pages/journal_faults_MN5.png and journal_switching_J7.png.
 TEST_F(JournalWindow, ScreenshotsOfThePages) {
-  const fs::path dir = fs::path(RELAYTOOL_ARTIFACTS_DIR) / "pages";
-  fs::create_directories(dir);
-  TForm1& f = *form_;
-  f.Show();
-  auto shoot = [&](TTabSheet* sheet, const char* file) {
-    int page = -1;
-    for (int i = 0; i < MainPageCount; ++i)
-      if (f.Sheet(i) == sheet) page = i;
-    ASSERT_GE(page, 0);
-    ASSERT_TRUE(f.PageControl1->SelectPageByUser(page));
-    Settle();
-    const fs::path png = dir / file;
-    fs::remove(png);
-    ASSERT_TRUE(vcl::GrabToPng(&f, png.string())) << png;
-    EXPECT_GT(fs::file_size(png), 1000u);
-  };
+  HeldCase([&] {
+    const fs::path dir = fs::path(RELAYTOOL_ARTIFACTS_DIR) / "pages";
+    fs::create_directories(dir);
+    TForm1& f = *form_;
+    f.Show();
+    auto shoot = [&](TTabSheet* sheet, const char* file) {
+      int page = -1;
+      for (int i = 0; i < MainPageCount; ++i)
+        if (f.Sheet(i) == sheet) page = i;
+      ASSERT_GE(page, 0);
+      ASSERT_TRUE(f.PageControl1->SelectPageByUser(page));
+      Settle();
+      const fs::path png = dir / file;
+      fs::remove(png);
+      ASSERT_TRUE(vcl::GrabToPng(&f, png.string())) << png;
+      EXPECT_GT(fs::file_size(png), 1000u);
+    };
 
-  sim::Slave& mn5 = Open("VT23-MN5");
-  std::vector<sim::Record> faults;
-  const uint8_t causes[] = {1, 2, 5, 9, 18, 32, 65, 33};
-  for (size_t i = 0; i < std::size(causes); ++i) {
-    const sim::Stamp at{24, 3, 11, 12, static_cast<uint8_t>(30 + i), static_cast<uint8_t>(7 * i), 0};
-    auto r = sim::MakeFaultRecord(68, at, causes[i], static_cast<uint16_t>(1 << i), static_cast<uint16_t>(2 + i));
-    Word(r, sim::kLongHead, 19, static_cast<uint16_t>(500 + 37 * i));
-    Word(r, sim::kLongHead, 21, static_cast<uint16_t>(480 + 11 * i));
-    Word(r, sim::kLongHead, 23, static_cast<uint16_t>(510 - 9 * i));
-    Word(r, sim::kLongHead, 31, static_cast<uint16_t>(10000 + 25 * i));
-    Word(r, sim::kLongHead, 57, 40);
-    Word(r, sim::kLongHead, 61, 100);
-    Word(r, sim::kLongHead, 63, 500);
-    Word(r, sim::kLongHead, 67, static_cast<uint16_t>(20 + i));
-    Byte(r, sim::kLongHead, 69, static_cast<uint8_t>(0x80 | (i % 4)));
-    Word(r, sim::kLongHead, 70, static_cast<uint16_t>(1234 + 100 * i));
-    faults.push_back(r);
-  }
-  SetFaults(mn5, faults);
-  Click("Reestr_Load");
-  ASSERT_EQ(f.Reestr->RowCount(), static_cast<int>(faults.size()) + 1);
-  EXPECT_EQ(f.Reestr->Cells(2, 1), "МТЗ1-1");
-  shoot(f.TabSheet6, "journal_faults_MN5.png");
+    sim::Slave& mn5 = Open("VT23-MN5");
+    std::vector<sim::Record> faults;
+    const uint8_t causes[] = {1, 2, 5, 9, 18, 32, 65, 33};
+    for (size_t i = 0; i < std::size(causes); ++i) {
+      const sim::Stamp at{24, 3, 11, 12, static_cast<uint8_t>(30 + i), static_cast<uint8_t>(7 * i), 0};
+      auto r = sim::MakeFaultRecord(68, at, causes[i], static_cast<uint16_t>(1 << i), static_cast<uint16_t>(2 + i));
+      Word(r, sim::kLongHead, 19, static_cast<uint16_t>(500 + 37 * i));
+      Word(r, sim::kLongHead, 21, static_cast<uint16_t>(480 + 11 * i));
+      Word(r, sim::kLongHead, 23, static_cast<uint16_t>(510 - 9 * i));
+      Word(r, sim::kLongHead, 31, static_cast<uint16_t>(10000 + 25 * i));
+      Word(r, sim::kLongHead, 57, 40);
+      Word(r, sim::kLongHead, 61, 100);
+      Word(r, sim::kLongHead, 63, 500);
+      Word(r, sim::kLongHead, 67, static_cast<uint16_t>(20 + i));
+      Byte(r, sim::kLongHead, 69, static_cast<uint8_t>(0x80 | (i % 4)));
+      Word(r, sim::kLongHead, 70, static_cast<uint16_t>(1234 + 100 * i));
+      faults.push_back(r);
+    }
+    SetFaults(mn5, faults);
+    Click("Reestr_Load");
+    ASSERT_EQ(f.Reestr->RowCount(), static_cast<int>(faults.size()) + 1);
+    EXPECT_EQ(f.Reestr->Cells(2, 1), "МТЗ1-1");
+    shoot(f.TabSheet6, "journal_faults_MN5.png");
 
-  sim::Slave& j7 = Open("VT23-J7");
-  SetOltc(j7, {Switching(0x13, 0x12), Switching(0x04, 0x05), Switching(0x00, 0x00), Switching(0x13, 0x21)});
-  Click("Reestr_RPN_Load");
-  ASSERT_EQ(f.Reestr_RPN->RowCount(), 5);
-  shoot(f.TabSheet14, "journal_switching_J7.png");
-  EXPECT_EQ(Messages(), std::vector<String>{});
+    sim::Slave& j7 = Open("VT23-J7");
+    SetOltc(j7, {Switching(0x13, 0x12), Switching(0x04, 0x05), Switching(0x00, 0x00), Switching(0x13, 0x21)});
+    Click("Reestr_RPN_Load");
+    ASSERT_EQ(f.Reestr_RPN->RowCount(), 5);
+    shoot(f.TabSheet14, "journal_switching_J7.png");
+    EXPECT_EQ(Messages(), std::vector<String>{});
+  });
 }
 
 TEST_F(JournalWindow, Erase) {
-  sim::Slave& s = Open("VT23-M5");
-  (void)s;
-  TForm1& f = *form_;
-  struct Case {
-    const char* button;
-    sim::Fault fault;
-    int code;
-    bool message;
-  };
-  const Case cases[] = {
-      {"Evens_Erase", sim::Fault::None, 2, false},
-      {"Alam_Erase", sim::Fault::Exception, 1, true},
-      {"Osc_Erase", sim::Fault::Silence, 3, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.button);
-    f.AutoUpdate = 1;
-    f.Auto->SetCaption("Откл. Автообновление");
-    term_.ClearLog();
-    term_.InjectFault({.kind = c.fault, .count = 1, .onlyFunction = 0x31});
-    f.Find<TButton>(c.button)->Click();
-    term_.ClearFaults();
-    const auto pairs = Pairs(0x31);
-    ASSERT_EQ(pairs.size(), 1u);
-    EXPECT_EQ(pairs[0], std::make_pair(c.code, 0));
-    EXPECT_EQ(Messages(), c.message ? std::vector<String>{"Терминал не отвечает"} : std::vector<String>{});
-    EXPECT_EQ(f.AutoUpdate, c.message ? 0 : 1);
-    EXPECT_EQ(f.Auto->Caption(), c.message ? "Автообновление" : "Откл. Автообновление");
-    vcl::ResetTestHooks();
-  }
+  HeldCase([&] {
+    sim::Slave& s = Open("VT23-M5");
+    (void)s;
+    TForm1& f = *form_;
+    struct Case {
+      const char* button;
+      sim::Fault fault;
+      int code;
+      bool message;
+    };
+    const Case cases[] = {
+        {"Evens_Erase", sim::Fault::None, 2, false},
+        {"Alam_Erase", sim::Fault::Exception, 1, true},
+        {"Osc_Erase", sim::Fault::Silence, 3, true},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.button);
+      f.AutoUpdate = 1;
+      f.Auto->SetCaption("Откл. Автообновление");
+      term_.ClearLog();
+      term_.InjectFault({.kind = c.fault, .count = 1, .onlyFunction = 0x31});
+      f.Find<TButton>(c.button)->Click();
+      term_.ClearFaults();
+      const auto pairs = Pairs(0x31);
+      ASSERT_EQ(pairs.size(), 1u);
+      EXPECT_EQ(pairs[0], std::make_pair(c.code, 0));
+      EXPECT_EQ(Messages(), c.message ? std::vector<String>{"Терминал не отвечает"} : std::vector<String>{});
+      EXPECT_EQ(f.AutoUpdate, c.message ? 0 : 1);
+      EXPECT_EQ(f.Auto->Caption(), c.message ? "Автообновление" : "Откл. Автообновление");
+      vcl::ResetTestHooks();
+    }
+  });
 }
 
 TEST_F(JournalWindow, EraseSendsNothingWithoutAnIdleOpenTerminal) {
-  TForm1& f = *form_;
-  term_.ClearLog();
-  f.Find<TButton>("Alam_Erase")->Click();  // no terminal open
-  EXPECT_TRUE(Pairs(0x31).empty());
+  HeldCase([&] {
+    TForm1& f = *form_;
+    term_.ClearLog();
+    f.Find<TButton>("Alam_Erase")->Click();  // no terminal open
+    EXPECT_TRUE(Pairs(0x31).empty());
 
-  Open("VT23-M5");
-  term_.ClearLog();
-  f.ThreadBusy = 1;  // a command that never ends: the wait gives up
-  vcl::SetModalResponder([](TForm&) -> TModalResult { return mrCancel; });
-  f.Find<TButton>("Alam_Erase")->Click();
-  f.ThreadBusy = 0;
-  EXPECT_TRUE(Pairs(0x31).empty());
+    Open("VT23-M5");
+    term_.ClearLog();
+    f.ThreadBusy = 1;  // a command that never ends: the wait gives up
+    vcl::SetModalResponder([](TForm&) -> TModalResult { return mrCancel; });
+    f.Find<TButton>("Alam_Erase")->Click();
+    f.ThreadBusy = 0;
+    EXPECT_TRUE(Pairs(0x31).empty());
 
-  vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
-  f.Emul_WorckClick(nullptr);
-  ASSERT_TRUE(f.EmulationMode);
-  term_.ClearLog();
-  f.Find<TButton>("Alam_Erase")->Click();
-  EXPECT_TRUE(Pairs(0x31).empty());
+    vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
+    f.Emul_WorckClick(nullptr);
+    ASSERT_TRUE(f.EmulationMode);
+    term_.ClearLog();
+    f.Find<TButton>("Alam_Erase")->Click();
+    EXPECT_TRUE(Pairs(0x31).empty());
+  });
 }
 
 }  // namespace

@@ -120,76 +120,82 @@ class MeasureDesignState : public OpeningWindow {
 // Names are emulated tree nodes; a leading '*' marks a simulated terminal of
 // that model.
 TEST_F(MeasureDesignState, ASequenceOfVariantsShowsEachAsAfterAFreshStart) {
-  const std::vector<const char*> sequence = {"J7", "7L", "M7", "M57", "MN5", "*VT23-M57",
-                                             "*VT22", "*VT21", "*VT23-M7", "*KPDN7L", "*VT23-M5"};
-  const auto fresh = FreshPages(sequence);
-  String before = "a fresh start";
-  for (int round = 0; round < 2; ++round)
-    for (const char* name : sequence) {
-      Open(name);
-      ExpectFresh(fresh, name, before);
-      before = name;
-    }
+  HeldCase([&] {
+    const std::vector<const char*> sequence = {"J7", "7L", "M7", "M57", "MN5", "*VT23-M57",
+                                               "*VT22", "*VT21", "*VT23-M7", "*KPDN7L", "*VT23-M5"};
+    const auto fresh = FreshPages(sequence);
+    String before = "a fresh start";
+    for (int round = 0; round < 2; ++round)
+      for (const char* name : sequence) {
+        Open(name);
+        ExpectFresh(fresh, name, before);
+        before = name;
+      }
+  });
 }
 
 // Every emulated node after every other one: a walk through all ordered
 // pairs (an Euler circuit of the complete directed graph).
 TEST_F(MeasureDesignState, EveryEmulatedVariantAfterEveryOther) {
-  // The openable nodes of the emulated tree.
-  form_->Emul_Worck->Click();
-  form_->SearchDev->Click();
-  std::vector<String> texts;
-  for (TTreeNode* n = form_->TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
-    if (FindEmulatedNode(n->Text())) texts.push_back(n->Text());
-  ASSERT_GE(texts.size(), 10u);
-  std::vector<const char*> nodes;
-  for (const String& t : texts) nodes.push_back(t.c_str());
-  const auto fresh = FreshPages(nodes);
-  const int n = static_cast<int>(nodes.size());
-  std::vector<int> next(n, 0), walk, stack = {0};
-  while (!stack.empty()) {
-    const int v = stack.back();
-    if (next[v] < n && next[v] == v) ++next[v];
-    if (next[v] < n) {
-      const int w = next[v]++;
-      stack.push_back(w);
-    } else {
-      walk.push_back(v);
-      stack.pop_back();
+  HeldCase([&] {
+    // The openable nodes of the emulated tree.
+    form_->Emul_Worck->Click();
+    form_->SearchDev->Click();
+    std::vector<String> texts;
+    for (TTreeNode* n = form_->TreeView1->Items()->GetFirstNode(); n; n = n->GetNext())
+      if (FindEmulatedNode(n->Text())) texts.push_back(n->Text());
+    ASSERT_GE(texts.size(), 10u);
+    std::vector<const char*> nodes;
+    for (const String& t : texts) nodes.push_back(t.c_str());
+    const auto fresh = FreshPages(nodes);
+    const int n = static_cast<int>(nodes.size());
+    std::vector<int> next(n, 0), walk, stack = {0};
+    while (!stack.empty()) {
+      const int v = stack.back();
+      if (next[v] < n && next[v] == v) ++next[v];
+      if (next[v] < n) {
+        const int w = next[v]++;
+        stack.push_back(w);
+      } else {
+        walk.push_back(v);
+        stack.pop_back();
+      }
     }
-  }
-  ASSERT_EQ(walk.size(), static_cast<size_t>(n * (n - 1) + 1));
-  String before = "a fresh start";
-  for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
-    Open(nodes[*it]);
-    ExpectFresh(fresh, nodes[*it], before);
-    before = nodes[*it];
-  }
+    ASSERT_EQ(walk.size(), static_cast<size_t>(n * (n - 1) + 1));
+    String before = "a fresh start";
+    for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
+      Open(nodes[*it]);
+      ExpectFresh(fresh, nodes[*it], before);
+      before = nodes[*it];
+    }
+  });
 }
 
 // Groups of the measurement page that show do not overlap, and a group the
 // variant does not fill is hidden.
 TEST_F(MeasureDesignState, ShownGroupsDoNotOverlap) {
-  for (const char* name : {"7L", "M7", "*KPDN7L", "*VT23-M7"}) {
-    SCOPED_TRACE(name);
-    Open(name);
-    TMeasurePage& p = *form_->Page<TMeasurePage>();
-    std::vector<TControl*> groups;
-    for (int i = 0; i < p.MeasureScroll->ControlCount(); ++i)
-      if (TControl* c = p.MeasureScroll->Controls(i); c->Visible()) groups.push_back(c);
-    for (size_t i = 0; i < groups.size(); ++i)
-      for (size_t j = i + 1; j < groups.size(); ++j) {
-        const TRect a = groups[i]->BoundsRect(), b = groups[j]->BoundsRect();
-        // Neighbours may share their one-pixel border (GroupBox3 stands at
-        // the right edge of GroupBox1 - 1).
-        const int across = std::min(a.Right, b.Right) - std::max(a.Left, b.Left);
-        const int down = std::min(a.Bottom, b.Bottom) - std::max(a.Top, b.Top);
-        const bool overlap = across > 1 && down > 1;
-        EXPECT_FALSE(overlap) << groups[i]->Name() << " and " << groups[j]->Name();
-      }
-    for (const char* unfilled : {"WW_State", "WW_State_2", "Dop_in_out", "Dop_in_out_2"})
-      EXPECT_FALSE(form_->Find<TControl>(unfilled)->Visible()) << unfilled;
-  }
+  HeldCase([&] {
+    for (const char* name : {"7L", "M7", "*KPDN7L", "*VT23-M7"}) {
+      SCOPED_TRACE(name);
+      Open(name);
+      TMeasurePage& p = *form_->Page<TMeasurePage>();
+      std::vector<TControl*> groups;
+      for (int i = 0; i < p.MeasureScroll->ControlCount(); ++i)
+        if (TControl* c = p.MeasureScroll->Controls(i); c->Visible()) groups.push_back(c);
+      for (size_t i = 0; i < groups.size(); ++i)
+        for (size_t j = i + 1; j < groups.size(); ++j) {
+          const TRect a = groups[i]->BoundsRect(), b = groups[j]->BoundsRect();
+          // Neighbours may share their one-pixel border (GroupBox3 stands at
+          // the right edge of GroupBox1 - 1).
+          const int across = std::min(a.Right, b.Right) - std::max(a.Left, b.Left);
+          const int down = std::min(a.Bottom, b.Bottom) - std::max(a.Top, b.Top);
+          const bool overlap = across > 1 && down > 1;
+          EXPECT_FALSE(overlap) << groups[i]->Name() << " and " << groups[j]->Name();
+        }
+      for (const char* unfilled : {"WW_State", "WW_State_2", "Dop_in_out", "Dop_in_out_2"})
+        EXPECT_FALSE(form_->Find<TControl>(unfilled)->Visible()) << unfilled;
+    }
+  });
 }
 
 }  // namespace

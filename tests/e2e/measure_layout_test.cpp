@@ -140,15 +140,17 @@ class MeasurePageAfterOpening : public OpeningWindow,
 };
 
 TEST_P(MeasurePageAfterOpening, ShowsTheGroupsRowsAndCaptionsOfTheVariant) {
-  const PageCase& c = GetParam();
-  OpenCase(c);
-  ASSERT_EQ(form_->DeviceType, c.deviceType);
-  TMeasurePage* page = form_->Page<TMeasurePage>();
-  ASSERT_NE(page, nullptr);
-  EXPECT_TRUE(form_->TabSheet2->TabVisible());
-  measure_checks::ExpectShows(*form_, *page, {c.relays, c.inputs, c.leds, c.panelInputs},
-                              c.expects);
-  EXPECT_EQ(Messages(), std::vector<String>{});
+  HeldCase([&] {
+    const PageCase& c = GetParam();
+    OpenCase(c);
+    ASSERT_EQ(form_->DeviceType, c.deviceType);
+    TMeasurePage* page = form_->Page<TMeasurePage>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(form_->TabSheet2->TabVisible());
+    measure_checks::ExpectShows(*form_, *page, {c.relays, c.inputs, c.leds, c.panelInputs},
+                                c.expects);
+    EXPECT_EQ(Messages(), std::vector<String>{});
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, MeasurePageAfterOpening, ::testing::ValuesIn(kPages),

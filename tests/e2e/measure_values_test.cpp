@@ -60,22 +60,24 @@ const ValuesCase kValues[] = {
 class MeasureValues : public OpeningWindow, public ::testing::WithParamInterface<ValuesCase> {};
 
 TEST_P(MeasureValues, ShowsTheRegistersOfTheTerminal) {
-  const ValuesCase& c = GetParam();
-  sim::Slave& s = term_.AddVariant(3, c.model);
-  {
-    auto lock = term_.Lock();
-    for (const auto& [reg, value] : c.regs) s.regs[reg] = value;
-  }
-  OpenAddress(3);
-  Settle();
-  ASSERT_NE(form_->Device, nullptr);
-  for (const auto& [control, text] : c.texts) {
-    SCOPED_TRACE(control);
-    TControl* shown = form_->Find<TControl>(control);
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->Caption(), text);
-  }
-  EXPECT_EQ(Messages(), std::vector<String>{});
+  HeldCase([&] {
+    const ValuesCase& c = GetParam();
+    sim::Slave& s = term_.AddVariant(3, c.model);
+    {
+      auto lock = term_.Lock();
+      for (const auto& [reg, value] : c.regs) s.regs[reg] = value;
+    }
+    OpenAddress(3);
+    Settle();
+    ASSERT_NE(form_->Device, nullptr);
+    for (const auto& [control, text] : c.texts) {
+      SCOPED_TRACE(control);
+      TControl* shown = form_->Find<TControl>(control);
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(shown->Caption(), text);
+    }
+    EXPECT_EQ(Messages(), std::vector<String>{});
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, MeasureValues, ::testing::ValuesIn(kValues),

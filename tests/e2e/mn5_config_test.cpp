@@ -49,8 +49,10 @@ class Mn5Config : public OpeningWindow {
   // Selects the section without its read, edits, saves and waits.
   void Save(int section) {
     page_->MN5_ConfBox->SetItemIndex(section);
-    page_->MN5SaveConf->Click();
-    Settle();
+    Exchange([&] {
+      page_->MN5SaveConf->Click();
+      Settle();
+    });
   }
   std::vector<uint16_t> Image() const {
     return std::vector<uint16_t>(form_->Device->RegImage, form_->Device->RegImage + 320);
@@ -90,31 +92,33 @@ const SetupCase kSetups[] = {
 class Mn5Setup : public Mn5Config, public ::testing::WithParamInterface<SetupCase> {};
 
 TEST_P(Mn5Setup, ListsGroupsAndRelayRows) {
-  const SetupCase& c = GetParam();
-  uint8_t addr = 3;
-  for (const char* model : c.models) Open(addr++, model);
-  TMN5Page& p = *page_;
-  EXPECT_EQ(p.MN5_ConfBox->Items()->Count(), static_cast<int>(c.sections));
-  EXPECT_EQ(p.MN5_ConfBox->ItemIndex(), 0);
-  EXPECT_EQ(p.MN5_ConfBox->Items()->Strings(6), c.section6);
-  EXPECT_EQ(Items(p.MN5ListBox).size(), c.functions);
-  EXPECT_EQ(Items(p.MN5ListBox).back(), c.lastFunction);
-  EXPECT_EQ(Items(p.MN5ListBox_2).back(), "УРОВ 1-2 ");
-  EXPECT_EQ(p.Input(7).Box->Caption(), "Вход DI 3");
-  EXPECT_EQ(p.Input(15).Box->Caption(), "Вход DI 11");
-  EXPECT_TRUE(p.Input(15).Box->Visible());
-  EXPECT_EQ(p.Input(20).Box->Visible(), c.allInputs);
-  if (c.allInputs) {
-    EXPECT_EQ(p.Input(20).Box->Caption(), "Вход DI 16");
-  }
-  EXPECT_EQ(p.MN5OutputDI->Height(), c.inputHeight);
-  for (const char* n : {"MN5T_KL_13_L", "MN5T_KL_16_T", "MN5KL13_R_B", "MN5T_P_KL_16_G"})
-    EXPECT_EQ(C<TControl>(n)->Visible(), c.relays13To16) << n;
-  EXPECT_EQ(C<TControl>("MN5KL1_R_L")->Top(), c.relayTypeTop);
-  EXPECT_EQ(p.Input(7).MTZ->Items()->ToVector().back(), c.lastStartStage);
-  // The general rows the M57 lacks.
-  EXPECT_EQ(C<TControl>("MNPcvetT_T")->Visible(), c.relays13To16);
-  EXPECT_EQ(Messages(), std::vector<String>{});
+  HeldCase([&] {
+    const SetupCase& c = GetParam();
+    uint8_t addr = 3;
+    for (const char* model : c.models) Open(addr++, model);
+    TMN5Page& p = *page_;
+    EXPECT_EQ(p.MN5_ConfBox->Items()->Count(), static_cast<int>(c.sections));
+    EXPECT_EQ(p.MN5_ConfBox->ItemIndex(), 0);
+    EXPECT_EQ(p.MN5_ConfBox->Items()->Strings(6), c.section6);
+    EXPECT_EQ(Items(p.MN5ListBox).size(), c.functions);
+    EXPECT_EQ(Items(p.MN5ListBox).back(), c.lastFunction);
+    EXPECT_EQ(Items(p.MN5ListBox_2).back(), "УРОВ 1-2 ");
+    EXPECT_EQ(p.Input(7).Box->Caption(), "Вход DI 3");
+    EXPECT_EQ(p.Input(15).Box->Caption(), "Вход DI 11");
+    EXPECT_TRUE(p.Input(15).Box->Visible());
+    EXPECT_EQ(p.Input(20).Box->Visible(), c.allInputs);
+    if (c.allInputs) {
+      EXPECT_EQ(p.Input(20).Box->Caption(), "Вход DI 16");
+    }
+    EXPECT_EQ(p.MN5OutputDI->Height(), c.inputHeight);
+    for (const char* n : {"MN5T_KL_13_L", "MN5T_KL_16_T", "MN5KL13_R_B", "MN5T_P_KL_16_G"})
+      EXPECT_EQ(C<TControl>(n)->Visible(), c.relays13To16) << n;
+    EXPECT_EQ(C<TControl>("MN5KL1_R_L")->Top(), c.relayTypeTop);
+    EXPECT_EQ(p.Input(7).MTZ->Items()->ToVector().back(), c.lastStartStage);
+    // The general rows the M57 lacks.
+    EXPECT_EQ(C<TControl>("MNPcvetT_T")->Visible(), c.relays13To16);
+    EXPECT_EQ(Messages(), std::vector<String>{});
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, Mn5Setup, ::testing::ValuesIn(kSetups),
@@ -226,48 +230,52 @@ const FillCase kFills[] = {
 class Mn5Fill : public Mn5Config, public ::testing::WithParamInterface<FillCase> {};
 
 TEST_P(Mn5Fill, ShowsTheRegister) {
-  const FillCase& c = GetParam();
-  TMN5Page& p = Open(3, c.model, {});
-  for (const auto& [reg, value] : c.regs) form_->Device->RegImage[reg] = value;
-  FillSection(p, c.section);
-  TControl* ctl = C<TControl>(c.control);
-  ASSERT_NE(ctl, nullptr);
-  EXPECT_EQ(ctl->Caption(), c.text);
-  if (auto* label = dynamic_cast<TLabel*>(ctl)) {
-    EXPECT_EQ(label->Font()->Color() == clRed, c.red);
-  }
+  HeldCase([&] {
+    const FillCase& c = GetParam();
+    TMN5Page& p = Open(3, c.model, {});
+    for (const auto& [reg, value] : c.regs) form_->Device->RegImage[reg] = value;
+    FillSection(p, c.section);
+    TControl* ctl = C<TControl>(c.control);
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_EQ(ctl->Caption(), c.text);
+    if (auto* label = dynamic_cast<TLabel*>(ctl)) {
+      EXPECT_EQ(label->Font()->Color() == clRed, c.red);
+    }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Mn5Fill, ::testing::ValuesIn(kFills),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Mn5Config, SectionsShowOneBoxWithTheirRelayBoxes) {
-  TMN5Page& p = Open(3, "VT23-MN5", {{92, 0x1000}, {91, 0x0013}});
-  const auto show = [&](int row) {
-    p.MN5_ConfBox->SetItemIndex(row);
-    p.ShowMN5Config();
-  };
-  show(8);  // Сигнализация
-  EXPECT_TRUE(p.MN5Conf_OutputRele->Visible());
-  EXPECT_FALSE(p.MN5AllSetConf->Visible());
-  EXPECT_EQ(p.MN5Conf_OutputRele->Height(), 41);
-  EXPECT_TRUE(p.ConfRelay[15]->Visible());
-  EXPECT_FALSE(p.ConfRelay[13]->Visible());
-  show(5);  // НЦЭВО: bits 0, 1, 4 have no box
-  for (int k : {3, 4, 6, 7, 9, 13, 16}) EXPECT_FALSE(p.ConfRelay[k]->Checked()) << k;
-  EXPECT_TRUE(p.ConfRelay[13]->Visible());
-  show(6);  // ЗОЦН: hidden KL13 takes bit 12
-  EXPECT_EQ(p.MN5Conf_OutputRele->Height(), 70);
-  EXPECT_TRUE(p.ConfRelay[13]->Checked());
-  show(-1);  // no selection: the names
-  EXPECT_TRUE(p.MN5_NameStat_Podstat->Visible());
-  EXPECT_EQ(p.MN5_NameStat_Podstat->Left(), p.MN5OutputDI->Left());
-  // Emulation or register 18 hide the link settings.
-  form_->Device->RegImage[18] = 1;
-  show(3);
-  EXPECT_TRUE(p.MN5Net_Contr->Visible());
-  EXPECT_FALSE(C<TControl>("MN5Adress_Rele_T")->Visible());
-  EXPECT_FALSE(p.MN5SaveConfNew_parol->Visible());
+  HeldCase([&] {
+    TMN5Page& p = Open(3, "VT23-MN5", {{92, 0x1000}, {91, 0x0013}});
+    const auto show = [&](int row) {
+      p.MN5_ConfBox->SetItemIndex(row);
+      p.ShowMN5Config();
+    };
+    show(8);  // Сигнализация
+    EXPECT_TRUE(p.MN5Conf_OutputRele->Visible());
+    EXPECT_FALSE(p.MN5AllSetConf->Visible());
+    EXPECT_EQ(p.MN5Conf_OutputRele->Height(), 41);
+    EXPECT_TRUE(p.ConfRelay[15]->Visible());
+    EXPECT_FALSE(p.ConfRelay[13]->Visible());
+    show(5);  // НЦЭВО: bits 0, 1, 4 have no box
+    for (int k : {3, 4, 6, 7, 9, 13, 16}) EXPECT_FALSE(p.ConfRelay[k]->Checked()) << k;
+    EXPECT_TRUE(p.ConfRelay[13]->Visible());
+    show(6);  // ЗОЦН: hidden KL13 takes bit 12
+    EXPECT_EQ(p.MN5Conf_OutputRele->Height(), 70);
+    EXPECT_TRUE(p.ConfRelay[13]->Checked());
+    show(-1);  // no selection: the names
+    EXPECT_TRUE(p.MN5_NameStat_Podstat->Visible());
+    EXPECT_EQ(p.MN5_NameStat_Podstat->Left(), p.MN5OutputDI->Left());
+    // Emulation or register 18 hide the link settings.
+    form_->Device->RegImage[18] = 1;
+    show(3);
+    EXPECT_TRUE(p.MN5Net_Contr->Visible());
+    EXPECT_FALSE(C<TControl>("MN5Adress_Rele_T")->Visible());
+    EXPECT_FALSE(p.MN5SaveConfNew_parol->Visible());
+  });
 }
 
 // ---- Saves: pairs in order at the terminal ----
@@ -351,16 +359,18 @@ void Apply(TMN5Page& p, const Edit& e) {
 class Mn5Save : public Mn5Config, public ::testing::WithParamInterface<SaveCase> {};
 
 TEST_P(Mn5Save, WritesThePairsInOrder) {
-  const SaveCase& c = GetParam();
-  TMN5Page& p = Open(3, c.model);
-  FillSection(p, c.section);
-  for (const Edit& e : c.edits) Apply(p, e);
-  Save(c.section);
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  EXPECT_EQ(passwordDialogs_, 1);
-  EXPECT_EQ(WriteFrames(term_), c.pairs);
-  // The follow-up read brought the terminal's values back.
-  for (const auto& [reg, value] : c.pairs) EXPECT_EQ(form_->Device->RegImage[reg], value) << reg;
+  HeldCase([&] {
+    const SaveCase& c = GetParam();
+    TMN5Page& p = Open(3, c.model);
+    FillSection(p, c.section);
+    for (const Edit& e : c.edits) Apply(p, e);
+    Save(c.section);
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    EXPECT_EQ(passwordDialogs_, 1);
+    EXPECT_EQ(WriteFrames(term_), c.pairs);
+    // The follow-up read brought the terminal's values back.
+    for (const auto& [reg, value] : c.pairs) EXPECT_EQ(form_->Device->RegImage[reg], value) << reg;
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Mn5Save, ::testing::ValuesIn(kSaves),
@@ -418,86 +428,94 @@ const CheckCase kChecks[] = {
 class Mn5Check : public Mn5Config, public ::testing::WithParamInterface<CheckCase> {};
 
 TEST_P(Mn5Check, RefusesWhatTheRegisterCannotHold) {
-  const CheckCase& c = GetParam();
-  TMN5Page& p = Open(3, c.model);
-  FillSection(p, c.section);
-  // A second field of the section changed too: a refused save queues none.
-  if (c.section == 0) Apply(p, {"MN5VV_En_L_P_B", "#1"});
-  Apply(p, c.edit);
-  const std::vector<uint16_t> before = Image();
-  Save(c.section);
-  if (c.message.empty()) {
-    EXPECT_EQ(Messages(), std::vector<String>{});
-    EXPECT_EQ(passwordDialogs_, 1);
-    return;
-  }
-  EXPECT_EQ(Messages(), std::vector<String>{c.message});
-  EXPECT_EQ(passwordDialogs_, 0);
-  EXPECT_EQ(form_->WriteCount, 0);
-  EXPECT_TRUE(WriteFrames(term_).empty());
-  EXPECT_EQ(Image(), before);
+  HeldCase([&] {
+    const CheckCase& c = GetParam();
+    TMN5Page& p = Open(3, c.model);
+    FillSection(p, c.section);
+    // A second field of the section changed too: a refused save queues none.
+    if (c.section == 0) Apply(p, {"MN5VV_En_L_P_B", "#1"});
+    Apply(p, c.edit);
+    const std::vector<uint16_t> before = Image();
+    Save(c.section);
+    if (c.message.empty()) {
+      EXPECT_EQ(Messages(), std::vector<String>{});
+      EXPECT_EQ(passwordDialogs_, 1);
+      return;
+    }
+    EXPECT_EQ(Messages(), std::vector<String>{c.message});
+    EXPECT_EQ(passwordDialogs_, 0);
+    EXPECT_EQ(form_->WriteCount, 0);
+    EXPECT_TRUE(WriteFrames(term_).empty());
+    EXPECT_EQ(Image(), before);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Mn5Check, ::testing::ValuesIn(kChecks),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Mn5Config, RefusedPasswordOrClosedGateWritesNothing) {
-  TMN5Page& p = Open(3, "VT23-MN5");
-  AnswerPassword("");
-  Apply(p, {"MNPcvetT_T", "30"});
-  Save(0);
-  EXPECT_EQ(passwordDialogs_, 1);
-  EXPECT_TRUE(WriteFrames(term_).empty());
-  EXPECT_EQ(form_->WriteCount, 0);
-  // Reached over RS-485 without saving allowed: no password, nothing sent.
-  form_->Device->RegImage[18] = 1;
-  form_->Device->RegImage[88] = 0;
-  Save(0);
-  EXPECT_EQ(passwordDialogs_, 1);
-  EXPECT_TRUE(WriteFrames(term_).empty());
+  HeldCase([&] {
+    TMN5Page& p = Open(3, "VT23-MN5");
+    AnswerPassword("");
+    Apply(p, {"MNPcvetT_T", "30"});
+    Save(0);
+    EXPECT_EQ(passwordDialogs_, 1);
+    EXPECT_TRUE(WriteFrames(term_).empty());
+    EXPECT_EQ(form_->WriteCount, 0);
+    // Reached over RS-485 without saving allowed: no password, nothing sent.
+    form_->Device->RegImage[18] = 1;
+    form_->Device->RegImage[88] = 0;
+    Save(0);
+    EXPECT_EQ(passwordDialogs_, 1);
+    EXPECT_TRUE(WriteFrames(term_).empty());
+  });
 }
 
 TEST_F(Mn5Config, EnterInAnEditSavesAndTheReadRefillsThePage) {
-  TMN5Page& p = Open(3, "VT23-M57");
-  form_->PageControl1->SetActivePage(form_->TabSheet17);
-  form_->PageControl1Change(form_->PageControl1);
-  Settle();
-  p.MN5_ConfBox->SetItemIndex(0);
-  TEdit* ratio = C<TEdit>("MN5_KoefTT_T");
-  ratio->SetText("150");
-  vcl::UserKey(ratio, VK_RETURN, '\r');
-  Settle();
-  EXPECT_EQ(WriteFrames(term_), (std::vector<std::pair<int, int>>{{80, 150}}));
-  EXPECT_EQ(ratio->Text(), "150");
-  EXPECT_EQ(Messages(), std::vector<String>{});
+  HeldCase([&] {
+    TMN5Page& p = Open(3, "VT23-M57");
+    form_->PageControl1->SetActivePage(form_->TabSheet17);
+    form_->PageControl1Change(form_->PageControl1);
+    Settle();
+    p.MN5_ConfBox->SetItemIndex(0);
+    TEdit* ratio = C<TEdit>("MN5_KoefTT_T");
+    ratio->SetText("150");
+    vcl::UserKey(ratio, VK_RETURN, '\r');
+    Settle();
+    EXPECT_EQ(WriteFrames(term_), (std::vector<std::pair<int, int>>{{80, 150}}));
+    EXPECT_EQ(ratio->Text(), "150");
+    EXPECT_EQ(Messages(), std::vector<String>{});
+  });
 }
 
 // ---- Layout rules and step buttons ----
 
 TEST_F(Mn5Config, LedBoxesAreExclusiveAndInversionExcludesKL1) {
-  TMN5Page& p = Open(3, "VT23-FR5");
-  TMN5Page::InputGroup& in = p.Input(9);
-  in.VD[13]->SetChecked(true);           // VD14
-  p.Input(10).VD[13]->SetChecked(true);  // another group
-  in.VD[11]->ToggleByUser();             // VD12
-  EXPECT_TRUE(in.VD[11]->Checked());
-  EXPECT_FALSE(in.VD[13]->Checked());
-  EXPECT_TRUE(p.Input(10).VD[13]->Checked());
-  in.VD[11]->ToggleByUser();
-  for (TCheckBox* b : in.VD) EXPECT_FALSE(b->Checked());
+  HeldCase([&] {
+    TMN5Page& p = Open(3, "VT23-FR5");
+    TMN5Page::InputGroup& in = p.Input(9);
+    in.VD[13]->SetChecked(true);           // VD14
+    p.Input(10).VD[13]->SetChecked(true);  // another group
+    in.VD[11]->ToggleByUser();             // VD12
+    EXPECT_TRUE(in.VD[11]->Checked());
+    EXPECT_FALSE(in.VD[13]->Checked());
+    EXPECT_TRUE(p.Input(10).VD[13]->Checked());
+    in.VD[11]->ToggleByUser();
+    for (TCheckBox* b : in.VD) EXPECT_FALSE(b->Checked());
 
-  in.KL[0]->SetChecked(true);
-  in.Invers->ToggleByUser();
-  EXPECT_TRUE(in.Invers->Checked());
-  EXPECT_FALSE(in.KL[0]->Checked());
-  in.Razr->ToggleByUser();
-  EXPECT_FALSE(in.Invers->Checked());
-  EXPECT_TRUE(in.Razr->Checked());
-  // FR5 LED row: VD3..VD7, VD9..VD16 at 5..725.
-  EXPECT_FALSE(in.VD[7]->Visible());
-  EXPECT_EQ(in.VD[2]->Left(), 5);
-  EXPECT_EQ(in.VD[15]->Left(), 725);
-  EXPECT_EQ(in.VD[15]->Top(), 96);
+    in.KL[0]->SetChecked(true);
+    in.Invers->ToggleByUser();
+    EXPECT_TRUE(in.Invers->Checked());
+    EXPECT_FALSE(in.KL[0]->Checked());
+    in.Razr->ToggleByUser();
+    EXPECT_FALSE(in.Invers->Checked());
+    EXPECT_TRUE(in.Razr->Checked());
+    // FR5 LED row: VD3..VD7, VD9..VD16 at 5..725.
+    EXPECT_FALSE(in.VD[7]->Visible());
+    EXPECT_EQ(in.VD[2]->Left(), 5);
+    EXPECT_EQ(in.VD[15]->Left(), 725);
+    EXPECT_EQ(in.VD[15]->Top(), 96);
+  });
 }
 
 struct StepCase {
@@ -523,38 +541,42 @@ const StepCase kSteps[] = {
 };
 
 TEST_F(Mn5Config, StepButtonsStayWithinTheirLimits) {
-  TMN5Page& p = Open(3, "VT23-FR5");
-  const std::vector<uint16_t> before = Image();
-  for (const StepCase& s : kSteps) {
-    SCOPED_TRACE(s.spin);
-    TEdit* e = p.Ctl<TEdit>(s.edit);
-    auto* spin = p.Ctl<TCSpinButton>(s.spin);
-    ASSERT_TRUE(e && spin);
-    e->SetText(s.text);
-    if (s.up)
-      spin->UpClick();
-    else
-      spin->DownClick();
-    EXPECT_EQ(e->Text(), s.result);
-  }
-  EXPECT_EQ(Image(), before);
+  HeldCase([&] {
+    TMN5Page& p = Open(3, "VT23-FR5");
+    const std::vector<uint16_t> before = Image();
+    for (const StepCase& s : kSteps) {
+      SCOPED_TRACE(s.spin);
+      TEdit* e = p.Ctl<TEdit>(s.edit);
+      auto* spin = p.Ctl<TCSpinButton>(s.spin);
+      ASSERT_TRUE(e && spin);
+      e->SetText(s.text);
+      if (s.up)
+        spin->UpClick();
+      else
+        spin->DownClick();
+      EXPECT_EQ(e->Text(), s.result);
+    }
+    EXPECT_EQ(Image(), before);
+  });
 }
 
 // Pictures of the sections for a person to look at.
 TEST_F(Mn5Config, ScreenshotsOfTheSections) {
-  const fs::path dir = fs::path(RELAYTOOL_ARTIFACTS_DIR) / "pages";
-  fs::create_directories(dir);
-  for (const char* model : {"VT23-MN5", "VT23-FR5"}) {
-    TMN5Page& p = Open(3, model);
-    form_->PageControl1->SetActivePage(form_->TabSheet17);
-    for (int row : {0, 1, 2, 6}) {
-      FillSection(p, row);
-      vcl::ProcessEventsFor(20);
-      const fs::path png =
-          dir / ("config_" + String(model).substr(5) + "_section" + std::to_string(row) + ".png");
-      EXPECT_TRUE(vcl::GrabToPng(form_.get(), png.string())) << png;
+  HeldCase([&] {
+    const fs::path dir = fs::path(RELAYTOOL_ARTIFACTS_DIR) / "pages";
+    fs::create_directories(dir);
+    for (const char* model : {"VT23-MN5", "VT23-FR5"}) {
+      TMN5Page& p = Open(3, model);
+      form_->PageControl1->SetActivePage(form_->TabSheet17);
+      for (int row : {0, 1, 2, 6}) {
+        FillSection(p, row);
+        vcl::ProcessEventsFor(20);
+        const fs::path png =
+            dir / ("config_" + String(model).substr(5) + "_section" + std::to_string(row) + ".png");
+        EXPECT_TRUE(vcl::GrabToPng(form_.get(), png.string())) << png;
+      }
     }
-  }
+  });
 }
 
 }  // namespace

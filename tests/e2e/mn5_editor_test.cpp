@@ -156,133 +156,143 @@ const EditorCase kEditors[] = {
 class Mn5EditorRows : public Mn5Editor, public ::testing::WithParamInterface<EditorCase> {};
 
 TEST_P(Mn5EditorRows, ShowsTheFunction) {
-  const EditorCase& c = GetParam();
-  Open(3, c.model);
-  Build(c.row, {});
-  for (const auto& [reg, value] : c.regs) form_->Device->RegImage[reg] = value;
-  page_->MN5ListBoxMacke(c.row);
-  EXPECT_EQ(ShownRows(), c.shown);
-  for (const auto& [name, text] : c.texts) EXPECT_EQ(C(name)->Caption(), text) << name;
+  HeldCase([&] {
+    const EditorCase& c = GetParam();
+    Open(3, c.model);
+    Build(c.row, {});
+    for (const auto& [reg, value] : c.regs) form_->Device->RegImage[reg] = value;
+    page_->MN5ListBoxMacke(c.row);
+    EXPECT_EQ(ShownRows(), c.shown);
+    for (const auto& [name, text] : c.texts) EXPECT_EQ(C(name)->Caption(), text) << name;
 
-  // Group 2 shows the same rows from its own registers (+ 512).
-  for (const auto& [reg, value] : c.regs) form_->Device->RegImage[reg + 512] = value;
-  page_->MN5ListBox_2Macke(c.row);
-  std::vector<String> shown2;
-  for (const String& n : c.shown) shown2.push_back(TMN5Page::EditorName(n, 2));
-  std::vector<String> actual2;
-  for (const String& n : ShownRows()) {
-    const String n2 = TMN5Page::EditorName(n, 2);
-    if (C(n2)->Visible() && (n.rfind("Fr5_1", 0) != 0 || C("FR5_Box_2")->Visible()))
-      actual2.push_back(n2);
-  }
-  EXPECT_EQ(actual2, shown2);
-  const String panel2 = C("MN5_Setting_Group_2")->Caption();
-  ASSERT_GE(panel2.size(), 2u);
-  EXPECT_EQ(panel2.substr(panel2.size() - 2), "-2");
+    // Group 2 shows the same rows from its own registers (+ 512).
+    for (const auto& [reg, value] : c.regs) form_->Device->RegImage[reg + 512] = value;
+    page_->MN5ListBox_2Macke(c.row);
+    std::vector<String> shown2;
+    for (const String& n : c.shown) shown2.push_back(TMN5Page::EditorName(n, 2));
+    std::vector<String> actual2;
+    for (const String& n : ShownRows()) {
+      const String n2 = TMN5Page::EditorName(n, 2);
+      if (C(n2)->Visible() && (n.rfind("Fr5_1", 0) != 0 || C("FR5_Box_2")->Visible()))
+        actual2.push_back(n2);
+    }
+    EXPECT_EQ(actual2, shown2);
+    const String panel2 = C("MN5_Setting_Group_2")->Caption();
+    ASSERT_GE(panel2.size(), 2u);
+    EXPECT_EQ(panel2.substr(panel2.size() - 2), "-2");
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Mn5EditorRows, ::testing::ValuesIn(kEditors),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Mn5Editor, MasksLedsAndListMarks) {
-  Open(3, "VT23-FR5");
-  // Relay bits 1, 4, 7 have no box; LED 5 ticks VD5 alone; 17 ticks none.
-  Build(2, {{267, 0x0092}, {268, 5}});
-  for (int k : {1, 3, 4, 6, 7, 9, 16}) EXPECT_FALSE(Checked("MN5_OutputReleKL" + std::to_string(k)));
-  for (int k = 1; k <= 16; ++k) EXPECT_EQ(Checked("MN5_VD" + std::to_string(k)), k == 5) << k;
-  Build(2, {{267, 0x0001}, {268, 17}, {260, 8}});
-  EXPECT_TRUE(Checked("MN5_OutputReleKL1"));
-  for (int k = 1; k <= 16; ++k) EXPECT_FALSE(Checked("MN5_VD" + std::to_string(k))) << k;
-  auto* label = page_->Ctl<TLabel>("MN5_Behaviour");
-  EXPECT_EQ(label->Caption(), "МТЗ 1-1 Характеристика ошибка ввода");
-  EXPECT_EQ(label->Font()->Color(), clRed);
-  EXPECT_EQ(page_->Ctl<TComboBox>("MN5_Behaviour_B")->ItemIndex(), -1);  // no curve nobody chose
-  // The next build with a valid value paints it black again.
-  Build(2, {{260, 7}});
-  EXPECT_EQ(label->Font()->Color(), clBlack);
-  EXPECT_EQ(page_->Ctl<TComboBox>("MN5_Behaviour_B")->Text(), "Тепл. с част. пам.");
+  HeldCase([&] {
+    Open(3, "VT23-FR5");
+    // Relay bits 1, 4, 7 have no box; LED 5 ticks VD5 alone; 17 ticks none.
+    Build(2, {{267, 0x0092}, {268, 5}});
+    for (int k : {1, 3, 4, 6, 7, 9, 16}) EXPECT_FALSE(Checked("MN5_OutputReleKL" + std::to_string(k)));
+    for (int k = 1; k <= 16; ++k) EXPECT_EQ(Checked("MN5_VD" + std::to_string(k)), k == 5) << k;
+    Build(2, {{267, 0x0001}, {268, 17}, {260, 8}});
+    EXPECT_TRUE(Checked("MN5_OutputReleKL1"));
+    for (int k = 1; k <= 16; ++k) EXPECT_FALSE(Checked("MN5_VD" + std::to_string(k))) << k;
+    auto* label = page_->Ctl<TLabel>("MN5_Behaviour");
+    EXPECT_EQ(label->Caption(), "МТЗ 1-1 Характеристика ошибка ввода");
+    EXPECT_EQ(label->Font()->Color(), clRed);
+    EXPECT_EQ(page_->Ctl<TComboBox>("MN5_Behaviour_B")->ItemIndex(), -1);  // no curve nobody chose
+    // The next build with a valid value paints it black again.
+    Build(2, {{260, 7}});
+    EXPECT_EQ(label->Font()->Color(), clBlack);
+    EXPECT_EQ(page_->Ctl<TComboBox>("MN5_Behaviour_B")->Text(), "Тепл. с част. пам.");
+  });
 }
 
 TEST_F(Mn5Editor, RedRowsOfTheFunctionList) {
-  Open(3, "VT23-FR5");
-  TForm1& f = *form_;
-  f.Device->RegImage[384] = 1;  // ДО on
-  f.Device->RegImage[400] = 0;  // ДТ off
-  f.Device->RegImage[421] = 2;  // АПВ 2: only 1 is red
-  f.Device->RegImage[424] = 25;
-  EXPECT_TRUE(page_->FunctionRowOn(0, 0));
-  EXPECT_FALSE(page_->FunctionRowOn(1, 0));
-  EXPECT_FALSE(page_->FunctionRowOn(11, 0));
-  f.Device->RegImage[421] = 1;
-  EXPECT_TRUE(page_->FunctionRowOn(11, 0));
-  EXPECT_FALSE(page_->FunctionRowOn(12, 0));
-  Open(4, "VT23-M57");
-  f.Device->RegImage[336] = 1;  // ЗНЗ 2 is row 4
-  f.Device->RegImage[416] = 1;  // АПВ 1 is row 7
-  EXPECT_TRUE(page_->FunctionRowOn(4, 0));
-  EXPECT_TRUE(page_->FunctionRowOn(7, 0));
+  HeldCase([&] {
+    Open(3, "VT23-FR5");
+    TForm1& f = *form_;
+    f.Device->RegImage[384] = 1;  // ДО on
+    f.Device->RegImage[400] = 0;  // ДТ off
+    f.Device->RegImage[421] = 2;  // АПВ 2: only 1 is red
+    f.Device->RegImage[424] = 25;
+    EXPECT_TRUE(page_->FunctionRowOn(0, 0));
+    EXPECT_FALSE(page_->FunctionRowOn(1, 0));
+    EXPECT_FALSE(page_->FunctionRowOn(11, 0));
+    f.Device->RegImage[421] = 1;
+    EXPECT_TRUE(page_->FunctionRowOn(11, 0));
+    EXPECT_FALSE(page_->FunctionRowOn(12, 0));
+    Open(4, "VT23-M57");
+    f.Device->RegImage[336] = 1;  // ЗНЗ 2 is row 4
+    f.Device->RegImage[416] = 1;  // АПВ 1 is row 7
+    EXPECT_TRUE(page_->FunctionRowOn(4, 0));
+    EXPECT_TRUE(page_->FunctionRowOn(7, 0));
+  });
 }
 
 TEST_F(Mn5Editor, ListsAndBoxesAfterOtherVariants) {
-  uint8_t addr = 3;
-  for (const char* model : {"VT23-MN5", "VT23-FR5", "VT23-M57", "VT23-MN5"}) {
-    SCOPED_TRACE(model);
-    Open(addr++, model);
-    const bool mn5 = form_->DeviceType == 8;
-    const bool m57 = form_->DeviceType == 11;
-    Build(mn5 ? 0 : (m57 ? 0 : 2), {});
-    EXPECT_EQ(page_->Ctl<TComboBox>("MN5_Acceler_En_B")->Items()->Count(), 2);
-    EXPECT_EQ(page_->Ctl<TComboBox>("MN5_Behaviour_B")->Items()->Count(), 8);
-    if (mn5) {
-      EXPECT_EQ(page_->Ctl<TComboBox>("MN5_Pusk_UO_B")->Items()->Count(), 3);
+  HeldCase([&] {
+    uint8_t addr = 3;
+    for (const char* model : {"VT23-MN5", "VT23-FR5", "VT23-M57", "VT23-MN5"}) {
+      SCOPED_TRACE(model);
+      Open(addr++, model);
+      const bool mn5 = form_->DeviceType == 8;
+      const bool m57 = form_->DeviceType == 11;
+      Build(mn5 ? 0 : (m57 ? 0 : 2), {});
+      EXPECT_EQ(page_->Ctl<TComboBox>("MN5_Acceler_En_B")->Items()->Count(), 2);
+      EXPECT_EQ(page_->Ctl<TComboBox>("MN5_Behaviour_B")->Items()->Count(), 8);
+      if (mn5) {
+        EXPECT_EQ(page_->Ctl<TComboBox>("MN5_Pusk_UO_B")->Items()->Count(), 3);
+      }
+      EXPECT_EQ(C("MN5Blok_DI12")->Visible(), !m57);
+      EXPECT_EQ(C("MN5Blok_DI16")->Visible(), !m57);
+      EXPECT_EQ(C("MN5_OutputReleKL13")->Visible(), !m57);
+      EXPECT_EQ(page_->MN5ListBox->Items()->Count(), m57 ? 10 : 13);
     }
-    EXPECT_EQ(C("MN5Blok_DI12")->Visible(), !m57);
-    EXPECT_EQ(C("MN5Blok_DI16")->Visible(), !m57);
-    EXPECT_EQ(C("MN5_OutputReleKL13")->Visible(), !m57);
-    EXPECT_EQ(page_->MN5ListBox->Items()->Count(), m57 ? 10 : 13);
-  }
-  // After УРОВ, an МТЗ row shows KL1 again.
-  Build(12, {});
-  EXPECT_FALSE(C("MN5_OutputReleKL1")->Visible());
-  Build(0, {});
-  EXPECT_TRUE(C("MN5_OutputReleKL1")->Visible());
+    // After УРОВ, an МТЗ row shows KL1 again.
+    Build(12, {});
+    EXPECT_FALSE(C("MN5_OutputReleKL1")->Visible());
+    Build(0, {});
+    EXPECT_TRUE(C("MN5_OutputReleKL1")->Visible());
+  });
 }
 
 TEST_F(Mn5Editor, GroupTwoPanelShowsGroupTwoRegisters) {
-  Open(3, "VT23-MN5");
-  TForm1& f = *form_;
-  for (const auto& [reg, value] : {std::pair{768, 1}, {770, 25}, {771, 150}, {772, 9}, {256, 0}})
-    f.Device->RegImage[reg] = static_cast<uint16_t>(value);
-  page_->MN5ListBox_2->SetItemIndex(0);
-  page_->MN5ListBox_2Macke(0);
-  EXPECT_EQ(C("MN5_Setting_Group_2")->Caption(), "МТЗ 1-2");
-  EXPECT_EQ(C("MN5_Worck_B_2")->Caption(), "ВКЛ");
-  EXPECT_EQ(C("MN5_I_T_2")->Caption(), "2,5");
-  EXPECT_EQ(C("MN5_T_T_2")->Caption(), "1,5");
-  EXPECT_EQ(C("MN5_I_2")->Caption(), "МТЗ 1-2 I сраб. от 1 до 120 A ш. 0,1 A");
-  EXPECT_EQ(C("MN5_Behaviour_2")->Caption(), "МТЗ 1-2 Характеристика ошибка ввода");
-  EXPECT_TRUE(page_->FunctionRowOn(0, 512));
-  EXPECT_FALSE(page_->FunctionRowOn(0, 0));
-  // ДТ of FR5 on group 2: the differential rows are Fr5_2_*.
-  Open(4, "VT23-FR5");
-  f.Device->RegImage[405 + 512] = 45;
-  page_->MN5ListBox_2Macke(1);
-  EXPECT_EQ(C("Fr5_2_Kt_T")->Caption(), "0,45");
-  EXPECT_EQ(C("Fr5_2_Kt_L")->Caption(), "ДТ  1-2 kт . от 0 до 0,9  ш. 0,01");
-  EXPECT_TRUE(C("FR5_Box_2")->Visible());
-  EXPECT_EQ(C("Fr5_2_Block1_L")->Caption(), "ДТ  1-2 I 2-гарм. от10до 100 ш1 %");
-  page_->MN5ListBox_2Macke(0);
-  EXPECT_EQ(C("MN5_Setting_Group_2")->Caption(), "ДО 1-2");
-  EXPECT_EQ(C("MN5_Worck_2")->Caption(), "ДО  1-2 Работа");
-  EXPECT_EQ(C("Fr5_2_Block5_L")->Caption(), "Д0 1-2 I 5 гар. от 10до 100 ш1 %");
-  page_->MN5ListBox_2Macke(10);
-  EXPECT_EQ(C("MN5_I_2")->Caption(), "АПВ 1-2 Тготовн. от 1 до 120 сек ш. 1 сек");
-  // M57 after the others: DI12..DI16 and KL13..KL16 leave group 2's rows too.
-  Open(5, "VT23-M57");
-  page_->MN5ListBox_2Macke(0);
-  EXPECT_FALSE(C("MN5Blok_DI12_2")->Visible());
-  EXPECT_FALSE(C("MN5_OutputReleKL13_2")->Visible());
-  EXPECT_TRUE(C("MN5Blok_DI7_2")->Visible());
+  HeldCase([&] {
+    Open(3, "VT23-MN5");
+    TForm1& f = *form_;
+    for (const auto& [reg, value] : {std::pair{768, 1}, {770, 25}, {771, 150}, {772, 9}, {256, 0}})
+      f.Device->RegImage[reg] = static_cast<uint16_t>(value);
+    page_->MN5ListBox_2->SetItemIndex(0);
+    page_->MN5ListBox_2Macke(0);
+    EXPECT_EQ(C("MN5_Setting_Group_2")->Caption(), "МТЗ 1-2");
+    EXPECT_EQ(C("MN5_Worck_B_2")->Caption(), "ВКЛ");
+    EXPECT_EQ(C("MN5_I_T_2")->Caption(), "2,5");
+    EXPECT_EQ(C("MN5_T_T_2")->Caption(), "1,5");
+    EXPECT_EQ(C("MN5_I_2")->Caption(), "МТЗ 1-2 I сраб. от 1 до 120 A ш. 0,1 A");
+    EXPECT_EQ(C("MN5_Behaviour_2")->Caption(), "МТЗ 1-2 Характеристика ошибка ввода");
+    EXPECT_TRUE(page_->FunctionRowOn(0, 512));
+    EXPECT_FALSE(page_->FunctionRowOn(0, 0));
+    // ДТ of FR5 on group 2: the differential rows are Fr5_2_*.
+    Open(4, "VT23-FR5");
+    f.Device->RegImage[405 + 512] = 45;
+    page_->MN5ListBox_2Macke(1);
+    EXPECT_EQ(C("Fr5_2_Kt_T")->Caption(), "0,45");
+    EXPECT_EQ(C("Fr5_2_Kt_L")->Caption(), "ДТ  1-2 kт . от 0 до 0,9  ш. 0,01");
+    EXPECT_TRUE(C("FR5_Box_2")->Visible());
+    EXPECT_EQ(C("Fr5_2_Block1_L")->Caption(), "ДТ  1-2 I 2-гарм. от10до 100 ш1 %");
+    page_->MN5ListBox_2Macke(0);
+    EXPECT_EQ(C("MN5_Setting_Group_2")->Caption(), "ДО 1-2");
+    EXPECT_EQ(C("MN5_Worck_2")->Caption(), "ДО  1-2 Работа");
+    EXPECT_EQ(C("Fr5_2_Block5_L")->Caption(), "Д0 1-2 I 5 гар. от 10до 100 ш1 %");
+    page_->MN5ListBox_2Macke(10);
+    EXPECT_EQ(C("MN5_I_2")->Caption(), "АПВ 1-2 Тготовн. от 1 до 120 сек ш. 1 сек");
+    // M57 after the others: DI12..DI16 and KL13..KL16 leave group 2's rows too.
+    Open(5, "VT23-M57");
+    page_->MN5ListBox_2Macke(0);
+    EXPECT_FALSE(C("MN5Blok_DI12_2")->Visible());
+    EXPECT_FALSE(C("MN5_OutputReleKL13_2")->Visible());
+    EXPECT_TRUE(C("MN5Blok_DI7_2")->Visible());
+  });
 }
 
 // ---- Direction diagram ----
@@ -428,59 +438,63 @@ INSTANTIATE_TEST_SUITE_P(Cases, Mn5Diagram, ::testing::ValuesIn(kDiagrams),
 // behind it (an export does so for every function) leaves the picture, and
 // the page drawn on coming to the front shows the function's diagram.
 TEST_F(Mn5Editor, DiagramIsDrawnWithItsPageInFront) {
-  Open(3, "VT23-MN5");
-  ASSERT_NE(form_->PageControl1->ActivePage(), form_->TabSheet18);
-  TCanvas* canvas = form_->VectDiagrBitmap->Canvas();
-  const TColor mark = 0x808080;
-  canvas->Brush()->SetStyle(bsSolid);
-  canvas->Brush()->SetColor(mark);
-  canvas->FillRect(TRect{0, 0, 297, 260});
-  Build(4, {{320 + 9, 30}, {320 + 10, 90}});  // ЗНЗ 1: angle and zone width
-  EXPECT_EQ(C("MN5_UGL_max_T")->Caption(), "30");
-  EXPECT_EQ(canvas->Pixels(3, 250), mark);
+  HeldCase([&] {
+    Open(3, "VT23-MN5");
+    ASSERT_NE(form_->PageControl1->ActivePage(), form_->TabSheet18);
+    TCanvas* canvas = form_->VectDiagrBitmap->Canvas();
+    const TColor mark = 0x808080;
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(mark);
+    canvas->FillRect(TRect{0, 0, 297, 260});
+    Build(4, {{320 + 9, 30}, {320 + 10, 90}});  // ЗНЗ 1: angle and zone width
+    EXPECT_EQ(C("MN5_UGL_max_T")->Caption(), "30");
+    EXPECT_EQ(canvas->Pixels(3, 250), mark);
 
-  ASSERT_TRUE(form_->PageControl1->SelectPageByUser(form_->TabSheet18->PageIndex()));
-  Settle();
-  vcl::ProcessEventsFor(50);
-  EXPECT_EQ(canvas->Pixels(3, 250), clBlack);
-  bool magenta = false;
-  for (int x = 24; x <= 30; ++x) magenta = magenta || canvas->Pixels(x, 100) == 0xFF00FF;
-  EXPECT_TRUE(magenta);
+    ASSERT_TRUE(form_->PageControl1->SelectPageByUser(form_->TabSheet18->PageIndex()));
+    Settle();
+    vcl::ProcessEventsFor(50);
+    EXPECT_EQ(canvas->Pixels(3, 250), clBlack);
+    bool magenta = false;
+    for (int x = 24; x <= 30; ++x) magenta = magenta || canvas->Pixels(x, 100) == 0xFF00FF;
+    EXPECT_TRUE(magenta);
+  });
 }
 
 TEST_F(Mn5Editor, EditorSpinButtonsFollowTheRow) {
-  Open(3, "VT23-MN5");
-  struct Step {
-    int row;
-    const char* spin;
-    const char* edit;
-    const char* text;
-    bool up;
-    String result;
-  };
-  const Step steps[] = {
-      {0, "MN5_I_G", "MN5_I_T", "119,95", true, "120"},
-      {0, "MN5_I_G", "MN5_I_T", "1,23", true, "1,33"},
-      {0, "MN5_UGL_max_T_G", "MN5_UGL_max_T", "-180", false, "-180"},
-      {0, "MN5_With_max_T_G", "MN5_With_max_T", "10", false, "10"},
-      {4, "MN5_I_G", "MN5_I_T", "50", false, "0,02"},  // mode "ВКЛ по Iи." below
-      {11, "MN5_I_G", "MN5_I_T", "7", true, "7"},      // АПВ 2: no current step
-      {12, "MN5_T_T_G", "MN5_T_T", "", true, "1"},
-      {-1, "MN5_Acceler_T_G", "MN5_Acceler_T", "", true, "1"},
-  };
-  for (const Step& s : steps) {
-    SCOPED_TRACE(std::string(s.spin) + " row " + std::to_string(s.row));
-    page_->MN5ListBox->SetItemIndex(s.row);
-    if (s.row == 4) page_->Ctl<TComboBox>("MN5_Worck_B")->SetItemIndex(1);
-    TEdit* e = page_->Ctl<TEdit>(s.edit);
-    e->SetText(s.text);
-    auto* spin = page_->Ctl<TCSpinButton>(s.spin);
-    if (s.up)
-      spin->UpClick();
-    else
-      spin->DownClick();
-    EXPECT_EQ(e->Text(), s.result);
-  }
+  HeldCase([&] {
+    Open(3, "VT23-MN5");
+    struct Step {
+      int row;
+      const char* spin;
+      const char* edit;
+      const char* text;
+      bool up;
+      String result;
+    };
+    const Step steps[] = {
+        {0, "MN5_I_G", "MN5_I_T", "119,95", true, "120"},
+        {0, "MN5_I_G", "MN5_I_T", "1,23", true, "1,33"},
+        {0, "MN5_UGL_max_T_G", "MN5_UGL_max_T", "-180", false, "-180"},
+        {0, "MN5_With_max_T_G", "MN5_With_max_T", "10", false, "10"},
+        {4, "MN5_I_G", "MN5_I_T", "50", false, "0,02"},  // mode "ВКЛ по Iи." below
+        {11, "MN5_I_G", "MN5_I_T", "7", true, "7"},      // АПВ 2: no current step
+        {12, "MN5_T_T_G", "MN5_T_T", "", true, "1"},
+        {-1, "MN5_Acceler_T_G", "MN5_Acceler_T", "", true, "1"},
+    };
+    for (const Step& s : steps) {
+      SCOPED_TRACE(std::string(s.spin) + " row " + std::to_string(s.row));
+      page_->MN5ListBox->SetItemIndex(s.row);
+      if (s.row == 4) page_->Ctl<TComboBox>("MN5_Worck_B")->SetItemIndex(1);
+      TEdit* e = page_->Ctl<TEdit>(s.edit);
+      e->SetText(s.text);
+      auto* spin = page_->Ctl<TCSpinButton>(s.spin);
+      if (s.up)
+        spin->UpClick();
+      else
+        spin->DownClick();
+      EXPECT_EQ(e->Text(), s.result);
+    }
+  });
 }
 
 // ---- M7 list editor ----
@@ -569,17 +583,19 @@ TEST_F(M7Editor, BreakerFailureTimeChoice) {
 }
 
 TEST_F(Mn5Editor, ScreenshotsOfTheEditor) {
-  const fs::path dir = fs::path(RELAYTOOL_ARTIFACTS_DIR) / "pages";
-  fs::create_directories(dir);
-  uint8_t addr = 3;
-  for (const auto& [model, row] : {std::pair{"VT23-MN5", 0}, std::pair{"VT23-FR5", 1}}) {
-    Open(addr++, model);
-    form_->PageControl1->SetActivePage(form_->TabSheet18);
-    Build(row, {});
-    vcl::ProcessEventsFor(20);
-    const fs::path png = dir / ("group1_" + String(model).substr(5) + "_row" + std::to_string(row) + ".png");
-    EXPECT_TRUE(vcl::GrabToPng(form_.get(), png.string())) << png;
-  }
+  HeldCase([&] {
+    const fs::path dir = fs::path(RELAYTOOL_ARTIFACTS_DIR) / "pages";
+    fs::create_directories(dir);
+    uint8_t addr = 3;
+    for (const auto& [model, row] : {std::pair{"VT23-MN5", 0}, std::pair{"VT23-FR5", 1}}) {
+      Open(addr++, model);
+      form_->PageControl1->SetActivePage(form_->TabSheet18);
+      Build(row, {});
+      vcl::ProcessEventsFor(20);
+      const fs::path png = dir / ("group1_" + String(model).substr(5) + "_row" + std::to_string(row) + ".png");
+      EXPECT_TRUE(vcl::GrabToPng(form_.get(), png.string())) << png;
+    }
+  });
 }
 
 }  // namespace

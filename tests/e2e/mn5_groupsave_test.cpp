@@ -48,8 +48,10 @@ class Mn5GroupSave : public OpeningWindow {
       ADD_FAILURE() << name;
   }
   void Save(int group) {
-    page_->Ctl<TButton>(group == 1 ? "MN5SaveSet1" : "MN5SaveSet2")->Click();
-    Settle();
+    Exchange([&] {
+      page_->Ctl<TButton>(group == 1 ? "MN5SaveSet1" : "MN5SaveSet2")->Click();
+      Settle();
+    });
   }
   TMN5Page* page_ = nullptr;
 };
@@ -84,13 +86,15 @@ const SaveCase kSaves[] = {
 class Mn5GroupSaves : public Mn5GroupSave, public ::testing::WithParamInterface<SaveCase> {};
 
 TEST_P(Mn5GroupSaves, WritesThePairsInOrder) {
-  const SaveCase& c = GetParam();
-  Open(c.model, c.regs, c.group, c.row);
-  for (const Edit& e : c.edits) Apply(c.group, e);
-  Save(c.group);
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  EXPECT_EQ(passwordDialogs_, 1);
-  EXPECT_EQ(WriteFrames(term_), c.pairs);
+  HeldCase([&] {
+    const SaveCase& c = GetParam();
+    Open(c.model, c.regs, c.group, c.row);
+    for (const Edit& e : c.edits) Apply(c.group, e);
+    Save(c.group);
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    EXPECT_EQ(passwordDialogs_, 1);
+    EXPECT_EQ(WriteFrames(term_), c.pairs);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Mn5GroupSaves, ::testing::ValuesIn(kSaves),
@@ -124,30 +128,34 @@ const CheckCase kChecks[] = {
 class Mn5GroupChecks : public Mn5GroupSave, public ::testing::WithParamInterface<CheckCase> {};
 
 TEST_P(Mn5GroupChecks, RefuseAndQueueNothing) {
-  const CheckCase& c = GetParam();
-  Open(c.model, {}, c.group, c.row);
-  Apply(c.group, {"MN5_Start_APV_B", "#1"});  // a second change: none of it is queued
-  Apply(c.group, c.edit);
-  const std::vector<uint16_t> before(form_->Device->RegImage, form_->Device->RegImage + 1024);
-  Save(c.group);
-  EXPECT_EQ(Messages(), std::vector<String>{c.message});
-  EXPECT_EQ(passwordDialogs_, 0);
-  EXPECT_EQ(form_->WriteCount, 0);
-  EXPECT_TRUE(WriteFrames(term_).empty());
-  EXPECT_EQ(std::vector<uint16_t>(form_->Device->RegImage, form_->Device->RegImage + 1024), before);
+  HeldCase([&] {
+    const CheckCase& c = GetParam();
+    Open(c.model, {}, c.group, c.row);
+    Apply(c.group, {"MN5_Start_APV_B", "#1"});  // a second change: none of it is queued
+    Apply(c.group, c.edit);
+    const std::vector<uint16_t> before(form_->Device->RegImage, form_->Device->RegImage + 1024);
+    Save(c.group);
+    EXPECT_EQ(Messages(), std::vector<String>{c.message});
+    EXPECT_EQ(passwordDialogs_, 0);
+    EXPECT_EQ(form_->WriteCount, 0);
+    EXPECT_TRUE(WriteFrames(term_).empty());
+    EXPECT_EQ(std::vector<uint16_t>(form_->Device->RegImage, form_->Device->RegImage + 1024), before);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Mn5GroupChecks, ::testing::ValuesIn(kChecks),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Mn5GroupSave, CancelledPasswordQueuesNothing) {
-  Open("VT23-MN5", {}, 1, 0);
-  AnswerPassword("");
-  Apply(1, {"MN5_I_T", "2"});
-  Save(1);
-  EXPECT_EQ(passwordDialogs_, 1);
-  EXPECT_EQ(form_->WriteCount, 0);
-  EXPECT_TRUE(WriteFrames(term_).empty());
+  HeldCase([&] {
+    Open("VT23-MN5", {}, 1, 0);
+    AnswerPassword("");
+    Apply(1, {"MN5_I_T", "2"});
+    Save(1);
+    EXPECT_EQ(passwordDialogs_, 1);
+    EXPECT_EQ(form_->WriteCount, 0);
+    EXPECT_TRUE(WriteFrames(term_).empty());
+  });
 }
 
 TEST_F(Mn5GroupSave, EmulatedGroupTwoSaveChangesTheImage) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "link/modbus.h"
 #include "platform/portlist.h"
 #include "sim/sim.h"
+#include "support/held_retry.h"
 #include "support/main_window.h"
 #include "vcl/comctrls.h"
 #include "vcl/stdctrls.h"
@@ -136,10 +138,93 @@ class OpeningWindow : public window_test::MainWindowTest {
   }
 
   // Double-clicks a scan node "Address <addr>" and waits for the full read.
-  void OpenAddress(int addr) {
-    ClickAddress(addr);
-    Settle();
+  // An opening that failed while a loaded machine held the terminal up says
+  // nothing and is made again, as the user would; false when every try was
+  // held up: the test is then skipped and must return. Inside HeldCase the
+  // case is made again instead.
+  bool OpenAddress(int addr) {
+    const auto open = [&] {
+      ClickAddress(addr);
+      Settle();
+    };
+    if (inHeldCase_) {
+      Exchange(open);
+      return true;
+    }
+    return held::TryWhileHeld("the opening of address " + std::to_string(addr), [&] { return HeldStep(open); });
   }
+
+  // Runs `step`, an exchange with the terminal and the wait for it. When it
+  // failed ("Терминал не отвечает", or a modal form such as the password
+  // dialog left open until its time ran out) and the terminal's log shows a
+  // request of the step read late or not at all, returns why and forgets the
+  // step's message boxes: such a try says nothing of the program. Else nothing, and
+  // the test judges what the step did. A step with faults injected (the
+  // test's own failure) or inside a try that clocks the requests itself (a
+  // hold installed) is only run: its test bounds the terminal itself.
+  held::Try HeldStep(const std::function<void()>& step) {
+    if (link_hold::Installed() || term_.PendingFaults() > 0) {
+      step();
+      return std::nullopt;
+    }
+    const size_t logFrom = term_.Log().size();
+    const size_t boxesFrom = vcl::MessageBoxes().size(), modalsFrom = vcl::ModalForms().size();
+    sim::HeldBounds bounds;
+    {
+      held::RequestClock clock;
+      step();
+      bounds = clock.Bounds();
+    }
+    const std::vector<String> messages = Messages();
+    const std::vector<vcl::ModalRecord> modals = vcl::ModalForms();
+    const bool noAnswer =
+        std::find(messages.begin() + static_cast<std::ptrdiff_t>(std::min(boxesFrom, messages.size())),
+                  messages.end(), String("Терминал не отвечает")) != messages.end();
+    const bool timedOut =
+        std::any_of(modals.begin() + static_cast<std::ptrdiff_t>(std::min(modalsFrom, modals.size())), modals.end(),
+                    [](const vcl::ModalRecord& m) { return m.TimedOut; });
+    if (!noAnswer && !timedOut) return std::nullopt;
+    std::vector<sim::Frame> log = term_.Log();
+    log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(std::min(logFrom, log.size())));
+    held::Try why = sim::HeldUp(log, bounds);
+    if (why) vcl::ForgetMessageBoxesFrom(boxesFrom);
+    return why;
+  }
+
+  // A case that opens the terminal and exchanges with it: `body` is made
+  // again from the start when one of its exchanges (OpenAddress, Exchange)
+  // was held up, and the test skipped with the reason when every try was.
+  // False then. Checks made before the held exchange stand.
+  bool HeldCase(const std::function<void()>& body) {
+    return HeldCase(::testing::UnitTest::GetInstance()->current_test_info()->name(), body);
+  }
+  bool HeldCase(const std::string& what, const std::function<void()>& body) {
+    if (inHeldCase_) {
+      body();
+      return true;
+    }
+    inHeldCase_ = true;
+    const bool judged = held::TryWhileHeld(what, [&]() -> held::Try {
+      try {
+        body();
+      } catch (const HeldTry& held) {
+        return held.why;
+      }
+      return std::nullopt;
+    });
+    inHeldCase_ = false;
+    return judged;
+  }
+  // An exchange with the terminal and the wait for it: inside HeldCase a
+  // held one ends the try.
+  void Exchange(const std::function<void()>& step) {
+    if (!inHeldCase_) {
+      step();
+      return;
+    }
+    if (held::Try why = HeldStep(step)) throw HeldTry{*why};
+  }
+
   // The double click alone.
   void ClickAddress(int addr) {
     TTreeNodes* nodes = form_->TreeView1->Items();
@@ -254,7 +339,13 @@ class OpeningWindow : public window_test::MainWindowTest {
     });
   }
 
+  // What ends a try of HeldCase.
+  struct HeldTry {
+    std::string why;
+  };
+
   sim::Terminal term_;
+  bool inHeldCase_ = false;
   int passwordDialogs_ = 0;
   String shownNode_;  // the node ShowEmulatedSheet opened
 };

@@ -51,28 +51,30 @@ void PrintTo(const VariantCase& v, std::ostream* os) { *os << v.label; }
 class OpenVariant : public OpeningWindow, public ::testing::WithParamInterface<VariantCase> {};
 
 TEST_P(OpenVariant, ShowsItsIdentityPagesAndJournalColumns) {
-  const VariantCase& v = GetParam();
-  sim::Slave& slave = term_.AddVariant(3, v.model);
-  {
-    auto lock = term_.Lock();
-    slave.SetModelName(v.model);
-    if (v.deviceType == 5) slave.regs[5] = 3;
-    if (v.deviceType == 6) slave.regs[5] = 9;  // settings page from version 9 on
-  }
-  OpenAddress(3);
-  TForm1& f = *form_;
-  EXPECT_EQ(f.DeviceType, v.deviceType);
-  EXPECT_EQ(MemoLines(f), v.memo);
-  EXPECT_EQ(VisibleTabs(f), v.tabs);
-  EXPECT_EQ(f.Reestr->ColCount(), v.faultColumns);
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  // The journal grids are left with one empty data row.
-  EXPECT_EQ(f.Reestr->RowCount(), 2);
-  EXPECT_EQ(f.ReestrSb->RowCount(), 2);
-  EXPECT_EQ(f.Oscillog->RowCount(), 2);
-  if (v.deviceType == 2) {
-    EXPECT_EQ(f.J3VoltageLimits, (std::array<double, 6>{220, 20, 260, 80, 220, 40}));
-  }
+  HeldCase([&] {
+    const VariantCase& v = GetParam();
+    sim::Slave& slave = term_.AddVariant(3, v.model);
+    {
+      auto lock = term_.Lock();
+      slave.SetModelName(v.model);
+      if (v.deviceType == 5) slave.regs[5] = 3;
+      if (v.deviceType == 6) slave.regs[5] = 9;  // settings page from version 9 on
+    }
+    OpenAddress(3);
+    TForm1& f = *form_;
+    EXPECT_EQ(f.DeviceType, v.deviceType);
+    EXPECT_EQ(MemoLines(f), v.memo);
+    EXPECT_EQ(VisibleTabs(f), v.tabs);
+    EXPECT_EQ(f.Reestr->ColCount(), v.faultColumns);
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    // The journal grids are left with one empty data row.
+    EXPECT_EQ(f.Reestr->RowCount(), 2);
+    EXPECT_EQ(f.ReestrSb->RowCount(), 2);
+    EXPECT_EQ(f.Oscillog->RowCount(), 2);
+    if (v.deviceType == 2) {
+      EXPECT_EQ(f.J3VoltageLimits, (std::array<double, 6>{220, 20, 260, 80, 220, 40}));
+    }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, OpenVariant, ::testing::ValuesIn(kVariants),
@@ -91,19 +93,21 @@ class FirstRefreshGroup : public OpeningWindow,
                           public ::testing::WithParamInterface<ActiveGroupCase> {};
 
 TEST_P(FirstRefreshGroup, ShowsTheActiveGroup) {
-  const ActiveGroupCase& c = GetParam();
-  sim::Slave& slave = term_.AddVariant(3, c.model);
-  {
-    auto lock = term_.Lock();
-    slave.SetModelName(c.model);
-    slave.regs[c.groupReg] = 7;
-  }
-  OpenAddress(3);
-  TForm1& f = *form_;
-  auto* label = f.Find<TLabel>("M5_GroupLabel");
-  ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->Caption(), "Активная группа уставок");
-  EXPECT_EQ(f.Find<TComboBox>("SettingGroup")->Text(), "DI7");
+  HeldCase([&] {
+    const ActiveGroupCase& c = GetParam();
+    sim::Slave& slave = term_.AddVariant(3, c.model);
+    {
+      auto lock = term_.Lock();
+      slave.SetModelName(c.model);
+      slave.regs[c.groupReg] = 7;
+    }
+    OpenAddress(3);
+    TForm1& f = *form_;
+    auto* label = f.Find<TLabel>("M5_GroupLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Caption(), "Активная группа уставок");
+    EXPECT_EQ(f.Find<TComboBox>("SettingGroup")->Text(), "DI7");
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, FirstRefreshGroup,
@@ -112,30 +116,32 @@ INSTANTIATE_TEST_SUITE_P(Variants, FirstRefreshGroup,
                          [](const auto& info) { return std::string(info.param.model).substr(5); });
 
 TEST_F(OpeningWindow, SilentAddressLeavesNoVariantAndAutoUpdateOff) {
-  term_.AddVariant(3, "VT23-M5");
-  OpenAddress(3);
-  TForm1& f = *form_;
-  ASSERT_EQ(f.DeviceType, 0);
-  const std::vector<String> memo = MemoLines(f);
-  ASSERT_FALSE(memo.empty());
-  f.AutoClick(nullptr);
-  ASSERT_EQ(f.AutoUpdate, 1);
-  vcl::ResetTestHooks();
-  vcl::SetModalResponder(window_test::AnswerOk);
+  HeldCase([&] {
+    term_.AddVariant(3, "VT23-M5");
+    OpenAddress(3);
+    TForm1& f = *form_;
+    ASSERT_EQ(f.DeviceType, 0);
+    const std::vector<String> memo = MemoLines(f);
+    ASSERT_FALSE(memo.empty());
+    f.AutoClick(nullptr);
+    ASSERT_EQ(f.AutoUpdate, 1);
+    vcl::ResetTestHooks();
+    vcl::SetModalResponder(window_test::AnswerOk);
 
-  f.Reestr->SetCells(1, 1, "kept");
-  OpenAddress(9);  // nobody there
-  EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
-  EXPECT_EQ(VisibleTabs(f), std::set<int>{1});
-  EXPECT_EQ(f.DeviceType, 0);
-  EXPECT_EQ(f.AutoUpdate, 0);
-  EXPECT_EQ(f.Auto->Caption(), "Автообновление");
-  EXPECT_FALSE(f.Data_Input->Visible());
-  ASSERT_NE(f.Device, nullptr);
-  EXPECT_EQ(f.Device->SlaveAddr, 9);
-  // The identity of the terminal opened before and the journal grids stay.
-  EXPECT_EQ(MemoLines(f), memo);
-  EXPECT_EQ(f.Reestr->Cells(1, 1), "kept");
+    f.Reestr->SetCells(1, 1, "kept");
+    OpenAddress(9);  // nobody there
+    EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+    EXPECT_EQ(VisibleTabs(f), std::set<int>{1});
+    EXPECT_EQ(f.DeviceType, 0);
+    EXPECT_EQ(f.AutoUpdate, 0);
+    EXPECT_EQ(f.Auto->Caption(), "Автообновление");
+    EXPECT_FALSE(f.Data_Input->Visible());
+    ASSERT_NE(f.Device, nullptr);
+    EXPECT_EQ(f.Device->SlaveAddr, 9);
+    // The identity of the terminal opened before and the journal grids stay.
+    EXPECT_EQ(MemoLines(f), memo);
+    EXPECT_EQ(f.Reestr->Cells(1, 1), "kept");
+  });
 }
 
 struct GateCase {
@@ -178,41 +184,43 @@ class SaveGate : public OpeningWindow, public ::testing::WithParamInterface<Gate
 // Closed only over RS-485 with saving over RS-485 off; the settings-file and
 // protocol menu items follow the gate for every variant.
 TEST_P(SaveGate, HidesTheSaveControlsOverRs485WithSavingOff) {
-  const GateCase& g = GetParam();
-  TForm1& f = *form_;
-  EnsureControls(g.hidden);
-  EnsureControls(g.disabled);
-  EnsureControls(g.offRs485);
-  struct {
-    uint16_t r18, net;
-    bool open;
-  } const cases[] = {{1, 0, false}, {1, 1, true}, {0, 0, true}, {1, 0, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "r18 " << c.r18 << " net " << c.net);
-    sim::Slave& slave = term_.AddVariant(3, g.model);
-    {
-      auto lock = term_.Lock();
-      slave.regs[18] = c.r18;
-      slave.regs[g.netControlReg] = c.net;
+  HeldCase([&] {
+    const GateCase& g = GetParam();
+    TForm1& f = *form_;
+    EnsureControls(g.hidden);
+    EnsureControls(g.disabled);
+    EnsureControls(g.offRs485);
+    struct {
+      uint16_t r18, net;
+      bool open;
+    } const cases[] = {{1, 0, false}, {1, 1, true}, {0, 0, true}, {1, 0, false}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "r18 " << c.r18 << " net " << c.net);
+      sim::Slave& slave = term_.AddVariant(3, g.model);
+      {
+        auto lock = term_.Lock();
+        slave.regs[18] = c.r18;
+        slave.regs[g.netControlReg] = c.net;
+      }
+      OpenAddress(3);
+      ASSERT_EQ(Messages(), std::vector<String>{});
+      for (const char* name : g.hidden) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(f.Find<TControl>(name)->Visible(), c.open);
+      }
+      for (const char* name : g.disabled) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(f.Find<TControl>(name)->Enabled(), c.open);
+      }
+      EXPECT_EQ(f.N5->Enabled(), c.open);
+      EXPECT_EQ(f.N6->Enabled(), c.open);
+      EXPECT_EQ(f.Excel1->Enabled(), c.open);
+      for (const char* name : g.offRs485) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(f.Find<TControl>(name)->Visible(), c.r18 == 0);
+      }
     }
-    OpenAddress(3);
-    ASSERT_EQ(Messages(), std::vector<String>{});
-    for (const char* name : g.hidden) {
-      SCOPED_TRACE(name);
-      EXPECT_EQ(f.Find<TControl>(name)->Visible(), c.open);
-    }
-    for (const char* name : g.disabled) {
-      SCOPED_TRACE(name);
-      EXPECT_EQ(f.Find<TControl>(name)->Enabled(), c.open);
-    }
-    EXPECT_EQ(f.N5->Enabled(), c.open);
-    EXPECT_EQ(f.N6->Enabled(), c.open);
-    EXPECT_EQ(f.Excel1->Enabled(), c.open);
-    for (const char* name : g.offRs485) {
-      SCOPED_TRACE(name);
-      EXPECT_EQ(f.Find<TControl>(name)->Visible(), c.r18 == 0);
-    }
-  }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, SaveGate, ::testing::ValuesIn(kGates),
@@ -252,21 +260,23 @@ TEST_F(OpeningWindow, WaitsForTheWorkerThreadBeforeItsOwnRead) {
 }
 
 TEST_F(OpeningWindow, NodesWithoutTheScanMarkOpenNothing) {
-  term_.AddVariant(3, "VT23-MN5");
-  OpenAddress(3);
-  TForm1& f = *form_;
-  ASSERT_EQ(f.DeviceType, 8);
-  const std::set<int> tabs = VisibleTabs(f);
-  TMODBUS* device = f.Device;
-  term_.ClearLog();
+  HeldCase([&] {
+    term_.AddVariant(3, "VT23-MN5");
+    OpenAddress(3);
+    TForm1& f = *form_;
+    ASSERT_EQ(f.DeviceType, 8);
+    const std::set<int> tabs = VisibleTabs(f);
+    TMODBUS* device = f.Device;
+    term_.ClearLog();
 
-  TTreeNode* group = f.TreeView1->Items()->Add(nullptr, "Address 3");  // no mark
-  vcl::DblClickNodeByUser(f.TreeView1, group);
-  Settle();
-  EXPECT_EQ(f.DeviceType, 8);
-  EXPECT_EQ(f.Device, device);
-  EXPECT_EQ(VisibleTabs(f), tabs);
-  EXPECT_TRUE(term_.Log().empty());
+    TTreeNode* group = f.TreeView1->Items()->Add(nullptr, "Address 3");  // no mark
+    vcl::DblClickNodeByUser(f.TreeView1, group);
+    Settle();
+    EXPECT_EQ(f.DeviceType, 8);
+    EXPECT_EQ(f.Device, device);
+    EXPECT_EQ(VisibleTabs(f), tabs);
+    EXPECT_TRUE(term_.Log().empty());
+  });
 }
 
 }  // namespace

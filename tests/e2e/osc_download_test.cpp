@@ -99,60 +99,62 @@ void PrintTo(const DownloadCase& c, std::ostream* os) { *os << c.name; }
 class OscDownloadVariant : public OscDownload, public ::testing::WithParamInterface<DownloadCase> {};
 
 TEST_P(OscDownloadVariant, WritesASetTheReaderAccepts) {
-  const DownloadCase& c = GetParam();
-  sim::OscHeaderFields h;
-  h.periodCount = 4;
-  h.scaleI = h.scaleIHigh = 200;
-  h.scaleI0 = h.scaleU = h.scaleILow = 300;
-  h.preTriggerMs = c.pre;
-  h.time = c.trigger;
-  h.milliseconds = c.ms;
-  h.triggerCode = 1;
-  h.options = c.options;
-  OpenSimulated(c.type, {}, [&](sim::Slave& s) {
-    s.oscillograms = {Recording(c.type, h), Recording(c.type, h)};
-    s.SetText(6, std::string(1, c.specFirst) + "-5A", 14);
+  HeldCase([&] {
+    const DownloadCase& c = GetParam();
+    sim::OscHeaderFields h;
+    h.periodCount = 4;
+    h.scaleI = h.scaleIHigh = 200;
+    h.scaleI0 = h.scaleU = h.scaleILow = 300;
+    h.preTriggerMs = c.pre;
+    h.time = c.trigger;
+    h.milliseconds = c.ms;
+    h.triggerCode = 1;
+    h.options = c.options;
+    OpenSimulated(c.type, {}, [&](sim::Slave& s) {
+      s.oscillograms = {Recording(c.type, h), Recording(c.type, h)};
+      s.SetText(6, std::string(1, c.specFirst) + "-5A", 14);
+    });
+    const fs::path base = dir_ / c.name;
+    Download(2, base.string() + ".cfg");
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    EXPECT_EQ(Page().OscillogBar->Position(), 0);
+
+    comtrade_reader::Record r;
+    std::string error;
+    ASSERT_TRUE(comtrade_reader::ReadFiles(base.string() + ".cfg", base.string() + ".dat", r, error)) << error;
+    EXPECT_EQ(r.revYear, 1991);
+    EXPECT_EQ(r.analogCount, c.analog);
+    EXPECT_EQ(r.digitalCount, c.digital);
+    EXPECT_EQ(r.analogs[0].name, c.analog1);
+    EXPECT_EQ(r.digitals[0].name, "Вход 1");
+    EXPECT_DOUBLE_EQ(r.analogs[0].a, c.scale0);
+    EXPECT_EQ(r.analogs[0].b, 0);
+    ASSERT_EQ(r.rates.size(), 1u);
+    EXPECT_EQ(r.rates[0].samp, 1600);
+    EXPECT_EQ(r.rates[0].endsamp, 128);
+    ASSERT_EQ(r.samples.size(), 128u);
+    EXPECT_EQ(r.samples[1].t, 625u);
+    EXPECT_EQ(r.samples[32].t, 20000u);
+    EXPECT_EQ(r.samples[64].t, 40408u);  // the second period at 49 Hz
+    EXPECT_EQ(r.samples[96].t, 60408u);  // the third reported 0 Hz: 50 Hz
+    // a × sample + b gives the terminal's peak: |1000| × √2 × scale word × 0.01.
+    long peak = 0;
+    for (int k = 0; k < 32; ++k) peak = std::max(peak, r.samples[k].analog[0]);
+    const double expected = 1000 * std::sqrt(2.0) * 200 * 0.01;
+    EXPECT_NEAR(r.analogs[0].a * peak + r.analogs[0].b, expected, r.analogs[0].a);
+
+    const std::string cfg = Slurp(base.string() + ".cfg");
+    EXPECT_NE(cfg.find(std::string("\r\n") + c.first + "\r\n" + c.triggerLine + "\r\nASCII\r\n"),
+              std::string::npos)
+        << cfg.substr(cfg.size() - 70);
+    EXPECT_EQ(cfg.substr(0, 12), ModelOf(c.type) + std::string(12 - std::strlen(ModelOf(c.type)), ' '));
+    EXPECT_EQ(Slurp(base.string() + ".hdr").substr(0, 12), "Пуск МТЗ 2-1");
+
+    const fs::path art = fs::path(RELAYTOOL_ARTIFACTS_DIR) / "comtrade";
+    fs::create_directories(art);
+    for (const char* ext : {".hdr", ".cfg", ".dat"})
+      fs::copy_file(base.string() + ext, art / (std::string(c.name) + ext), fs::copy_options::overwrite_existing);
   });
-  const fs::path base = dir_ / c.name;
-  Download(2, base.string() + ".cfg");
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  EXPECT_EQ(Page().OscillogBar->Position(), 0);
-
-  comtrade_reader::Record r;
-  std::string error;
-  ASSERT_TRUE(comtrade_reader::ReadFiles(base.string() + ".cfg", base.string() + ".dat", r, error)) << error;
-  EXPECT_EQ(r.revYear, 1991);
-  EXPECT_EQ(r.analogCount, c.analog);
-  EXPECT_EQ(r.digitalCount, c.digital);
-  EXPECT_EQ(r.analogs[0].name, c.analog1);
-  EXPECT_EQ(r.digitals[0].name, "Вход 1");
-  EXPECT_DOUBLE_EQ(r.analogs[0].a, c.scale0);
-  EXPECT_EQ(r.analogs[0].b, 0);
-  ASSERT_EQ(r.rates.size(), 1u);
-  EXPECT_EQ(r.rates[0].samp, 1600);
-  EXPECT_EQ(r.rates[0].endsamp, 128);
-  ASSERT_EQ(r.samples.size(), 128u);
-  EXPECT_EQ(r.samples[1].t, 625u);
-  EXPECT_EQ(r.samples[32].t, 20000u);
-  EXPECT_EQ(r.samples[64].t, 40408u);  // the second period at 49 Hz
-  EXPECT_EQ(r.samples[96].t, 60408u);  // the third reported 0 Hz: 50 Hz
-  // a × sample + b gives the terminal's peak: |1000| × √2 × scale word × 0.01.
-  long peak = 0;
-  for (int k = 0; k < 32; ++k) peak = std::max(peak, r.samples[k].analog[0]);
-  const double expected = 1000 * std::sqrt(2.0) * 200 * 0.01;
-  EXPECT_NEAR(r.analogs[0].a * peak + r.analogs[0].b, expected, r.analogs[0].a);
-
-  const std::string cfg = Slurp(base.string() + ".cfg");
-  EXPECT_NE(cfg.find(std::string("\r\n") + c.first + "\r\n" + c.triggerLine + "\r\nASCII\r\n"),
-            std::string::npos)
-      << cfg.substr(cfg.size() - 70);
-  EXPECT_EQ(cfg.substr(0, 12), ModelOf(c.type) + std::string(12 - std::strlen(ModelOf(c.type)), ' '));
-  EXPECT_EQ(Slurp(base.string() + ".hdr").substr(0, 12), "Пуск МТЗ 2-1");
-
-  const fs::path art = fs::path(RELAYTOOL_ARTIFACTS_DIR) / "comtrade";
-  fs::create_directories(art);
-  for (const char* ext : {".hdr", ".cfg", ".dat"})
-    fs::copy_file(base.string() + ext, art / (std::string(c.name) + ext), fs::copy_options::overwrite_existing);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,19 +179,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OscDownload, ReplaceQuestionAndFileNames) {
-  OpenSimulated(0);
-  std::ofstream(dir_ / "rec.dat") << "old";
-  // "Нет" opens the dialog again; "Да" goes on.
-  replaceAnswers_ = {false, true};
-  Download(1, dir_ / "rec.CFG");
-  EXPECT_EQ(replaceQuestions_, 2);
-  EXPECT_EQ(vcl::FileDialogs().size(), 2u);
-  EXPECT_EQ(vcl::FileDialogs()[0].Filter, "COMTRADE|*.cfg");
-  EXPECT_NE(Slurp(dir_ / "rec.dat"), "old");
-  EXPECT_TRUE(fs::exists(dir_ / "rec.hdr"));
-  EXPECT_TRUE(fs::exists(dir_ / "rec.cfg"));
-  EXPECT_FALSE(fs::exists(dir_ / "rec.CFG.dat"));
-  EXPECT_EQ(Page().OscBasePath, (dir_ / "rec").string());
+  HeldCase([&] {
+    OpenSimulated(0);
+    std::ofstream(dir_ / "rec.dat") << "old";
+    // "Нет" opens the dialog again; "Да" goes on.
+    replaceAnswers_ = {false, true};
+    Download(1, dir_ / "rec.CFG");
+    EXPECT_EQ(replaceQuestions_, 2);
+    EXPECT_EQ(vcl::FileDialogs().size(), 2u);
+    EXPECT_EQ(vcl::FileDialogs()[0].Filter, "COMTRADE|*.cfg");
+    EXPECT_NE(Slurp(dir_ / "rec.dat"), "old");
+    EXPECT_TRUE(fs::exists(dir_ / "rec.hdr"));
+    EXPECT_TRUE(fs::exists(dir_ / "rec.cfg"));
+    EXPECT_FALSE(fs::exists(dir_ / "rec.CFG.dat"));
+    EXPECT_EQ(Page().OscBasePath, (dir_ / "rec").string());
+  });
 }
 
 TEST(OscBasePath, OnlyATrailingCfgIsCut) {
@@ -201,46 +205,48 @@ TEST(OscBasePath, OnlyATrailingCfgIsCut) {
 }
 
 TEST_F(OscDownload, FailuresLeaveNoFile) {
-  sim::OscHeaderFields h;
-  h.periodCount = 4;
-  OpenSimulated(10, {}, [&](sim::Slave& s) { s.oscillograms = {Recording(10, h)}; });
-  struct Case {
-    const char* what;
-    int passing;  // 0x14 requests answered before the fault (list: 2)
-    std::string message;
-    sim::Fault fault = sim::Fault::Exception;
-  } cases[] = {
-      {"header", 2, "Терминал не отвечает"},
-      {"last period", 2 + 1 + 3, "Терминал не отвечает"},
-      {"header twice", 2, "Терминал не отвечает", sim::Fault::Twice},
-      {"period 2 twice", 2 + 1 + 1, "Терминал не отвечает", sim::Fault::Twice},
-      {"period 2 again before period 3", 2 + 1 + 1, "Терминал не отвечает", sim::Fault::Again},
-      {"last period twice", 2 + 1 + 3, "Терминал не отвечает", sim::Fault::Twice},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  HeldCase([&] {
+    sim::OscHeaderFields h;
+    h.periodCount = 4;
+    OpenSimulated(10, {}, [&](sim::Slave& s) { s.oscillograms = {Recording(10, h)}; });
+    struct Case {
+      const char* what;
+      int passing;  // 0x14 requests answered before the fault (list: 2)
+      std::string message;
+      sim::Fault fault = sim::Fault::Exception;
+    } cases[] = {
+        {"header", 2, "Терминал не отвечает"},
+        {"last period", 2 + 1 + 3, "Терминал не отвечает"},
+        {"header twice", 2, "Терминал не отвечает", sim::Fault::Twice},
+        {"period 2 twice", 2 + 1 + 1, "Терминал не отвечает", sim::Fault::Twice},
+        {"period 2 again before period 3", 2 + 1 + 1, "Терминал не отвечает", sim::Fault::Again},
+        {"last period twice", 2 + 1 + 3, "Терминал не отвечает", sim::Fault::Twice},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const size_t shown = Messages().size();
+      term_.InjectFault({.kind = sim::Fault::None, .count = c.passing, .onlyFunction = 0x14});
+      term_.InjectFault({.kind = c.fault, .onlyFunction = 0x14});
+      Download(1, dir_ / "fail.cfg");
+      const std::vector<String> all = Messages();
+      EXPECT_EQ(std::vector<String>(all.begin() + static_cast<long>(shown), all.end()),
+                std::vector<String>{c.message});
+      EXPECT_FALSE(fs::exists(dir_ / "fail.hdr"));
+      EXPECT_FALSE(fs::exists(dir_ / "fail.cfg"));
+      EXPECT_FALSE(fs::exists(dir_ / "fail.dat"));
+      term_.ClearFaults();
+    }
+    // A folder that does not exist: why, then "File not save!" from the worker; no file.
     const size_t shown = Messages().size();
-    term_.InjectFault({.kind = sim::Fault::None, .count = c.passing, .onlyFunction = 0x14});
-    term_.InjectFault({.kind = c.fault, .onlyFunction = 0x14});
-    Download(1, dir_ / "fail.cfg");
+    Download(1, dir_ / "missing" / "rec.cfg");
     const std::vector<String> all = Messages();
+    const String base = (dir_ / "missing" / "rec").string();
     EXPECT_EQ(std::vector<String>(all.begin() + static_cast<long>(shown), all.end()),
-              std::vector<String>{c.message});
-    EXPECT_FALSE(fs::exists(dir_ / "fail.hdr"));
-    EXPECT_FALSE(fs::exists(dir_ / "fail.cfg"));
-    EXPECT_FALSE(fs::exists(dir_ / "fail.dat"));
-    term_.ClearFaults();
-  }
-  // A folder that does not exist: why, then "File not save!" from the worker; no file.
-  const size_t shown = Messages().size();
-  Download(1, dir_ / "missing" / "rec.cfg");
-  const std::vector<String> all = Messages();
-  const String base = (dir_ / "missing" / "rec").string();
-  EXPECT_EQ(std::vector<String>(all.begin() + static_cast<long>(shown), all.end()),
-            (std::vector<String>{"Не удалось сохранить файлы " + base + ".hdr, .cfg, .dat: " +
-                                     platform::SystemErrorText(ENOENT) + ".",
-                                 "File not save!"}));
-  EXPECT_FALSE(fs::exists(dir_ / "missing"));
+              (std::vector<String>{"Не удалось сохранить файлы " + base + ".hdr, .cfg, .dat: " +
+                                       platform::SystemErrorText(ENOENT) + ".",
+                                   "File not save!"}));
+    EXPECT_FALSE(fs::exists(dir_ / "missing"));
+  });
 }
 
 // The terminal answers period 3's request with a copy of period 2 and holds
@@ -248,61 +254,65 @@ TEST_F(OscDownload, FailuresLeaveNoFile) {
 // with the message of a failed period, and an older set of the same name
 // stays as it was, byte for byte.
 TEST_F(OscDownload, ACopyAheadOfTheRealReplyWritesNoFile) {
-  sim::OscHeaderFields h;
-  h.periodCount = 5;
-  OpenSimulated(8, {}, [&](sim::Slave& s) { s.oscillograms = {Recording(8, h)}; });
-  term_.SetWireBaud(19200);
-  for (const char* ext : {".hdr", ".cfg", ".dat"}) std::ofstream(dir_ / ("old" + std::string(ext))) << "older " << ext;
-  for (const int apartMs : {1, 20}) {
-    const std::string what = std::to_string(apartMs) + " ms";
-    SCOPED_TRACE(what);
-    // A terminal that a loaded machine holds up past the read interval is
-    // one the rule cannot catch: such a try says nothing and is made again.
-    held::TryWhileHeld(what, [&]() -> held::Try {
-      for (const char* ext : {".hdr", ".cfg", ".dat"}) std::ofstream(dir_ / ("old" + std::string(ext))) << "older " << ext;
-      const size_t shown = Messages().size();
-      const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
-      term_.ClearLog();
-      // The list (count, header), the header, periods 1 and 2; the copy of
-      // period 2 in front of period 3.
-      term_.InjectFault({.kind = sim::Fault::None, .count = 2 + 1 + 1, .onlyFunction = 0x14});
-      term_.InjectFault({.kind = sim::Fault::Again, .onlyFunction = 0x14, .apart = std::chrono::milliseconds(apartMs)});
-      sim::HeldBounds bounds;
-      {
-        held::RequestClock clock;
-        Download(1, dir_ / "old.cfg");
-        bounds = clock.Bounds(19200);
-      }
-      bounds.apart = std::chrono::milliseconds(apartMs);
-      bounds.lateBehind = std::chrono::milliseconds(20);
-      term_.ClearFaults();
-      if (!term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, std::chrono::seconds(5)))
-        return "the terminal had not sent the held reply 5 s after the download";
-      if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
-      const std::vector<String> all = Messages();
-      EXPECT_EQ(std::vector<String>(all.begin() + static_cast<long>(shown), all.end()),
-                std::vector<String>{"Терминал не отвечает"});
-      for (const char* ext : {".hdr", ".cfg", ".dat"})
-        EXPECT_EQ(Slurp(dir_ / ("old" + std::string(ext))), "older " + std::string(ext)) << ext;
-      return std::nullopt;
-    });
-  }
-  term_.SetWireBaud(0);
+  HeldCase([&] {
+    sim::OscHeaderFields h;
+    h.periodCount = 5;
+    OpenSimulated(8, {}, [&](sim::Slave& s) { s.oscillograms = {Recording(8, h)}; });
+    term_.SetWireBaud(19200);
+    for (const char* ext : {".hdr", ".cfg", ".dat"}) std::ofstream(dir_ / ("old" + std::string(ext))) << "older " << ext;
+    for (const int apartMs : {1, 20}) {
+      const std::string what = std::to_string(apartMs) + " ms";
+      SCOPED_TRACE(what);
+      // A terminal that a loaded machine holds up past the read interval is
+      // one the rule cannot catch: such a try says nothing and is made again.
+      held::TryWhileHeld(what, [&]() -> held::Try {
+        for (const char* ext : {".hdr", ".cfg", ".dat"}) std::ofstream(dir_ / ("old" + std::string(ext))) << "older " << ext;
+        const size_t shown = Messages().size();
+        const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
+        term_.ClearLog();
+        // The list (count, header), the header, periods 1 and 2; the copy of
+        // period 2 in front of period 3.
+        term_.InjectFault({.kind = sim::Fault::None, .count = 2 + 1 + 1, .onlyFunction = 0x14});
+        term_.InjectFault({.kind = sim::Fault::Again, .onlyFunction = 0x14, .apart = std::chrono::milliseconds(apartMs)});
+        sim::HeldBounds bounds;
+        {
+          held::RequestClock clock;
+          Download(1, dir_ / "old.cfg");
+          bounds = clock.Bounds(19200);
+        }
+        bounds.apart = std::chrono::milliseconds(apartMs);
+        bounds.lateBehind = std::chrono::milliseconds(20);
+        term_.ClearFaults();
+        if (!term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, std::chrono::seconds(5)))
+          return "the terminal had not sent the held reply 5 s after the download";
+        if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
+        const std::vector<String> all = Messages();
+        EXPECT_EQ(std::vector<String>(all.begin() + static_cast<long>(shown), all.end()),
+                  std::vector<String>{"Терминал не отвечает"});
+        for (const char* ext : {".hdr", ".cfg", ".dat"})
+          EXPECT_EQ(Slurp(dir_ / ("old" + std::string(ext))), "older " + std::string(ext)) << ext;
+        return std::nullopt;
+      });
+    }
+    term_.SetWireBaud(0);
+  });
 }
 
 TEST_F(OscDownload, EmulationAndAnEmptyListDownloadNothing) {
-  OpenSimulated(0, {}, [](sim::Slave& s) { s.oscillograms.clear(); });
-  Download(1, dir_ / "none.cfg");
-  EXPECT_TRUE(vcl::FileDialogs().empty());
-  OpenEmulated(0);
-  term_.ClearLog();
-  form_->Oscillog->SetCells(0, 1, "1");
-  ChooseFile(dir_ / "emul.cfg");
-  form_->Oscillog->DblClick();
-  Settle();
-  EXPECT_EQ(Page().OscBasePath, (dir_ / "emul").string());
-  EXPECT_TRUE(term_.Log().empty());
-  EXPECT_FALSE(fs::exists(dir_ / "emul.cfg"));
+  HeldCase([&] {
+    OpenSimulated(0, {}, [](sim::Slave& s) { s.oscillograms.clear(); });
+    Download(1, dir_ / "none.cfg");
+    EXPECT_TRUE(vcl::FileDialogs().empty());
+    OpenEmulated(0);
+    term_.ClearLog();
+    form_->Oscillog->SetCells(0, 1, "1");
+    ChooseFile(dir_ / "emul.cfg");
+    form_->Oscillog->DblClick();
+    Settle();
+    EXPECT_EQ(Page().OscBasePath, (dir_ / "emul").string());
+    EXPECT_TRUE(term_.Log().empty());
+    EXPECT_FALSE(fs::exists(dir_ / "emul.cfg"));
+  });
 }
 
 }  // namespace

@@ -56,8 +56,10 @@ class OscPage : public OpeningWindow {
       for (const auto& [r, v] : regs) s->regs[r] = v;
       if (setup) setup(*s);
     }
-    ClickAddress(Addr);
-    Settle();
+    Exchange([&] {
+      ClickAddress(Addr);
+      Settle();
+    });
     EXPECT_EQ(form_->DeviceType, type);
     ShowTab();
     return *s;
@@ -77,8 +79,10 @@ class OscPage : public OpeningWindow {
   // loaded machine.
   void Settle() { ASSERT_TRUE(WaitUntilIdle(60000, 50)); }
   void ShowTab() {
-    form_->PageControl1->SelectPageByUser(OscPageIndex);
-    Settle();
+    Exchange([&] {
+      form_->PageControl1->SelectPageByUser(OscPageIndex);
+      Settle();
+    });
   }
   // The password dialog answered with the terminal's password, or cancelled.
   void AnswerPassword(bool ok) {

@@ -604,28 +604,32 @@ TEST_F(ProtocolExport, M7ChoiceOutOfRangeMarksTheCaption) {
 // A simulated KPDN: both page reads go out, configuration first, and with the
 // port closed each read says so while the protocol is still written.
 TEST_F(ProtocolExport, KpdnReadsBothPagesFirst) {
-  term_.AddVariant(3, "KPDN7L");
-  OpenAddress(3);
-  Settle();
-  term_.ClearLog();
-  vcl::ResetTestHooks();
-  const fs::path file = Export();
-  Settle();
-  std::vector<uint16_t> starts;
-  for (const sim::Frame& fr : term_.Log())
-    if (fr.fromMaster && fr.bytes.size() == 8 && fr.bytes[1] == 0x03)
-      starts.push_back(static_cast<uint16_t>(fr.bytes[2] << 8 | fr.bytes[3]));
-  const auto at = [&](uint16_t s) { return std::find(starts.begin(), starts.end(), s) - starts.begin(); };
-  ASSERT_NE(at(16), static_cast<long>(starts.size()));
-  ASSERT_NE(at(32), static_cast<long>(starts.size()));
-  EXPECT_LT(at(16), at(32));
-  EXPECT_TRUE(fs::exists(file));
+  HeldCase("KpdnReadsBothPagesFirst", [&] {
+    term_.AddVariant(3, "KPDN7L");
+    OpenAddress(3);
+    term_.ClearLog();
+    vcl::ResetTestHooks();
+    fs::path file;
+    Exchange([&] {
+      file = Export();
+      Settle();
+    });
+    std::vector<uint16_t> starts;
+    for (const sim::Frame& fr : term_.Log())
+      if (fr.fromMaster && fr.bytes.size() == 8 && fr.bytes[1] == 0x03)
+        starts.push_back(static_cast<uint16_t>(fr.bytes[2] << 8 | fr.bytes[3]));
+    const auto at = [&](uint16_t s) { return std::find(starts.begin(), starts.end(), s) - starts.begin(); };
+    ASSERT_NE(at(16), static_cast<long>(starts.size()));
+    ASSERT_NE(at(32), static_cast<long>(starts.size()));
+    EXPECT_LT(at(16), at(32));
+    EXPECT_TRUE(fs::exists(file));
 
-  CloseComPort(nullptr);
-  vcl::ResetTestHooks();
-  const fs::path closed = Export("closed.xlsx");
-  EXPECT_EQ(Messages(), std::vector<String>(3, "COM not open"));
-  EXPECT_TRUE(fs::exists(closed));
+    CloseComPort(nullptr);
+    vcl::ResetTestHooks();
+    const fs::path closed = Export("closed.xlsx");
+    EXPECT_EQ(Messages(), std::vector<String>(3, "COM not open"));
+    EXPECT_TRUE(fs::exists(closed));
+  });
 }
 
 }  // namespace

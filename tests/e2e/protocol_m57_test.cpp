@@ -37,13 +37,15 @@ class M57Protocol : public WorkbookWindow {
   // The menu command, the dialog answered with name in the test's directory.
   workbook_test::Sheet Export(const std::string& name = "protocol.xlsx") {
     TForm1& f = *form_;
-    file_ = RunProtocolCommand(name);
-    // Before the completions of the reads refresh the pages.
-    shown1_ = U8(f.Find<TGroupBox>("MN5_Setting_Group")->Caption());
-    shown2_ = U8(f.Find<TGroupBox>("MN5_Setting_Group_2")->Caption());
-    selected1_ = f.Find<TListBox>("MN5ListBox")->ItemIndex();
-    selected2_ = f.Find<TListBox>("MN5ListBox_2")->ItemIndex();
-    Settle();
+    Exchange([&] {
+      file_ = RunProtocolCommand(name);
+      // Before the completions of the reads refresh the pages.
+      shown1_ = U8(f.Find<TGroupBox>("MN5_Setting_Group")->Caption());
+      shown2_ = U8(f.Find<TGroupBox>("MN5_Setting_Group_2")->Caption());
+      selected1_ = f.Find<TListBox>("MN5ListBox")->ItemIndex();
+      selected2_ = f.Find<TListBox>("MN5ListBox_2")->ItemIndex();
+      Settle();
+    });
     return FirstSheet(file_);
   }
 
@@ -362,37 +364,39 @@ TEST_F(M57Protocol, AfterAnMN5TheRelayRowsAreTheM57s) {
 // A simulated M57: each group is read, and copied only once its read is
 // complete; with the port closed each read says so and the rows are written.
 TEST_F(M57Protocol, SimulatedGroupsAreReadBeforeTheirLoops) {
-  sim::Slave& m57 = term_.AddVariant(3, "VT23-M57");
-  OpenAddress(3);
-  Settle();
-  {
-    // Changed after the full read: only the group reads bring them in, and
-    // the first block of each group is copied right after its read starts.
-    auto lock = term_.Lock();
-    m57.regs[259] = 150;  // МТЗ 1-1, 1,5 s
-    m57.regs[771] = 250;  // МТЗ 1-2, 2,5 s
-  }
-  term_.ClearLog();
-  vcl::ResetTestHooks();
-  const auto s = Export();
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  EXPECT_EQ(s.Text(kGroup1Title + 12, 3), "1,5");
-  EXPECT_EQ(s.Text(kGroup2Title + 12, 3), "2,5");
-  std::vector<uint16_t> starts;
-  for (const sim::Frame& fr : term_.Log())
-    if (fr.fromMaster && fr.bytes.size() == 8 && fr.bytes[1] == 0x03)
-      starts.push_back(static_cast<uint16_t>(fr.bytes[2] << 8 | fr.bytes[3]));
-  for (uint16_t first : {256, 352, 768, 864})
-    EXPECT_NE(std::find(starts.begin(), starts.end(), first), starts.end()) << first;
+  HeldCase([&] {
+    sim::Slave& m57 = term_.AddVariant(3, "VT23-M57");
+    OpenAddress(3);
+    Settle();
+    {
+      // Changed after the full read: only the group reads bring them in, and
+      // the first block of each group is copied right after its read starts.
+      auto lock = term_.Lock();
+      m57.regs[259] = 150;  // МТЗ 1-1, 1,5 s
+      m57.regs[771] = 250;  // МТЗ 1-2, 2,5 s
+    }
+    term_.ClearLog();
+    vcl::ResetTestHooks();
+    const auto s = Export();
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    EXPECT_EQ(s.Text(kGroup1Title + 12, 3), "1,5");
+    EXPECT_EQ(s.Text(kGroup2Title + 12, 3), "2,5");
+    std::vector<uint16_t> starts;
+    for (const sim::Frame& fr : term_.Log())
+      if (fr.fromMaster && fr.bytes.size() == 8 && fr.bytes[1] == 0x03)
+        starts.push_back(static_cast<uint16_t>(fr.bytes[2] << 8 | fr.bytes[3]));
+    for (uint16_t first : {256, 352, 768, 864})
+      EXPECT_NE(std::find(starts.begin(), starts.end(), first), starts.end()) << first;
 
-  CloseComPort(nullptr);
-  vcl::ResetTestHooks();
-  const auto closed = Export("closed.xlsx");
-  // The header's read, both group reads and the oscillograph's.
-  EXPECT_EQ(Messages(), std::vector<String>(4, "COM not open"));
-  EXPECT_EQ(closed.Text(kGroup2Title + 12, 3), "2,5");
-  EXPECT_EQ(closed.Text(kOscTitle, 2), U8("Осциллогаф"));
-  EXPECT_FALSE(closed.Text(kEnd - 1, 3).empty());
+    CloseComPort(nullptr);
+    vcl::ResetTestHooks();
+    const auto closed = Export("closed.xlsx");
+    // The header's read, both group reads and the oscillograph's.
+    EXPECT_EQ(Messages(), std::vector<String>(4, "COM not open"));
+    EXPECT_EQ(closed.Text(kGroup2Title + 12, 3), "2,5");
+    EXPECT_EQ(closed.Text(kOscTitle, 2), U8("Осциллогаф"));
+    EXPECT_FALSE(closed.Text(kEnd - 1, 3).empty());
+  });
 }
 
 }  // namespace

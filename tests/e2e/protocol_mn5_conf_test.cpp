@@ -35,8 +35,11 @@ class MN5ProtocolConf : public WorkbookWindow {
 
   // Runs the command with the dialog answered, and reads the file back.
   Sheet Export(const std::string& name, const std::string& artifact = "") {
-    const fs::path path = RunProtocolCommand(name);
-    Settle();
+    fs::path path;
+    Exchange([&] {
+      path = RunProtocolCommand(name);
+      Settle();
+    });
     const Sheet s = FirstSheet(path);
     if (!artifact.empty()) KeepArtifact(path, artifact);
     return s;
@@ -274,18 +277,20 @@ namespace {
 // the oscillograph section's, both list clicks), and the protocol is written
 // all the same.
 TEST_F(MN5ProtocolConf, PortClosedEveryReadSaysSo) {
-  term_.AddVariant(4, "VT23-MN5");
-  OpenAddress(4);
-  ASSERT_EQ(form_->DeviceType, 8);
-  CloseComPort(nullptr);
-  vcl::ResetTestHooks();
-  const Sheet s = Export("closed.xlsx");
-  EXPECT_EQ(Messages(), std::vector<String>(4, "COM not open"));
-  EXPECT_EQ(s.Text(394, 2), s.Text(407, 2));
-  EXPECT_EQ(s.Text(443, 2), U8("1-я Группа уставок"));
-  bool osc = false;
-  for (const auto& [pos, cell] : s.Cells) osc = osc || (pos.second == 2 && cell.Value == U8("Осциллогаф"));
-  EXPECT_TRUE(osc);
+  HeldCase([&] {
+    term_.AddVariant(4, "VT23-MN5");
+    OpenAddress(4);
+    ASSERT_EQ(form_->DeviceType, 8);
+    CloseComPort(nullptr);
+    vcl::ResetTestHooks();
+    const Sheet s = Export("closed.xlsx");
+    EXPECT_EQ(Messages(), std::vector<String>(4, "COM not open"));
+    EXPECT_EQ(s.Text(394, 2), s.Text(407, 2));
+    EXPECT_EQ(s.Text(443, 2), U8("1-я Группа уставок"));
+    bool osc = false;
+    for (const auto& [pos, cell] : s.Cells) osc = osc || (pos.second == 2 && cell.Value == U8("Осциллогаф"));
+    EXPECT_TRUE(osc);
+  });
 }
 
 }  // namespace

@@ -45,8 +45,11 @@ class Mn5Protocol : public WorkbookWindow {
 
   // The protocol of the open terminal through the menu command.
   Sheet Export(const std::string& name = "protocol.xlsx") {
-    const fs::path path = RunProtocolCommand(name);
-    Settle();
+    fs::path path;
+    Exchange([&] {
+      path = RunProtocolCommand(name);
+      Settle();
+    });
     return FirstSheet(path);
   }
 };
@@ -266,105 +269,113 @@ TEST_F(Mn5Protocol, M57ShortFormNamesTheHiddenInputs) {
 // A register changed in the terminal after opening reaches the protocol: the
 // group-1 read is complete before the first function block is built.
 TEST_F(Mn5Protocol, SimulatedGroupReadCompletesBeforeTheFirstBlock) {
-  sim::Slave& slave = term_.AddVariant(5, "VT23-MN5");
-  OpenAddress(5);
-  Settle();
-  TForm1& f = *form_;
-  vcl::UserChoose(List("MN5ListBox"), 3);
-  Settle();
-  {
-    auto lock = term_.Lock();
-    slave.regs[258] = 777;  // МТЗ 1-1 I × 0,1
-    slave.regs[387] = 555;  // ЗМН 1-1 U × 0,1, second half of the read
-  }
-  std::vector<std::pair<int, Clock::time_point>> builds;
-  const TForm1::PageHandler build = *f.FindPageHandler(PageOp::MN5ListBoxMacke);
-  f.SetPageHandler(PageOp::MN5ListBoxMacke, [&builds, build](int row, int flag) {
-    builds.emplace_back(row, Clock::now());
-    build(row, flag);
-  });
-  term_.ClearLog();
-  vcl::ResetTestHooks();
-  vcl::SetModalResponder(window_test::AnswerOk);
-  const Sheet s = Export();
-  EXPECT_EQ(Messages(), std::vector<String>{});
-
-  const int t = FindRow(s, "1-я Группа уставок");
-  ASSERT_GT(t, 0);
-  EXPECT_EQ(s.Text(FindRow(s, "МТЗ 1-1 I сраб. от 1 до 120 A ш. 0,1 A", t), 3), "77,7");
-  RunPageOperation(f, PageOp::MN5ListBoxMacke, 8);  // ЗМН 1-1
-  EXPECT_EQ(s.Text(FindRow(s, f.Find<TLabel>("MN5_I")->Caption(), t), 3), "55,5");
-
-  // The reply to the read of 352 (the end of command 10) came before the
-  // editor built row 0.
-  const auto log = term_.Log();
-  std::optional<Clock::time_point> group1Done;
-  for (size_t i = 0; i + 1 < log.size(); ++i) {
-    const sim::Bytes& b = log[i].bytes;
-    if (log[i].fromMaster && b.size() == 8 && b[1] == 0x03 && (b[2] << 8 | b[3]) == 352 && !log[i + 1].fromMaster) {
-      group1Done = log[i + 1].t;
-      break;
+  HeldCase([&] {
+    sim::Slave& slave = term_.AddVariant(5, "VT23-MN5");
+    OpenAddress(5);
+    Settle();
+    TForm1& f = *form_;
+    Exchange([&] {
+      vcl::UserChoose(List("MN5ListBox"), 3);
+      Settle();
+    });
+    {
+      auto lock = term_.Lock();
+      slave.regs[258] = 777;  // МТЗ 1-1 I × 0,1
+      slave.regs[387] = 555;  // ЗМН 1-1 U × 0,1, second half of the read
     }
-  }
-  ASSERT_TRUE(group1Done.has_value());
-  const auto first = std::find_if(builds.begin(), builds.end(), [](const auto& b) { return b.first == 0; });
-  ASSERT_NE(first, builds.end());
-  EXPECT_LT(*group1Done, first->second);
+    std::vector<std::pair<int, Clock::time_point>> builds;
+    const TForm1::PageHandler build = *f.FindPageHandler(PageOp::MN5ListBoxMacke);
+    f.SetPageHandler(PageOp::MN5ListBoxMacke, [&builds, build](int row, int flag) {
+      builds.emplace_back(row, Clock::now());
+      build(row, flag);
+    });
+    term_.ClearLog();
+    vcl::ResetTestHooks();
+    vcl::SetModalResponder(window_test::AnswerOk);
+    const Sheet s = Export();
+    EXPECT_EQ(Messages(), std::vector<String>{});
+
+    const int t = FindRow(s, "1-я Группа уставок");
+    ASSERT_GT(t, 0);
+    EXPECT_EQ(s.Text(FindRow(s, "МТЗ 1-1 I сраб. от 1 до 120 A ш. 0,1 A", t), 3), "77,7");
+    RunPageOperation(f, PageOp::MN5ListBoxMacke, 8);  // ЗМН 1-1
+    EXPECT_EQ(s.Text(FindRow(s, f.Find<TLabel>("MN5_I")->Caption(), t), 3), "55,5");
+
+    // The reply to the read of 352 (the end of command 10) came before the
+    // editor built row 0.
+    const auto log = term_.Log();
+    std::optional<Clock::time_point> group1Done;
+    for (size_t i = 0; i + 1 < log.size(); ++i) {
+      const sim::Bytes& b = log[i].bytes;
+      if (log[i].fromMaster && b.size() == 8 && b[1] == 0x03 && (b[2] << 8 | b[3]) == 352 && !log[i + 1].fromMaster) {
+        group1Done = log[i + 1].t;
+        break;
+      }
+    }
+    ASSERT_TRUE(group1Done.has_value());
+    const auto first = std::find_if(builds.begin(), builds.end(), [](const auto& b) { return b.first == 0; });
+    ASSERT_NE(first, builds.end());
+    EXPECT_LT(*group1Done, first->second);
+  });
 }
 
 // A group-1 read that gets no answer: the completion reports it as for any
 // page read, and the blocks are copied from the image as last read.
 TEST_F(Mn5Protocol, SimulatedFailedGroupReadIsReportedAndTheProtocolComplete) {
-  sim::Slave& slave = term_.AddVariant(5, "VT23-MN5");
-  OpenAddress(5);
-  Settle();
-  TForm1& f = *form_;
-  const uint16_t before = f.Device->RegImage[258];
-  {
-    auto lock = term_.Lock();
-    slave.regs[258] = static_cast<uint16_t>(before + 1);
-    // Reads answer as usual, but the one from 256 is refused.
-    slave.functions[0x03] = [](sim::Slave& s, const sim::Bytes& req) -> std::optional<sim::Bytes> {
-      const int start = req[2] << 8 | req[3], count = req[4] << 8 | req[5];
-      if (start == 256) return sim::Bytes{s.address, 0x83, 0x02};
-      sim::Bytes reply{s.address, 0x03, static_cast<uint8_t>(2 * count)};
-      for (int r = start; r < start + count; ++r) {
-        reply.push_back(static_cast<uint8_t>(s.regs[r] >> 8));
-        reply.push_back(static_cast<uint8_t>(s.regs[r]));
-      }
-      return reply;
-    };
-  }
-  vcl::ResetTestHooks();
-  vcl::SetModalResponder(window_test::AnswerOk);
-  const Sheet s = Export();
-  EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
-  EXPECT_EQ(f.ThreadError, 0);
-  const int t = FindRow(s, "1-я Группа уставок");
-  ASSERT_GT(t, 0);
-  ASSERT_GT(FindRow(s, "2-я Группа уставок", t), 0);
-  ASSERT_GT(FindRow(s, "Осциллогаф", t), 0);
-  EXPECT_EQ(s.Text(FindRow(s, "МТЗ 1-1 I сраб. от 1 до 120 A ш. 0,1 A", t), 3),
-            U8(platform::FloatToStr(before * 0.1)));
+  HeldCase([&] {
+    sim::Slave& slave = term_.AddVariant(5, "VT23-MN5");
+    OpenAddress(5);
+    Settle();
+    TForm1& f = *form_;
+    const uint16_t before = f.Device->RegImage[258];
+    {
+      auto lock = term_.Lock();
+      slave.regs[258] = static_cast<uint16_t>(before + 1);
+      // Reads answer as usual, but the one from 256 is refused.
+      slave.functions[0x03] = [](sim::Slave& s, const sim::Bytes& req) -> std::optional<sim::Bytes> {
+        const int start = req[2] << 8 | req[3], count = req[4] << 8 | req[5];
+        if (start == 256) return sim::Bytes{s.address, 0x83, 0x02};
+        sim::Bytes reply{s.address, 0x03, static_cast<uint8_t>(2 * count)};
+        for (int r = start; r < start + count; ++r) {
+          reply.push_back(static_cast<uint8_t>(s.regs[r] >> 8));
+          reply.push_back(static_cast<uint8_t>(s.regs[r]));
+        }
+        return reply;
+      };
+    }
+    vcl::ResetTestHooks();
+    vcl::SetModalResponder(window_test::AnswerOk);
+    const Sheet s = Export();
+    EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+    EXPECT_EQ(f.ThreadError, 0);
+    const int t = FindRow(s, "1-я Группа уставок");
+    ASSERT_GT(t, 0);
+    ASSERT_GT(FindRow(s, "2-я Группа уставок", t), 0);
+    ASSERT_GT(FindRow(s, "Осциллогаф", t), 0);
+    EXPECT_EQ(s.Text(FindRow(s, "МТЗ 1-1 I сраб. от 1 до 120 A ш. 0,1 A", t), 3),
+              U8(platform::FloatToStr(before * 0.1)));
+  });
 }
 
 // Port closed: the header's oscillograph read, both list clicks and the
 // section's own read each say so, and the whole protocol is still written.
 TEST_F(Mn5Protocol, ClosedPortSaysSoFourTimesAndTheProtocolIsComplete) {
-  term_.AddVariant(5, "VT23-MN5");
-  OpenAddress(5);
-  Settle();
-  CloseComPort(nullptr);
-  vcl::ResetTestHooks();
-  vcl::SetModalResponder(window_test::AnswerOk);
-  const Sheet s = Export();
-  EXPECT_EQ(Messages(), std::vector<String>(4, "COM not open"));
-  const int t = FindRow(s, "1-я Группа уставок");
-  ASSERT_GT(t, 0);
-  const int osc = FindRow(s, "Осциллогаф", t);
-  ASSERT_GT(osc, 0);
-  EXPECT_EQ(s.Text(osc + 39, 2), U8("Разр. повт. пуска"));
-  EXPECT_FALSE(s.Text(osc + 39, 3).empty());
+  HeldCase([&] {
+    term_.AddVariant(5, "VT23-MN5");
+    OpenAddress(5);
+    Settle();
+    CloseComPort(nullptr);
+    vcl::ResetTestHooks();
+    vcl::SetModalResponder(window_test::AnswerOk);
+    const Sheet s = Export();
+    EXPECT_EQ(Messages(), std::vector<String>(4, "COM not open"));
+    const int t = FindRow(s, "1-я Группа уставок");
+    ASSERT_GT(t, 0);
+    const int osc = FindRow(s, "Осциллогаф", t);
+    ASSERT_GT(osc, 0);
+    EXPECT_EQ(s.Text(osc + 39, 2), U8("Разр. повт. пуска"));
+    EXPECT_FALSE(s.Text(osc + 39, 3).empty());
+  });
 }
 
 }  // namespace

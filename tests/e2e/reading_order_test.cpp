@@ -78,26 +78,28 @@ class ReadingOrder : public OpeningWindow {
 // Every page of every emulated terminal, then the journal pages of simulated
 // terminals: each rule holds wherever its controls show, and each is met.
 TEST_F(ReadingOrder, TheTabChainFollowsTheReadingRulesOnEveryPage) {
-  TForm1& f = *form_;
-  ASSERT_NO_FATAL_FAILURE(ForEveryTabOfEveryTerminal([&](const std::string& where, TTabSheet* sheet) {
-    CheckRules(where.substr(0, where.find(' ')), where, sheet);
-  }));
-  if (f.EmulationMode) f.Emul_Worck->Click();
-  int address = 3;
-  for (const char* model : {"VT23-M5", "VT23-J7"}) {
-    SCOPED_TRACE(model);
-    term_.AddVariant(address, model);
-    ASSERT_NO_FATAL_FAILURE(OpenAddress(address++));
-    for (const char* name : {"TabSheet6", "TabSheet11", "TabSheet14"}) {
-      const int i = SheetIndex(f, name);
-      if (i < 0 || !f.Sheet(i)->TabVisible()) continue;
-      ASSERT_TRUE(f.PageControl1->SelectPageByUser(i));
-      Settle();
-      CheckRules(model, std::string(model) + " " + name, f.Sheet(i));
+  HeldCase([&] {
+    TForm1& f = *form_;
+    ASSERT_NO_FATAL_FAILURE(ForEveryTabOfEveryTerminal([&](const std::string& where, TTabSheet* sheet) {
+      CheckRules(where.substr(0, where.find(' ')), where, sheet);
+    }));
+    if (f.EmulationMode) f.Emul_Worck->Click();
+    int address = 3;
+    for (const char* model : {"VT23-M5", "VT23-J7"}) {
+      SCOPED_TRACE(model);
+      term_.AddVariant(address, model);
+      ASSERT_NO_FATAL_FAILURE(OpenAddress(address++));
+      for (const char* name : {"TabSheet6", "TabSheet11", "TabSheet14"}) {
+        const int i = SheetIndex(f, name);
+        if (i < 0 || !f.Sheet(i)->TabVisible()) continue;
+        ASSERT_TRUE(f.PageControl1->SelectPageByUser(i));
+        Settle();
+        CheckRules(model, std::string(model) + " " + name, f.Sheet(i));
+      }
     }
-  }
-  for (size_t i = 0; i < std::size(kChainRules); ++i)
-    EXPECT_GT(checked_[i], 0) << "never shown: " << kChainRules[i].control << " and " << kChainRules[i].next;
+    for (size_t i = 0; i < std::size(kChainRules); ++i)
+      EXPECT_GT(checked_[i], 0) << "never shown: " << kChainRules[i].control << " and " << kChainRules[i].next;
+  });
 }
 
 // What the window read again, as "container what".

@@ -127,13 +127,17 @@ class SettingsFile : public OpeningWindow {
 
   void Save(const String& name) {
     Choose({name});
-    form_->N6->Click();
-    Settle();
+    Exchange([&] {
+      form_->N6->Click();
+      Settle();
+    });
   }
   void Load(const String& name) {
     Choose({name});
-    form_->N5->Click();
-    Settle();
+    Exchange([&] {
+      form_->N5->Click();
+      Settle();
+    });
   }
 
   // Opens the simulated variant at address 3.
@@ -527,83 +531,85 @@ String Trimmed(const char* model) { return platform::Trim(model); }
 // terminal of any other variant, emulated or simulated, asks first: the
 // default "Нет" leaves the image and the terminal as they were.
 TEST_F(SettingsFile, EmulatedFileAsksInEveryOtherVariant) {
-  struct SavedFile {
-    String name;
-    String model;  // trimmed
-  };
-  std::vector<SavedFile> files;
-  for (const EmulatedModel& e : kEmulatedModels) {
-    SCOPED_TRACE(e.node);
-    ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode(e.node));
-    const String name = String(FileNameOf(e.node)) + ".ust";
-    Save(FileNameOf(e.node));
-    const std::string bytes = ReadBytes(name);
-    ASSERT_FALSE(bytes.empty());
-    // Registers 0-5 of the file hold the model text; the image keeps its own.
-    EXPECT_EQ(bytes, ustfile::UstFileText(SavedInEmulation(e.model)));
-    files.push_back({name, Trimmed(e.model)});
-  }
-  ASSERT_EQ(Messages(), std::vector<String>{});
-
-  // Loads each file of another model into the open terminal with the default
-  // answer; open: the terminal's model as the question names it.
-  const auto loadForeignFiles = [&](const String& open, bool simulated) {
-    for (const SavedFile& f : files) {
-      if (f.model == open) continue;
-      SCOPED_TRACE(f.name);
-      vcl::ResetTestHooks();
-      Answer();
-      vcl::SetMessageBoxResponder([](const vcl::MessageBoxRecord&) { return 0; });
-      term_.ClearLog();
-      const UstImage before = Image();
-      const UstImage devBefore = DevImage();
-      Choose({f.name});
-      // The window keeps the menu item off for the VT21 and VT22 relays.
-      if (form_->N5->Enabled())
-        form_->N5->Click();
-      else
-        page_->N5Click(nullptr);
-      // In emulation the command has ended when the click returns.
-      if (simulated) Settle();
-      const auto boxes = vcl::MessageBoxes();
-      ASSERT_EQ(boxes.size(), 1u);
-      EXPECT_EQ(boxes[0].Text, "Файл уставок сохранён с терминала " + f.model + ", открыт терминал " + open +
-                                   ". Загрузить уставки из файла?");
-      EXPECT_EQ(boxes[0].Flags & 0xF0F, MB_YESNO | MB_DEFBUTTON2);
-      EXPECT_EQ(Image(), before);
-      EXPECT_EQ(Shown("Form6"), simulated ? 1u : 0u);
-      EXPECT_EQ(Shown("Form5"), 0u);
-      if (simulated) {
-        EXPECT_TRUE(Requests(term_, 0x06).empty());
-        EXPECT_TRUE(Requests(term_, 0x10).empty());
-        EXPECT_EQ(DevImage(), devBefore);
-      } else {
-        EXPECT_TRUE(term_.Log().empty());
-      }
+  HeldCase([&] {
+    struct SavedFile {
+      String name;
+      String model;  // trimmed
+    };
+    std::vector<SavedFile> files;
+    for (const EmulatedModel& e : kEmulatedModels) {
+      SCOPED_TRACE(e.node);
+      ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode(e.node));
+      const String name = String(FileNameOf(e.node)) + ".ust";
+      Save(FileNameOf(e.node));
+      const std::string bytes = ReadBytes(name);
+      ASSERT_FALSE(bytes.empty());
+      // Registers 0-5 of the file hold the model text; the image keeps its own.
+      EXPECT_EQ(bytes, ustfile::UstFileText(SavedInEmulation(e.model)));
+      files.push_back({name, Trimmed(e.model)});
     }
-  };
+    ASSERT_EQ(Messages(), std::vector<String>{});
 
-  for (const EmulatedModel& e : kEmulatedModels) {
-    if (!e.opened) continue;
-    SCOPED_TRACE(std::string("emulated ") + e.node);
-    ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode(e.node));
-    loadForeignFiles(Trimmed(e.model), false);
-  }
+    // Loads each file of another model into the open terminal with the default
+    // answer; open: the terminal's model as the question names it.
+    const auto loadForeignFiles = [&](const String& open, bool simulated) {
+      for (const SavedFile& f : files) {
+        if (f.model == open) continue;
+        SCOPED_TRACE(f.name);
+        vcl::ResetTestHooks();
+        Answer();
+        vcl::SetMessageBoxResponder([](const vcl::MessageBoxRecord&) { return 0; });
+        term_.ClearLog();
+        const UstImage before = Image();
+        const UstImage devBefore = DevImage();
+        Choose({f.name});
+        // The window keeps the menu item off for the VT21 and VT22 relays.
+        if (form_->N5->Enabled())
+          form_->N5->Click();
+        else
+          page_->N5Click(nullptr);
+        // In emulation the command has ended when the click returns.
+        if (simulated) Settle();
+        const auto boxes = vcl::MessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, "Файл уставок сохранён с терминала " + f.model + ", открыт терминал " + open +
+                                     ". Загрузить уставки из файла?");
+        EXPECT_EQ(boxes[0].Flags & 0xF0F, MB_YESNO | MB_DEFBUTTON2);
+        EXPECT_EQ(Image(), before);
+        EXPECT_EQ(Shown("Form6"), simulated ? 1u : 0u);
+        EXPECT_EQ(Shown("Form5"), 0u);
+        if (simulated) {
+          EXPECT_TRUE(Requests(term_, 0x06).empty());
+          EXPECT_TRUE(Requests(term_, 0x10).empty());
+          EXPECT_EQ(DevImage(), devBefore);
+        } else {
+          EXPECT_TRUE(term_.Log().empty());
+        }
+      }
+    };
 
-  form_->Emul_Worck->Click();
-  ASSERT_EQ(form_->EmulationMode, 0);
-  const char* simulated[] = {"VT23-M5", "VT23-J3", "VT23-J7", "KPDN7L", "VT23-MN5", "VT23-M7",
-                             "VT23-FR5", "VT23-M57", "VT23-UX", "VT22", "VT21"};
-  uint8_t address = 3;
-  for (const char* model : simulated) {
-    SCOPED_TRACE(std::string("simulated ") + model);
-    sim::Slave& slave = term_.AddVariant(address, model);
-    OpenAddress(address++);
-    form_->AutoUpdate = 0;
-    const UstImage before = TerminalImage(slave);
-    loadForeignFiles(model, true);
-    EXPECT_EQ(TerminalImage(slave), before);
-  }
+    for (const EmulatedModel& e : kEmulatedModels) {
+      if (!e.opened) continue;
+      SCOPED_TRACE(std::string("emulated ") + e.node);
+      ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode(e.node));
+      loadForeignFiles(Trimmed(e.model), false);
+    }
+
+    form_->Emul_Worck->Click();
+    ASSERT_EQ(form_->EmulationMode, 0);
+    const char* simulated[] = {"VT23-M5", "VT23-J3", "VT23-J7", "KPDN7L", "VT23-MN5", "VT23-M7",
+                               "VT23-FR5", "VT23-M57", "VT23-UX", "VT22", "VT21"};
+    uint8_t address = 3;
+    for (const char* model : simulated) {
+      SCOPED_TRACE(std::string("simulated ") + model);
+      sim::Slave& slave = term_.AddVariant(address, model);
+      OpenAddress(address++);
+      form_->AutoUpdate = 0;
+      const UstImage before = TerminalImage(slave);
+      loadForeignFiles(model, true);
+      EXPECT_EQ(TerminalImage(slave), before);
+    }
+  });
 }
 
 TEST_F(SettingsFile, LegacyFileLoadsIntoTheImage) {
@@ -625,52 +631,56 @@ TEST_F(SettingsFile, LegacyFileLoadsIntoTheImage) {
 // ---- simulated terminal ------------------------------------------------------
 
 TEST_F(SettingsFile, SimulatedRoundTripAsksThePasswordAndWritesNothing) {
-  OpenSimulated("VT23-M5");
-  ASSERT_EQ(form_->DeviceType, 0);
-  const UstImage before = Image();
-  Save("m5");
-  term_.ClearLog();
-  Load("m5.ust");
-  EXPECT_EQ(Shown("Form6"), 1u);
-  EXPECT_EQ(Shown("Form5"), 1u);
-  EXPECT_TRUE(Requests(term_, 0x06).empty());
-  EXPECT_EQ(Image(), before);
-  EXPECT_EQ(Messages(), std::vector<String>{});
+  HeldCase([&] {
+    OpenSimulated("VT23-M5");
+    ASSERT_EQ(form_->DeviceType, 0);
+    const UstImage before = Image();
+    Save("m5");
+    term_.ClearLog();
+    Load("m5.ust");
+    EXPECT_EQ(Shown("Form6"), 1u);
+    EXPECT_EQ(Shown("Form5"), 1u);
+    EXPECT_TRUE(Requests(term_, 0x06).empty());
+    EXPECT_EQ(Image(), before);
+    EXPECT_EQ(Messages(), std::vector<String>{});
+  });
 }
 
 // Auto-update goes on while the question is open: a poll running when the
 // user answers "Да" is waited for, and the file is loaded and uploaded all
 // the same.
 TEST_F(SettingsFile, PollRunningAtTheAnswerIsWaitedFor) {
-  sim::Slave& m5 = OpenSimulated("VT23-M5");
-  UstImage file = Image();
-  ustfile::SetModelRegisters(file, "");
-  file[81] = 77;
-  file[96] = 20;
-  WriteBytes("up.ust", ustfile::UstFileText(file));
-  bool busyAtTheAnswer = false;
-  vcl::SetMessageBoxResponder([&](const vcl::MessageBoxRecord& box) {
-    if (!(box.Flags & MB_YESNO)) return 0;
-    // The once-a-second tick starts the measurement poll; its reply is slow.
-    // Well inside the read window: a late reply would fail the poll and the upload after it.
-    term_.InjectFault({.kind = sim::Fault::Slow, .count = 1, .delayMs = 150, .onlyFunction = 0x03});
-    form_->AutoUpdate = 1;
-    form_->Timer1->Fire();
-    busyAtTheAnswer = form_->ThreadBusy != 0;
-    form_->AutoUpdate = 0;
-    return IDYES;
+  HeldCase([&] {
+    sim::Slave& m5 = OpenSimulated("VT23-M5");
+    UstImage file = Image();
+    ustfile::SetModelRegisters(file, "");
+    file[81] = 77;
+    file[96] = 20;
+    WriteBytes("up.ust", ustfile::UstFileText(file));
+    bool busyAtTheAnswer = false;
+    vcl::SetMessageBoxResponder([&](const vcl::MessageBoxRecord& box) {
+      if (!(box.Flags & MB_YESNO)) return 0;
+      // The once-a-second tick starts the measurement poll; its reply is slow.
+      // Well inside the read window: a late reply would fail the poll and the upload after it.
+      term_.InjectFault({.kind = sim::Fault::Slow, .count = 1, .delayMs = 150, .onlyFunction = 0x03});
+      form_->AutoUpdate = 1;
+      form_->Timer1->Fire();
+      busyAtTheAnswer = form_->ThreadBusy != 0;
+      form_->AutoUpdate = 0;
+      return IDYES;
+    });
+    term_.ClearLog();
+    Load("up.ust");
+    EXPECT_TRUE(busyAtTheAnswer);
+    EXPECT_EQ(Messages(), std::vector<String>{"Файл уставок не содержит модели терминала, открыт терминал VT23-M5. "
+                                              "Загрузить уставки из файла?"});
+    EXPECT_EQ(Shown("Form5"), 1u);
+    EXPECT_EQ(WriteFrames(term_), (std::vector<std::pair<int, int>>{{81, 77}, {96, 20}}));
+    const UstImage terminal = TerminalImage(m5);
+    EXPECT_EQ(terminal[81], 77);
+    EXPECT_EQ(terminal[96], 20);
+    EXPECT_EQ(form_->Device->RegImage[81], 77);
   });
-  term_.ClearLog();
-  Load("up.ust");
-  EXPECT_TRUE(busyAtTheAnswer);
-  EXPECT_EQ(Messages(), std::vector<String>{"Файл уставок не содержит модели терминала, открыт терминал VT23-M5. "
-                                            "Загрузить уставки из файла?"});
-  EXPECT_EQ(Shown("Form5"), 1u);
-  EXPECT_EQ(WriteFrames(term_), (std::vector<std::pair<int, int>>{{81, 77}, {96, 20}}));
-  const UstImage terminal = TerminalImage(m5);
-  EXPECT_EQ(terminal[81], 77);
-  EXPECT_EQ(terminal[96], 20);
-  EXPECT_EQ(form_->Device->RegImage[81], 77);
 }
 
 // A command that does not end while the question is open: the load ends with
@@ -696,129 +706,139 @@ TEST_F(SettingsFile, CommandThatDoesNotEndEndsTheLoadWithAMessage) {
 }
 
 TEST_F(SettingsFile, UploadWritesTheChangedListRegistersThenReadsEverything) {
-  sim::Slave& m5 = OpenSimulated("VT23-M5");
-  UstImage file = Image();
-  // Four registers of the list, in list order 81, 96, 1283, 258; 130 and 432
-  // are outside it.
-  const std::pair<uint16_t, uint16_t> changes[] = {{258, 1234}, {81, 77},  {1283, 5},
-                                                   {96, 20},    {130, 1},  {432, 9}};
-  for (const auto& [reg, value] : changes) file[reg] = value;
-  WriteBytes("up.ust", ustfile::UstFileText(file));
-  term_.ClearLog();
-  grabUpload_ = true;
-  holdUpload_ = true;
-  Load("up.ust");
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  EXPECT_EQ(uploadCaption_, "Загрузка в устройство|Не отключайте устройство ");
-  // Four pairs: 0, 25, 50, 75, never 100.
-  EXPECT_EQ(barAtClose_, 75);
+  HeldCase([&] {
+    sim::Slave& m5 = OpenSimulated("VT23-M5");
+    UstImage file = Image();
+    // Four registers of the list, in list order 81, 96, 1283, 258; 130 and 432
+    // are outside it.
+    const std::pair<uint16_t, uint16_t> changes[] = {{258, 1234}, {81, 77},  {1283, 5},
+                                                     {96, 20},    {130, 1},  {432, 9}};
+    for (const auto& [reg, value] : changes) file[reg] = value;
+    WriteBytes("up.ust", ustfile::UstFileText(file));
+    term_.ClearLog();
+    grabUpload_ = true;
+    holdUpload_ = true;
+    Load("up.ust");
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    EXPECT_EQ(uploadCaption_, "Загрузка в устройство|Не отключайте устройство ");
+    // Four pairs: 0, 25, 50, 75, never 100.
+    EXPECT_EQ(barAtClose_, 75);
 
-  const std::vector<sim::Bytes> req = Requests(term_);
-  ASSERT_GE(req.size(), 12u);
-  const std::pair<uint16_t, uint16_t> writes[] = {{81, 77}, {96, 20}, {1283, 5}, {258, 1234}};
-  for (size_t i = 0; i < 4; ++i) {
-    SCOPED_TRACE(i);
-    ASSERT_EQ(req[i][1], 0x06);
-    EXPECT_EQ(Word(req[i], 2), writes[i].first);
-    EXPECT_EQ(Word(req[i], 4), writes[i].second);
-  }
-  const std::pair<uint16_t, uint16_t> fullRead[] = {{0, 120},   {120, 120}, {240, 120}, {256, 120},
-                                                    {356, 120}, {768, 120}, {868, 120}, {1280, 10}};
-  for (size_t i = 0; i < 8; ++i) {
-    SCOPED_TRACE(i);
-    ASSERT_EQ(req[4 + i][1], 0x03);
-    EXPECT_EQ(Word(req[4 + i], 2), fullRead[i].first);
-    EXPECT_EQ(Word(req[4 + i], 4), fullRead[i].second);
-  }
-  EXPECT_EQ(Requests(term_, 0x06).size(), 4u);
+    const std::vector<sim::Bytes> req = Requests(term_);
+    ASSERT_GE(req.size(), 12u);
+    const std::pair<uint16_t, uint16_t> writes[] = {{81, 77}, {96, 20}, {1283, 5}, {258, 1234}};
+    for (size_t i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_EQ(req[i][1], 0x06);
+      EXPECT_EQ(Word(req[i], 2), writes[i].first);
+      EXPECT_EQ(Word(req[i], 4), writes[i].second);
+    }
+    const std::pair<uint16_t, uint16_t> fullRead[] = {{0, 120},   {120, 120}, {240, 120}, {256, 120},
+                                                      {356, 120}, {768, 120}, {868, 120}, {1280, 10}};
+    for (size_t i = 0; i < 8; ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_EQ(req[4 + i][1], 0x03);
+      EXPECT_EQ(Word(req[4 + i], 2), fullRead[i].first);
+      EXPECT_EQ(Word(req[4 + i], 4), fullRead[i].second);
+    }
+    EXPECT_EQ(Requests(term_, 0x06).size(), 4u);
 
-  const UstImage terminal = TerminalImage(m5);
-  for (const auto& [reg, value] : writes) EXPECT_EQ(terminal[reg], value) << reg;
-  // What the pages show is the terminal's: 130 and 432 came back from it.
-  EXPECT_EQ(Image(), terminal);
-  EXPECT_NE(form_->Device->RegImage[130], 1);
-  EXPECT_NE(form_->Device->RegImage[432], 9);
-  // The configuration page shows the new values.
-  EXPECT_EQ(form_->Find<TEdit>("M5_KoefTTO_T")->Text(), "77");
-  EXPECT_EQ(form_->Find<TEdit>("Dempf_TIme_T")->Text(), "20");
+    const UstImage terminal = TerminalImage(m5);
+    for (const auto& [reg, value] : writes) EXPECT_EQ(terminal[reg], value) << reg;
+    // What the pages show is the terminal's: 130 and 432 came back from it.
+    EXPECT_EQ(Image(), terminal);
+    EXPECT_NE(form_->Device->RegImage[130], 1);
+    EXPECT_NE(form_->Device->RegImage[432], 9);
+    // The configuration page shows the new values.
+    EXPECT_EQ(form_->Find<TEdit>("M5_KoefTTO_T")->Text(), "77");
+    EXPECT_EQ(form_->Find<TEdit>("Dempf_TIme_T")->Text(), "20");
+  });
 }
 
 TEST_F(SettingsFile, SilenceDuringTheUploadIsReportedOnce) {
-  sim::Slave& m5 = OpenSimulated("VT23-M5");
-  UstImage file = Image();
-  for (uint16_t reg : {81, 96, 1283, 258}) file[reg] = static_cast<uint16_t>(file[reg] + 3);
-  WriteBytes("up.ust", ustfile::UstFileText(file));
-  sim::FaultSpec pass;
-  pass.kind = sim::Fault::None;
-  pass.count = 2;
-  pass.onlyFunction = 0x06;
-  term_.InjectFault(pass);
-  sim::FaultSpec silence;
-  silence.kind = sim::Fault::Silence;
-  silence.onlyFunction = 0x06;
-  term_.InjectFault(silence);
-  term_.ClearLog();
-  Load("up.ust");
-  EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
-  EXPECT_EQ(form_->ThreadError, 0);
-  EXPECT_EQ(Requests(term_, 0x06).size(), 3u);
-  const UstImage terminal = TerminalImage(m5);
-  EXPECT_EQ(Image(), terminal);
-  EXPECT_EQ(terminal[81], file[81]);
-  EXPECT_NE(terminal[1283], file[1283]);
+  HeldCase([&] {
+    sim::Slave& m5 = OpenSimulated("VT23-M5");
+    UstImage file = Image();
+    for (uint16_t reg : {81, 96, 1283, 258}) file[reg] = static_cast<uint16_t>(file[reg] + 3);
+    WriteBytes("up.ust", ustfile::UstFileText(file));
+    sim::FaultSpec pass;
+    pass.kind = sim::Fault::None;
+    pass.count = 2;
+    pass.onlyFunction = 0x06;
+    term_.InjectFault(pass);
+    sim::FaultSpec silence;
+    silence.kind = sim::Fault::Silence;
+    silence.onlyFunction = 0x06;
+    term_.InjectFault(silence);
+    term_.ClearLog();
+    Load("up.ust");
+    EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+    EXPECT_EQ(form_->ThreadError, 0);
+    EXPECT_EQ(Requests(term_, 0x06).size(), 3u);
+    const UstImage terminal = TerminalImage(m5);
+    EXPECT_EQ(Image(), terminal);
+    EXPECT_EQ(terminal[81], file[81]);
+    EXPECT_NE(terminal[1283], file[1283]);
+  });
 }
 
 TEST_F(SettingsFile, UploadWindowClosedFromOutsideStaysUntilTheJobEnds) {
-  OpenSimulated("VT23-M5");
-  UstImage file = Image();
-  for (uint16_t reg : {81, 96, 1283, 258}) file[reg] = static_cast<uint16_t>(file[reg] + 3);
-  WriteBytes("up.ust", ustfile::UstFileText(file));
-  sim::FaultSpec slow;
-  slow.kind = sim::Fault::Slow;
-  slow.delayMs = 150;  // well within the read window
-  slow.count = 4;
-  slow.onlyFunction = 0x06;
-  term_.InjectFault(slow);
-  // The modal loop gives up long before the four slow writes are done.
-  uploadTimeoutMs_ = 50;
-  Load("up.ust");
-  vcl::SetModalTimeoutMs(60000);
-  ASSERT_TRUE(WaitUntilIdle(10000, 50));
-  // The worker wrote into the window to the end; the main window frees it.
-  EXPECT_NE(form_->Find<TForm>("Form5"), nullptr);
-  EXPECT_EQ(Requests(term_, 0x06).size(), 4u);
-  EXPECT_EQ(Messages(), std::vector<String>{});
+  HeldCase([&] {
+    OpenSimulated("VT23-M5");
+    UstImage file = Image();
+    for (uint16_t reg : {81, 96, 1283, 258}) file[reg] = static_cast<uint16_t>(file[reg] + 3);
+    WriteBytes("up.ust", ustfile::UstFileText(file));
+    sim::FaultSpec slow;
+    slow.kind = sim::Fault::Slow;
+    slow.delayMs = 150;  // well within the read window
+    slow.count = 4;
+    slow.onlyFunction = 0x06;
+    term_.InjectFault(slow);
+    // The modal loop gives up long before the four slow writes are done.
+    uploadTimeoutMs_ = 50;
+    Load("up.ust");
+    vcl::SetModalTimeoutMs(60000);
+    ASSERT_TRUE(WaitUntilIdle(10000, 50));
+    // The worker wrote into the window to the end; the main window frees it.
+    EXPECT_NE(form_->Find<TForm>("Form5"), nullptr);
+    EXPECT_EQ(Requests(term_, 0x06).size(), 4u);
+    EXPECT_EQ(Messages(), std::vector<String>{});
+  });
 }
 
 TEST_F(SettingsFile, VT21UploadsNothing) {
-  OpenSimulated("VT21");
-  ASSERT_EQ(form_->DeviceType, 6);
-  UstImage file = Image();
-  for (uint16_t r = 19; r < 300; ++r) file[r] = static_cast<uint16_t>(file[r] + 1);
-  WriteBytes("vt21.ust", ustfile::UstFileText(file));
-  term_.ClearLog();
-  // The window keeps the menu item off for VT21; the handler itself uploads
-  // nothing for it either.
-  Choose({"vt21.ust"});
-  page_->N5Click(nullptr);
-  Settle();
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  EXPECT_EQ(Shown("Form5"), 1u);
-  EXPECT_TRUE(Requests(term_, 0x06).empty());
-  EXPECT_TRUE(Requests(term_, 0x10).empty());
+  HeldCase([&] {
+    OpenSimulated("VT21");
+    ASSERT_EQ(form_->DeviceType, 6);
+    UstImage file = Image();
+    for (uint16_t r = 19; r < 300; ++r) file[r] = static_cast<uint16_t>(file[r] + 1);
+    WriteBytes("vt21.ust", ustfile::UstFileText(file));
+    term_.ClearLog();
+    // The window keeps the menu item off for VT21; the handler itself uploads
+    // nothing for it either.
+    Choose({"vt21.ust"});
+    page_->N5Click(nullptr);
+    Settle();
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    EXPECT_EQ(Shown("Form5"), 1u);
+    EXPECT_TRUE(Requests(term_, 0x06).empty());
+    EXPECT_TRUE(Requests(term_, 0x10).empty());
+  });
 }
 
 TEST_F(SettingsFile, ClosedSaveGateDoesNothing) {
-  OpenSimulated("VT23-M5", {{18, 1}, {129, 0}});
-  EXPECT_FALSE(form_->N5->Enabled());
-  EXPECT_FALSE(form_->N6->Enabled());
-  Choose({"gate"});
-  page_->N6Click(nullptr);
-  page_->N5Click(nullptr);
-  Settle();
-  EXPECT_TRUE(vcl::FileDialogs().empty());
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  EXPECT_FALSE(fs::exists("gate.ust"));
+  HeldCase([&] {
+    OpenSimulated("VT23-M5", {{18, 1}, {129, 0}});
+    EXPECT_FALSE(form_->N5->Enabled());
+    EXPECT_FALSE(form_->N6->Enabled());
+    Choose({"gate"});
+    page_->N6Click(nullptr);
+    page_->N5Click(nullptr);
+    Settle();
+    EXPECT_TRUE(vcl::FileDialogs().empty());
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    EXPECT_FALSE(fs::exists("gate.ust"));
+  });
 }
 
 }  // namespace

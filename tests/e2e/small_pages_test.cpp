@@ -39,15 +39,14 @@ void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 class SmallPages : public OpeningWindow {
  protected:
   // Opens the model at address 3 with the registers set, answers the
-  // password dialog with the terminal's password.
+  // password dialog with the terminal's password. Call inside HeldCase.
   void Open(const char* model, const std::vector<std::pair<uint16_t, uint16_t>>& regs = {}) {
     slave_ = &term_.AddVariant(3, model);
     {
       auto lock = term_.Lock();
       for (const auto& [reg, value] : regs) slave_->regs[reg] = value;
     }
-    OpenAddress(3);
-    Settle();
+    if (!OpenAddress(3)) return;
     ASSERT_NE(form_->Device, nullptr);
     vcl::ResetTestHooks();
     vcl::SetModalResponder([](TForm& f) -> TModalResult {
@@ -59,9 +58,25 @@ class SmallPages : public OpeningWindow {
     term_.ClearLog();
   }
   void OpenEmulated(const String& nodeText) { OpenEmulatedNode(nodeText); }
+  // The page shown as the user shows it, and its read.
   void ShowPage(int sheetNumber) {
-    form_->PageControl1->SelectPageByUser(Sheet(sheetNumber)->PageIndex());
-    Settle();
+    Exchange([&] {
+      form_->PageControl1->SelectPageByUser(Sheet(sheetNumber)->PageIndex());
+      Settle();
+    });
+  }
+  // A save by its button, by Enter in an edit.
+  void Save(const String& button) {
+    Exchange([&] {
+      C<TButton>(button)->Click();
+      Settle();
+    });
+  }
+  void SaveByEnter(const String& edit) {
+    Exchange([&] {
+      Enter(edit);
+      Settle();
+    });
   }
   TTabSheet* Sheet(int number) { return form_->Find<TTabSheet>("TabSheet" + std::to_string(number)); }
   template <class T>
@@ -122,74 +137,80 @@ class J7Saves : public SmallPages, public ::testing::WithParamInterface<SaveCase
 
 TEST_P(J7Saves, CheckBeforeAnythingIsSent) {
   const SaveCase& c = GetParam();
-  Open("VT23-J7", {{82, 0}, {85, 0}, {18, 0}});
-  Type(c.edit, c.text);
-  C<TButton>(c.sheet)->Click();
-  Settle();
-  ExpectSaveOutcome(c);
+  HeldCase(c.name, [&] {
+    Open("VT23-J7", {{82, 0}, {85, 0}, {18, 0}});
+    Type(c.edit, c.text);
+    Save(c.sheet);
+    ExpectSaveOutcome(c);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, J7Saves, ::testing::ValuesIn(kJ7Saves),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SmallPages, J7GroupWritesInItsOwnOrder) {
-  Open("VT23-J7", {{82, 1}});
-  // Group 2U: repeats, enable, dead band in the order of its table.
-  Type("J7_NumP_2_T", "7");
-  C<TComboBox>("J7_Razr_RTB_2_B")->SetItemIndex(1);
-  Type("J7_ZN_2_T", "5");
-  Type("J7_U0_2_T", "100");
-  Enter("J7_NumP_2_T");
-  Settle();
-  EXPECT_EQ(SingleWrites(term_),
-            (std::vector<std::pair<uint16_t, uint16_t>>{{768, 100}, {777, 7}, {774, 1}, {769, 50}}));
-  EXPECT_EQ(PasswordReads(term_), 1);
-  // With 82 = 1 (5 A) the threshold range is 1 to 12.
-  EXPECT_EQ(C<TLabel>("J7_Ust_RTB_1_L")->Caption(), "Уставка РТБ от 1 до 12 A ш. 0,01 A");
+  HeldCase("J7GroupWritesInItsOwnOrder", [&] {
+    Open("VT23-J7", {{82, 1}});
+    // Group 2U: repeats, enable, dead band in the order of its table.
+    Type("J7_NumP_2_T", "7");
+    C<TComboBox>("J7_Razr_RTB_2_B")->SetItemIndex(1);
+    Type("J7_ZN_2_T", "5");
+    Type("J7_U0_2_T", "100");
+    SaveByEnter("J7_NumP_2_T");
+    EXPECT_EQ(SingleWrites(term_),
+              (std::vector<std::pair<uint16_t, uint16_t>>{{768, 100}, {777, 7}, {774, 1}, {769, 50}}));
+    EXPECT_EQ(PasswordReads(term_), 1);
+    // With 82 = 1 (5 A) the threshold range is 1 to 12.
+    EXPECT_EQ(C<TLabel>("J7_Ust_RTB_1_L")->Caption(), "Уставка РТБ от 1 до 12 A ш. 0,01 A");
+  });
 }
 
 TEST_F(SmallPages, J7FillerMarksStoredValuesOutOfTheirLists) {
-  Open("VT23-J7", {{17, 11}, {85, 2}, {260, 4}, {82, 0}});
-  ShowPage(13);
-  EXPECT_EQ(C<TLabel>("J7_Speed_RS485_L")->Caption(), "Скорость по RS-485 ошибка ввода");
-  EXPECT_EQ(C<TLabel>("J7_Speed_RS485_L")->Font()->Color(), clRed);
-  EXPECT_EQ(C<TLabel>("J7_I2nom_L")->Caption(), "Номинальный ток I2 ошибка ввода");
-  EXPECT_EQ(C<TLabel>("J7_I1nom_L")->Font()->Color(), clBlack);
-  ShowPage(8);
-  EXPECT_EQ(C<TLabel>("J7_Ikomp_1_L")->Caption(), "Токовая компенсация. ошибка ввода");
-  EXPECT_EQ(C<TLabel>("J7_Ust_RTB_1_L")->Caption(), "Уставка РТБ от 0,2 до 2,4 A ш. 0,01 A");
-  // A list that shows no item refuses the save.
-  EXPECT_EQ(C<TComboBox>("J7_Ikomp_1_B")->ItemIndex(), -1);
-  C<TButton>("J7_Save_1")->Click();
-  Settle();
-  EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
-  EXPECT_TRUE(SingleWrites(term_).empty());
+  HeldCase("J7FillerMarksStoredValuesOutOfTheirLists", [&] {
+    Open("VT23-J7", {{17, 11}, {85, 2}, {260, 4}, {82, 0}});
+    ShowPage(13);
+    EXPECT_EQ(C<TLabel>("J7_Speed_RS485_L")->Caption(), "Скорость по RS-485 ошибка ввода");
+    EXPECT_EQ(C<TLabel>("J7_Speed_RS485_L")->Font()->Color(), clRed);
+    EXPECT_EQ(C<TLabel>("J7_I2nom_L")->Caption(), "Номинальный ток I2 ошибка ввода");
+    EXPECT_EQ(C<TLabel>("J7_I1nom_L")->Font()->Color(), clBlack);
+    ShowPage(8);
+    EXPECT_EQ(C<TLabel>("J7_Ikomp_1_L")->Caption(), "Токовая компенсация. ошибка ввода");
+    EXPECT_EQ(C<TLabel>("J7_Ust_RTB_1_L")->Caption(), "Уставка РТБ от 0,2 до 2,4 A ш. 0,01 A");
+    // A list that shows no item refuses the save.
+    EXPECT_EQ(C<TComboBox>("J7_Ikomp_1_B")->ItemIndex(), -1);
+    Save("J7_Save_1");
+    EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
+    EXPECT_TRUE(SingleWrites(term_).empty());
+  });
 }
 
 TEST_F(SmallPages, J7UnchangedSaveAsksPasswordAndRereads) {
-  Open("VT23-J7", {{18, 0}});
-  C<TButton>("J7_Conf_save")->Click();
-  Settle();
-  EXPECT_EQ(PasswordReads(term_), 1);
-  EXPECT_TRUE(SingleWrites(term_).empty());
-  bool reread = false;
-  for (const sim::Frame& f : term_.Log())
-    if (f.fromMaster && f.bytes.size() > 3 && f.bytes[1] == 0x03 && f.bytes[3] == 80) reread = true;
-  EXPECT_TRUE(reread);
+  HeldCase("J7UnchangedSaveAsksPasswordAndRereads", [&] {
+    Open("VT23-J7", {{18, 0}});
+    Save("J7_Conf_save");
+    EXPECT_EQ(PasswordReads(term_), 1);
+    EXPECT_TRUE(SingleWrites(term_).empty());
+    bool reread = false;
+    for (const sim::Frame& f : term_.Log())
+      if (f.fromMaster && f.bytes.size() > 3 && f.bytes[1] == 0x03 && f.bytes[3] == 80) reread = true;
+    EXPECT_TRUE(reread);
+  });
 }
 
 TEST_F(SmallPages, J7ThresholdStepsStopAtTheRange) {
-  Open("VT23-J7", {{82, 0}});
-  ShowPage(8);
-  TCSpinButton* g = C<TCSpinButton>("J7_Ust_RTB_1_G");
-  Type("J7_Ust_RTB_1_T", "0,21");
-  g->DownClick();
-  g->DownClick();
-  EXPECT_EQ(Text("J7_Ust_RTB_1_T"), "0,2");
-  Type("J7_Ust_RTB_1_T", "2,39");
-  g->UpClick();
-  g->UpClick();
-  EXPECT_EQ(Text("J7_Ust_RTB_1_T"), "2,4");
+  HeldCase("J7ThresholdStepsStopAtTheRange", [&] {
+    Open("VT23-J7", {{82, 0}});
+    ShowPage(8);
+    TCSpinButton* g = C<TCSpinButton>("J7_Ust_RTB_1_G");
+    Type("J7_Ust_RTB_1_T", "0,21");
+    g->DownClick();
+    g->DownClick();
+    EXPECT_EQ(Text("J7_Ust_RTB_1_T"), "0,2");
+    Type("J7_Ust_RTB_1_T", "2,39");
+    g->UpClick();
+    g->UpClick();
+    EXPECT_EQ(Text("J7_Ust_RTB_1_T"), "2,4");
+  });
 }
 
 // ----------------------------------------------------------------- KPDN
@@ -210,31 +231,30 @@ TEST_F(SmallPages, EmulatedKpdnShowsItsImage) {
   EXPECT_FALSE(C<TSpeedButton>("SpeedButton3")->Visible());
   // Saved straight into the image, no password.
   Type("KPDN_avar_Umin_T", "200");
-  C<TButton>("Save_Ust_KPDN")->Click();
-  Settle();
+  Save("Save_Ust_KPDN");
   EXPECT_EQ(form_->Device->RegImage[258], 200);
   EXPECT_EQ(Text("KPDN_avar_Umin_T"), "200");
 }
 
 TEST_F(SmallPages, KpdnSavesSignedAndCutValues) {
-  Open("KPDN7L", {{16, 0}, {45, 2}, {262, 65486}});
-  ShowPage(16);
-  EXPECT_EQ(Text("KPDN_avar_Imin_T"), "-50");
-  Type("KPDN_avar_Imin_T", "-51");
-  Type("KPDN_avar_Umin_T", "215,9");
-  Enter("KPDN_avar_Umin_T");
-  Settle();
-  EXPECT_EQ(SingleWrites(term_), (std::vector<std::pair<uint16_t, uint16_t>>{{258, 215}, {262, 65485}}));
-  // The configuration page: address 0 does not stop the save of the rest.
-  ShowPage(15);
-  EXPECT_EQ(C<TLabel>("Time_trans_KPDN_L")->Caption(), "Перевод времени  ошибка ввода");
-  term_.ClearLog();
-  C<TComboBox>("Time_trans_KPDN_B")->SetItemIndex(0);  // the stored 2 is no choice
-  C<TComboBox>("Currreent_sensor_KPDN_B")->SetItemIndex(1);
-  C<TButton>("Save_Conf_KPDN")->Click();
-  Settle();
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  EXPECT_EQ(SingleWrites(term_), (std::vector<std::pair<uint16_t, uint16_t>>{{45, 0}, {268, 1}}));
+  HeldCase("KpdnSavesSignedAndCutValues", [&] {
+    Open("KPDN7L", {{16, 0}, {45, 2}, {262, 65486}});
+    ShowPage(16);
+    EXPECT_EQ(Text("KPDN_avar_Imin_T"), "-50");
+    Type("KPDN_avar_Imin_T", "-51");
+    Type("KPDN_avar_Umin_T", "215,9");
+    SaveByEnter("KPDN_avar_Umin_T");
+    EXPECT_EQ(SingleWrites(term_), (std::vector<std::pair<uint16_t, uint16_t>>{{258, 215}, {262, 65485}}));
+    // The configuration page: address 0 does not stop the save of the rest.
+    ShowPage(15);
+    EXPECT_EQ(C<TLabel>("Time_trans_KPDN_L")->Caption(), "Перевод времени  ошибка ввода");
+    term_.ClearLog();
+    C<TComboBox>("Time_trans_KPDN_B")->SetItemIndex(0);  // the stored 2 is no choice
+    C<TComboBox>("Currreent_sensor_KPDN_B")->SetItemIndex(1);
+    Save("Save_Conf_KPDN");
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    EXPECT_EQ(SingleWrites(term_), (std::vector<std::pair<uint16_t, uint16_t>>{{45, 0}, {268, 1}}));
+  });
 }
 
 TEST_F(SmallPages, KpdnStepDownAtTheMinimumStays) {
@@ -276,43 +296,48 @@ class VT21Fills : public SmallPages, public ::testing::WithParamInterface<VT21Fi
 
 TEST_P(VT21Fills, ShowsTheCodes) {
   const VT21FillCase& c = GetParam();
-  Open("VT21");
-  {
-    auto lock = term_.Lock();
-    for (const auto& [reg, value] : c.regs) slave_->regs[reg] = value;
-  }
-  ShowPage(12);
-  TControl* ctl = C<TControl>(c.control);
-  EXPECT_EQ(ctl->Caption(), c.expected);
-  if (auto* label = dynamic_cast<TLabel*>(ctl)) {
-    EXPECT_EQ(label->Font()->Color() == clRed, c.red);
-  }
+  HeldCase(c.name, [&] {
+    Open("VT21");
+    {
+      auto lock = term_.Lock();
+      for (const auto& [reg, value] : c.regs) slave_->regs[reg] = value;
+    }
+    ShowPage(12);
+    TControl* ctl = C<TControl>(c.control);
+    EXPECT_EQ(ctl->Caption(), c.expected);
+    if (auto* label = dynamic_cast<TLabel*>(ctl)) {
+      EXPECT_EQ(label->Font()->Color() == clRed, c.red);
+    }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VT21Fills, ::testing::ValuesIn(kVT21Fills),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SmallPages, VT21OffCodeUnchecksTheBox) {
-  Open("VT21", {{261, 128}});
-  EXPECT_FALSE(C<TCheckBox>("VT21_Bech_MTZ_C")->Checked());
-  EXPECT_FALSE(C<TLabel>("VT21_Bech_MTZ_L")->Enabled());
-  EXPECT_TRUE(C<TCheckBox>("VT21_I0_C")->Checked());
-  // Saving with the box still unchecked keeps 128.
-  C<TButton>("Save_VT21")->Click();
-  Settle();
-  EXPECT_EQ(SimReg(261), 128);
-  EXPECT_EQ(PasswordReads(term_), 0);
+  HeldCase("VT21OffCodeUnchecksTheBox", [&] {
+    Open("VT21", {{261, 128}});
+    EXPECT_FALSE(C<TCheckBox>("VT21_Bech_MTZ_C")->Checked());
+    EXPECT_FALSE(C<TLabel>("VT21_Bech_MTZ_L")->Enabled());
+    EXPECT_TRUE(C<TCheckBox>("VT21_I0_C")->Checked());
+    // Saving with the box still unchecked keeps 128.
+    Save("Save_VT21");
+    EXPECT_EQ(SimReg(261), 128);
+    EXPECT_EQ(PasswordReads(term_), 0);
+  });
 }
 
 TEST_F(SmallPages, VT21TabFollowsTheVersion) {
-  Open("VT21", {{5, 8}});
-  EXPECT_FALSE(Sheet(12)->TabVisible());
-  form_.reset();
-  CloseComPort(nullptr);
-  term_.RemoveSlave(3);
-  SetUp();
-  Open("VT21", {{5, 9}});
-  EXPECT_TRUE(Sheet(12)->TabVisible());
+  HeldCase("VT21TabFollowsTheVersion", [&] {
+    Open("VT21", {{5, 8}});
+    EXPECT_FALSE(Sheet(12)->TabVisible());
+    form_.reset();
+    CloseComPort(nullptr);
+    term_.RemoveSlave(3);
+    SetUp();
+    Open("VT21", {{5, 9}});
+    EXPECT_TRUE(Sheet(12)->TabVisible());
+  });
 }
 
 struct VT21SaveCase {
@@ -338,69 +363,81 @@ class VT21Saves : public SmallPages, public ::testing::WithParamInterface<VT21Sa
 
 TEST_P(VT21Saves, CodesInWholeSteps) {
   const VT21SaveCase& c = GetParam();
-  Open("VT21");
-  ShowPage(12);
-  term_.ClearLog();
-  Type(c.edit, c.text);
-  if (c.box) C<TCheckBox>(c.box)->SetChecked(false);
-  Enter(c.edit);
-  Settle();
-  if (c.refused) {
-    EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
-    EXPECT_TRUE(SingleWrites(term_).empty());
-    return;
-  }
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  EXPECT_EQ(SingleWrites(term_), (std::vector<std::pair<uint16_t, uint16_t>>{{c.reg, c.value}}));
-  EXPECT_EQ(SimReg(c.reg), c.value);
-  EXPECT_EQ(PasswordReads(term_), 0);
+  HeldCase(c.name, [&] {
+    Open("VT21");
+    ShowPage(12);
+    term_.ClearLog();
+    Type(c.edit, c.text);
+    if (c.box) C<TCheckBox>(c.box)->SetChecked(false);
+    SaveByEnter(c.edit);
+    if (c.refused) {
+      EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
+      EXPECT_TRUE(SingleWrites(term_).empty());
+      return;
+    }
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    EXPECT_EQ(SingleWrites(term_), (std::vector<std::pair<uint16_t, uint16_t>>{{c.reg, c.value}}));
+    EXPECT_EQ(SimReg(c.reg), c.value);
+    EXPECT_EQ(PasswordReads(term_), 0);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VT21Saves, ::testing::ValuesIn(kVT21Saves),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SmallPages, VT21WithoutARangeRefusesTheSave) {
-  Open("VT21", {{262, 0}});
-  C<TButton>("Save_VT21")->Click();
-  Settle();
-  EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
-  EXPECT_TRUE(SingleWrites(term_).empty());
+  HeldCase("VT21WithoutARangeRefusesTheSave", [&] {
+    Open("VT21", {{262, 0}});
+    Save("Save_VT21");
+    EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
+    EXPECT_TRUE(SingleWrites(term_).empty());
+  });
 }
 
 TEST_F(SmallPages, VT21CurrentStepsFollowTheRange) {
-  Open("VT21", {{262, 2}});
-  Type("VT21_I_MTZ_T", "2");
-  C<TCSpinButton>("VT21_I_MTZ_G")->UpClick();
-  EXPECT_EQ(Text("VT21_I_MTZ_T"), "2,02");
-  Type("VT21_I_MTZ_T", "4,53");
-  C<TCSpinButton>("VT21_I_MTZ_G")->UpClick();
-  C<TCSpinButton>("VT21_I_MTZ_G")->UpClick();
-  EXPECT_EQ(Text("VT21_I_MTZ_T"), "4,54");
+  HeldCase("VT21CurrentStepsFollowTheRange", [&] {
+    Open("VT21", {{262, 2}});
+    Type("VT21_I_MTZ_T", "2");
+    C<TCSpinButton>("VT21_I_MTZ_G")->UpClick();
+    EXPECT_EQ(Text("VT21_I_MTZ_T"), "2,02");
+    Type("VT21_I_MTZ_T", "4,53");
+    C<TCSpinButton>("VT21_I_MTZ_G")->UpClick();
+    C<TCSpinButton>("VT21_I_MTZ_G")->UpClick();
+    EXPECT_EQ(Text("VT21_I_MTZ_T"), "4,54");
+  });
 }
 
 TEST_F(SmallPages, VT21RangeChoiceWritesAtOnceAndRereads) {
-  Open("VT21", {{262, 2}});
-  ShowPage(12);
-  term_.ClearLog();
-  vcl::UserChoose(C<TComboBox>("VT21_Diap_MTZ_B"), 2);
-  Settle();
-  EXPECT_EQ(SingleWrites(term_), (std::vector<std::pair<uint16_t, uint16_t>>{{262, 3}}));
-  EXPECT_EQ(SimReg(262), 3);
-  EXPECT_EQ(C<TLabel>("VT21_I_MTZ_L")->Caption(), "Ток МТЗ   от 3 A до 6,81 A шаг0,03");
+  HeldCase("VT21RangeChoiceWritesAtOnceAndRereads", [&] {
+    Open("VT21", {{262, 2}});
+    ShowPage(12);
+    term_.ClearLog();
+    Exchange([&] {
+      vcl::UserChoose(C<TComboBox>("VT21_Diap_MTZ_B"), 2);
+      Settle();
+    });
+    EXPECT_EQ(SingleWrites(term_), (std::vector<std::pair<uint16_t, uint16_t>>{{262, 3}}));
+    EXPECT_EQ(SimReg(262), 3);
+    EXPECT_EQ(C<TLabel>("VT21_I_MTZ_L")->Caption(), "Ток МТЗ   от 3 A до 6,81 A шаг0,03");
+  });
 }
 
 TEST_F(SmallPages, VT21RangeWriteFailureRestoresTheChoice) {
-  Open("VT21", {{262, 2}});
-  ShowPage(12);
-  form_->AutoUpdate = 1;
-  term_.InjectFault({sim::Fault::Silence, 5});
-  vcl::UserChoose(C<TComboBox>("VT21_Diap_MTZ_B"), 3);
-  Settle();
-  EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
-  EXPECT_EQ(form_->AutoUpdate, 0);
-  EXPECT_EQ(form_->Device->RegImage[262], 2);
-  EXPECT_EQ(C<TComboBox>("VT21_Diap_MTZ_B")->ItemIndex(), 1);
-  EXPECT_EQ(SimReg(262), 2);
+  HeldCase("VT21RangeWriteFailureRestoresTheChoice", [&] {
+    Open("VT21", {{262, 2}});
+    ShowPage(12);
+    form_->AutoUpdate = 1;
+    term_.InjectFault({sim::Fault::Silence, 5});
+    Exchange([&] {
+      vcl::UserChoose(C<TComboBox>("VT21_Diap_MTZ_B"), 3);
+      Settle();
+    });
+    EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+    EXPECT_EQ(form_->AutoUpdate, 0);
+    EXPECT_EQ(form_->Device->RegImage[262], 2);
+    EXPECT_EQ(C<TComboBox>("VT21_Diap_MTZ_B")->ItemIndex(), 1);
+    EXPECT_EQ(SimReg(262), 2);
+  });
 }
 
 // ----------------------------------------------------------------- UX
@@ -418,45 +455,49 @@ class UXSaves : public SmallPages, public ::testing::WithParamInterface<SaveCase
 
 TEST_P(UXSaves, CheckBeforeAnythingIsSent) {
   const SaveCase& c = GetParam();
-  Open("VT23-UX", {{256, 100}, {257, 100}, {258, 100}, {259, 100}, {260, 50}, {261, 50}, {129, 1}, {130, 1}});
-  ShowPage(22);
-  term_.ClearLog();
-  Type(c.edit, c.text);
-  Enter(c.edit);
-  Settle();
-  ExpectSaveOutcome(c);
+  HeldCase(c.name, [&] {
+    Open("VT23-UX", {{256, 100}, {257, 100}, {258, 100}, {259, 100}, {260, 50}, {261, 50}, {129, 1}, {130, 1}});
+    ShowPage(22);
+    term_.ClearLog();
+    Type(c.edit, c.text);
+    SaveByEnter(c.edit);
+    ExpectSaveOutcome(c);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UXSaves, ::testing::ValuesIn(kUXSaves),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SmallPages, UXFillerAndNormalisedOptions) {
-  Open("VT23-UX", {{46, 7}, {80, 2}, {129, 0}, {130, 0x0F2}, {256, 125}});
-  ShowPage(22);
-  EXPECT_EQ(C<TComboBox>("SSynchr_B")->Text(), "DI7");
-  EXPECT_EQ(C<TLabel>("TypeNet_L")->Caption(), "Тип сети ошибка ввода");
-  EXPECT_EQ(C<TLabel>("SI1Srab_L")->Caption(), "Iсраб. I1 5 до 25*(10)мА ш. 1");
-  EXPECT_EQ(Text("SI1Srab_T"), "12,5");
-  EXPECT_TRUE(C<TCheckBox>("K1EndTDeystrele")->Checked());
-  EXPECT_FALSE(C<TCheckBox>("K1SigEndVice")->Checked());
-  EXPECT_EQ(form_->Device->RegImage[129], 1);
-  EXPECT_EQ(form_->Device->RegImage[130], 2);
-  // The save writes the item picked for the stored 2 and the normalised options.
-  C<TComboBox>("TypeNet_B")->SetItemIndex(0);
-  C<TCheckBox>("K2SigEndVice")->SetChecked(false);
-  C<TButton>("SSave_Conf")->Click();
-  Settle();
-  EXPECT_EQ(SimReg(80), 0);
-  EXPECT_EQ(SimReg(129), 1);
-  EXPECT_EQ(SimReg(130), 1);
+  HeldCase("UXFillerAndNormalisedOptions", [&] {
+    Open("VT23-UX", {{46, 7}, {80, 2}, {129, 0}, {130, 0x0F2}, {256, 125}});
+    ShowPage(22);
+    EXPECT_EQ(C<TComboBox>("SSynchr_B")->Text(), "DI7");
+    EXPECT_EQ(C<TLabel>("TypeNet_L")->Caption(), "Тип сети ошибка ввода");
+    EXPECT_EQ(C<TLabel>("SI1Srab_L")->Caption(), "Iсраб. I1 5 до 25*(10)мА ш. 1");
+    EXPECT_EQ(Text("SI1Srab_T"), "12,5");
+    EXPECT_TRUE(C<TCheckBox>("K1EndTDeystrele")->Checked());
+    EXPECT_FALSE(C<TCheckBox>("K1SigEndVice")->Checked());
+    EXPECT_EQ(form_->Device->RegImage[129], 1);
+    EXPECT_EQ(form_->Device->RegImage[130], 2);
+    // The save writes the item picked for the stored 2 and the normalised options.
+    C<TComboBox>("TypeNet_B")->SetItemIndex(0);
+    C<TCheckBox>("K2SigEndVice")->SetChecked(false);
+    Save("SSave_Conf");
+    EXPECT_EQ(SimReg(80), 0);
+    EXPECT_EQ(SimReg(129), 1);
+    EXPECT_EQ(SimReg(130), 1);
+  });
 }
 
 TEST_F(SmallPages, UXSynchronisationCodeWithoutItem) {
-  Open("VT23-UX", {{46, 2}});
-  ShowPage(22);
-  EXPECT_EQ(C<TLabel>("SSynchr_L")->Caption(), "Синхр. времени по ошибка ввода");
-  EXPECT_EQ(C<TLabel>("SSynchr_L")->Font()->Color(), clRed);
-  EXPECT_EQ(C<TComboBox>("SSynchr_B")->ItemIndex(), -1);
+  HeldCase("UXSynchronisationCodeWithoutItem", [&] {
+    Open("VT23-UX", {{46, 2}});
+    ShowPage(22);
+    EXPECT_EQ(C<TLabel>("SSynchr_L")->Caption(), "Синхр. времени по ошибка ввода");
+    EXPECT_EQ(C<TLabel>("SSynchr_L")->Font()->Color(), clRed);
+    EXPECT_EQ(C<TComboBox>("SSynchr_B")->ItemIndex(), -1);
+  });
 }
 
 // ----------------------------------------------------------------- M7
@@ -476,51 +517,53 @@ class M7ConfigSaves : public SmallPages, public ::testing::WithParamInterface<Sa
 
 TEST_P(M7ConfigSaves, CheckEveryFieldBeforeAnythingIsQueued) {
   const SaveCase& c = GetParam();
-  Open("VT23-M7", {{80, 100}, {86, 10}, {46, 0}, {95, 0}, {93, 0}});
-  ShowPage(20);
-  term_.ClearLog();
-  Type(c.edit, c.text);
-  C<TButton>(c.sheet)->Click();
-  Settle();
-  ExpectSaveOutcome(c);
+  HeldCase(c.name, [&] {
+    Open("VT23-M7", {{80, 100}, {86, 10}, {46, 0}, {95, 0}, {93, 0}});
+    ShowPage(20);
+    term_.ClearLog();
+    Type(c.edit, c.text);
+    Save(c.sheet);
+    ExpectSaveOutcome(c);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, M7ConfigSaves, ::testing::ValuesIn(kM7ConfigSaves),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SmallPages, M7ConfigShowsAndWritesBackOnlyItsBits) {
-  // DI3 block at 112: mode 3, LED word and relay word all ones; 108 with
-  // bits 6 and 7 only; 46 = 3 is no item of its list.
-  Open("VT23-M7", {{86, 7}, {46, 3}, {95, 3}, {100, 2}, {112, 3}, {113, 10}, {114, 0xFFFF}, {115, 0xFFFF},
-                   {108, 0xC0}});
-  ShowPage(20);
-  EXPECT_EQ(Text("M57_Sim_Time_T"), "0,07");
-  EXPECT_EQ(C<TLabel>("M57_KoefTT")->Caption(), "Ктт  от1 до 4000 ш. 1");
-  EXPECT_EQ(C<TLabel>("M57_RarrSinchTime_L")->Caption(), "Синхрон по. ошибка ввода");
-  EXPECT_EQ(C<TComboBox>("M57_RarrKvDIEn_B")->Text(), "DI3");
-  EXPECT_EQ(C<TLabel>("DI4_INvers_L")->Font()->Color(), clRed);
-  EXPECT_TRUE(C<TCheckBox>("M57DI3Invers")->Checked());
-  EXPECT_TRUE(C<TCheckBox>("M57DI3KL12")->Checked());
-  // The user picks an item for the two stored values the lists cannot show.
-  C<TComboBox>("M57_RarrSinchTime_B")->SetItemIndex(0);
-  C<TComboBox>("DI4_INvers_B")->SetItemIndex(0);
-  C<TButton>("M57_Conf_Writte")->Click();
-  Settle();
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  EXPECT_EQ(SimReg(112), 1);
-  EXPECT_EQ(SimReg(114), 0x3E00);
-  EXPECT_EQ(SimReg(115), 0x0F49);
-  EXPECT_EQ(SimReg(108), 0);
-  EXPECT_EQ(SimReg(46), 0);
-  EXPECT_EQ(SimReg(100), 0);
-  // The inverted input's relay word went before its mode word.
-  const auto writes = SingleWrites(term_);
-  const auto at = [&](uint16_t reg) {
-    return std::find_if(writes.begin(), writes.end(), [reg](const auto& w) { return w.first == reg; });
-  };
-  ASSERT_NE(at(115), writes.end());
-  ASSERT_NE(at(112), writes.end());
-  EXPECT_LT(at(115), at(112));
+  HeldCase("M7ConfigShowsAndWritesBackOnlyItsBits", [&] {
+    // DI3 block at 112: mode 3, LED word and relay word all ones; 108 with
+    // bits 6 and 7 only; 46 = 3 is no item of its list.
+    Open("VT23-M7", {{86, 7}, {46, 3}, {95, 3}, {100, 2}, {112, 3}, {113, 10}, {114, 0xFFFF}, {115, 0xFFFF},
+                     {108, 0xC0}});
+    ShowPage(20);
+    EXPECT_EQ(Text("M57_Sim_Time_T"), "0,07");
+    EXPECT_EQ(C<TLabel>("M57_KoefTT")->Caption(), "Ктт  от1 до 4000 ш. 1");
+    EXPECT_EQ(C<TLabel>("M57_RarrSinchTime_L")->Caption(), "Синхрон по. ошибка ввода");
+    EXPECT_EQ(C<TComboBox>("M57_RarrKvDIEn_B")->Text(), "DI3");
+    EXPECT_EQ(C<TLabel>("DI4_INvers_L")->Font()->Color(), clRed);
+    EXPECT_TRUE(C<TCheckBox>("M57DI3Invers")->Checked());
+    EXPECT_TRUE(C<TCheckBox>("M57DI3KL12")->Checked());
+    // The user picks an item for the two stored values the lists cannot show.
+    C<TComboBox>("M57_RarrSinchTime_B")->SetItemIndex(0);
+    C<TComboBox>("DI4_INvers_B")->SetItemIndex(0);
+    Save("M57_Conf_Writte");
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    EXPECT_EQ(SimReg(112), 1);
+    EXPECT_EQ(SimReg(114), 0x3E00);
+    EXPECT_EQ(SimReg(115), 0x0F49);
+    EXPECT_EQ(SimReg(108), 0);
+    EXPECT_EQ(SimReg(46), 0);
+    EXPECT_EQ(SimReg(100), 0);
+    // The inverted input's relay word went before its mode word.
+    const auto writes = SingleWrites(term_);
+    const auto at = [&](uint16_t reg) {
+      return std::find_if(writes.begin(), writes.end(), [reg](const auto& w) { return w.first == reg; });
+    };
+    ASSERT_NE(at(115), writes.end());
+    ASSERT_NE(at(112), writes.end());
+    EXPECT_LT(at(115), at(112));
+  });
 }
 
 struct M7SettingCase {
@@ -552,47 +595,48 @@ class M7SettingSaves : public SmallPages, public ::testing::WithParamInterface<M
 
 TEST_P(M7SettingSaves, ChecksAndConversionsOfTheSelectedFunction) {
   const M7SettingCase& c = GetParam();
-  Open("VT23-M7", {{258, 100}, {259, 10}, {262, 5}, {275, 10}, {322, 10}, {323, 10}, {418, 10}, {419, 10},
-                   {422, 10}});
-  ShowPage(21);
-  vcl::UserChoose(C<TListBox>("M57ListBox"), c.row);
-  term_.ClearLog();
-  Type(c.edit, c.text);
-  C<TButton>("M57SaveSet")->Click();
-  Settle();
-  if (c.refused) {
-    EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
-    EXPECT_EQ(PasswordReads(term_), 0);
-    EXPECT_TRUE(SingleWrites(term_).empty());
-    return;
-  }
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  EXPECT_EQ(SimReg(c.reg), c.value);
+  HeldCase(c.name, [&] {
+    Open("VT23-M7", {{258, 100}, {259, 10}, {262, 5}, {275, 10}, {322, 10}, {323, 10}, {418, 10}, {419, 10},
+                     {422, 10}});
+    ShowPage(21);
+    vcl::UserChoose(C<TListBox>("M57ListBox"), c.row);
+    term_.ClearLog();
+    Type(c.edit, c.text);
+    Save("M57SaveSet");
+    if (c.refused) {
+      EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
+      EXPECT_EQ(PasswordReads(term_), 0);
+      EXPECT_TRUE(SingleWrites(term_).empty());
+      return;
+    }
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    EXPECT_EQ(SimReg(c.reg), c.value);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, M7SettingSaves, ::testing::ValuesIn(kM7SettingSaves),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SmallPages, M7BreakerFailureAndEarthFaultWords) {
-  Open("VT23-M7", {{424, 25}, {425, 0x0F49}, {266, 7}, {282, 9}, {342, 0}, {336, 1}});
-  ShowPage(21);
-  vcl::UserChoose(C<TListBox>("M57ListBox"), 7);
-  C<TComboBox>("M57_Pusk_UROV_B")->SetItemIndex(1);  // "0,5"
-  C<TButton>("M57SaveSet")->Click();
-  Settle();
-  EXPECT_EQ(SimReg(424), 50);
-  EXPECT_EQ(SimReg(425), 0x0F40);  // bits 0 and 3 dropped
-  // ЗНЗ 2-1 keeps its ЛЗШ relay in its own block.
-  vcl::UserChoose(C<TListBox>("M57ListBox"), 4);
-  C<TCheckBox>("M57_LSHReleKL3")->SetChecked(true);
-  term_.ClearLog();
-  C<TButton>("M57SaveSet")->Click();
-  Settle();
-  EXPECT_EQ(SimReg(342), 4);
-  for (const auto& [reg, value] : SingleWrites(term_)) {
-    EXPECT_NE(reg, 266);
-    EXPECT_NE(reg, 282);
-  }
+  HeldCase("M7BreakerFailureAndEarthFaultWords", [&] {
+    Open("VT23-M7", {{424, 25}, {425, 0x0F49}, {266, 7}, {282, 9}, {342, 0}, {336, 1}});
+    ShowPage(21);
+    vcl::UserChoose(C<TListBox>("M57ListBox"), 7);
+    C<TComboBox>("M57_Pusk_UROV_B")->SetItemIndex(1);  // "0,5"
+    Save("M57SaveSet");
+    EXPECT_EQ(SimReg(424), 50);
+    EXPECT_EQ(SimReg(425), 0x0F40);  // bits 0 and 3 dropped
+    // ЗНЗ 2-1 keeps its ЛЗШ relay in its own block.
+    vcl::UserChoose(C<TListBox>("M57ListBox"), 4);
+    C<TCheckBox>("M57_LSHReleKL3")->SetChecked(true);
+    term_.ClearLog();
+    Save("M57SaveSet");
+    EXPECT_EQ(SimReg(342), 4);
+    for (const auto& [reg, value] : SingleWrites(term_)) {
+      EXPECT_NE(reg, 266);
+      EXPECT_NE(reg, 282);
+    }
+  });
 }
 
 // A stored value a list cannot show: the list shows no item, and the save
@@ -628,26 +672,26 @@ class UnshownValues : public SmallPages, public ::testing::WithParamInterface<Un
 
 TEST_P(UnshownValues, TheListShowsNoItemAndTheSaveWaitsForAChoice) {
   const UnshownValueCase& c = GetParam();
-  Open(c.model, {{c.reg, c.value}});
-  ShowPage(c.sheet);
-  if (c.row >= 0) vcl::UserChoose(C<TListBox>("M57ListBox"), c.row);
-  TComboBox* list = C<TComboBox>(c.list);
-  EXPECT_EQ(list->ItemIndex(), -1);
-  EXPECT_EQ(list->Text(), "");
-  window_test::SavePagePicture(form_.get(), std::string("unshown-value-") + c.name);
-  term_.ClearLog();
-  C<TButton>(c.save)->Click();
-  Settle();
-  EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
-  EXPECT_EQ(PasswordReads(term_), 0);
-  EXPECT_TRUE(SingleWrites(term_).empty());
-  EXPECT_EQ(SimReg(c.reg), c.value);
+  HeldCase(c.name, [&] {
+    Open(c.model, {{c.reg, c.value}});
+    ShowPage(c.sheet);
+    if (c.row >= 0) vcl::UserChoose(C<TListBox>("M57ListBox"), c.row);
+    TComboBox* list = C<TComboBox>(c.list);
+    EXPECT_EQ(list->ItemIndex(), -1);
+    EXPECT_EQ(list->Text(), "");
+    window_test::SavePagePicture(form_.get(), std::string("unshown-value-") + c.name);
+    term_.ClearLog();
+    Save(c.save);
+    EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
+    EXPECT_EQ(PasswordReads(term_), 0);
+    EXPECT_TRUE(SingleWrites(term_).empty());
+    EXPECT_EQ(SimReg(c.reg), c.value);
 
-  list->SetItemIndex(c.pick);
-  C<TButton>(c.save)->Click();
-  Settle();
-  EXPECT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(SimReg(c.reg), c.written);
+    list->SetItemIndex(c.pick);
+    Save(c.save);
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(SimReg(c.reg), c.written);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UnshownValues, ::testing::ValuesIn(kUnshownValues),
@@ -656,37 +700,40 @@ INSTANTIATE_TEST_SUITE_P(Table, UnshownValues, ::testing::ValuesIn(kUnshownValue
 // The breaker-failure save clears the boxes of the relays that take no part
 // in it only when it goes ahead: a refused password leaves them as they were.
 TEST_F(SmallPages, M7BreakerFailureKeepsTheRelayBoxesWhenThePasswordIsRefused) {
-  Open("VT23-M7", {{424, 25}, {425, 0x0F49}});
-  ShowPage(21);
-  vcl::UserChoose(C<TListBox>("M57ListBox"), 7);
-  const char* const boxes[] = {"M57_OutputReleKL1", "M57_OutputReleKL3", "M57_OutputReleKL4",
-                               "M57_OutputReleKL6"};
-  for (const char* b : boxes) C<TCheckBox>(b)->SetChecked(true);
-  vcl::SetModalResponder([](TForm& f) -> TModalResult {
-    if (f.Name() != "Form6") return window_test::AnswerOk(f);
-    f.Find<TButton>("Button2")->Click();  // "Отмена"
-    return mrCancel;
+  HeldCase("M7BreakerFailureKeepsTheRelayBoxesWhenThePasswordIsRefused", [&] {
+    Open("VT23-M7", {{424, 25}, {425, 0x0F49}});
+    ShowPage(21);
+    vcl::UserChoose(C<TListBox>("M57ListBox"), 7);
+    const char* const boxes[] = {"M57_OutputReleKL1", "M57_OutputReleKL3", "M57_OutputReleKL4",
+                                 "M57_OutputReleKL6"};
+    for (const char* b : boxes) C<TCheckBox>(b)->SetChecked(true);
+    vcl::SetModalResponder([](TForm& f) -> TModalResult {
+      if (f.Name() != "Form6") return window_test::AnswerOk(f);
+      f.Find<TButton>("Button2")->Click();  // "Отмена"
+      return mrCancel;
+    });
+    term_.ClearLog();
+    Save("M57SaveSet");
+    for (const char* b : boxes) EXPECT_TRUE(C<TCheckBox>(b)->Checked()) << b;
+    EXPECT_TRUE(SingleWrites(term_).empty());
   });
-  term_.ClearLog();
-  C<TButton>("M57SaveSet")->Click();
-  Settle();
-  for (const char* b : boxes) EXPECT_TRUE(C<TCheckBox>(b)->Checked()) << b;
-  EXPECT_TRUE(SingleWrites(term_).empty());
 }
 
 TEST_F(SmallPages, M7ListRowsAreRedForEnabledFunctions) {
-  Open("VT23-M7", {{256, 1}, {272, 0}, {416, 2}, {421, 1}});
-  auto* page = form_->Page<TSmallPage>();
-  TListBox* list = page->M57ListBox;
-  const struct {
-    int row;
-    bool red;
-  } rows[] = {{0, true}, {1, false}, {5, false}, {6, true}, {7, false}};
-  for (const auto& r : rows) {
-    SCOPED_TRACE(r.row);
-    page->M57ListBoxDrawItem(list, r.row, vcl::ItemRect(list, r.row), {});
-    EXPECT_EQ(list->Canvas()->Font()->Color() == clRed, r.red);
-  }
+  HeldCase("M7ListRowsAreRedForEnabledFunctions", [&] {
+    Open("VT23-M7", {{256, 1}, {272, 0}, {416, 2}, {421, 1}});
+    auto* page = form_->Page<TSmallPage>();
+    TListBox* list = page->M57ListBox;
+    const struct {
+      int row;
+      bool red;
+    } rows[] = {{0, true}, {1, false}, {5, false}, {6, true}, {7, false}};
+    for (const auto& r : rows) {
+      SCOPED_TRACE(r.row);
+      page->M57ListBoxDrawItem(list, r.row, vcl::ItemRect(list, r.row), {});
+      EXPECT_EQ(list->Canvas()->Font()->Color() == clRed, r.red);
+    }
+  });
 }
 
 // ----------------------------------------------------------------- save gate and emulation
@@ -714,13 +761,17 @@ class ClosedGate : public SmallPages, public ::testing::WithParamInterface<Close
 
 TEST_P(ClosedGate, HidesTheSaveAndSendsNothing) {
   const ClosedGateCase& c = GetParam();
-  Open(c.model, c.regs);
-  for (const char* name : c.hidden) EXPECT_FALSE(C<TControl>(name)->Visible()) << name;
-  for (const char* name : c.entered) Enter(name);
-  for (const char* name : c.clicked) C<TButton>(name)->Click();
-  Settle();
-  EXPECT_EQ(PasswordReads(term_), 0);
-  EXPECT_TRUE(SingleWrites(term_).empty());
+  HeldCase(c.name, [&] {
+    Open(c.model, c.regs);
+    for (const char* name : c.hidden) EXPECT_FALSE(C<TControl>(name)->Visible()) << name;
+    Exchange([&] {
+      for (const char* name : c.entered) Enter(name);
+      for (const char* name : c.clicked) C<TButton>(name)->Click();
+      Settle();
+    });
+    EXPECT_EQ(PasswordReads(term_), 0);
+    EXPECT_TRUE(SingleWrites(term_).empty());
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ClosedGate, ::testing::ValuesIn(kClosedGates),
@@ -754,8 +805,7 @@ TEST_P(EmulatedSave, GoesIntoTheImageWithoutPassword) {
   OpenEmulated(c.node);
   ShowPage(c.sheet);
   Type(c.edit, c.text);
-  C<TButton>(c.button)->Click();
-  Settle();
+  Save(c.button);
   EXPECT_EQ(form_->Device->RegImage[c.reg], c.value);
   EXPECT_EQ(Text(c.edit), c.shown);
   EXPECT_EQ(Messages(), std::vector<String>{});

@@ -48,20 +48,22 @@ class StepNames : public OpeningWindow {
 };
 
 TEST_F(StepNames, EveryNameOfTheRealTerminalsStepsIsAControl) {
-  Collect("window");
-  uint8_t address = 3;
-  for (const char* model : {"VT23-M5", "KPDN7L", "VT23-M57", "VT23-M7", "VT23-UX", "VT23-FR5",
-                            "VT23-MN5", "VT23-J7", "VT23-J3", "VT21", "VT22-X"}) {
-    SCOPED_TRACE(model);
-    term_.AddVariant(address, model);
-    OpenAddress(address++);
-    Collect(model);
-    // The refresh of a full read that the user asks for again.
-    form_->SpeedButton11->Click();
-    Settle();
-    Collect(std::string(model) + " refresh");
-  }
-  EXPECT_EQ(Report(), "");
+  HeldCase([&] {
+    Collect("window");
+    uint8_t address = 3;
+    for (const char* model : {"VT23-M5", "KPDN7L", "VT23-M57", "VT23-M7", "VT23-UX", "VT23-FR5",
+                              "VT23-MN5", "VT23-J7", "VT23-J3", "VT21", "VT22-X"}) {
+      SCOPED_TRACE(model);
+      term_.AddVariant(address, model);
+      OpenAddress(address++);
+      Collect(model);
+      // The refresh of a full read that the user asks for again.
+      form_->SpeedButton11->Click();
+      Settle();
+      Collect(std::string(model) + " refresh");
+    }
+    EXPECT_EQ(Report(), "");
+  });
 }
 
 TEST_F(StepNames, EveryNameOfTheEmulatedTerminalsStepsAndOperationsIsFound) {

@@ -33,31 +33,35 @@ TEST_F(OpeningWindow, EveryPageOperationHasARegisteredHandler) {
 }
 
 TEST_F(OpeningWindow, PasswordChangeButtonOpensItsDialog) {
-  term_.AddVariant(3, "VT23-M5");
-  OpenAddress(3);
-  auto* button = form_->Find<TButton>("New_parol");
-  ASSERT_NE(button, nullptr);
-  EXPECT_EQ(button->Caption(), "Изменение пароля");
-  ASSERT_TRUE(button->Visible());
-  ASSERT_TRUE(button->Enabled());
-  vcl::ResetTestHooks();
-  vcl::SetModalResponder([](TForm&) -> TModalResult { return mrCancel; });
-  button->Click();
-  const auto forms = vcl::ModalForms();
-  ASSERT_EQ(forms.size(), 1u);
-  EXPECT_EQ(forms[0].FormName, "Form9");
+  HeldCase([&] {
+    term_.AddVariant(3, "VT23-M5");
+    OpenAddress(3);
+    auto* button = form_->Find<TButton>("New_parol");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->Caption(), "Изменение пароля");
+    ASSERT_TRUE(button->Visible());
+    ASSERT_TRUE(button->Enabled());
+    vcl::ResetTestHooks();
+    vcl::SetModalResponder([](TForm&) -> TModalResult { return mrCancel; });
+    button->Click();
+    const auto forms = vcl::ModalForms();
+    ASSERT_EQ(forms.size(), 1u);
+    EXPECT_EQ(forms[0].FormName, "Form9");
+  });
 }
 
 // The oscillogram list button stays disabled as long as it runs nothing.
 TEST_F(OpeningWindow, OscillogramListButtonIsEnabledOnlyWithItsHandler) {
-  for (const char* model : {"VT23-M5", "VT23-FR5", "VT23-MN5"}) {
-    SCOPED_TRACE(model);
-    term_.AddVariant(3, model);
-    OpenAddress(3);
-    auto* button = form_->Find<TButton>("OscButton");
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->Enabled(), static_cast<bool>(button->OnClick));
-  }
+  HeldCase([&] {
+    for (const char* model : {"VT23-M5", "VT23-FR5", "VT23-MN5"}) {
+      SCOPED_TRACE(model);
+      term_.AddVariant(3, model);
+      OpenAddress(3);
+      auto* button = form_->Find<TButton>("OscButton");
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(button->Enabled(), static_cast<bool>(button->OnClick));
+    }
+  });
 }
 
 // Darkest grey level (min of r, g, b) inside a control's rectangle of a shot.

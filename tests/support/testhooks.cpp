@@ -371,6 +371,12 @@ void ResetTestHooks() {
   if (Application) hooks::Access::ResetTerminated(*Application);
 }
 
+void ForgetMessageBoxesFrom(size_t first) {
+  ModelLock l(ModelMutex());
+  std::vector<MessageBoxRecord>& boxes = S().boxes;
+  if (first < boxes.size()) boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(first), boxes.end());
+}
+
 bool RunUntil(const std::function<bool()>& pred, int timeoutMs) {
   QElapsedTimer t;
   t.start();

@@ -87,6 +87,9 @@ std::vector<FileDialogRecord> FileDialogs();
 std::vector<String> TakeMissedLookups();
 // Clears the records and the responders.
 void ResetTestHooks();
+// Forgets the message boxes recorded from the `first` on (a try that says
+// nothing of the program), keeping the responders.
+void ForgetMessageBoxesFrom(size_t first);
 
 // Runs the event loop until pred() is true or timeoutMs passed; returns
 // pred()'s last value.
