@@ -181,13 +181,13 @@ void DrawFR5VectorTriple(TBitmap* bitmap, const PhaseArrows& p, double scale, bo
   c->Pen()->SetWidth(1);
 }
 
-// Makes the bitmap a copy of a shared picture.
+// Draws the named picture on the bitmap afresh (a copy of the shared one
+// would keep that one's pixels as well). The pixels the bitmap held go first:
+// they may be shared with a picture box.
 void TakePicture(TBitmap* bitmap, const char* name) {
-  const TBitmap* shared = ResourceBitmap(name);
-  if (shared && !shared->Empty())
-    bitmap->Assign(shared);
-  else
-    bitmap->LoadFromResourceName(name);
+  RegisterProgramPictures();
+  bitmap->SetSize(0, 0);
+  bitmap->LoadFromResourceName(name);
 }
 
 void PrintValue(TBitmap* bitmap, int x, int y, double value) {
@@ -449,18 +449,10 @@ void TMeasurePage::DrawVectorDiagrams() {
   FR5ScrollBarI0Dat->SetCaption(platform::IntToStr(ScaleOf(FR5ScrollBarI0, 155)) + "A");
   FR5ScrollBarB0Dat->SetCaption(platform::IntToStr(ScaleOf(FR5ScrollBarB0, 205)) + "B");
 
-  const TBitmap* background = ResourceBitmap("DIAGR");
-  const auto drawBackground = [&] {
-    if (!background) return;
-    // DIAGR is opaque: at the bitmap's own size taking its pixels gives the
-    // same picture as drawing it, without a blend of the whole image.
-    if (background->Width() == bitmap->Width() && background->Height() == bitmap->Height() &&
-        !background->Transparent()) {
-      bitmap->Assign(background);
-      return;
-    }
-    bitmap->Canvas()->Draw(0, 0, background);
-  };
+  // DIAGR is the bitmap's size and opaque: drawn afresh it is the picture a
+  // copy of the shared one would give.
+  const auto drawBackground = [&] { TakePicture(bitmap, "DIAGR"); };
+  // At the box's size the box takes the bitmap's pixels without a copy.
   const auto copyTo = [&](TPaintBox* box) { box->Canvas()->Draw(0, 0, bitmap); };
 
   if (type == 10) {
