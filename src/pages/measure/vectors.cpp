@@ -182,10 +182,20 @@ void DrawFR5VectorTriple(TBitmap* bitmap, const PhaseArrows& p, double scale, bo
 }
 
 // Draws the named picture on the bitmap afresh (a copy of the shared one
-// would keep that one's pixels as well). The pixels the bitmap held go first:
-// they may be shared with a picture box.
+// would keep that one's pixels as well). The picture draws with the pen,
+// brush and font it finds: they are set as on the new bitmap the shared one
+// was drawn on. The pixels the bitmap held go first: they may be shared with
+// a picture box.
 void TakePicture(TBitmap* bitmap, const char* name) {
   RegisterProgramPictures();
+  TCanvas* c = bitmap->Canvas();
+  c->Pen()->SetColor(clBlack);
+  c->Pen()->SetWidth(1);
+  c->Pen()->SetStyle(psSolid);
+  c->Brush()->SetColor(clWhite);
+  c->Brush()->SetStyle(bsSolid);
+  const TFont fresh;
+  c->Font()->Assign(&fresh);
   bitmap->SetSize(0, 0);
   bitmap->LoadFromResourceName(name);
 }
@@ -454,6 +464,12 @@ void TMeasurePage::DrawVectorDiagrams() {
   const auto drawBackground = [&] { TakePicture(bitmap, "DIAGR"); };
   // At the box's size the box takes the bitmap's pixels without a copy.
   const auto copyTo = [&](TPaintBox* box) { box->Canvas()->Draw(0, 0, bitmap); };
+  // The bitmap the size of the pictures; what it held is drawn over at once,
+  // so none of it is kept through the resize.
+  const auto fitBitmap = [&] {
+    bitmap->SetSize(0, 0);
+    bitmap->SetSize(FR5_DTDiagrPic->Width(), FR5_DTDiagrPic->Height());
+  };
 
   if (type == 10) {
     if (FR5VectorEn->Checked()) {
@@ -476,7 +492,7 @@ void TMeasurePage::DrawVectorDiagrams() {
         c->SetVisible(true);
       FR5ScrollBarB->SetVisible(false);
       FR5ScrollBarBDat->SetVisible(false);
-      bitmap->SetSize(FR5_DTDiagrPic->Width(), FR5_DTDiagrPic->Height());
+      fitBitmap();
       drawBackground();
       DrawFR5CurrentVectors(bitmap);
       if (FR5GraffSumm->Checked()) DrawFR5ZeroSeqVectors(bitmap);
@@ -515,7 +531,7 @@ void TMeasurePage::DrawVectorDiagrams() {
   FR5_DoDiagr->SetCaption("Нулевая последовательность");
   MN5Vector->SetVisible(true);
   VectorRefValid = 0;
-  bitmap->SetSize(FR5_DTDiagrPic->Width(), FR5_DTDiagrPic->Height());
+  fitBitmap();
   TCanvas* c = bitmap->Canvas();
   c->Brush()->SetStyle(bsSolid);
   c->Pen()->SetColor(RGB(255, 0, 255));
