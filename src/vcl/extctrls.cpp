@@ -60,8 +60,9 @@ class PanelView : public QFrame {
     }
     const QString text = vcl::ToQ(p_->Caption());
     if (!text.isEmpty()) {
-      painter.setFont(p_->Font()->ToQFont());
-      painter.setPen(vcl::ToQColor(p_->Font()->Color()));
+      const TFont* font = std::as_const(*p_).Font();
+      painter.setFont(font->ToQFont());
+      painter.setPen(vcl::ToQColor(font->Color()));
       painter.drawText(r.adjusted(2, 0, -2, 0), int(Qt::AlignVCenter | Qt::AlignHCenter), text);
     }
   }

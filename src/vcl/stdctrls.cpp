@@ -4,6 +4,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -185,7 +186,7 @@ void TLabel::FitToText() {
   auto* w = static_cast<QLabel*>(Widget());
   if (!w || !AutoSize()) return;
   const bool wrap = WordWrap();
-  const QSize size = MeasuredText(*Font(), wrap ? std::max(1, Width()) : 0, ShownCaption());
+  const QSize size = MeasuredText(*std::as_const(*this).Font(), wrap ? std::max(1, Width()) : 0, ShownCaption());
   const int width = wrap ? Width() : size.width(), height = size.height();
   {
     ModelLock l(ModelMutex());
@@ -883,7 +884,7 @@ void TListBox::ApplyColor() {
 void TListBox::ApplyFont() {
   TControl::ApplyFont();
   if (Style() == lbStandard && Widget()) {
-    QFontMetrics fm(Font()->ToQFont());
+    QFontMetrics fm(std::as_const(*this).Font()->ToQFont());
     ModelLock l(ModelMutex());
     itemHeight_ = std::max(itemHeight_, fm.height());
   }
