@@ -60,7 +60,6 @@ int AdjustIndex(int index, TStrings::ChangeKind kind, int at) {
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
   auto* w = new vcl::ViewOf<QLabel>(this);
   w->setTextFormat(Qt::PlainText);
-  w->setAutoFillBackground(false);
   width_ = 32;
   height_ = 13;
   AttachView(w);
@@ -139,7 +138,8 @@ void TLabel::ApplyColor() {
     ModelLock l(ModelMutex());
     fill = colorSet_;
   }
-  w->setAutoFillBackground(fill);
+  // Qt makes a widget's extra data to note even an unchanged "no fill".
+  if (w->autoFillBackground() != fill) w->setAutoFillBackground(fill);
   if (fill) SetRole(w, QPalette::Window, Color());
 }
 
