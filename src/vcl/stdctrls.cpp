@@ -376,21 +376,58 @@ void TButton::ApplyCaption() {
 
 // ---- TCheckBox -------------------------------------------------------------
 
+// Every toggle the box makes itself (a click, Space, an assistive tool's
+// toggle action) is told to the control; the code's own SetChecked is
+// silent. Told through the hooks QCheckBox gives its subclasses, so a box
+// keeps no signal connection: a click toggles through nextCheckState, any
+// other change of state (toggle, setChecked) passes checkStateSet.
+class CheckBoxView : public vcl::ViewOf<QCheckBox> {
+ public:
+  explicit CheckBoxView(TCheckBox* c) : ViewOf(c), c_(c) {}
+  void SetCheckedSilently(bool v) {
+    quiet_ = true;
+    setChecked(v);
+    quiet_ = false;
+    told_ = isChecked();
+  }
+
+ protected:
+  void nextCheckState() override {
+    QCheckBox::nextCheckState();
+    Tell();
+  }
+  void checkStateSet() override {
+    QCheckBox::checkStateSet();
+    if (!quiet_) Tell();
+  }
+
+ private:
+  // Once per change, as toggled() is emitted.
+  void Tell() {
+    const bool v = isChecked();
+    if (v == told_) return;
+    told_ = v;
+    c_->ViewToggled(v);
+  }
+  TCheckBox* c_;
+  bool quiet_ = false;
+  bool told_ = false;
+};
+
 TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
-  auto* w = new vcl::ViewOf<QCheckBox>(this);
+  auto* w = new CheckBoxView(this);
   width_ = 97;
   height_ = 17;
   AttachView(w);
-  // Every toggle the box makes itself (a click, Space, an assistive tool's
-  // toggle action) comes here; the code's own SetChecked is silent.
-  QObject::connect(w, &QCheckBox::toggled, w, [this](bool checked) {
-    if (ViewDead()) return;
-    {
-      ModelLock l(ModelMutex());
-      checked_ = checked;
-    }
-    vcl::Fire(OnClick, this);
-  });
+}
+
+void TCheckBox::ViewToggled(bool checked) {
+  if (ViewDead()) return;
+  {
+    ModelLock l(ModelMutex());
+    checked_ = checked;
+  }
+  vcl::Fire(OnClick, this);
 }
 
 bool TCheckBox::Checked() const { ModelLock l(ModelMutex()); return checked_; }
@@ -406,10 +443,7 @@ void TCheckBox::ApplyChecked() {
   if (!DeferView()) ShowChecked();
 }
 void TCheckBox::ShowChecked() {
-  auto* w = static_cast<QCheckBox*>(Widget());
-  if (!w) return;
-  QSignalBlocker b(w);
-  w->setChecked(Checked());
+  if (auto* w = static_cast<CheckBoxView*>(Widget())) w->SetCheckedSilently(Checked());
 }
 
 void TCheckBox::ToggleByUser() {
