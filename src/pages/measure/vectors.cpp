@@ -519,6 +519,11 @@ void TMeasurePage::DrawVectorDiagrams() {
       FR5_DoDiagrDraw(bitmap);
       clearBox(FR5_DoDiagrPic);
       copyTo(FR5_DoDiagrPic);
+      // The boxes hold the pictures now: the bitmap keeps its size, not its
+      // pixels, until the next drawing.
+      const int w = bitmap->Width(), h = bitmap->Height();
+      bitmap->SetSize(0, 0);
+      bitmap->SetSize(w, h);
     }
     return;
   }
