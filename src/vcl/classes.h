@@ -109,7 +109,9 @@ class TComponent : public TObject {
   // Runs fn on the GUI thread now or later; a queued fn is dropped when this
   // component has been destroyed meanwhile.
   void OnGui(std::function<void()> fn);
-  std::weak_ptr<int> AliveToken() const { return alive_; }
+  // Expires when this component goes; made at the first call (most
+  // components never queue work).
+  std::weak_ptr<int> AliveToken() const;
 
  private:
   friend struct vcl::hooks::Access;
@@ -121,7 +123,7 @@ class TComponent : public TObject {
   TComponent* owner_ = nullptr;
   String name_;
   std::vector<TComponent*> components_;
-  std::shared_ptr<int> alive_;
+  mutable std::shared_ptr<int> alive_;  // under the model lock
 };
 
 // A list of 1251 strings, each with an optional object pointer. Controls own

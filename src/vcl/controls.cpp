@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
@@ -102,9 +103,26 @@ QWidget* vcl::ViewNursery() {
 
 // ---- TControl --------------------------------------------------------------
 
-TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_unique<TFont>()) {
-  vcl::EnsureApplication();
-  font_->OnChangedInternal = [this] { OnGui([this] { ApplyFont(); }); };
+TControl::TControl(TComponent* owner) : TComponent(owner) { vcl::EnsureApplication(); }
+
+TFont* TControl::Font() {
+  ModelLock l(ModelMutex());
+  if (!font_) {
+    font_ = std::make_unique<TFont>();
+    font_->OnChangedInternal = [this] { OnGui([this] { ApplyFont(); }); };
+  }
+  return font_.get();
+}
+
+const TFont* TControl::Font() const {
+  static const TFont standard;
+  ModelLock l(ModelMutex());
+  return font_ ? font_.get() : &standard;
+}
+
+TControl::Extras& TControl::ExtrasInternal() {
+  if (!extras_) extras_ = std::make_unique<Extras>();
+  return *extras_;
 }
 
 TControl::~TControl() { BeginDestroy(); }
@@ -297,12 +315,15 @@ void TControl::SetColor(TColor c) {
   OnGui([this] { ApplyColor(); });
 }
 
-String TControl::AccessibleName() const { ModelLock l(ModelMutex()); return accessibleName_; }
+String TControl::AccessibleName() const {
+  ModelLock l(ModelMutex());
+  return extras_ ? extras_->accessibleName : String();
+}
 void TControl::SetAccessibleName(const String& s) {
   {
     ModelLock l(ModelMutex());
-    if (accessibleName_ == s) return;
-    accessibleName_ = s;
+    if (AccessibleName() == s) return;
+    ExtrasInternal().accessibleName = s;
   }
   OnGui([this] { ApplyAccessibleName(); });
 }
@@ -310,12 +331,15 @@ void TControl::ApplyAccessibleName() {
   if (widget_ && !AccessibleName().empty()) widget_->setAccessibleName(vcl::ToQ(AccessibleName()));
   vcl::ReadingChanged(this, vcl::ReadingChange::Named);
 }
-String TControl::AccessibleDescription() const { ModelLock l(ModelMutex()); return accessibleDescription_; }
+String TControl::AccessibleDescription() const {
+  ModelLock l(ModelMutex());
+  return extras_ ? extras_->accessibleDescription : String();
+}
 void TControl::SetAccessibleDescription(const String& s) {
   {
     ModelLock l(ModelMutex());
-    if (accessibleDescription_ == s) return;
-    accessibleDescription_ = s;
+    if (AccessibleDescription() == s) return;
+    ExtrasInternal().accessibleDescription = s;
   }
   OnGui([this] {
     if (widget_) widget_->setAccessibleDescription(vcl::ToQ(AccessibleDescription()));
@@ -323,18 +347,24 @@ void TControl::SetAccessibleDescription(const String& s) {
   });
 }
 
-String TControl::Hint() const { ModelLock l(ModelMutex()); return hint_; }
+String TControl::Hint() const {
+  ModelLock l(ModelMutex());
+  return extras_ ? extras_->hint : String();
+}
 void TControl::SetHint(const String& s) {
-  { ModelLock l(ModelMutex()); hint_ = s; }
+  { ModelLock l(ModelMutex()); ExtrasInternal().hint = s; }
   OnGui([this] { ApplyHint(); });
 }
 
 void TControl::ApplyHint() {
   if (widget_) widget_->setToolTip(ShowHint() ? vcl::ToQ(Hint()) : QString());
 }
-bool TControl::ShowHint() const { ModelLock l(ModelMutex()); return showHint_; }
+bool TControl::ShowHint() const {
+  ModelLock l(ModelMutex());
+  return extras_ && extras_->showHint;
+}
 void TControl::SetShowHint(bool v) {
-  { ModelLock l(ModelMutex()); showHint_ = v; }
+  { ModelLock l(ModelMutex()); ExtrasInternal().showHint = v; }
   SetHint(Hint());
 }
 
@@ -389,11 +419,12 @@ void TControl::ApplyFont() { ShowFont(); }
 // Until it has a parent a child's widget is not shown and keeps what it has.
 void TControl::ShowFont() {
   if (!widget_ || (!widget_->parentWidget() && !dynamic_cast<TForm*>(this))) return;
-  const QFont f = font_->ToQFont();
+  const TFont* font = std::as_const(*this).Font();
+  const QFont f = font->ToQFont();
   if (widget_->font() != f) widget_->setFont(f);
   static constexpr QPalette::ColorGroup kGroups[] = {QPalette::Active, QPalette::Inactive};
   static constexpr QPalette::ColorRole kRoles[] = {QPalette::WindowText, QPalette::Text, QPalette::ButtonText};
-  const QColor c = vcl::ToQColor(font_->Color());
+  const QColor c = vcl::ToQColor(font->Color());
   QPalette pal = widget_->palette();
   bool same = true;
   for (const QPalette::ColorGroup group : kGroups)

@@ -71,8 +71,11 @@ class TControl : public TComponent {
 
   TColor Color() const;
   virtual void SetColor(TColor c);
-  TFont* Font() { return font_.get(); }
-  const TFont* Font() const { return font_.get(); }
+  // A control's own font is made when first asked for here; until then it
+  // has the default one (most controls never change theirs).
+  TFont* Font();
+  // The font in use: the default one while the control has none of its own.
+  const TFont* Font() const;
   String Hint() const;
   void SetHint(const String& s);
   bool ShowHint() const;
@@ -150,11 +153,16 @@ class TControl : public TComponent {
   String caption_;
   TColor color_ = clBtnFace;
   TAlign align_ = alNone;
-  String hint_;
-  bool showHint_ = false;
-  String accessibleName_;
-  String accessibleDescription_;
-  std::unique_ptr<TFont> font_;
+  // What few controls are given, made with the first of it.
+  struct Extras {
+    String hint;
+    bool showHint = false;
+    String accessibleName;
+    String accessibleDescription;
+  };
+  std::unique_ptr<Extras> extras_;
+  Extras& ExtrasInternal();  // under the model lock
+  std::unique_ptr<TFont> font_;  // null: the default font
 
  private:
   friend class TWinControl;

@@ -213,7 +213,7 @@ void Unindex(const String& name, TComponent* c) {
 
 }  // namespace
 
-TComponent::TComponent(TComponent* owner) : owner_(owner), alive_(std::make_shared<int>(0)) {
+TComponent::TComponent(TComponent* owner) : owner_(owner) {
   if (owner_) owner_->InsertComponent(this);
 }
 
@@ -295,10 +295,16 @@ void TComponent::OnGui(std::function<void()> fn) {
     fn();
     return;
   }
-  std::weak_ptr<int> alive = alive_;
+  std::weak_ptr<int> alive = AliveToken();
   vcl::PostToGui([alive, fn = std::move(fn)] {
     if (alive.lock()) fn();
   });
+}
+
+std::weak_ptr<int> TComponent::AliveToken() const {
+  vcl::ModelLock l(vcl::ModelMutex());
+  if (!alive_) alive_ = std::make_shared<int>(0);
+  return alive_;
 }
 
 void TComponent::InsertComponent(TComponent* c) {

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QHash>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
@@ -16,7 +17,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
-#include <cstring>
 #include <deque>
 #include <utility>
 
@@ -60,8 +60,9 @@ class PanelView : public QFrame {
     }
     const QString text = vcl::ToQ(p_->Caption());
     if (!text.isEmpty()) {
-      painter.setFont(p_->Font()->ToQFont());
-      painter.setPen(vcl::ToQColor(p_->Font()->Color()));
+      const TFont* font = std::as_const(*p_).Font();
+      painter.setFont(font->ToQFont());
+      painter.setPen(vcl::ToQColor(font->Color()));
       painter.drawText(r.adjusted(2, 0, -2, 0), int(Qt::AlignVCenter | Qt::AlignHCenter), text);
     }
   }
@@ -92,7 +93,8 @@ class PaintBoxView : public QWidget {
   bool painting = false;
   void paintEvent(QPaintEvent*) override {
     if (b_->ViewDead()) return;
-    if (b_->OnPaint) {
+    const bool byOnPaint = bool(b_->OnPaint);
+    if (byOnPaint) {
       b_->PrepareBufferInternal();
       painting = true;
       vcl::Fire(b_->OnPaint, b_);
@@ -102,7 +104,7 @@ class PaintBoxView : public QWidget {
     QPainter p(this);
     if (QImage* img = b_->BackBufferInternal(); img && !img->isNull()) {
       p.drawImage(0, 0, *img);
-      b_->ShownInternal(*img);
+      b_->ShownInternal(byOnPaint);
     }
   }
 
@@ -121,7 +123,11 @@ TPaintBox::TPaintBox(TComponent* owner)
   auto* w = new vcl::ViewOf<PaintBoxView>(this, this);
   AttachView(w);
   canvas_->OnDrawnInternal = [this] {
-    if (!vcl::IsGuiThread() || !Widget()) return;
+    if (!vcl::IsGuiThread()) {
+      shownKnown_ = false;  // what the next paint shows is unknown here
+      return;
+    }
+    if (!Widget()) return;
     if (static_cast<PaintBoxView*>(Widget())->painting || updateCheckQueued_) return;
     updateCheckQueued_ = true;
     QMetaObject::invokeMethod(Widget(), [this] { UpdateIfChanged(); }, Qt::QueuedConnection);
@@ -181,20 +187,39 @@ void TPaintBox::MakeBuffer() {
   made_.store(true, std::memory_order_release);
 }
 
+namespace {
+
+// Pixels, size and format in one word: two pictures with the same digest are
+// taken as the same (a miss is as likely as two random 64-bit numbers
+// meeting).
+size_t PixelDigest(const QImage& img) {
+  const size_t seed = qHashMulti(size_t(0x9e3779b97f4a7c15u), img.width(), img.height(), int(img.format()));
+  return qHashBits(img.constBits(), size_t(img.sizeInBytes()), seed);
+}
+
+}  // namespace
+
+// Every drawing outside OnPaint queues this check, and the buffer changes in
+// no other way while OnPaint is unset, so the digest taken here is that of
+// what the view shows (or is about to show) until the next check.
 void TPaintBox::UpdateIfChanged() {
   updateCheckQueued_ = false;
   if (ViewDead() || !Widget()) return;
   // OnPaint draws the picture anew at every paint: what was drawn outside it
   // is shown by that paint alone.
-  if (OnPaint || !shown_ || *buffer_ != *shown_) Widget()->update();
+  if (OnPaint) {
+    Widget()->update();
+    return;
+  }
+  const size_t digest = PixelDigest(*BackBufferInternal());
+  if (!shownKnown_ || digest != shownDigest_) Widget()->update();
+  shownDigest_ = digest;
+  shownKnown_ = true;
 }
 
-void TPaintBox::ShownInternal(const QImage& img) {
-  // A copy of its own, kept in place: the buffer is drawn on again.
-  if (!shown_ || shown_->size() != img.size() || shown_->format() != img.format())
-    shown_ = std::make_unique<QImage>(img.copy());
-  else
-    std::memcpy(shown_->bits(), img.constBits(), size_t(img.sizeInBytes()));
+void TPaintBox::ShownInternal(bool byOnPaint) {
+  // OnPaint's picture is not the one the last check saw.
+  if (byOnPaint) shownKnown_ = false;
 }
 
 QImage* TPaintBox::BackBufferInternal() {

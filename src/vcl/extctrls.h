@@ -39,7 +39,8 @@ class TPaintBox : public TGraphicControl {
   // vcl internal.
   QImage* BackBufferInternal();
   void PrepareBufferInternal();
-  void ShownInternal(const QImage& img);  // what the view has just painted
+  // The view has just painted the buffer; byOnPaint: as OnPaint drew it.
+  void ShownInternal(bool byOnPaint);
 
  protected:
   void Resized() override;
@@ -50,8 +51,10 @@ class TPaintBox : public TGraphicControl {
   void MakeBuffer();
   // Once the drawing of the moment is done: repainted only when its pixels
   // differ from those last shown (a lamp drawn again as it was is not).
+  // What was shown is known by a digest of its pixels, not a copy of them.
   void UpdateIfChanged();
-  std::unique_ptr<QImage> shown_;
+  size_t shownDigest_ = 0;
+  std::atomic<bool> shownKnown_{false};  // false: the next check repaints
   bool updateCheckQueued_ = false;
   // Until the buffer is made: the fills it would hold, oldest first. Each
   // resize filled its new area with the parent's colour of the time and kept

@@ -342,6 +342,17 @@ static void DrawBitmap(QPainter& p, const QRect& dest, const TBitmap* bmp) {
 
 void TCanvas::Draw(int x, int y, const TBitmap* bmp) {
   if (!bmp || bmp->Empty()) return;
+  // An opaque picture that covers the whole image at its own size replaces
+  // its pixels: the two share them until either is drawn on.
+  if (QImage* target = Ready(); target && x == 0 && y == 0 && !bmp->Transparent()) {
+    const QImage& src = bmp->Image();
+    if (src.size() == target->size() && src.format() == target->format() &&
+        src.format() == QImage::Format_ARGB32 && &src != target) {
+      *target = src;
+      Drawn();
+      return;
+    }
+  }
   CanvasPainter cp(this);
   if (!cp.Ok()) return;
   const QRect r(x, y, bmp->Width(), bmp->Height());

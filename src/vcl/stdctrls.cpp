@@ -4,6 +4,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -59,7 +60,6 @@ int AdjustIndex(int index, TStrings::ChangeKind kind, int at) {
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
   auto* w = new vcl::ViewOf<QLabel>(this);
   w->setTextFormat(Qt::PlainText);
-  w->setAutoFillBackground(false);
   width_ = 32;
   height_ = 13;
   AttachView(w);
@@ -138,7 +138,8 @@ void TLabel::ApplyColor() {
     ModelLock l(ModelMutex());
     fill = colorSet_;
   }
-  w->setAutoFillBackground(fill);
+  // Qt makes a widget's extra data to note even an unchanged "no fill".
+  if (w->autoFillBackground() != fill) w->setAutoFillBackground(fill);
   if (fill) SetRole(w, QPalette::Window, Color());
 }
 
@@ -185,7 +186,7 @@ void TLabel::FitToText() {
   auto* w = static_cast<QLabel*>(Widget());
   if (!w || !AutoSize()) return;
   const bool wrap = WordWrap();
-  const QSize size = MeasuredText(*Font(), wrap ? std::max(1, Width()) : 0, ShownCaption());
+  const QSize size = MeasuredText(*std::as_const(*this).Font(), wrap ? std::max(1, Width()) : 0, ShownCaption());
   const int width = wrap ? Width() : size.width(), height = size.height();
   {
     ModelLock l(ModelMutex());
@@ -375,21 +376,58 @@ void TButton::ApplyCaption() {
 
 // ---- TCheckBox -------------------------------------------------------------
 
+// Every toggle the box makes itself (a click, Space, an assistive tool's
+// toggle action) is told to the control; the code's own SetChecked is
+// silent. Told through the hooks QCheckBox gives its subclasses, so a box
+// keeps no signal connection: a click toggles through nextCheckState, any
+// other change of state (toggle, setChecked) passes checkStateSet.
+class CheckBoxView : public vcl::ViewOf<QCheckBox> {
+ public:
+  explicit CheckBoxView(TCheckBox* c) : ViewOf(c), c_(c) {}
+  void SetCheckedSilently(bool v) {
+    quiet_ = true;
+    setChecked(v);
+    quiet_ = false;
+    told_ = isChecked();
+  }
+
+ protected:
+  void nextCheckState() override {
+    QCheckBox::nextCheckState();
+    Tell();
+  }
+  void checkStateSet() override {
+    QCheckBox::checkStateSet();
+    if (!quiet_) Tell();
+  }
+
+ private:
+  // Once per change, as toggled() is emitted.
+  void Tell() {
+    const bool v = isChecked();
+    if (v == told_) return;
+    told_ = v;
+    c_->ViewToggled(v);
+  }
+  TCheckBox* c_;
+  bool quiet_ = false;
+  bool told_ = false;
+};
+
 TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
-  auto* w = new vcl::ViewOf<QCheckBox>(this);
+  auto* w = new CheckBoxView(this);
   width_ = 97;
   height_ = 17;
   AttachView(w);
-  // Every toggle the box makes itself (a click, Space, an assistive tool's
-  // toggle action) comes here; the code's own SetChecked is silent.
-  QObject::connect(w, &QCheckBox::toggled, w, [this](bool checked) {
-    if (ViewDead()) return;
-    {
-      ModelLock l(ModelMutex());
-      checked_ = checked;
-    }
-    vcl::Fire(OnClick, this);
-  });
+}
+
+void TCheckBox::ViewToggled(bool checked) {
+  if (ViewDead()) return;
+  {
+    ModelLock l(ModelMutex());
+    checked_ = checked;
+  }
+  vcl::Fire(OnClick, this);
 }
 
 bool TCheckBox::Checked() const { ModelLock l(ModelMutex()); return checked_; }
@@ -405,10 +443,7 @@ void TCheckBox::ApplyChecked() {
   if (!DeferView()) ShowChecked();
 }
 void TCheckBox::ShowChecked() {
-  auto* w = static_cast<QCheckBox*>(Widget());
-  if (!w) return;
-  QSignalBlocker b(w);
-  w->setChecked(Checked());
+  if (auto* w = static_cast<CheckBoxView*>(Widget())) w->SetCheckedSilently(Checked());
 }
 
 void TCheckBox::ToggleByUser() {
@@ -883,7 +918,7 @@ void TListBox::ApplyColor() {
 void TListBox::ApplyFont() {
   TControl::ApplyFont();
   if (Style() == lbStandard && Widget()) {
-    QFontMetrics fm(Font()->ToQFont());
+    QFontMetrics fm(std::as_const(*this).Font()->ToQFont());
     ModelLock l(ModelMutex());
     itemHeight_ = std::max(itemHeight_, fm.height());
   }

@@ -141,8 +141,11 @@ class TCheckBox : public TWinControl {
   void ApplyDeferred() override;
 
  private:
+  friend class CheckBoxView;
   // The box toggles as a user's click toggles it; OnClick comes from there.
   void Toggle();
+  // The view toggled itself (a click, Space, an assistive tool's action).
+  void ViewToggled(bool checked);
   void ApplyChecked();
   void ShowCaption();
   void ShowChecked();

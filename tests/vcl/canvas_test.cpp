@@ -143,6 +143,38 @@ TEST(Canvas, DrawSkipsTheTransparentColour) {
 
 // A transparent image shows each change of its picture and of the
 // transparent colour, however often it is painted in between.
+// A picture drawn over the whole of a bitmap or a paint box (which may take
+// its pixels without a copy) and either drawn on afterwards: the other keeps
+// what it had.
+TEST(Canvas, AWholePictureDrawnLeavesEachSideItsOwnPixels) {
+  TForm form(nullptr);
+  auto* box = new TPaintBox(&form);
+  box->SetParent(&form);
+  box->SetBounds(0, 0, 20, 10);
+  auto bitmap = White(20, 10);
+  struct Target {
+    const char* name;
+    TCanvas* canvas;
+  };
+  const Target targets[] = {{"bitmap", bitmap->Canvas()}, {"paint box", box->Canvas()}};
+  for (const Target& t : targets) {
+    SCOPED_TRACE(t.name);
+    auto picture = White(20, 10);
+    picture->Canvas()->Brush()->SetColor(clRed);
+    picture->Canvas()->FillRect(Rect(0, 0, 20, 10));
+    t.canvas->Draw(0, 0, picture.get());
+    EXPECT_EQ(t.canvas->Pixels(3, 3), clRed);
+    t.canvas->Brush()->SetColor(clBlue);
+    t.canvas->FillRect(Rect(0, 0, 5, 5));
+    EXPECT_EQ(t.canvas->Pixels(3, 3), clBlue);
+    EXPECT_EQ(picture->Canvas()->Pixels(3, 3), clRed);
+    picture->Canvas()->Brush()->SetColor(clLime);
+    picture->Canvas()->FillRect(Rect(10, 0, 20, 10));
+    EXPECT_EQ(t.canvas->Pixels(15, 5), clRed);
+    EXPECT_EQ(picture->Canvas()->Pixels(15, 5), clLime);
+  }
+}
+
 TEST(Image, TransparentPictureShowsEveryChange) {
   TForm form(nullptr);
   form.SetBounds(0, 0, 60, 60);

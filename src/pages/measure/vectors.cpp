@@ -181,13 +181,23 @@ void DrawFR5VectorTriple(TBitmap* bitmap, const PhaseArrows& p, double scale, bo
   c->Pen()->SetWidth(1);
 }
 
-// Makes the bitmap a copy of a shared picture.
+// Draws the named picture on the bitmap afresh (a copy of the shared one
+// would keep that one's pixels as well). The picture draws with the pen,
+// brush and font it finds: they are set as on the new bitmap the shared one
+// was drawn on. The pixels the bitmap held go first: they may be shared with
+// a picture box.
 void TakePicture(TBitmap* bitmap, const char* name) {
-  const TBitmap* shared = ResourceBitmap(name);
-  if (shared && !shared->Empty())
-    bitmap->Assign(shared);
-  else
-    bitmap->LoadFromResourceName(name);
+  RegisterProgramPictures();
+  TCanvas* c = bitmap->Canvas();
+  c->Pen()->SetColor(clBlack);
+  c->Pen()->SetWidth(1);
+  c->Pen()->SetStyle(psSolid);
+  c->Brush()->SetColor(clWhite);
+  c->Brush()->SetStyle(bsSolid);
+  const TFont fresh;
+  c->Font()->Assign(&fresh);
+  bitmap->SetSize(0, 0);
+  bitmap->LoadFromResourceName(name);
 }
 
 void PrintValue(TBitmap* bitmap, int x, int y, double value) {
@@ -449,19 +459,17 @@ void TMeasurePage::DrawVectorDiagrams() {
   FR5ScrollBarI0Dat->SetCaption(platform::IntToStr(ScaleOf(FR5ScrollBarI0, 155)) + "A");
   FR5ScrollBarB0Dat->SetCaption(platform::IntToStr(ScaleOf(FR5ScrollBarB0, 205)) + "B");
 
-  const TBitmap* background = ResourceBitmap("DIAGR");
-  const auto drawBackground = [&] {
-    if (!background) return;
-    // DIAGR is opaque: at the bitmap's own size taking its pixels gives the
-    // same picture as drawing it, without a blend of the whole image.
-    if (background->Width() == bitmap->Width() && background->Height() == bitmap->Height() &&
-        !background->Transparent()) {
-      bitmap->Assign(background);
-      return;
-    }
-    bitmap->Canvas()->Draw(0, 0, background);
-  };
+  // DIAGR is the bitmap's size and opaque: drawn afresh it is the picture a
+  // copy of the shared one would give.
+  const auto drawBackground = [&] { TakePicture(bitmap, "DIAGR"); };
+  // At the box's size the box takes the bitmap's pixels without a copy.
   const auto copyTo = [&](TPaintBox* box) { box->Canvas()->Draw(0, 0, bitmap); };
+  // The bitmap the size of the pictures; what it held is drawn over at once,
+  // so none of it is kept through the resize.
+  const auto fitBitmap = [&] {
+    bitmap->SetSize(0, 0);
+    bitmap->SetSize(FR5_DTDiagrPic->Width(), FR5_DTDiagrPic->Height());
+  };
 
   if (type == 10) {
     if (FR5VectorEn->Checked()) {
@@ -484,7 +492,7 @@ void TMeasurePage::DrawVectorDiagrams() {
         c->SetVisible(true);
       FR5ScrollBarB->SetVisible(false);
       FR5ScrollBarBDat->SetVisible(false);
-      bitmap->SetSize(FR5_DTDiagrPic->Width(), FR5_DTDiagrPic->Height());
+      fitBitmap();
       drawBackground();
       DrawFR5CurrentVectors(bitmap);
       if (FR5GraffSumm->Checked()) DrawFR5ZeroSeqVectors(bitmap);
@@ -511,6 +519,11 @@ void TMeasurePage::DrawVectorDiagrams() {
       FR5_DoDiagrDraw(bitmap);
       clearBox(FR5_DoDiagrPic);
       copyTo(FR5_DoDiagrPic);
+      // The boxes hold the pictures now: the bitmap keeps its size, not its
+      // pixels, until the next drawing.
+      const int w = bitmap->Width(), h = bitmap->Height();
+      bitmap->SetSize(0, 0);
+      bitmap->SetSize(w, h);
     }
     return;
   }
@@ -523,7 +536,7 @@ void TMeasurePage::DrawVectorDiagrams() {
   FR5_DoDiagr->SetCaption("Нулевая последовательность");
   MN5Vector->SetVisible(true);
   VectorRefValid = 0;
-  bitmap->SetSize(FR5_DTDiagrPic->Width(), FR5_DTDiagrPic->Height());
+  fitBitmap();
   TCanvas* c = bitmap->Canvas();
   c->Brush()->SetStyle(bsSolid);
   c->Pen()->SetColor(RGB(255, 0, 255));

@@ -1,6 +1,7 @@
 // Phasor pictures of the MN5, M57 and FR5 measurement pages drawn from a
 // hand-set PhasorBlock; pixels probed on the two paint boxes.
 #include <cmath>
+#include <vector>
 
 #include "measure_fixture.h"
 #include "pages/measure/phasors.h"
@@ -326,6 +327,30 @@ TEST_F(VectorsTest, FR5CharacteristicPictures) {
   page_->DrawVectorDiagrams();
   EXPECT_EQ(Caption("FR5_DTDiagr"), "ДТ2");
   EXPECT_EQ(Caption("FR5_DoDiagr"), "ДO2");
+}
+
+// Each picture is the same whatever was drawn before it on the bitmap: the
+// characteristics (values printed large) leave nothing in the phasor
+// background, nor the background in the characteristics.
+TEST_F(VectorsTest, FR5PicturesDoNotDependOnTheOneDrawnBefore) {
+  Open(10);
+  Set({{84, 1}, {48, 500}, {405, 50}, {402, 30}, {403, 100}, {386, 400}});
+  const auto pixels = [](TPaintBox* box) {
+    std::vector<TColor> px;
+    for (int y = 0; y < box->Height(); ++y)
+      for (int x = 0; x < box->Width(); ++x) px.push_back(box->Canvas()->Pixels(x, y));
+    return px;
+  };
+  page_->DrawVectorDiagrams();
+  const std::vector<TColor> dt = pixels(page_->FR5_DTDiagrPic), zero = pixels(page_->FR5_DoDiagrPic);
+  Check({"FR5VectorEn"});
+  page_->DrawVectorDiagrams();
+  EXPECT_TRUE(ShowsOnlyBackground(page_->FR5_DTDiagrPic));
+  EXPECT_TRUE(ShowsOnlyBackground(page_->FR5_DoDiagrPic));
+  form_->Find<TCheckBox>("FR5VectorEn")->SetChecked(false);
+  page_->DrawVectorDiagrams();
+  EXPECT_TRUE(pixels(page_->FR5_DTDiagrPic) == dt);
+  EXPECT_TRUE(pixels(page_->FR5_DoDiagrPic) == zero);
 }
 
 // The FR5 value labels of the refresh use the reference of the last redraw.
