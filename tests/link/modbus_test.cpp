@@ -138,17 +138,19 @@ TEST_P(FunctionExchange, RequestReplyAndResult) {
   const FunctionCase& c = GetParam();
   ASSERT_TRUE(port.ok());
   peer.ReplyAlways(c.reply);
-  TMODBUS m(1, 10, ComHandle, 0);  // 10 registers: never latches
-  for (int i = 0; i < 2; ++i) m.RegImage[i] = m.DevImage[i] = 0x5555;
-  EXPECT_EQ(c.call(m), c.result);
-  const auto requests = peer.Requests();
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0], c.request);
-  EXPECT_EQ(m.RegImage[0], c.reg0);
-  EXPECT_EQ(m.RegImage[1], c.reg1);
-  EXPECT_EQ(m.DevImage[0], c.reg0);
-  EXPECT_EQ(m.DevImage[1], c.reg1);
-  EXPECT_EQ(m.LinkLost, 0);
+  JudgedOnPeer(peer, [&] {
+    TMODBUS m(1, 10, ComHandle, 0);  // 10 registers: never latches
+    for (int i = 0; i < 2; ++i) m.RegImage[i] = m.DevImage[i] = 0x5555;
+    EXPECT_EQ(c.call(m), c.result);
+    const auto requests = peer.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], c.request);
+    EXPECT_EQ(m.RegImage[0], c.reg0);
+    EXPECT_EQ(m.RegImage[1], c.reg1);
+    EXPECT_EQ(m.DevImage[0], c.reg0);
+    EXPECT_EQ(m.DevImage[1], c.reg1);
+    EXPECT_EQ(m.LinkLost, 0);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, FunctionExchange, ::testing::ValuesIn(FunctionCases),
@@ -223,8 +225,10 @@ TEST_F(ModbusLink, FollowsTheReopenedPortAndClosedPortGivesMinusOne) {
   EXPECT_TRUE(peer.Requests().empty());
   ProgramPort reopened(peer.Path());
   ASSERT_TRUE(reopened.ok());
-  EXPECT_EQ(m.ReadHoldingRegs(0, 2), 1);
-  EXPECT_EQ(m.RegImage[1], 0xABCD);
+  JudgedOnPeer(peer, [&] {
+    EXPECT_EQ(m.ReadHoldingRegs(0, 2), 1);
+    EXPECT_EQ(m.RegImage[1], 0xABCD);
+  });
 }
 
 TEST_F(ModbusLink, LateReplyIsMissedNormallyAndCaughtInDelayMode) {
@@ -248,8 +252,16 @@ TEST_F(ModbusLink, SilentReadWaitsForTheFullWindowBeforeGivingUp) {
   // A terminal that starts its reply 200 ms late is still heard: the first
   // read waits as long as a 255-byte read would (305 ms).
   peer.ReplyAlways(Read2Reply, 200);
-  TMODBUS m(1, 10, ComHandle, 0);
-  EXPECT_EQ(m.ReadHoldingRegs(0, 2), 1);
+  JudgedOnPeer(
+      peer,
+      [&] {
+        TMODBUS m(1, 10, ComHandle, 0);
+        EXPECT_EQ(m.ReadHoldingRegs(0, 2), 1);
+      },
+      [](sim::HeldBounds& b) {
+        b.slowRequest = 1;
+        b.slowBy = std::chrono::milliseconds(200);
+      });
   // Silence lasts one 255-byte read whatever the size asked: not cut short for
   // a small read, not doubled for a large one.
   peer.ReplyAlways({});

@@ -150,20 +150,26 @@ ProgramPort::ProgramPort(const std::string& path) {
 
 ProgramPort::~ProgramPort() { CloseComPort(nullptr); }
 
-void PeerLink::Judged(const std::function<void()>& body, const std::function<void(sim::HeldBounds&)>& allow,
-                      const std::string& what) {
+void JudgedOnPeer(ScriptedPeer& peer, const std::function<void()>& body,
+                  const std::function<void(sim::HeldBounds&)>& allow, const std::string& what,
+                  const std::function<void()>& renew) {
   bool retry = false;
   held::JudgeWhileHeld(
       what.empty() ? ::testing::UnitTest::GetInstance()->current_test_info()->name() : what,
-      {[this] { return peer.Answered(); },
-       [this](size_t n) { return peer.WaitForAnswered(n, std::chrono::seconds(5)); }, [this] { peer.ClearRequests(); },
-       [this] { return peer.Log(); }},
+      {[&peer] { return peer.Answered(); },
+       [&peer](size_t n) { return peer.WaitForAnswered(n, std::chrono::seconds(5)); },
+       [&peer] { peer.ClearRequests(); }, [&peer] { return peer.Log(); }},
       [&] {
         platform::SerialPurge(ComHandle, true, false);
-        if (retry) m.LinkLost = 0;  // the held try's latch
+        if (retry && renew) renew();
         retry = true;
       },
       body, allow);
+}
+
+void PeerLink::Judged(const std::function<void()>& body, const std::function<void(sim::HeldBounds&)>& allow,
+                      const std::string& what) {
+  JudgedOnPeer(peer, body, allow, what, [this] { m.LinkLost = 0; });  // the held try's latch
 }
 
 bool ProgramPort::ok() const { return ComHandle.load() != platform::InvalidSerialHandle; }

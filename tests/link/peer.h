@@ -82,6 +82,16 @@ class ProgramPort {
   bool ok() const;
 };
 
+// Runs `body` (its exchanges with the peer and its checks) until a try is
+// judged: one whose checks failed while the peer was held up (its log shows
+// a request late or not at all, or a reply begun late; `allow` sets what the
+// case's own delays may take) says nothing. Each try starts with the line
+// drained, the log cleared and `renew` run (null: nothing more); a try
+// after a held one only.
+void JudgedOnPeer(ScriptedPeer& peer, const std::function<void()>& body,
+                  const std::function<void(sim::HeldBounds&)>& allow = nullptr, const std::string& what = {},
+                  const std::function<void()>& renew = nullptr);
+
 // A scripted peer opened as the program's port, and a master on it (address
 // 1, the full image).
 class PeerLink : public ::testing::Test {
@@ -90,12 +100,7 @@ class PeerLink : public ::testing::Test {
   ProgramPort port{peer.Path()};
   TMODBUS m{1, FullImageRegs, ComHandle, 0};
 
-  // Runs `body` (its exchanges with the peer and its checks) until a try is
-  // judged: one whose checks failed while the peer was held up (its log
-  // shows a request late or not at all, or a reply begun late; `allow` sets
-  // what the case's own delays may take) says nothing. Each try starts with
-  // the line drained and the log cleared; a try after a held one with the
-  // link not latched.
+  // JudgedOnPeer; a try after a held one with the link not latched.
   void Judged(const std::function<void()>& body, const std::function<void(sim::HeldBounds&)>& allow = nullptr,
               const std::string& what = {});
 };
