@@ -162,9 +162,11 @@ TEST_F(OpenPort, OpensTheMappedPortAndTerminalAnswers) {
   EXPECT_NE(ComHandle.load(), platform::InvalidSerialHandle);
   EXPECT_EQ(GlyphBody(*button), clLime);
   peer.ReplyAlways(WithCrc(Hex("01 03 02 00 2A")));
-  TMODBUS m(1, 10, ComHandle, 0);
-  EXPECT_EQ(m.ReadHoldingRegs(5, 1), 1);
-  EXPECT_EQ(m.RegImage[5], 42);
+  JudgedOnPeer(peer, [&] {
+    TMODBUS m(1, 10, ComHandle, 0);
+    EXPECT_EQ(m.ReadHoldingRegs(5, 1), 1);
+    EXPECT_EQ(m.RegImage[5], 42);
+  });
 }
 
 TEST_F(OpenPort, FailuresLeaveThePortClosed) {
