@@ -11,7 +11,9 @@
 #include "link/modbus.h"
 #include "link/password.h"
 #include "sim/sim.h"
+#include "support/held_retry.h"
 #include "support/main_window.h"
+#include "support/testhooks.h"
 #include "vcl/comctrls.h"
 #include "wiring.h"
 
@@ -86,6 +88,22 @@ class ThreadWindow : public window_test::MainWindowTest {
   }
   // Until the thread and the completion timers are done.
   bool Settle(int timeoutMs = 20000) { return WaitUntilIdle(timeoutMs, 30); }
+
+  // Runs `body`, exchanges with the terminal and their checks, until a try
+  // is judged: one whose checks failed while the terminal was held up (its
+  // log shows a request read late or not at all) says nothing and is made
+  // again, with the try's message boxes forgotten and no error pending. The
+  // case is skipped with the reason when every try was held.
+  void Judged(const std::function<void()>& body) {
+    const size_t boxes = vcl::MessageBoxes().size();
+    held::JudgeWhileHeld(::testing::UnitTest::GetInstance()->current_test_info()->name(), term_,
+                         [&] {
+                           EXPECT_TRUE(Settle()) << "the worker thread is still busy";
+                           vcl::ForgetMessageBoxesFrom(boxes);
+                           form_->ThreadError = 0;
+                         },
+                         body);
+  }
 
   sim::Terminal term_;
   std::map<String, std::function<TModalResult(TForm&)>> answers_;

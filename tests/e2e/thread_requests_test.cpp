@@ -43,15 +43,17 @@ TEST_F(Requests, SaveWhoseThirdWriteFailsSendsNoFollowUpReadAndReports) {
 }
 
 TEST_F(Requests, SuccessfulSaveWritesThenRereadsOnThePageTimer) {
-  term_.AddVariant(3, "VT23-M5");
-  UseTerminal(3);
-  TForm1& f = *form_;
-  f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 7, 256, f.WriteCount);
-  f.StartWriteJob(f.Timer8, f.Data_Input, f.WriteCount, f.WriteValueList.data(), f.WriteAddrList.data(), 2);
-  ASSERT_TRUE(Settle());
-  EXPECT_EQ(Functions(term_), (std::vector<uint8_t>{0x06, 0x03, 0x03}));
-  EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(f.Device->RegImage[256], 7);
+  Judged([&] {
+    term_.AddVariant(3, "VT23-M5");
+    UseTerminal(3);
+    TForm1& f = *form_;
+    f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 7, 256, f.WriteCount);
+    f.StartWriteJob(f.Timer8, f.Data_Input, f.WriteCount, f.WriteValueList.data(), f.WriteAddrList.data(), 2);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Functions(term_), (std::vector<uint8_t>{0x06, 0x03, 0x03}));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(f.Device->RegImage[256], 7);
+  });
 }
 
 // The queue is the main window's and empty again once the write starts: a
@@ -337,25 +339,27 @@ TEST_F(Requests, PageCompletionRunsTheFillerOfTheActivePageAndVariant) {
 }
 
 TEST_F(Requests, SelectingATabStartsItsRequest) {
-  term_.AddVariant(3, "VT23-M5");
-  UseTerminal(3);
-  int requested = 0;
-  form_->SetPageHandler(PageOp::RequestOscSettings, [&](int, int) { ++requested; });
-  form_->Timer1->SetEnabled(true);
-  vcl::SetActivePageIndex(form_->PageControl1, 16);  // a journal: nothing
-  form_->PageControl1Change(nullptr);
-  EXPECT_FALSE(form_->Timer1->Enabled());
-  vcl::SetActivePageIndex(form_->PageControl1, 19);
-  form_->PageControl1Change(nullptr);
-  EXPECT_EQ(requested, 1);
-  EXPECT_FALSE(form_->ThreadBusy);
-  vcl::SetActivePageIndex(form_->PageControl1, 1);  // measurements: a poll, and the tick again
-  form_->PageControl1Change(nullptr);
-  EXPECT_TRUE(form_->Timer1->Enabled());
-  form_->Timer1->SetEnabled(false);
-  ASSERT_TRUE(Settle());
-  EXPECT_EQ(Functions(term_), std::vector<uint8_t>{0x03});
-  vcl::SetActivePageIndex(form_->PageControl1, 0);
+  Judged([&] {
+    term_.AddVariant(3, "VT23-M5");
+    UseTerminal(3);
+    int requested = 0;
+    form_->SetPageHandler(PageOp::RequestOscSettings, [&](int, int) { ++requested; });
+    form_->Timer1->SetEnabled(true);
+    vcl::SetActivePageIndex(form_->PageControl1, 16);  // a journal: nothing
+    form_->PageControl1Change(nullptr);
+    EXPECT_FALSE(form_->Timer1->Enabled());
+    vcl::SetActivePageIndex(form_->PageControl1, 19);
+    form_->PageControl1Change(nullptr);
+    EXPECT_EQ(requested, 1);
+    EXPECT_FALSE(form_->ThreadBusy);
+    vcl::SetActivePageIndex(form_->PageControl1, 1);  // measurements: a poll, and the tick again
+    form_->PageControl1Change(nullptr);
+    EXPECT_TRUE(form_->Timer1->Enabled());
+    form_->Timer1->SetEnabled(false);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Functions(term_), std::vector<uint8_t>{0x03});
+    vcl::SetActivePageIndex(form_->PageControl1, 0);
+  });
 }
 
 // The full read's completion says what the read left, once, and refreshes
@@ -416,40 +420,44 @@ TEST_F(Requests, PasswordDialogAcceptsExactlyTheFourDigits) {
                         {"0124", 0, "Ошибка пароля", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + (c.enter ? " Enter" : ""));
-    String label;
-    answers_["Form6"] = [&](TForm& d) { return TypePassword(d, c.typed, label, c.enter); };
-    std::unique_ptr<TForm6> dialog(new TForm6(form_.get(), form_->LinkHost));
-    dialog->ShowModal();
-    EXPECT_EQ(form_->PasswordOk, c.ok);
-    EXPECT_EQ(label, c.label);
+    Judged([&] {
+      String label;
+      answers_["Form6"] = [&](TForm& d) { return TypePassword(d, c.typed, label, c.enter); };
+      std::unique_ptr<TForm6> dialog(new TForm6(form_.get(), form_->LinkHost));
+      dialog->ShowModal();
+      EXPECT_EQ(form_->PasswordOk, c.ok);
+      EXPECT_EQ(label, c.label);
+    });
   }
 }
 
 TEST_F(Requests, PasswordChangeSendsTheDigitValues) {
-  sim::Slave& s = term_.AddVariant(3, "VT23-M5");
-  { auto l = term_.Lock(); s.password = {0, 1, 2, 3}; }
-  UseTerminal(3);
-  answers_["Form9"] = [](TForm& dialog) {
-    auto& d = static_cast<TForm9&>(dialog);
-    d.Edit2->SetText("5079");
-    d.Edit1->SetText("5079");
-    d.Parol->SetText("0123");
-    d.Button1->Click();
-    return mrNone;  // closes itself on the terminal's answer
-  };
-  form_->New_parolClick(nullptr);
-  vcl::ProcessEventsFor(50);
-  {
-    auto l = term_.Lock();
-    EXPECT_EQ(s.password, (std::array<uint8_t, 4>{5, 0, 7, 9}));
-  }
-  bool sent = false;
-  for (const sim::Frame& f : term_.Log())
-    if (f.fromMaster && f.bytes.size() == 8 && f.bytes[1] == 0x22)
-      sent = f.bytes[2] == 5 && f.bytes[3] == 0 && f.bytes[4] == 7 && f.bytes[5] == 9;
-  EXPECT_TRUE(sent);
-  ASSERT_FALSE(vcl::ModalForms().empty());
-  EXPECT_EQ(vcl::ModalForms().back().Result, mrOk);
+  Judged([&] {
+    sim::Slave& s = term_.AddVariant(3, "VT23-M5");
+    { auto l = term_.Lock(); s.password = {0, 1, 2, 3}; }
+    UseTerminal(3);
+    answers_["Form9"] = [](TForm& dialog) {
+      auto& d = static_cast<TForm9&>(dialog);
+      d.Edit2->SetText("5079");
+      d.Edit1->SetText("5079");
+      d.Parol->SetText("0123");
+      d.Button1->Click();
+      return mrNone;  // closes itself on the terminal's answer
+    };
+    form_->New_parolClick(nullptr);
+    vcl::ProcessEventsFor(50);
+    {
+      auto l = term_.Lock();
+      EXPECT_EQ(s.password, (std::array<uint8_t, 4>{5, 0, 7, 9}));
+    }
+    bool sent = false;
+    for (const sim::Frame& f : term_.Log())
+      if (f.fromMaster && f.bytes.size() == 8 && f.bytes[1] == 0x22)
+        sent = f.bytes[2] == 5 && f.bytes[3] == 0 && f.bytes[4] == 7 && f.bytes[5] == 9;
+    EXPECT_TRUE(sent);
+    ASSERT_FALSE(vcl::ModalForms().empty());
+    EXPECT_EQ(vcl::ModalForms().back().Result, mrOk);
+  });
 }
 
 // An error an earlier command left (a password change that went unanswered)

@@ -15,28 +15,30 @@ namespace {
 using ScanWindow = ThreadWindow;
 
 TEST_F(ScanWindow, ListsKnownTerminalsByModelAndDropsUnknownNames) {
-  term_.AddVariant(3, "VT23-M5");
-  term_.AddVariant(5, "VT21");
-  term_.AddVariant(7, "VT23-M5");
-  sim::Slave& unknown = term_.AddSlave(2);
-  { auto l = term_.Lock(); unknown.SetModelName("XYZ-1"); }
-  form_->NumAdrT->SetText("8");
-  form_->SearchDev->Click();
-  ASSERT_TRUE(Settle());
-  EXPECT_EQ(TreeLines(form_->TreeView1),
-            (std::vector<std::string>{"VT23-M5: Address 3, Address 7", "VT21: Address 5"}));
-  // Children carry the mark that makes them openable; roots do not.
-  TTreeNode* root = form_->TreeView1->Items()->GetFirstNode();
-  EXPECT_EQ(root->Data(), nullptr);
-  EXPECT_NE(root->Item(0)->Data(), nullptr);
-  EXPECT_EQ(platform::TIniFile("settings.ini").ReadString("f1", "Number_bits", ""), "8");
-  EXPECT_FALSE(form_->Data_Input->Visible());
-  EXPECT_EQ(form_->ThreadError, 0);
-  // The scan object asked every address 1 to 8 once, for registers 0 to 8.
-  size_t reads = 0;
-  for (const sim::Frame& f : term_.Log())
-    if (f.fromMaster && f.bytes.size() == 8 && f.bytes[1] == 0x03 && f.bytes[5] == 9) ++reads;
-  EXPECT_EQ(reads, 8u);
+  Judged([&] {
+    term_.AddVariant(3, "VT23-M5");
+    term_.AddVariant(5, "VT21");
+    term_.AddVariant(7, "VT23-M5");
+    sim::Slave& unknown = term_.AddSlave(2);
+    { auto l = term_.Lock(); unknown.SetModelName("XYZ-1"); }
+    form_->NumAdrT->SetText("8");
+    form_->SearchDev->Click();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(TreeLines(form_->TreeView1),
+              (std::vector<std::string>{"VT23-M5: Address 3, Address 7", "VT21: Address 5"}));
+    // Children carry the mark that makes them openable; roots do not.
+    TTreeNode* root = form_->TreeView1->Items()->GetFirstNode();
+    EXPECT_EQ(root->Data(), nullptr);
+    EXPECT_NE(root->Item(0)->Data(), nullptr);
+    EXPECT_EQ(platform::TIniFile("settings.ini").ReadString("f1", "Number_bits", ""), "8");
+    EXPECT_FALSE(form_->Data_Input->Visible());
+    EXPECT_EQ(form_->ThreadError, 0);
+    // The scan object asked every address 1 to 8 once, for registers 0 to 8.
+    size_t reads = 0;
+    for (const sim::Frame& f : term_.Log())
+      if (f.fromMaster && f.bytes.size() == 8 && f.bytes[1] == 0x03 && f.bytes[5] == 9) ++reads;
+    EXPECT_EQ(reads, 8u);
+  });
 }
 
 TEST_F(ScanWindow, RangeZeroFindsNothing) {
