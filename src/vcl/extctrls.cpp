@@ -189,12 +189,11 @@ void TPaintBox::MakeBuffer() {
 
 namespace {
 
-// Pixels, size and format in one word: two pictures with the same digest are
-// taken as the same (a miss is as likely as two random 64-bit numbers
-// meeting).
+// The pixels, size and format in one word: pictures with the same word are
+// taken as the same.
 size_t PixelDigest(const QImage& img) {
-  const size_t seed = qHashMulti(size_t(0x9e3779b97f4a7c15u), img.width(), img.height(), int(img.format()));
-  return qHashBits(img.constBits(), size_t(img.sizeInBytes()), seed);
+  const size_t shape = qHashMulti(0, img.width(), img.height(), int(img.format()));
+  return qHashBits(img.constBits(), size_t(img.sizeInBytes()), shape);
 }
 
 }  // namespace
