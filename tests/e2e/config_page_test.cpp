@@ -193,13 +193,7 @@ TEST_F(ConfigPage, AWriteFailingAtTheSecondPairLeavesNoUnsentBitsOnThePage) {
     TM5Page& p = Open("VT23-M5");
     p.M5_KoefTT_T->SetText("600");
     vcl::UserChoose(p.InversInputB[3], 1);  // bit 3 of 84, the second pair
-    sim::FaultSpec pass;
-    pass.onlyFunction = 0x06;
-    term_.InjectFault(pass);
-    sim::FaultSpec silence;
-    silence.kind = sim::Fault::Silence;
-    silence.onlyFunction = 0x06;
-    term_.InjectFault(silence);
+    SilenceWritesAfter(1);
     p.SaveConf->Click();
     Settle();
     EXPECT_EQ(window_test::Messages(), std::vector<String>{"Терминал не отвечает"});

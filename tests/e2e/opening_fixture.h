@@ -321,6 +321,18 @@ class OpeningWindow : public window_test::MainWindowTest {
 
   // Until the completion timers and the worker thread are done.
   void Settle() { EXPECT_TRUE(WaitUntilIdle(30000, 50)) << "the worker thread is still busy"; }
+  // The terminal takes `passed` single-register writes, then falls silent to
+  // the next one.
+  void SilenceWritesAfter(int passed) {
+    sim::FaultSpec pass;
+    pass.count = passed;
+    pass.onlyFunction = 0x06;
+    term_.InjectFault(pass);
+    sim::FaultSpec silence;
+    silence.kind = sim::Fault::Silence;
+    silence.onlyFunction = 0x06;
+    term_.InjectFault(silence);
+  }
 
   // Modal forms: the password dialog gets the text and OK (an empty text
   // cancels it), counted from 0 in passwordDialogs_; the wait dialog waits.

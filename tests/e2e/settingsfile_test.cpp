@@ -761,15 +761,7 @@ TEST_F(SettingsFile, SilenceDuringTheUploadIsReportedOnce) {
     UstImage file = Image();
     for (uint16_t reg : {81, 96, 1283, 258}) file[reg] = static_cast<uint16_t>(file[reg] + 3);
     WriteBytes("up.ust", ustfile::UstFileText(file));
-    sim::FaultSpec pass;
-    pass.kind = sim::Fault::None;
-    pass.count = 2;
-    pass.onlyFunction = 0x06;
-    term_.InjectFault(pass);
-    sim::FaultSpec silence;
-    silence.kind = sim::Fault::Silence;
-    silence.onlyFunction = 0x06;
-    term_.InjectFault(silence);
+    SilenceWritesAfter(2);
     term_.ClearLog();
     Load("up.ust");
     EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});

@@ -187,13 +187,7 @@ TEST_F(StagePagesE2E, AWriteFailingAtTheSecondPairKeepsTheTerminalsValues) {
     StagePanel& p = Select(0, 0);
     p.Edit(RowI)->SetText("3");
     p.Edit(RowT)->SetText("2");
-    sim::FaultSpec pass;
-    pass.onlyFunction = 0x06;
-    term_.InjectFault(pass);
-    sim::FaultSpec silence;
-    silence.kind = sim::Fault::Silence;
-    silence.onlyFunction = 0x06;
-    term_.InjectFault(silence);
+    SilenceWritesAfter(1);
     p.save->Click();
     Settle();
     EXPECT_EQ(window_test::Messages(), std::vector<String>{"Терминал не отвечает"});
