@@ -1,10 +1,12 @@
 #pragma once
 // Base classes: TObject, Exception, TComponent (ownership, names), TStrings,
 // the one place events are invoked (vcl::Fire) and the GUI-thread plumbing.
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,65 @@ class EInvalidOperation : public Exception {
 };
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+namespace vcl {
+
+// An event member of a control: reads and assigns like the std::function F
+// it holds, but an unassigned one is a single null pointer (most of a
+// control's events are never assigned). Copies copy the handler.
+template <class F>
+class Event;
+template <class R, class... A>
+class Event<std::function<R(A...)>> {
+ public:
+  using Handler = std::function<R(A...)>;
+
+  Event() = default;
+  Event(const Event& o) : h_(o.h_ ? std::make_unique<Handler>(*o.h_) : nullptr) {}
+  Event(Event&&) noexcept = default;
+  Event& operator=(const Event& o) {
+    if (this != &o) Assign(o.h_ ? *o.h_ : Handler());
+    return *this;
+  }
+  Event& operator=(Event&&) noexcept = default;
+  Event& operator=(std::nullptr_t) {
+    h_.reset();
+    return *this;
+  }
+  // A lambda, a function or a Handler; an empty one clears the event.
+  template <class G>
+    requires(!std::is_same_v<std::remove_cvref_t<G>, Event> &&
+             std::is_constructible_v<Handler, G &&>)
+  Event& operator=(G&& g) {
+    Assign(Handler(std::forward<G>(g)));
+    return *this;
+  }
+
+  explicit operator bool() const { return h_ != nullptr; }
+  // Throws std::bad_function_call when unassigned, as the Handler would.
+  R operator()(A... a) const {
+    if (!h_) throw std::bad_function_call();
+    return (*h_)(std::forward<A>(a)...);
+  }
+  // A copy of the handler (empty when unassigned). Both overloads, so that
+  // `Handler h = c->OnClick;` copies the handler rather than wrapping the
+  // event (direct initialisation, `Handler h(c->OnClick)`, would wrap it).
+  operator Handler() const { return h_ ? *h_ : Handler(); }
+  operator Handler() { return h_ ? *h_ : Handler(); }
+
+ private:
+  void Assign(Handler h) {
+    if (!h)
+      h_.reset();
+    else if (h_)
+      *h_ = std::move(h);
+    else
+      h_ = std::make_unique<Handler>(std::move(h));
+  }
+  std::unique_ptr<Handler> h_;
+};
+
+}  // namespace vcl
 
 namespace vcl::hooks {
 // The test hooks' reads of state the layer keeps private (defined by them).

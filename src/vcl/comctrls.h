@@ -57,8 +57,8 @@ class TPageControl : public TWinControl {
   // previous visible tab, round the end.
   void SelectNextPage(bool goForward);
 
-  TNotifyEvent OnChange;
-  std::function<void(TObject* Sender, bool& AllowChange)> OnChanging;
+  vcl::Event<TNotifyEvent> OnChange;
+  vcl::Event<std::function<void(TObject* Sender, bool& AllowChange)>> OnChanging;
 
   // vcl internal.
   QWidget* ClientWidget() const override { return nullptr; }
@@ -157,7 +157,7 @@ class TTreeView : public TWinControl {
   // From code: no event.
   void SetReadOnly(bool v);
 
-  std::function<void(TObject* Sender, TTreeNode* Node)> OnChange;
+  vcl::Event<std::function<void(TObject* Sender, TTreeNode* Node)>> OnChange;
 
   // vcl internal.
   void NodesChangedInternal();

@@ -98,11 +98,11 @@ class TControl : public TComponent {
   virtual void Click();
   virtual void DblClick();
 
-  TNotifyEvent OnClick;
-  TNotifyEvent OnDblClick;
-  TMouseEvent OnMouseDown;
-  TMouseMoveEvent OnMouseMove;
-  TNotifyEvent OnResize;
+  vcl::Event<TNotifyEvent> OnClick;
+  vcl::Event<TNotifyEvent> OnDblClick;
+  vcl::Event<TMouseEvent> OnMouseDown;
+  vcl::Event<TMouseMoveEvent> OnMouseMove;
+  vcl::Event<TNotifyEvent> OnResize;
 
   // vcl internal: the widget that shows this control (may be null once Qt
   // destroyed it with its parent).
@@ -192,7 +192,7 @@ class TWinControl : public TControl {
   bool TabStop() const;
   void SetTabStop(bool v);
 
-  TKeyEvent OnKeyDown;
+  vcl::Event<TKeyEvent> OnKeyDown;
 
   // vcl internal: the widget children are placed in.
   virtual QWidget* ClientWidget() const { return Widget(); }

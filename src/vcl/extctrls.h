@@ -34,7 +34,7 @@ class TPaintBox : public TGraphicControl {
   ~TPaintBox() override;
   TCanvas* Canvas() { return canvas_.get(); }
 
-  TNotifyEvent OnPaint;
+  vcl::Event<TNotifyEvent> OnPaint;
 
   // vcl internal.
   QImage* BackBufferInternal();
@@ -238,8 +238,8 @@ class TCSpinButton : public TWinControl {
   void UpClick();
   void DownClick();
 
-  TNotifyEvent OnUpClick;
-  TNotifyEvent OnDownClick;
+  vcl::Event<TNotifyEvent> OnUpClick;
+  vcl::Event<TNotifyEvent> OnDownClick;
 
  protected:
   void ApplyGeometry() override;

@@ -48,8 +48,10 @@ class TStringGrid : public TWinControl {
   // OnClick. Returns false when refused.
   bool SelectCellByUser(int col, int row);
 
-  std::function<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)> OnSelectCell;
-  std::function<void(TObject* Sender, int ACol, int ARow, const String& Value)> OnSetEditText;
+  vcl::Event<std::function<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)>>
+      OnSelectCell;
+  vcl::Event<std::function<void(TObject* Sender, int ACol, int ARow, const String& Value)>>
+      OnSetEditText;
 
  protected:
   void ApplyColor() override;

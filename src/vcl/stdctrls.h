@@ -58,7 +58,7 @@ class TEdit : public TWinControl {
   // As the user typing: replaces the whole text, fires OnChange.
   void TypeByUser(const String& s);
 
-  TNotifyEvent OnChange;
+  vcl::Event<TNotifyEvent> OnChange;
 
  protected:
   void ApplyColor() override;
@@ -171,7 +171,7 @@ class TComboBox : public TWinControl {
   TComboBoxStyle Style() const;
   void SetStyle(TComboBoxStyle s);
 
-  TNotifyEvent OnChange;
+  vcl::Event<TNotifyEvent> OnChange;
 
  protected:
   void ApplyColor() override;
@@ -221,7 +221,7 @@ class TListBox : public TWinControl {
   // The canvas OnDrawItem draws on (in the list's client coordinates).
   TCanvas* Canvas() { return canvas_.get(); }
 
-  TDrawItemEvent OnDrawItem;
+  vcl::Event<TDrawItemEvent> OnDrawItem;
 
   // vcl internal: runs OnDrawItem for one row on the back buffer.
   void DrawItemInternal(int index, const TRect& r, TOwnerDrawState state);
@@ -268,7 +268,7 @@ class TScrollBar : public TWinControl {
   // As the user moving the thumb to v: OnChange when the position changed.
   void ScrollByUser(int v);
 
-  TNotifyEvent OnChange;
+  vcl::Event<TNotifyEvent> OnChange;
 
  private:
   void ApplyRange();

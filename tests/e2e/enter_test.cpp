@@ -79,7 +79,7 @@ class EnterOnPages : public OpeningWindow {
     AllControls(form_.get(), all);
     for (TControl* c : all) {
       if (!watched_.insert(c).second) continue;
-      for (TNotifyEvent* e : {&c->OnClick, &c->OnDblClick}) {
+      for (vcl::Event<TNotifyEvent>* e : {&c->OnClick, &c->OnDblClick}) {
         if (!*e) continue;
         *e = [this, c, was = *e](TObject* s) {
           if (armed_) effects_.push_back(U(c->Name()) + " clicked");

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -90,6 +91,102 @@ INSTANTIATE_TEST_SUITE_P(
         Step{"CheckRealClickBesideTheBox", [](Fixture& f) { vcl::UserClick(f.check, 40, 8); }, {}},
         Step{"CheckRealSpace", [](Fixture& f) { vcl::UserKey(f.check, VK_SPACE, ' '); }, {"check.click"}}),
     [](const testing::TestParamInfo<Step>& i) { return i.param.name; });
+
+// An event member reads, assigns, copies and fires as the std::function it
+// holds, assigned or not.
+struct HandlerCase {
+  const char* name;
+  // Acts on buttons a and b, whose handlers note "a" or "b" in the log.
+  std::function<void(TButton* a, TButton* b, std::vector<std::string>& log)> act;
+  bool aAssigned, bAssigned;
+  std::vector<std::string> fired;  // by firing a, then b
+};
+
+TEST(EventMembers, AssignClearCopyAndFireAsTheirHandlers) {
+  const auto noting = [](std::vector<std::string>& log, const char* what) {
+    return [&log, what](TObject*) { log.push_back(what); };
+  };
+  const HandlerCase cases[] = {
+      {"Unassigned", [](TButton*, TButton*, std::vector<std::string>&) {}, false, false, {}},
+      {"Assigned",
+       [&](TButton* a, TButton*, std::vector<std::string>& log) { a->OnClick = noting(log, "a"); },
+       true, false, {"a"}},
+      {"ClearedWithNull",
+       [&](TButton* a, TButton*, std::vector<std::string>& log) {
+         a->OnClick = noting(log, "a");
+         a->OnClick = nullptr;
+       },
+       false, false, {}},
+      {"ClearedWithAnEmptyHandler",
+       [&](TButton* a, TButton*, std::vector<std::string>& log) {
+         a->OnClick = noting(log, "a");
+         a->OnClick = TNotifyEvent();
+       },
+       false, false, {}},
+      {"CopiedToAnotherControlThenTheFirstChanged",
+       [&](TButton* a, TButton* b, std::vector<std::string>& log) {
+         a->OnClick = noting(log, "a");
+         b->OnClick = a->OnClick;
+         a->OnClick = noting(log, "a2");
+       },
+       true, true, {"a2", "a"}},
+      {"UnassignedCopiedOverAnAssigned",
+       [&](TButton* a, TButton* b, std::vector<std::string>& log) {
+         b->OnClick = noting(log, "b");
+         b->OnClick = a->OnClick;
+       },
+       false, false, {}},
+      {"KeptAsAHandlerAndPutBack",
+       [&](TButton* a, TButton*, std::vector<std::string>& log) {
+         a->OnClick = noting(log, "a");
+         const TNotifyEvent was = a->OnClick;
+         a->OnClick = nullptr;
+         a->OnClick = was;
+       },
+       true, false, {"a"}},
+      {"UnassignedKeptAsAnEmptyHandler",
+       [&](TButton* a, TButton* b, std::vector<std::string>& log) {
+         const TNotifyEvent was = a->OnClick;
+         b->OnClick = noting(log, "b");
+         b->OnClick = was;
+       },
+       false, false, {}},
+      {"UnassignedKeptFromAConstControl",
+       [&](TButton* a, TButton* b, std::vector<std::string>& log) {
+         const TButton* constA = a;
+         const TNotifyEvent was = constA->OnClick;
+         b->OnClick = noting(log, "b");
+         b->OnClick = was;
+       },
+       false, false, {}},
+      {"WrappedByAHandlerThatCallsIt",
+       [&](TButton* a, TButton*, std::vector<std::string>& log) {
+         a->OnClick = noting(log, "a");
+         a->OnClick = [&log, was = a->OnClick](TObject* s) {
+           log.push_back("before");
+           was(s);
+         };
+       },
+       true, false, {"before", "a"}},
+  };
+  for (const HandlerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TForm form(nullptr);
+    auto* a = new TButton(&form);
+    auto* b = new TButton(&form);
+    std::vector<std::string> log;
+    c.act(a, b, log);
+    EXPECT_EQ(static_cast<bool>(a->OnClick), c.aAssigned);
+    EXPECT_EQ(static_cast<bool>(b->OnClick), c.bAssigned);
+    vcl::Fire(a->OnClick, a);
+    vcl::Fire(b->OnClick, b);
+    EXPECT_EQ(log, c.fired);
+    // Called directly, an unassigned one throws as an empty handler does.
+    if (!c.aAssigned) {
+      EXPECT_THROW(a->OnClick(a), std::bad_function_call);
+    }
+  }
+}
 
 TEST(ItemIndex, PastTheItemsMeansNoSelection) {
   Fixture f;
