@@ -160,6 +160,9 @@ class TComponent : public TObject {
   // True while this component or one of its owners is being destroyed:
   // no events fire then.
   bool Destroying() const;
+  // vcl internal: the hash of Name the name index files it under (under the
+  // model lock).
+  uint32_t NameHashInternal() const { return nameHash_; }
 
  protected:
   // Deletes the owned components (newest first). Destructors call it first
@@ -181,6 +184,7 @@ class TComponent : public TObject {
   // The depth-first search itself (under the model mutex).
   TComponent* FindInTree(const String& name) const;
 
+  uint32_t nameHash_ = 0;  // in the padding after destroying_
   TComponent* owner_ = nullptr;
   String name_;
   std::vector<TComponent*> components_;

@@ -144,63 +144,62 @@ TColor ColorToRGB(TColor c) {
 namespace {
 
 // Every named component (under the model mutex) in an open-addressing
-// table by the case-blind hash of its name, with its owner: a look-up reads
-// one run of slots and walks owner chains from the owners (containers, often
-// used) instead of the whole tree of a window.
+// table by the case-blind hash of its name: a look-up reads one run of slots
+// and walks owner chains from the owners (containers, often used) instead of
+// the whole tree of a window. A slot is the component alone; its hash is kept
+// in the component.
 class NameIndex {
  public:
-  struct Slot {
-    uint64_t hash = 0;
-    TComponent* component = nullptr;  // null: free
-    const TComponent* owner = nullptr;
-  };
-
-  void Add(TComponent* c, const TComponent* owner, uint64_t hash) {
+  void Add(TComponent* c) {
     if ((used_ + 1) * 2 > slots_.size()) Grow();
-    Place(Slot{hash, c, owner});
+    Place(c);
     ++used_;
   }
-  void Remove(TComponent* c, uint64_t hash) {
+  void Remove(TComponent* c) {
     if (slots_.empty()) return;
     const size_t mask = slots_.size() - 1;
-    size_t i = hash & mask;
-    while (slots_[i].component && slots_[i].component != c) i = (i + 1) & mask;
-    if (!slots_[i].component) return;
+    size_t i = c->NameHashInternal() & mask;
+    while (slots_[i] && slots_[i] != c) i = (i + 1) & mask;
+    if (!slots_[i]) return;
     // Later slots of the run move back into the gap where their home allows.
-    for (size_t j = (i + 1) & mask; slots_[j].component; j = (j + 1) & mask) {
-      if (((j - slots_[j].hash) & mask) >= ((j - i) & mask)) {
+    for (size_t j = (i + 1) & mask; slots_[j]; j = (j + 1) & mask) {
+      if (((j - slots_[j]->NameHashInternal()) & mask) >= ((j - i) & mask)) {
         slots_[i] = slots_[j];
         i = j;
       }
     }
-    slots_[i] = Slot{};
+    slots_[i] = nullptr;
     --used_;
   }
-  // f(slot) for every slot of this hash.
+  // f(component) for every component whose name has this hash.
   template <class F>
-  void ForEach(uint64_t hash, F f) const {
+  void ForEach(uint32_t hash, F f) const {
     if (slots_.empty()) return;
     const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask; slots_[i].component; i = (i + 1) & mask)
-      if (slots_[i].hash == hash) f(slots_[i]);
+    for (size_t i = hash & mask; slots_[i]; i = (i + 1) & mask)
+      if (slots_[i]->NameHashInternal() == hash) f(slots_[i]);
   }
 
  private:
-  void Place(const Slot& s) {
+  void Place(TComponent* c) {
     const size_t mask = slots_.size() - 1;
-    size_t i = s.hash & mask;
-    while (slots_[i].component) i = (i + 1) & mask;
-    slots_[i] = s;
+    size_t i = c->NameHashInternal() & mask;
+    while (slots_[i]) i = (i + 1) & mask;
+    slots_[i] = c;
   }
   void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(std::max<size_t>(1024, old.size() * 2), Slot{});
-    for (const Slot& s : old)
-      if (s.component) Place(s);
+    std::vector<TComponent*> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(1024, old.size() * 2), nullptr);
+    for (TComponent* c : old)
+      if (c) Place(c);
   }
-  std::vector<Slot> slots_;  // a power of two
+  std::vector<TComponent*> slots_;  // a power of two; null: free
   size_t used_ = 0;
 };
+
+uint32_t NameHash(const String& name) {
+  return static_cast<uint32_t>(platform::HashText1251(name));
+}
 
 NameIndex& Names() {
   static auto* index = new NameIndex;
@@ -208,7 +207,7 @@ NameIndex& Names() {
 }
 
 void Unindex(const String& name, TComponent* c) {
-  if (!name.empty()) Names().Remove(c, platform::HashText1251(name));
+  if (!name.empty()) Names().Remove(c);
 }
 
 }  // namespace
@@ -260,7 +259,8 @@ void TComponent::SetName(const String& name) {
   vcl::ModelLock l(vcl::ModelMutex());
   Unindex(name_, this);
   name_ = name;
-  if (!name_.empty()) Names().Add(this, owner_, platform::HashText1251(name_));
+  nameHash_ = NameHash(name_);
+  if (!name_.empty()) Names().Add(this);
 }
 
 TComponent* TComponent::FindComponent(const String& name) const {
@@ -268,12 +268,12 @@ TComponent* TComponent::FindComponent(const String& name) const {
   vcl::ModelLock l(vcl::ModelMutex());
   TComponent* found = nullptr;
   bool more = false;
-  Names().ForEach(platform::HashText1251(name), [&](const NameIndex::Slot& n) {
-    const TComponent* o = n.owner;
+  Names().ForEach(NameHash(name), [&](TComponent* c) {
+    const TComponent* o = c->owner_;
     while (o && o != this) o = o->owner_;
-    if (!o || !platform::SameText1251(n.component->name_, name)) return;
+    if (!o || !platform::SameText1251(c->name_, name)) return;
     more = more || found;
-    found = n.component;
+    found = c;
   });
   // Two of that name below this one: the walk below decides which is first.
   return more ? FindInTree(name) : found;
