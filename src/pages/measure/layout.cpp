@@ -435,10 +435,11 @@ void TMeasurePage::RestoreDesignState() {
   if (design_.empty()) {
     std::vector<TControl*> controls;
     CollectControls(Host.TabSheet(2), controls);
+    design_.reserve(controls.size());
     for (TControl* c : controls) {
       const bool withCaption = LayoutCaption(c);
-      design_.push_back({c, withCaption, withCaption ? c->Caption() : String(), c->Visible(),
-                         c->BoundsRect()});
+      design_.push_back({c, withCaption ? c->Caption() : String(), c->BoundsRect(), withCaption,
+                         c->Visible()});
     }
     designGroups_ = SettingGroup->Items()->ToVector();
     designGroupIndex_ = SettingGroup->ItemIndex();

@@ -282,10 +282,10 @@ class TMeasurePage : public TMainPage {
   // RestoreDesignState).
   struct DesignState {
     TControl* control;
-    bool withCaption;
     String caption;
-    bool visible;
     TRect bounds;
+    bool withCaption;
+    bool visible;
   };
   std::vector<DesignState> design_;
   // The setting-group choice, which the set-ups fill per variant.
