@@ -133,6 +133,7 @@ TPaintBox::TPaintBox(TComponent* owner)
     QMetaObject::invokeMethod(Widget(), [this] { UpdateIfChanged(); }, Qt::QueuedConnection);
   };
   canvas_->OnPrepareInternal = [this] { MakeBuffer(); };
+  canvas_->OnReplaceInternal = [this](const QImage& src) { return TakeWholePicture(src); };
   Resized();
 }
 
@@ -185,6 +186,30 @@ void TPaintBox::MakeBuffer() {
   *buffer_ = std::move(img);
   fills_ = {};
   made_.store(true, std::memory_order_release);
+}
+
+void TPaintBox::DropPixels() {
+  const int w = std::max(1, Width()), h = std::max(1, Height());
+  ModelLock l(ModelMutex());
+  if (!made_.load(std::memory_order_relaxed)) return;
+  const TWinControl* p = Parent();
+  fills_ = {Fill{w, h, vcl::ToQRgb(p ? p->Color() : clBtnFace)}};
+  *buffer_ = QImage();
+  made_.store(false, std::memory_order_release);
+}
+
+bool TPaintBox::TakeWholePicture(const QImage& src) {
+  ModelLock l(ModelMutex());
+  if (src.format() != QImage::Format_ARGB32 || &src == buffer_.get()) return false;
+  if (made_.load(std::memory_order_relaxed)) {
+    if (buffer_->format() != src.format() || buffer_->size() != src.size()) return false;
+  } else if (fills_.empty() || QSize(fills_.back().w, fills_.back().h) != src.size()) {
+    return false;
+  }
+  *buffer_ = src;
+  fills_ = {};
+  made_.store(true, std::memory_order_release);
+  return true;
 }
 
 namespace {

@@ -36,6 +36,12 @@ class TPaintBox : public TGraphicControl {
 
   vcl::Event<TNotifyEvent> OnPaint;
 
+  // The picture is about to be replaced whole (Canvas()->Draw of an opaque
+  // bitmap of the box's size): its pixels go now, so that the old and the
+  // new one are not held at once. Until then the box holds its parent's
+  // colour. GUI thread, with no paint between this and that Draw.
+  void DropPixels();
+
   // vcl internal.
   QImage* BackBufferInternal();
   void PrepareBufferInternal();
@@ -49,6 +55,9 @@ class TPaintBox : public TGraphicControl {
  private:
   friend struct vcl::hooks::Access;
   void MakeBuffer();
+  // Canvas()->Draw's whole picture, taken without making the buffer first;
+  // false when it does not cover the box.
+  bool TakeWholePicture(const QImage& src);
   // Once the drawing of the moment is done: repainted only when its pixels
   // differ from those last shown (a lamp drawn again as it was is not).
   // What was shown is known by a digest of its pixels, not a copy of them.

@@ -344,6 +344,11 @@ void TCanvas::Draw(int x, int y, const TBitmap* bmp) {
   if (!bmp || bmp->Empty()) return;
   // An opaque picture that covers the whole image at its own size replaces
   // its pixels: the two share them until either is drawn on.
+  if (x == 0 && y == 0 && !bmp->Transparent() && OnReplaceInternal &&
+      OnReplaceInternal(bmp->Image())) {
+    Drawn();
+    return;
+  }
   if (QImage* target = Ready(); target && x == 0 && y == 0 && !bmp->Transparent()) {
     const QImage& src = bmp->Image();
     if (src.size() == target->size() && src.format() == target->format() &&

@@ -120,6 +120,9 @@ class TCanvas : public TObject {
   std::function<void()> OnDrawnInternal;  // after each drawing operation
   // Before each use of the target: the owner makes its pixels at first need.
   std::function<void()> OnPrepareInternal;
+  // Draw of an opaque picture at (0, 0): the owner may take it as its whole
+  // image without making its own pixels first (true when it did).
+  std::function<bool(const QImage& src)> OnReplaceInternal;
 
  private:
   friend class CanvasPainter;

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <QImage>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -536,6 +537,61 @@ TEST(LazyPaintBox, BoxesOnHiddenPagesHoldNoBuffer) {
   EXPECT_FALSE(vcl::HoldsPaintBuffer(boxes[1]));
   boxes[1]->Canvas()->LineTo(5, 5);
   EXPECT_TRUE(vcl::HoldsPaintBuffer(boxes[1]));
+}
+
+// A box about to get a whole new picture lets its pixels go first; the
+// picture drawn then is taken as it is, or over the parent's colour.
+TEST(LazyPaintBox, DroppedPixelsGiveWayToTheNextPicture) {
+  struct Case {
+    const char* name;
+    int w, h;             // the bitmap drawn after the drop
+    bool taken;           // the box shares the bitmap's pixels
+    TColor cornerAfter;   // the box's pixel at (39, 29)
+  };
+  const Case cases[] = {
+      {"TheBoxsSize", 40, 30, true, clLime},
+      {"Smaller", 20, 10, false, clYellow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoxScene s;
+    s.panel->SetColor(clYellow);
+    s.box->SetParent(s.panel);
+    s.box->SetBounds(0, 0, 40, 30);
+    RedSquare(s.box);
+    s.form.Show();
+    ASSERT_EQ(ShownPixels(s.box)[10 * 40 + 10], clRed);
+    TBitmap picture;
+    picture.SetSize(c.w, c.h);
+    picture.Canvas()->Brush()->SetColor(clLime);
+    picture.Canvas()->FillRect(Rect(0, 0, c.w, c.h));
+    s.box->DropPixels();
+    EXPECT_FALSE(vcl::HoldsPaintBuffer(s.box));
+    s.box->Canvas()->Draw(0, 0, &picture);
+    EXPECT_TRUE(vcl::HoldsPaintBuffer(s.box));
+    EXPECT_EQ(s.box->BackBufferInternal()->constBits() == picture.Image().constBits(), c.taken);
+    EXPECT_EQ(s.box->Canvas()->Pixels(5, 5), clLime);
+    EXPECT_EQ(s.box->Canvas()->Pixels(39, 29), c.cornerAfter);
+    s.box->Invalidate();
+    const std::vector<TColor> shown = ShownPixels(s.box);
+    EXPECT_EQ(shown[5 * 40 + 5], clLime);
+    EXPECT_EQ(shown[29 * 40 + 39], c.cornerAfter);
+  }
+}
+
+TEST(LazyPaintBox, PaintedWhileDroppedItShowsItsParentsColour) {
+  BoxScene s;
+  s.panel->SetColor(clAqua);
+  s.box->SetParent(s.panel);
+  s.box->SetBounds(0, 0, 40, 30);
+  RedSquare(s.box);
+  s.form.Show();
+  s.box->DropPixels();
+  s.box->Invalidate();
+  const std::vector<TColor> shown = ShownPixels(s.box);
+  ASSERT_EQ(shown.size(), 40u * 30u);
+  EXPECT_EQ(shown[10 * 40 + 10], clAqua);
+  EXPECT_EQ(s.box->Canvas()->Pixels(10, 10), clAqua);
 }
 
 TEST(ListBox, OwnerDrawnRowsComeFromOnDrawItem) {

@@ -464,6 +464,14 @@ void TMeasurePage::DrawVectorDiagrams() {
   const auto drawBackground = [&] { TakePicture(bitmap, "DIAGR"); };
   // At the box's size the box takes the bitmap's pixels without a copy.
   const auto copyTo = [&](TPaintBox* box) { box->Canvas()->Draw(0, 0, bitmap); };
+  // A phasor picture replaces the box's whole: the box lets the old one go
+  // before the new one is drawn, so the two boxes' pictures are all there is.
+  const auto drawPhasors = [&](TPaintBox* box, const auto& draw) {
+    box->DropPixels();
+    drawBackground();
+    draw();
+    copyTo(box);
+  };
   // The bitmap the size of the pictures; what it held is drawn over at once,
   // so none of it is kept through the resize.
   const auto fitBitmap = [&] {
@@ -493,13 +501,11 @@ void TMeasurePage::DrawVectorDiagrams() {
       FR5ScrollBarB->SetVisible(false);
       FR5ScrollBarBDat->SetVisible(false);
       fitBitmap();
-      drawBackground();
-      DrawFR5CurrentVectors(bitmap);
-      if (FR5GraffSumm->Checked()) DrawFR5ZeroSeqVectors(bitmap);
-      copyTo(FR5_DTDiagrPic);
-      drawBackground();
-      DrawFR5ZeroSeqVectors(bitmap);
-      copyTo(FR5_DoDiagrPic);
+      drawPhasors(FR5_DTDiagrPic, [&] {
+        DrawFR5CurrentVectors(bitmap);
+        if (FR5GraffSumm->Checked()) DrawFR5ZeroSeqVectors(bitmap);
+      });
+      drawPhasors(FR5_DoDiagrPic, [&] { DrawFR5ZeroSeqVectors(bitmap); });
     } else {
       for (TControl* c : std::initializer_list<TControl*>{
                FR5ScrollBarI, FR5ScrollBarB, FR5ScrollBarI0, FR5ScrollBarB0, FR5ScrollBarIDat,
@@ -540,13 +546,11 @@ void TMeasurePage::DrawVectorDiagrams() {
   TCanvas* c = bitmap->Canvas();
   c->Brush()->SetStyle(bsSolid);
   c->Pen()->SetColor(RGB(255, 0, 255));
-  drawBackground();
-  DrawPhaseVectors(bitmap);
-  if (MN5GraffSumm->Checked()) DrawZeroSeqVectors(bitmap);
-  copyTo(FR5_DTDiagrPic);
-  drawBackground();
-  DrawZeroSeqVectors(bitmap);
-  copyTo(FR5_DoDiagrPic);
+  drawPhasors(FR5_DTDiagrPic, [&] {
+    DrawPhaseVectors(bitmap);
+    if (MN5GraffSumm->Checked()) DrawZeroSeqVectors(bitmap);
+  });
+  drawPhasors(FR5_DoDiagrPic, [&] { DrawZeroSeqVectors(bitmap); });
 }
 
 // ---- FR5 characteristic pictures -------------------------------------------
