@@ -101,6 +101,19 @@ QWidget* vcl::ViewNursery() {
   return nursery;
 }
 
+namespace {
+TWinControl* nextParent = nullptr;  // GUI thread
+}  // namespace
+
+vcl::MadeIn::MadeIn(TWinControl* parent) : previous_(nextParent) { nextParent = parent; }
+vcl::MadeIn::~MadeIn() { nextParent = previous_; }
+
+QWidget* vcl::ViewBirthplace() {
+  TWinControl* p = std::exchange(nextParent, nullptr);
+  QWidget* host = p && !p->ViewDead() ? p->ClientWidget() : nullptr;
+  return host ? host : ViewNursery();
+}
+
 // ---- TControl --------------------------------------------------------------
 
 TControl::TControl(TComponent* owner) : TComponent(owner) { vcl::EnsureApplication(); }

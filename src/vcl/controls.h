@@ -250,3 +250,21 @@ class TWinControl : public TControl {
   std::vector<TControl*> children_;
 };
 
+namespace vcl {
+
+// While one lives, the view of the next control made is made inside parent
+// (where the maker places that control at once), so the view is not moved
+// there from the hidden nursery: a move resolves the view's font and palette
+// again, and a drop-down list builds its popup for the font. GUI thread.
+class MadeIn {
+ public:
+  explicit MadeIn(TWinControl* parent);
+  ~MadeIn();
+  MadeIn(const MadeIn&) = delete;
+  MadeIn& operator=(const MadeIn&) = delete;
+
+ private:
+  TWinControl* previous_;
+};
+
+}  // namespace vcl
