@@ -806,7 +806,9 @@ void TTreeView::ApplyColor() {
 // ---- TProgressBar ----------------------------------------------------------
 
 TProgressBar::TProgressBar(TComponent* owner) : TWinControl(owner) {
-  auto* w = new QProgressBar(vcl::ViewBirthplace());
+  // Made apart, whatever its parent: the trough takes the desktop's face
+  // colour below.
+  auto* w = new QProgressBar(vcl::ViewNursery());
   w->setTextVisible(false);
   // A trough in the face colour: an empty bar does not look like an edit.
   QPalette pal = w->palette();

@@ -150,6 +150,7 @@ class TControl : public TComponent {
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   bool visible_ = true;
   bool enabled_ = true;
+  bool isForm_ = false;  // set by TForm: the parent chain asks it often
   String caption_;
   TColor color_ = clBtnFace;
   TAlign align_ = alNone;
