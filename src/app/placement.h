@@ -16,8 +16,9 @@ T* PlaceControl(TComponent* owner, TWinControl* parent, const String& name, int 
     c = new T(owner);
   }
   c->SetName(name);
-  c->SetParent(parent);
+  // Placed where it stands: the parent lays out and reads it once.
   c->SetBounds(left, top, width, height);
+  c->SetParent(parent);
   return c;
 }
 
@@ -39,10 +40,10 @@ inline TLabel* PlaceLabel(TComponent* owner, TWinControl* parent, const String& 
     l = new TLabel(owner);
   }
   l->SetName(name);
-  l->SetParent(parent);
   l->SetLeft(left);
   l->SetTop(top);
   l->SetCaption(caption);
+  l->SetParent(parent);
   return l;
 }
 

@@ -937,7 +937,11 @@ void TGroupBox::ApplyCaption() {
   if (!DeferView()) ShowCaption();
   // Its own title, where Qt would read a group inside another by the outer
   // group's title.
-  if (QWidget* w = Widget()) w->setAccessibleName(vcl::ToQ(vcl::WithoutMnemonic(Caption())));
+  // Qt tells of (and makes the accessible object for) even the same name.
+  if (QWidget* w = Widget()) {
+    const QString name = vcl::ToQ(vcl::WithoutMnemonic(Caption()));
+    if (w->accessibleName() != name) w->setAccessibleName(name);
+  }
   vcl::ReadingChanged(this, vcl::ReadingChange::Caption);
 }
 void TGroupBox::ShowCaption() {
