@@ -10,10 +10,15 @@
 template <class T>
 T* PlaceControl(TComponent* owner, TWinControl* parent, const String& name, int left, int top, int width,
                 int height) {
-  T* c = new T(owner);
+  T* c;
+  {
+    vcl::MadeIn here(parent);
+    c = new T(owner);
+  }
   c->SetName(name);
-  c->SetParent(parent);
+  // Placed where it stands: the parent lays out and reads it once.
   c->SetBounds(left, top, width, height);
+  c->SetParent(parent);
   return c;
 }
 
@@ -29,12 +34,16 @@ T* PlaceCaptioned(TComponent* owner, TWinControl* parent, const String& name, co
 // A label at (left, top) with the size its caption gives it.
 inline TLabel* PlaceLabel(TComponent* owner, TWinControl* parent, const String& name, const String& caption,
                           int left, int top) {
-  TLabel* l = new TLabel(owner);
+  TLabel* l;
+  {
+    vcl::MadeIn here(parent);
+    l = new TLabel(owner);
+  }
   l->SetName(name);
-  l->SetParent(parent);
   l->SetLeft(left);
   l->SetTop(top);
   l->SetCaption(caption);
+  l->SetParent(parent);
   return l;
 }
 

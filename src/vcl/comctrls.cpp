@@ -146,7 +146,7 @@ void TTabSheet::ApplyGeometry() {}
 // ---- TPageControl ----------------------------------------------------------
 
 TPageControl::TPageControl(TComponent* owner) : TWinControl(owner) {
-  auto* w = new QTabWidget(vcl::ViewNursery());
+  auto* w = new QTabWidget(vcl::ViewBirthplace());
   width_ = 289;
   height_ = 193;
   AttachView(w);
@@ -806,6 +806,8 @@ void TTreeView::ApplyColor() {
 // ---- TProgressBar ----------------------------------------------------------
 
 TProgressBar::TProgressBar(TComponent* owner) : TWinControl(owner) {
+  // Made apart, whatever its parent: the trough takes the desktop's face
+  // colour below.
   auto* w = new QProgressBar(vcl::ViewNursery());
   w->setTextVisible(false);
   // A trough in the face colour: an empty bar does not look like an edit.

@@ -43,6 +43,20 @@ vcl::RoutedView::~RoutedView() { control_->widget_ = nullptr; }
 
 bool vcl::RoutedView::Route(QObject* self, QEvent* e) { return control_->RouteViewEvent(self, e); }
 
+namespace {
+
+// The widget whose palette a control is setting now (GUI thread).
+const QWidget* ownPaletteWrite = nullptr;
+
+// Sets the palette of w, which its control has made from what w shows.
+void SetOwnPalette(QWidget* w, const QPalette& pal) {
+  const QWidget* outer = std::exchange(ownPaletteWrite, w);
+  w->setPalette(pal);
+  ownPaletteWrite = outer;
+}
+
+}  // namespace
+
 bool TControl::RouteViewEvent(QObject* watched, QEvent* e) {
   if (ViewDead()) return false;
   if (e->type() == QEvent::Wheel) vcl::NoteWheel(this, static_cast<QWheelEvent*>(e));
@@ -53,7 +67,13 @@ bool TControl::RouteViewEvent(QObject* watched, QEvent* e) {
       // What the widget inherits changed: it keeps its own font and colour.
       case QEvent::FontChange: ShowFont(); break;
       case QEvent::ParentChange:
+        ShowFont();
+        ApplyColor();
+        break;
+      // Not the change the control itself just made: that one keeps all
+      // it shows.
       case QEvent::PaletteChange:
+        if (widget_ == ownPaletteWrite) break;
         ShowFont();
         ApplyColor();
         break;
@@ -89,7 +109,7 @@ void vcl::ShowColorRole(QWidget* w, int role, TColor c) {
       pal.color(QPalette::Disabled, r) == q)
     return;
   pal.setColor(r, q);
-  w->setPalette(pal);
+  SetOwnPalette(w, pal);
 }
 
 QWidget* vcl::ViewNursery() {
@@ -99,6 +119,19 @@ QWidget* vcl::ViewNursery() {
     nursery->setFont(TFont().ToQFont());
   }
   return nursery;
+}
+
+namespace {
+TWinControl* nextParent = nullptr;  // GUI thread
+}  // namespace
+
+vcl::MadeIn::MadeIn(TWinControl* parent) : previous_(nextParent) { nextParent = parent; }
+vcl::MadeIn::~MadeIn() { nextParent = previous_; }
+
+QWidget* vcl::ViewBirthplace() {
+  TWinControl* p = std::exchange(nextParent, nullptr);
+  QWidget* host = p && !p->ViewDead() ? p->ClientWidget() : nullptr;
+  return host ? host : ViewNursery();
 }
 
 // ---- TControl --------------------------------------------------------------
@@ -203,7 +236,7 @@ void TControl::SetParent(TWinControl* parent) {
 TForm* TControl::ParentForm() const {
   ModelLock l(ModelMutex());
   for (const TControl* c = this; c; c = c->parent_) {
-    if (auto* f = dynamic_cast<const TForm*>(c)) return const_cast<TForm*>(f);
+    if (c->isForm_) return static_cast<TForm*>(const_cast<TControl*>(c));
   }
   return nullptr;
 }
@@ -234,7 +267,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     ApplyGeometry();
     if (TWinControl* p = Parent(); p && p->ClientWidget() == p->Widget()) ApplyVisible();
     if (TWinControl* p = Parent()) p->ChildPlacementChanged();
-    if (!dynamic_cast<TForm*>(this)) vcl::ReadingChanged(this, vcl::ReadingChange::Moved);
+    if (!isForm_) vcl::ReadingChanged(this, vcl::ReadingChange::Moved);
     if (resized) Resized();
   });
 }
@@ -418,7 +451,7 @@ void TControl::ApplyFont() { ShowFont(); }
 // the widget's children, and a combo box builds its popup list for a font.
 // Until it has a parent a child's widget is not shown and keeps what it has.
 void TControl::ShowFont() {
-  if (!widget_ || (!widget_->parentWidget() && !dynamic_cast<TForm*>(this))) return;
+  if (!widget_ || (!widget_->parentWidget() && !isForm_)) return;
   const TFont* font = std::as_const(*this).Font();
   const QFont f = font->ToQFont();
   if (widget_->font() != f) widget_->setFont(f);
@@ -433,7 +466,7 @@ void TControl::ShowFont() {
   // Active and inactive only: a disabled control keeps the desktop's grey.
   for (const QPalette::ColorGroup group : kGroups)
     for (const QPalette::ColorRole role : kRoles) pal.setColor(group, role, c);
-  widget_->setPalette(pal);
+  SetOwnPalette(widget_, pal);
 }
 
 void TControl::ApplyCaption() {}
@@ -560,10 +593,9 @@ void TWinControl::RealignChildren() {
   std::vector<TControl*> kids;
   {
     ModelLock l(ModelMutex());
+    if (std::none_of(children_.begin(), children_.end(), [](TControl* c) { return c->align_ != alNone; })) return;
     kids = children_;
   }
-  const bool any = std::any_of(kids.begin(), kids.end(), [](TControl* c) { return c->Align() != alNone; });
-  if (!any) return;
   TRect r = ClientRect();
   auto place = [&](TAlign which) {
     for (TControl* c : kids) {

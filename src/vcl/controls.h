@@ -150,6 +150,7 @@ class TControl : public TComponent {
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   bool visible_ = true;
   bool enabled_ = true;
+  bool isForm_ = false;  // set by TForm: the parent chain asks it often
   String caption_;
   TColor color_ = clBtnFace;
   TAlign align_ = alNone;
@@ -250,3 +251,21 @@ class TWinControl : public TControl {
   std::vector<TControl*> children_;
 };
 
+namespace vcl {
+
+// While one lives, the view of the next control made is made inside parent
+// (where the maker places that control at once), so the view is not moved
+// there from the hidden nursery: a move resolves the view's font and palette
+// again, and a drop-down list builds its popup for the font. GUI thread.
+class MadeIn {
+ public:
+  explicit MadeIn(TWinControl* parent);
+  ~MadeIn();
+  MadeIn(const MadeIn&) = delete;
+  MadeIn& operator=(const MadeIn&) = delete;
+
+ private:
+  TWinControl* previous_;
+};
+
+}  // namespace vcl

@@ -469,7 +469,7 @@ void TControlScrollBar::SetVisible(bool v) {
 
 TScrollBox::TScrollBox(TComponent* owner)
     : TWinControl(owner), horz_(this, false), vert_(this, true) {
-  auto* w = new QScrollArea(vcl::ViewNursery());
+  auto* w = new QScrollArea(vcl::ViewBirthplace());
   // Tab goes to the controls in the box, not to the box.
   w->setFocusPolicy(Qt::NoFocus);
   content_ = new QWidget(w);

@@ -85,6 +85,7 @@ QAccessibleInterface* FormAccessibleFactory(const QString& className, QObject* o
 
 TForm::TForm(TComponent* owner)
     : TWinControl(owner) {
+  isForm_ = true;
   auto* w = new FormView(this);
   client_ = new QWidget(w);
   client_->setAutoFillBackground(true);

@@ -231,7 +231,7 @@ void vcl::InstallGridAccessibility() { QAccessible::installFactory(GridAccessibl
 
 TStringGrid::TStringGrid(TComponent* owner)
     : TWinControl(owner) {
-  auto* w = new GridView(this, vcl::ViewNursery());
+  auto* w = new GridView(this, vcl::ViewBirthplace());
   w->horizontalHeader()->hide();
   w->verticalHeader()->hide();
   w->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -59,6 +59,9 @@ QObject* Dispatcher();
 // default font, so a view moved into a window of that font gets no font
 // change (which makes a combo box build its popup list). GUI thread.
 QWidget* ViewNursery();
+// Where a control's view is made: inside the parent a vcl::MadeIn names
+// (once: a view made after that goes to the nursery), else the nursery.
+QWidget* ViewBirthplace();
 
 // Gives the widget colour c for role unless it already shows it (inherited
 // or its own): an own palette costs memory per widget. A widget without a

@@ -713,23 +713,34 @@ void ReadingChanged(TControl* c, ReadingChange what) {
     Mark(f, w, what);
     marked = true;
   };
+  // Marks w when `when` holds; while w stays marked (a container still being
+  // filled) marking it again would change nothing, so `when` is not asked.
+  const auto markIf = [&](TWinControl* w, bool M::*what, auto when) {
+    if (!w) return;
+    TWinControl* up = w == f ? nullptr : w->Parent();
+    if (w->readingMarksInternal.*what && (!up || up->readingMarksInternal.below)) marked = true;
+    else if (when()) mark(w, what);
+  };
   switch (what) {
     case ReadingChange::Caption:
-      // A label calls only while it names a control.
-      if (label || CaptionedOnTheRight(c)) mark(parent, &M::names);
-      // A caption of its own frees the label beside it.
-      else if ((dynamic_cast<TCheckBox*>(c) || dynamic_cast<TSpeedButton*>(c)) && LabelBesideOnTheRight(c))
-        mark(parent, &M::names);
+      markIf(parent, &M::names, [&] {
+        // A label calls only while it names a control; a caption of its own
+        // frees the label beside it.
+        return label || CaptionedOnTheRight(c) ||
+               ((dynamic_cast<TCheckBox*>(c) || dynamic_cast<TSpeedButton*>(c)) && LabelBesideOnTheRight(c));
+      });
       if (auto* group = dynamic_cast<TGroupBox*>(c)) mark(group, &M::names);
       if (IsStop(c) || dynamic_cast<TGroupBox*>(c)) mark(PageOf(c), &M::describe);
       break;
     case ReadingChange::Shown:
-      if (label ? MayName(label) : CaptionedOnTheRight(c) || (wc && BesideFieldsNamedByLabels(c)))
-        mark(parent, &M::names);
+      markIf(parent, &M::names, [&] {
+        return label ? MayName(label) : CaptionedOnTheRight(c) || (wc && BesideFieldsNamedByLabels(c));
+      });
       if (wc || IsStop(c)) mark(PageOf(c), &M::describe);
       break;
     case ReadingChange::Named:
-      if ((TakesName(c) || CaptionedOnTheRight(c)) && c->AccessibleName().empty()) mark(parent, &M::names);
+      markIf(parent, &M::names,
+             [&] { return (TakesName(c) || CaptionedOnTheRight(c)) && c->AccessibleName().empty(); });
       if (IsStop(c)) mark(PageOf(c), &M::describe);
       break;
     case ReadingChange::Described:
@@ -740,7 +751,7 @@ void ReadingChanged(TControl* c, ReadingChange what) {
       if (parent) parent->SetReadingOrderKnownInternal(false);
       // Labels and pictures take no focus; picture buttons do.
       if (wc || IsStop(c)) mark(parent, &M::chain);
-      if (label ? MayName(label) : CaptionedOnTheRight(c) || wc) mark(parent, &M::names);
+      markIf(parent, &M::names, [&] { return label ? MayName(label) : CaptionedOnTheRight(c) || wc; });
       break;
     case ReadingChange::Added:
       mark(parent, &M::chain);

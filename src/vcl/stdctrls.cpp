@@ -270,7 +270,7 @@ void TEdit::ApplyColor() {
 // ---- TMemo -----------------------------------------------------------------
 
 TMemo::TMemo(TComponent* owner) : TWinControl(owner), lines_(std::make_unique<TStrings>()) {
-  auto* w = new QPlainTextEdit(vcl::ViewNursery());
+  auto* w = new QPlainTextEdit(vcl::ViewBirthplace());
   color_ = clWindow;
   width_ = 185;
   height_ = 89;
@@ -779,7 +779,7 @@ TListBox::TListBox(TComponent* owner)
       items_(std::make_unique<TStrings>()),
       buffer_(std::make_unique<QImage>()),
       canvas_(std::make_unique<TCanvas>(buffer_.get())) {
-  auto* w = new vcl::FocusedItemView<QListWidget>(vcl::ViewNursery());
+  auto* w = new vcl::FocusedItemView<QListWidget>(vcl::ViewBirthplace());
   w->setUniformItemSizes(true);
   w->setSelectionMode(QAbstractItemView::SingleSelection);
   color_ = clWindow;
@@ -937,7 +937,11 @@ void TGroupBox::ApplyCaption() {
   if (!DeferView()) ShowCaption();
   // Its own title, where Qt would read a group inside another by the outer
   // group's title.
-  if (QWidget* w = Widget()) w->setAccessibleName(vcl::ToQ(vcl::WithoutMnemonic(Caption())));
+  // Qt tells of (and makes the accessible object for) even the same name.
+  if (QWidget* w = Widget()) {
+    const QString name = vcl::ToQ(vcl::WithoutMnemonic(Caption()));
+    if (w->accessibleName() != name) w->setAccessibleName(name);
+  }
   vcl::ReadingChanged(this, vcl::ReadingChange::Caption);
 }
 void TGroupBox::ShowCaption() {

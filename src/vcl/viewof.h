@@ -26,13 +26,13 @@ class RoutedView {
   TControl* control_;
 };
 
-// W with its events routed to the control, made inside the hidden nursery:
-// W's constructor takes the rest of the arguments, then that parent.
+// W with its events routed to the control, made where vcl::ViewBirthplace
+// says: W's constructor takes the rest of the arguments, then that parent.
 template <class W>
 class ViewOf : public W, public RoutedView {
  public:
   template <class... Args>
-  explicit ViewOf(TControl* c, Args&&... args) : W(std::forward<Args>(args)..., ViewNursery()), RoutedView(c) {}
+  explicit ViewOf(TControl* c, Args&&... args) : W(std::forward<Args>(args)..., ViewBirthplace()), RoutedView(c) {}
 
  protected:
   bool event(QEvent* e) override { return Route(this, e) || W::event(e); }

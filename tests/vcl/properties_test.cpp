@@ -3,6 +3,7 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWidget>
 
 #include <memory>
 #include <string>
@@ -117,6 +118,68 @@ TEST(Colors, OwnColourStaysWhenTheParentChangesItsColour) {
     vcl::ProcessEventsFor(10);
     EXPECT_EQ(vcl::Grab(panel)->Canvas()->Pixels(5, 5), clRed);
     EXPECT_EQ(vcl::Grab(box)->Canvas()->Pixels(50, 40), ColorToRGB(c.own));
+  }
+}
+
+// A control whose view is made in its parent (vcl::MadeIn) looks as one made
+// apart and moved there: the font, text colour and colours it keeps against
+// what the parent gives, and every pixel.
+TEST(Placing, AViewMadeInItsParentShowsWhatAMovedOneShows) {
+  struct Case {
+    const char* name;
+    std::function<TControl*(TForm*)> make;
+  };
+  const Case cases[] = {
+      {"Label", [](TForm* f) { auto* l = new TLabel(f); l->SetCaption("Уставка"); return l; }},
+      {"Edit", [](TForm* f) { auto* e = new TEdit(f); e->SetText("12,5"); return e; }},
+      {"ComboBox", [](TForm* f) { auto* c = new TComboBox(f); c->Items()->Add("Вкл"); c->SetItemIndex(0); return c; }},
+      {"CheckBox", [](TForm* f) { auto* c = new TCheckBox(f); c->SetCaption("DI3"); return c; }},
+      {"Button", [](TForm* f) { auto* b = new TButton(f); b->SetCaption("Записать"); return b; }},
+      {"ListBox", [](TForm* f) { auto* l = new TListBox(f); l->Items()->Add("МТЗ"); return l; }},
+      {"Memo", [](TForm* f) { return new TMemo(f); }},
+      {"SpinButton", [](TForm* f) { return new TCSpinButton(f); }},
+      {"Panel", [](TForm* f) { return new TPanel(f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 340);
+    // Takes the focus, so that neither control shows it.
+    auto* anchor = new TButton(&form);
+    anchor->SetParent(&form);
+    anchor->SetBounds(0, 0, 60, 25);
+    // A bold group with its own text colour: what a child inherits differs
+    // from what it keeps.
+    auto* group = new TGroupBox(&form);
+    group->SetParent(&form);
+    group->SetBounds(0, 30, 400, 300);
+    group->SetCaption("Защиты");
+    group->Font()->SetStyle(TFontStyles() << fsBold);
+    group->Font()->SetColor(clBlue);
+    TControl* moved = c.make(&form);
+    moved->SetParent(group);
+    moved->SetBounds(10, 20, 110, 40);
+    TControl* made;
+    {
+      vcl::MadeIn here(group);
+      made = c.make(&form);
+    }
+    made->SetParent(group);
+    made->SetBounds(150, 20, 110, 40);
+    ASSERT_EQ(made->Widget()->parentWidget(), group->ClientWidget());
+    form.Show();
+    anchor->SetFocus();
+    vcl::ProcessEventsFor(10);
+    EXPECT_EQ(made->Widget()->font(), moved->Widget()->font());
+    EXPECT_EQ(made->Widget()->palette(), moved->Widget()->palette());
+    EXPECT_EQ(made->BoundsRect().Width(), moved->BoundsRect().Width());
+    const auto a = vcl::Grab(made), b = vcl::Grab(moved);
+    ASSERT_EQ(a->Width(), b->Width());
+    ASSERT_EQ(a->Height(), b->Height());
+    int differing = 0;
+    for (int y = 0; y < a->Height(); ++y)
+      for (int x = 0; x < a->Width(); ++x) differing += a->Canvas()->Pixels(x, y) != b->Canvas()->Pixels(x, y);
+    EXPECT_EQ(differing, 0);
   }
 }
 
