@@ -200,10 +200,12 @@ void TPaintBox::DropPixels() {
 
 bool TPaintBox::TakeWholePicture(const QImage& src) {
   ModelLock l(ModelMutex());
-  if (src.format() != QImage::Format_ARGB32 || &src == buffer_.get()) return false;
+  if (&src == buffer_.get()) return false;
+  // The buffer, or the one the last fill would make.
   if (made_.load(std::memory_order_relaxed)) {
-    if (buffer_->format() != src.format() || buffer_->size() != src.size()) return false;
-  } else if (fills_.empty() || QSize(fills_.back().w, fills_.back().h) != src.size()) {
+    if (!vcl::CoversWhole(src, buffer_->width(), buffer_->height(), buffer_->format())) return false;
+  } else if (fills_.empty() ||
+             !vcl::CoversWhole(src, fills_.back().w, fills_.back().h, QImage::Format_ARGB32)) {
     return false;
   }
   *buffer_ = src;

@@ -340,6 +340,11 @@ static void DrawBitmap(QPainter& p, const QRect& dest, const TBitmap* bmp) {
   p.drawImage(dest, vcl::WithoutColor(src, vcl::ToQRgb(bmp->TransparentColor())));
 }
 
+bool vcl::CoversWhole(const QImage& src, int width, int height, int format) {
+  return src.format() == QImage::Format_ARGB32 && src.format() == format && src.width() == width &&
+         src.height() == height;
+}
+
 void TCanvas::Draw(int x, int y, const TBitmap* bmp) {
   if (!bmp || bmp->Empty()) return;
   // An opaque picture that covers the whole image at its own size replaces
@@ -351,8 +356,7 @@ void TCanvas::Draw(int x, int y, const TBitmap* bmp) {
   }
   if (QImage* target = Ready(); target && x == 0 && y == 0 && !bmp->Transparent()) {
     const QImage& src = bmp->Image();
-    if (src.size() == target->size() && src.format() == target->format() &&
-        src.format() == QImage::Format_ARGB32 && &src != target) {
+    if (&src != target && vcl::CoversWhole(src, target->width(), target->height(), target->format())) {
       *target = src;
       Drawn();
       return;

@@ -72,6 +72,9 @@ void ShowColorRole(QWidget* w, int role, TColor c);
 // A 32-bit copy of img with the pixels of colour key (alpha ignored) made
 // fully transparent: how a bitmap's transparent colour is left out.
 QImage WithoutColor(const QImage& img, unsigned key);
+// True when src, drawn opaque at (0, 0) on an image of this size and format,
+// covers it whole at its own size: the image may share src's pixels instead.
+bool CoversWhole(const QImage& src, int width, int height, int format);
 
 // A file name (1251) as the OS wants it.
 inline QString ToQPath(const String& s) { return ToQ(s); }
