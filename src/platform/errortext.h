@@ -37,6 +37,7 @@ enum class Reason {
   PortBusy,
   PortNotMapped,
   // The workbook library.
+  WorkbookLibraryMissing,
   WorkbookNotCreated,
   WorkbookFileNotCreated,
   TempFileNotCreated,
