@@ -83,10 +83,6 @@ class TMeasurePage : public TMainPage {
   String FormatVectorText(int a, int b, const String& unit, double factor, int multiplier);
   // Clears the box and adds the eight phasor colours, selecting index.
   static void FillColorBox(TColorBox* box, int index);
-  // FR5 characteristic pictures: the bitmap takes the picture and the
-  // operate current of the active setting group is printed into it.
-  void FR5_DTDiagrDraw(TBitmap* bitmap);
-  void FR5_DoDiagrDraw(TBitmap* bitmap);
   // The colour dialog of phase A, B or C; scale bar change.
   void FR5_IASettingClick(TObject* Sender);
   void Button1Click(TObject* Sender);

@@ -3,7 +3,9 @@
 // VectorDiagramBitmap, the colour boxes and the value labels.
 #include <cmath>
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "app/pagehost.h"
 #include "app/pictures.h"
@@ -212,6 +214,19 @@ void DrawCharacteristic(TBitmap* bitmap, const CharacteristicPicture& p) {
   TakePicture(bitmap, p.picture);
   if (p.limitShown) PrintValue(bitmap, 140, 200, p.limit);
   PrintValue(bitmap, 190, 40, p.value);
+}
+
+// The size of a program picture, drawn once to learn it.
+TPoint PictureSize(const char* name) {
+  static std::map<std::string, TPoint> sizes;
+  auto it = sizes.find(name);
+  if (it == sizes.end()) {
+    RegisterProgramPictures();
+    TBitmap picture;
+    picture.LoadFromResourceName(name);
+    it = sizes.emplace(name, Point(picture.Width(), picture.Height())).first;
+  }
+  return it->second;
 }
 
 }  // namespace
@@ -522,27 +537,29 @@ void TMeasurePage::DrawVectorDiagrams() {
                FR5ScrollBarBDat, FR5ScrollBarI0Dat, FR5ScrollBarB0Dat, FR5ScrollBarIDat_L,
                FR5ScrollBarI0Dat_L})
         c->SetVisible(false);
-      // The characteristics are smaller than the boxes: nothing of the
-      // phasor pictures stays around them, nor is a pending one drawn.
-      const auto clearBox = [](TPaintBox* box) {
-        box->Canvas()->Brush()->SetStyle(bsSolid);
-        box->Canvas()->Brush()->SetColor(clBtnFace);
-        box->Canvas()->FillRect(TRect{0, 0, box->Width(), box->Height()});
+      // Drawn when first seen or read, as the phasor pictures: the
+      // characteristics of this refresh, smaller than the boxes, with
+      // nothing of the phasor pictures around them.
+      const auto reg = [this](unsigned n) { return PhasorReg(n); };
+      const Fr5CharacteristicInputs in = ReadFr5Characteristic(reg);
+      const auto drawCharacteristic = [](TPaintBox* box, const CharacteristicPicture& p) {
+        box->SetPictureMaker([box, p] {
+          TBitmap picture;
+          DrawCharacteristic(&picture, p);
+          TCanvas* c = box->Canvas();
+          c->Brush()->SetStyle(bsSolid);
+          c->Brush()->SetColor(clBtnFace);
+          c->FillRect(TRect{0, 0, box->Width(), box->Height()});
+          c->Draw(0, 0, &picture);
+        });
       };
-      const auto copyTo = [&](TPaintBox* box) { box->Canvas()->Draw(0, 0, bitmap); };
-      FR5_DTDiagrPic->DropPixels();
-      FR5_DoDiagrPic->DropPixels();
-      FR5_DTDiagrDraw(bitmap);
-      clearBox(FR5_DTDiagrPic);
-      copyTo(FR5_DTDiagrPic);
-      FR5_DoDiagrDraw(bitmap);
-      clearBox(FR5_DoDiagrPic);
-      copyTo(FR5_DoDiagrPic);
-      // The boxes hold the pictures now: the bitmap keeps its size, not its
-      // pixels, until the next drawing.
-      const int w = bitmap->Width(), h = bitmap->Height();
+      const CharacteristicPicture zero = CutoffCharacteristic(in);
+      drawCharacteristic(FR5_DTDiagrPic, DifferentialCharacteristic(in));
+      drawCharacteristic(FR5_DoDiagrPic, zero);
+      // The bitmap the size of the last picture, without its pixels.
+      const TPoint size = PictureSize(zero.picture);
       bitmap->SetSize(0, 0);
-      bitmap->SetSize(w, h);
+      bitmap->SetSize(size.x, size.y);
     }
     return;
   }
@@ -562,18 +579,6 @@ void TMeasurePage::DrawVectorDiagrams() {
   DrawZeroSeqVectors(zero);
   drawPhasors(FR5_DTDiagrPic, std::move(phases));
   drawPhasors(FR5_DoDiagrPic, std::move(zero));
-}
-
-// ---- FR5 characteristic pictures -------------------------------------------
-
-void TMeasurePage::FR5_DTDiagrDraw(TBitmap* bitmap) {
-  const auto reg = [this](unsigned n) { return PhasorReg(n); };
-  DrawCharacteristic(bitmap, DifferentialCharacteristic(ReadFr5Characteristic(reg)));
-}
-
-void TMeasurePage::FR5_DoDiagrDraw(TBitmap* bitmap) {
-  const auto reg = [this](unsigned n) { return PhasorReg(n); };
-  DrawCharacteristic(bitmap, CutoffCharacteristic(ReadFr5Characteristic(reg)));
 }
 
 // ---- Colour dialog and scale bars -------------------------------------------

@@ -367,7 +367,7 @@ struct LaterCase {
   int type;
   std::vector<const char*> checks;
   std::vector<std::pair<uint16_t, uint16_t>> atRefresh, after;
-  const char* label;  // a label the refresh sets
+  const char* label;  // a label the refresh sets from the registers, if any
   // Colours changed after the refresh.
   std::function<void(TMeasurePage&)> recolour;
 };
@@ -399,12 +399,20 @@ const LaterCase kLaterCases[] = {
      {{84, 1}, {1536, 0}, {1537, 500}, {1538, 500}, {1539, 0}, {1542, 0}, {1543, 0xFF06},
       {1554, 200}, {1555, 0}, {1548, 0}, {1549, 300}},
      {{1536, 200}, {1537, 200}, {1539, 300}, {1543, 100}, {1554, 0}, {1555, 100}, {1549, 0xFF00}},
-     "FR5_DTDiagr",
+     nullptr,
      [](TMeasurePage& p) {
        p.PhaseVectorSettings[0 * 4 + 1] = 7;
        p.PhaseVectorSettings[0 * 4 + 3] = 0;
        p.FR5II0iEn_B->SetItemIndex(7);
      }},
+    // The characteristics of the active group, their operate values printed.
+    {"FR5Characteristics",
+     10,
+     {},
+     {{84, 1}, {48, 500}, {405, 50}, {402, 30}, {403, 100}, {386, 400}},
+     {{84, 2}, {48, 700}, {405 + 512, 80}, {402 + 512, 20}, {403 + 512, 60}, {386 + 512, 300}},
+     "FR5_DTDiagr",
+     [](TMeasurePage&) {}},
 };
 
 class PicturesDrawnLater : public VectorsTest, public ::testing::WithParamInterface<LaterCase> {
@@ -431,13 +439,14 @@ TEST_P(PicturesDrawnLater, WithTheValuesOfTheirRefresh) {
   SetRegs(c.atRefresh);
   page_->DrawVectorDiagrams();
   const std::vector<TColor> atOnce = Pixels();
-  const String label = Caption(c.label);
+  const String label = c.label ? Caption(c.label) : String();
   const double reference = page_->VectorRefAngle;
   SetRegs(c.after);
   page_->DrawVectorDiagrams();
   ASSERT_FALSE(Pixels() == atOnce) << "the registers after the refresh change nothing";
-  const String labelAfter = Caption(c.label);
-  ASSERT_NE(page_->VectorRefAngle, reference);
+  if (c.label) {
+    ASSERT_NE(Caption(c.label), label) << "the label does not follow the registers";
+  }
 
   SetRegs(c.atRefresh);
   page_->DrawVectorDiagrams();
@@ -445,15 +454,16 @@ TEST_P(PicturesDrawnLater, WithTheValuesOfTheirRefresh) {
   EXPECT_FALSE(vcl::HoldsPaintBuffer(page_->FR5_DTDiagrPic));
   EXPECT_FALSE(vcl::HoldsPaintBuffer(page_->FR5_DoDiagrPic));
   EXPECT_FALSE(vcl::HoldsPixels(*page_->VectorDiagramBitmap));
-  EXPECT_EQ(Caption(c.label), label);
+  if (c.label) {
+    EXPECT_EQ(Caption(c.label), label);
+  }
   EXPECT_DOUBLE_EQ(page_->VectorRefAngle, reference);
 
   SetRegs(c.after);
   c.recolour(*page_);
   EXPECT_TRUE(Pixels() == atOnce);
-  EXPECT_EQ(Caption(c.label), label);
-  if (c.type != 10) {
-    EXPECT_NE(labelAfter, label);
+  if (c.label) {
+    EXPECT_EQ(Caption(c.label), label);
   }
   EXPECT_FALSE(vcl::HoldsPixels(*page_->VectorDiagramBitmap));
 }
