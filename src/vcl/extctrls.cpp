@@ -88,21 +88,24 @@ namespace {
 class PaintBoxView : public QWidget {
  public:
   PaintBoxView(TPaintBox* b, QWidget* parent) : QWidget(parent), b_(b) {}
-  // True while OnPaint runs inside this paint event: what it draws is shown
-  // by this very event, so it must not ask for another one.
+  // True while OnPaint or a pending maker runs inside this paint event: what
+  // it draws is shown by this very event, so it must not ask for another one.
   bool painting = false;
   void paintEvent(QPaintEvent*) override {
     if (b_->ViewDead()) return;
     const bool byOnPaint = bool(b_->OnPaint);
+    painting = true;
     if (byOnPaint) {
       b_->PrepareBufferInternal();
-      painting = true;
       vcl::Fire(b_->OnPaint, b_);
       if (b_->ViewDead()) return;
-      painting = false;
     }
+    // A pending picture is drawn here, and shown by this very event.
+    QImage* img = b_->BackBufferInternal();
+    if (b_->ViewDead()) return;
+    painting = false;
     QPainter p(this);
-    if (QImage* img = b_->BackBufferInternal(); img && !img->isNull()) {
+    if (img && !img->isNull()) {
       p.drawImage(0, 0, *img);
       b_->ShownInternal(byOnPaint);
     }
@@ -170,6 +173,7 @@ void TPaintBox::Resized() {
 }
 
 void TPaintBox::MakeBuffer() {
+  RunMaker();
   if (made_.load(std::memory_order_acquire)) return;
   ModelLock l(ModelMutex());
   if (made_.load(std::memory_order_relaxed)) return;
@@ -191,11 +195,84 @@ void TPaintBox::MakeBuffer() {
 void TPaintBox::DropPixels() {
   const int w = std::max(1, Width()), h = std::max(1, Height());
   ModelLock l(ModelMutex());
+  // A pending picture is replaced as well.
+  maker_ = nullptr;
+  UpdateMakerPending();
   if (!made_.load(std::memory_order_relaxed)) return;
   const TWinControl* p = Parent();
   fills_ = {Fill{w, h, vcl::ToQRgb(p ? p->Color() : clBtnFace)}};
   *buffer_ = QImage();
   made_.store(false, std::memory_order_release);
+}
+
+void TPaintBox::SetPictureMaker(std::function<void()> make) {
+  {
+    ModelLock l(ModelMutex());
+    DropPixels();
+    maker_ = std::move(make);
+    UpdateMakerPending();
+  }
+  // Painted when seen: a hidden view is not painted until it is shown.
+  shownKnown_ = false;
+  Invalidate();
+}
+
+void TPaintBox::UpdateMakerPending() {
+  makerPending_.store(maker_ || making_, std::memory_order_release);
+}
+
+namespace {
+
+// What a maker may change on the canvas a caller set up.
+struct CanvasState {
+  explicit CanvasState(TCanvas* c)
+      : penColor(c->Pen()->Color()),
+        penWidth(c->Pen()->Width()),
+        penStyle(c->Pen()->Style()),
+        brushColor(c->Brush()->Color()),
+        brushStyle(c->Brush()->Style()),
+        penPos(c->PenPos()) {
+    font.Assign(c->Font());
+  }
+  void Restore(TCanvas* c) const {
+    c->Pen()->SetColor(penColor);
+    c->Pen()->SetWidth(penWidth);
+    c->Pen()->SetStyle(penStyle);
+    c->Brush()->SetColor(brushColor);
+    c->Brush()->SetStyle(brushStyle);
+    c->Font()->Assign(&font);
+    c->MoveTo(penPos.x, penPos.y);
+  }
+  TColor penColor;
+  int penWidth;
+  TPenStyle penStyle;
+  TColor brushColor;
+  TBrushStyle brushStyle;
+  TPoint penPos;
+  TFont font;
+};
+
+}  // namespace
+
+void TPaintBox::RunMaker() {
+  if (!makerPending_.load(std::memory_order_acquire)) return;
+  ModelLock l(ModelMutex());
+  if (!maker_) return;
+  const std::function<void()> make = std::move(maker_);
+  maker_ = nullptr;
+  making_ = true;
+  UpdateMakerPending();
+  const CanvasState state(canvas_.get());
+  struct Done {
+    TPaintBox* b;
+    const CanvasState& state;
+    ~Done() {
+      state.Restore(b->canvas_.get());
+      b->making_ = false;
+      b->UpdateMakerPending();
+    }
+  } done{this, state};
+  make();
 }
 
 bool TPaintBox::TakeWholePicture(const QImage& src) {
@@ -211,6 +288,8 @@ bool TPaintBox::TakeWholePicture(const QImage& src) {
   *buffer_ = src;
   fills_ = {};
   made_.store(true, std::memory_order_release);
+  maker_ = nullptr;  // a pending picture is covered whole
+  UpdateMakerPending();
   return true;
 }
 
@@ -233,7 +312,8 @@ void TPaintBox::UpdateIfChanged() {
   if (ViewDead() || !Widget()) return;
   // OnPaint draws the picture anew at every paint: what was drawn outside it
   // is shown by that paint alone.
-  if (OnPaint) {
+  if (OnPaint || makerPending_.load(std::memory_order_acquire)) {
+    // A pending picture is drawn by that paint, not here.
     Widget()->update();
     return;
   }

@@ -2,6 +2,7 @@
 // Panel, paint box, image, timer, splitter, colour box, scroll box, speed
 // button and spin button.
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "vcl/controls.h"
@@ -41,6 +42,13 @@ class TPaintBox : public TGraphicControl {
   // new one are not held at once. Until then the box holds its parent's
   // colour. GUI thread, with no paint between this and that Draw.
   void DropPixels();
+  // The next picture, drawn by make through this box's Canvas() when it is
+  // first needed: when the box paints, when the canvas is drawn on or read,
+  // when the buffer is asked for. Until then the box holds no pixels (they
+  // go now, as with DropPixels) and shows its parent's colour; a newer maker
+  // replaces one not run yet. It runs once, under the model lock, and
+  // leaves the canvas's pen, brush, font and pen position as it found them.
+  void SetPictureMaker(std::function<void()> make);
 
   // vcl internal.
   QImage* BackBufferInternal();
@@ -55,6 +63,9 @@ class TPaintBox : public TGraphicControl {
  private:
   friend struct vcl::hooks::Access;
   void MakeBuffer();
+  // Runs a pending maker; other threads wait on the lock until it is done.
+  void RunMaker();
+  void UpdateMakerPending();
   // Canvas()->Draw's whole picture, taken without making the buffer first;
   // false when it does not cover the box.
   bool TakeWholePicture(const QImage& src);
@@ -74,6 +85,11 @@ class TPaintBox : public TGraphicControl {
   };
   std::vector<Fill> fills_;
   std::atomic<bool> made_{false};
+  // The maker of the next picture; makerPending_: one is kept or runs. Both
+  // change under the model lock.
+  std::function<void()> maker_;
+  bool making_ = false;
+  std::atomic<bool> makerPending_{false};
   std::unique_ptr<QImage> buffer_;
   std::unique_ptr<TCanvas> canvas_;
 };

@@ -94,6 +94,7 @@ class TCanvas : public TObject {
   TFont* Font() { return &font_; }
 
   void MoveTo(int x, int y);
+  TPoint PenPos() const { return penPos_; }
   void LineTo(int x, int y);
   // Shapes take the bounding box (x2, y2 exclusive); outline with the pen,
   // inside with the brush.

@@ -594,6 +594,121 @@ TEST(LazyPaintBox, PaintedWhileDroppedItShowsItsParentsColour) {
   EXPECT_EQ(s.box->Canvas()->Pixels(10, 10), clAqua);
 }
 
+// A box given the maker of its next picture holds no pixels and draws
+// nothing until the picture is needed; then the maker runs once, the newest
+// one only, and the box holds and shows what drawing at once would have
+// given, the canvas left as the caller set it.
+struct MakerScene {
+  TForm form{nullptr};
+  TPageControl* pages;
+  TPaintBox* seen;   // on the page shown first
+  TPaintBox* lazy;   // on the hidden page: gets the maker
+  TPaintBox* eager;  // beside it: drawn at once
+  MakerScene() {
+    form.SetBounds(0, 0, 300, 200);
+    pages = new TPageControl(&form);
+    pages->SetParent(&form);
+    pages->SetBounds(0, 0, 300, 200);
+    TTabSheet* sheets[2];
+    for (TTabSheet*& sheet : sheets) {
+      sheet = new TTabSheet(&form);
+      sheet->SetPageControl(pages);
+      sheet->SetColor(clAqua);
+    }
+    seen = Box(sheets[0], 0);
+    lazy = Box(sheets[1], 0);
+    eager = Box(sheets[1], 100);
+    vcl::SetActivePageIndex(pages, 0);
+  }
+  TPaintBox* Box(TTabSheet* sheet, int left) {
+    auto* b = new TPaintBox(&form);
+    b->SetParent(sheet);
+    b->SetBounds(left, 0, 40, 30);
+    return b;
+  }
+};
+
+// Leaves the canvas with a pen and brush of its own.
+void Figure(TPaintBox* b) {
+  TCanvas* c = b->Canvas();
+  c->Brush()->SetColor(clRed);
+  c->FillRect(Rect(5, 5, 15, 15));
+  c->Pen()->SetColor(clBlue);
+  c->Pen()->SetWidth(3);
+  c->MoveTo(0, 0);
+  c->LineTo(30, 20);
+}
+
+TEST(LazyPaintBox, MakerRunsOnceWhenItsPictureIsFirstNeeded) {
+  struct Case {
+    const char* name;
+    // Needs the picture; draws on the box the same way on both boxes, if at all.
+    std::function<void(MakerScene&, TPaintBox*)> need;
+  };
+  const auto line = [](MakerScene&, TPaintBox* b) { b->Canvas()->LineTo(39, 29); };
+  const Case cases[] = {
+      {"PixelRead", [](MakerScene&, TPaintBox* b) { b->Canvas()->Pixels(0, 0); }},
+      {"DrawnOn", line},
+      {"BufferAsked", [](MakerScene&, TPaintBox* b) { b->BackBufferInternal(); }},
+      {"PageShown",
+       [](MakerScene& s, TPaintBox* b) {
+         if (b != s.lazy) return;
+         vcl::SetActivePageIndex(s.pages, 1);
+         vcl::RunUntil([&] { return vcl::HoldsPaintBuffer(b); }, 20000);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakerScene s;
+    // The caller's pen before the maker: a line drawn after it is lime.
+    for (TPaintBox* b : {s.lazy, s.eager}) {
+      RedSquare(b);
+      b->Canvas()->Pen()->SetColor(clLime);
+      b->Canvas()->MoveTo(0, 29);
+    }
+    int older = 0, runs = 0;
+    s.lazy->SetPictureMaker([&] { ++older; });
+    s.lazy->SetPictureMaker([&] {
+      ++runs;
+      Figure(s.lazy);
+    });
+    EXPECT_FALSE(vcl::HoldsPaintBuffer(s.lazy));
+    s.eager->DropPixels();
+    Figure(s.eager);
+    s.eager->Canvas()->Pen()->SetColor(clLime);
+    s.eager->Canvas()->Pen()->SetWidth(1);
+    s.eager->Canvas()->Brush()->SetColor(clRed);
+    s.eager->Canvas()->MoveTo(0, 29);
+
+    // Shown and painted, a box with a pending maker on the visible page
+    // draws it; the one on the hidden page does not.
+    s.form.Show();
+    ASSERT_TRUE(vcl::RunUntil([&] { return vcl::HoldsPaintBuffer(s.seen); }, 20000));
+    int seenRuns = 0;
+    s.seen->SetPictureMaker([&] { ++seenRuns; });
+    ASSERT_TRUE(vcl::RunUntil([&] { return seenRuns == 1; }, 20000));
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(vcl::HoldsPaintBuffer(s.lazy));
+
+    c.need(s, s.lazy);
+    c.need(s, s.eager);
+    EXPECT_EQ(runs, 1);
+    c.need(s, s.lazy);
+    s.lazy->Canvas()->Pixels(1, 1);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(older, 0);
+    EXPECT_EQ(s.lazy->Canvas()->Pen()->Color(), clLime);
+    EXPECT_EQ(s.lazy->Canvas()->Brush()->Color(), clRed);
+
+    line(s, s.lazy);
+    line(s, s.eager);
+    EXPECT_EQ(s.lazy->Canvas()->Pixels(20, 29), clLime);
+    EXPECT_TRUE(BoxPixels(s.lazy) == BoxPixels(s.eager));
+    vcl::SetActivePageIndex(s.pages, 1);
+    EXPECT_TRUE(ShownPixels(s.lazy) == ShownPixels(s.eager));
+  }
+}
+
 TEST(ListBox, OwnerDrawnRowsComeFromOnDrawItem) {
   TForm form(nullptr);
   auto* lb = new TListBox(&form);

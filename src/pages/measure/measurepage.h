@@ -83,10 +83,6 @@ class TMeasurePage : public TMainPage {
   String FormatVectorText(int a, int b, const String& unit, double factor, int multiplier);
   // Clears the box and adds the eight phasor colours, selecting index.
   static void FillColorBox(TColorBox* box, int index);
-  // FR5 characteristic pictures: the bitmap takes the picture and the
-  // operate current of the active setting group is printed into it.
-  void FR5_DTDiagrDraw(TBitmap* bitmap);
-  void FR5_DoDiagrDraw(TBitmap* bitmap);
   // The colour dialog of phase A, B or C; scale bar change.
   void FR5_IASettingClick(TObject* Sender);
   void Button1Click(TObject* Sender);
@@ -250,16 +246,19 @@ class TMeasurePage : public TMainPage {
   void StartControls();
   void CreateVectorControls();
   // Picture routines of the phasor diagrams (vectors.cpp).
-  // Each reads and sets VectorRefAngle and VectorRefValid.
-  void DrawPhaseVectors(TBitmap* bitmap);
-  void DrawZeroSeqVectors(TBitmap* bitmap);
-  void DrawFR5CurrentVectors(TBitmap* bitmap);
-  void DrawFR5ZeroSeqVectors(TBitmap* bitmap);
+  // Each reads and sets VectorRefAngle and VectorRefValid at once and adds
+  // its arrows, with the values of the moment, to the strokes of a picture
+  // drawn later.
+  using PhasorStrokes = std::vector<std::function<void(TBitmap*)>>;
+  void DrawPhaseVectors(PhasorStrokes& strokes);
+  void DrawZeroSeqVectors(PhasorStrokes& strokes);
+  void DrawFR5CurrentVectors(PhasorStrokes& strokes);
+  void DrawFR5ZeroSeqVectors(PhasorStrokes& strokes);
   // One MN5/M57 phasor: gate, reference, arrow, value label.
-  void DrawMN5Row(TBitmap* bitmap, int row, int64_t a, int64_t b);
+  void DrawMN5Row(PhasorStrokes& strokes, int row, int64_t a, int64_t b);
   // One FR5 zero-sequence phasor: gate, reference, arrow.
-  void DrawFR5ZeroSeqRow(TBitmap* bitmap, TCheckBox* on, TColorBox* colour, TScrollBar* bar,
-                         int scaleTop, uint16_t reg);
+  void DrawFR5ZeroSeqRow(PhasorStrokes& strokes, TCheckBox* on, TColorBox* colour,
+                         TScrollBar* bar, int scaleTop, uint16_t reg);
   // Passes the gate (checked, magnitude above 10) and sets the reference
   // when none is set yet in this redraw.
   bool PhasorGate(TCheckBox* on, int64_t a, int64_t b);

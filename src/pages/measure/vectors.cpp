@@ -3,7 +3,9 @@
 // VectorDiagramBitmap, the colour boxes and the value labels.
 #include <cmath>
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "app/pagehost.h"
 #include "app/pictures.h"
@@ -214,6 +216,19 @@ void DrawCharacteristic(TBitmap* bitmap, const CharacteristicPicture& p) {
   PrintValue(bitmap, 190, 40, p.value);
 }
 
+// The size of a program picture, drawn once to learn it.
+TPoint PictureSize(const char* name) {
+  static std::map<std::string, TPoint> sizes;
+  auto it = sizes.find(name);
+  if (it == sizes.end()) {
+    RegisterProgramPictures();
+    TBitmap picture;
+    picture.LoadFromResourceName(name);
+    it = sizes.emplace(name, Point(picture.Width(), picture.Height())).first;
+  }
+  return it->second;
+}
+
 }  // namespace
 
 // ---- Controls -------------------------------------------------------------
@@ -353,7 +368,7 @@ bool TMeasurePage::PhasorGate(TCheckBox* on, int64_t a, int64_t b) {
   return true;
 }
 
-void TMeasurePage::DrawMN5Row(TBitmap* bitmap, int row, int64_t a, int64_t b) {
+void TMeasurePage::DrawMN5Row(PhasorStrokes& strokes, int row, int64_t a, int64_t b) {
   const MN5Row& r = kMN5Rows[row];
   if (!PhasorGate(MN5VectorEn[row], a, b)) return;
   const TScrollBar* bar = r.bar == Bar::I    ? FR5ScrollBarI
@@ -361,16 +376,18 @@ void TMeasurePage::DrawMN5Row(TBitmap* bitmap, int row, int64_t a, int64_t b) {
                           : r.bar == Bar::I0 ? FR5ScrollBarI0
                                              : FR5ScrollBarB0;
   const int top = r.bar == Bar::I || r.bar == Bar::I0 ? 155 : 205;
-  DrawValueVector(bitmap, a, b, ScaleOf(bar, top), MN5VectorColor[row]->Selected(),
-                  VectorRefAngle);
+  strokes.push_back([a, b, scale = ScaleOf(bar, top), colour = MN5VectorColor[row]->Selected(),
+                     angle = VectorRefAngle](TBitmap* bitmap) {
+    DrawValueVector(bitmap, a, b, scale, colour, angle);
+  });
   MN5VectorData[row]->SetCaption(VectorText(a, b, r.unit, 0.01, 1, VectorRefAngle));
 }
 
-void TMeasurePage::DrawPhaseVectors(TBitmap* bitmap) {
+void TMeasurePage::DrawPhaseVectors(PhasorStrokes& strokes) {
   const auto s = [this](unsigned reg) -> int64_t { return static_cast<int16_t>(PhasorReg(reg)); };
   for (int row : {kIA, kIB, kIC}) {
     const unsigned n = 1536 + 2 * row;
-    DrawMN5Row(bitmap, row, s(n), s(n + 1));
+    DrawMN5Row(strokes, row, s(n), s(n + 1));
   }
   if (PhasorReg(84) != 0) {
     if (Host.TerminalType() == 8) {
@@ -382,13 +399,13 @@ void TMeasurePage::DrawPhaseVectors(TBitmap* bitmap) {
     }
     for (int row : {kUA, kUB, kUC}) {
       const unsigned n = 1546 + 2 * (row - kUA);
-      DrawMN5Row(bitmap, row, s(n), s(n + 1));
+      DrawMN5Row(strokes, row, s(n), s(n + 1));
     }
     // Line voltages as differences of the phase voltages: UA - UB, UB - UC, UC - UA.
     for (int row : {kUAB, kUBC, kUCA}) {
       const int i = row - kUAB;
       const unsigned n = 1546 + 2 * i, m = 1546 + 2 * ((i + 1) % 3);
-      DrawMN5Row(bitmap, row, s(n) - s(m), s(n + 1) - s(m + 1));
+      DrawMN5Row(strokes, row, s(n) - s(m), s(n + 1) - s(m + 1));
     }
   } else {
     for (int row : {kUA, kUB, kUC}) {
@@ -398,19 +415,19 @@ void TMeasurePage::DrawPhaseVectors(TBitmap* bitmap) {
     }
     for (int row : {kUAB, kUBC, kUCA}) {
       const unsigned n = 1546 + 2 * (row - kUAB);
-      DrawMN5Row(bitmap, row, s(n), s(n + 1));
+      DrawMN5Row(strokes, row, s(n), s(n + 1));
     }
   }
 }
 
-void TMeasurePage::DrawZeroSeqVectors(TBitmap* bitmap) {
+void TMeasurePage::DrawZeroSeqVectors(PhasorStrokes& strokes) {
   const auto s = [this](unsigned reg) -> int64_t { return static_cast<int16_t>(PhasorReg(reg)); };
-  DrawMN5Row(bitmap, kU0, s(1552), s(1553));
-  DrawMN5Row(bitmap, kI0i, s(1542), s(1543));
-  DrawMN5Row(bitmap, kI0r, s(1544), s(1545));
+  DrawMN5Row(strokes, kU0, s(1552), s(1553));
+  DrawMN5Row(strokes, kI0i, s(1542), s(1543));
+  DrawMN5Row(strokes, kI0r, s(1544), s(1545));
 }
 
-void TMeasurePage::DrawFR5CurrentVectors(TBitmap* bitmap) {
+void TMeasurePage::DrawFR5CurrentVectors(PhasorStrokes& strokes) {
   const auto s = [this](unsigned reg) -> int64_t { return static_cast<int16_t>(PhasorReg(reg)); };
   VectorRefValid = 0;
   TCheckBox* const phases[3] = {FR5IAEn_c, FR5IBEn_c, FR5ICEn_c};
@@ -420,23 +437,29 @@ void TMeasurePage::DrawFR5CurrentVectors(TBitmap* bitmap) {
     if (!PhasorGate(phases[phase], p.hv[0], p.hv[1])) continue;
     const int* settings = &PhaseVectorSettings[phase * 4];
     const double scale = ScaleOf(FR5ScrollBarI, 155) * 100 * 0.00625;
-    DrawFR5VectorTriple(bitmap, p, scale, settings[3] != 0, VectorColor(settings[2]),
-                        VectorColor(settings[0]), VectorColor(settings[1]), VectorRefAngle);
+    strokes.push_back([p, scale, showDiff = settings[3] != 0, diff = VectorColor(settings[2]),
+                       lv = VectorColor(settings[0]), hv = VectorColor(settings[1]),
+                       angle = VectorRefAngle](TBitmap* bitmap) {
+      DrawFR5VectorTriple(bitmap, p, scale, showDiff, diff, lv, hv, angle);
+    });
   }
 }
 
-void TMeasurePage::DrawFR5ZeroSeqRow(TBitmap* bitmap, TCheckBox* on, TColorBox* colour,
+void TMeasurePage::DrawFR5ZeroSeqRow(PhasorStrokes& strokes, TCheckBox* on, TColorBox* colour,
                                      TScrollBar* bar, int scaleTop, uint16_t reg) {
   const int64_t a = static_cast<int16_t>(PhasorReg(reg));
   const int64_t b = static_cast<int16_t>(PhasorReg(reg + 1));
   if (!PhasorGate(on, a, b)) return;
-  DrawValueVector(bitmap, a, b, ScaleOf(bar, scaleTop), colour->Selected(), VectorRefAngle);
+  strokes.push_back([a, b, scale = ScaleOf(bar, scaleTop), c = colour->Selected(),
+                     angle = VectorRefAngle](TBitmap* bitmap) {
+    DrawValueVector(bitmap, a, b, scale, c, angle);
+  });
 }
 
-void TMeasurePage::DrawFR5ZeroSeqVectors(TBitmap* bitmap) {
-  DrawFR5ZeroSeqRow(bitmap, FR5U0En_c, FR5U0En_B, FR5ScrollBarB0, 205, 1550);
-  DrawFR5ZeroSeqRow(bitmap, FR5I0iEn_c, FR5II0iEn_B, FR5ScrollBarI0, 155, 1548);
-  DrawFR5ZeroSeqRow(bitmap, FR5I0rEn_c, FR5I0rEn_B, FR5ScrollBarI0, 155, 1552);
+void TMeasurePage::DrawFR5ZeroSeqVectors(PhasorStrokes& strokes) {
+  DrawFR5ZeroSeqRow(strokes, FR5U0En_c, FR5U0En_B, FR5ScrollBarB0, 205, 1550);
+  DrawFR5ZeroSeqRow(strokes, FR5I0iEn_c, FR5II0iEn_B, FR5ScrollBarI0, 155, 1548);
+  DrawFR5ZeroSeqRow(strokes, FR5I0rEn_c, FR5I0rEn_B, FR5ScrollBarI0, 155, 1552);
 }
 
 void TMeasurePage::DrawVectorDiagrams() {
@@ -459,24 +482,25 @@ void TMeasurePage::DrawVectorDiagrams() {
   FR5ScrollBarI0Dat->SetCaption(platform::IntToStr(ScaleOf(FR5ScrollBarI0, 155)) + "A");
   FR5ScrollBarB0Dat->SetCaption(platform::IntToStr(ScaleOf(FR5ScrollBarB0, 205)) + "B");
 
-  // DIAGR is the bitmap's size and opaque: drawn afresh it is the picture a
-  // copy of the shared one would give.
-  const auto drawBackground = [&] { TakePicture(bitmap, "DIAGR"); };
-  // At the box's size the box takes the bitmap's pixels without a copy.
-  const auto copyTo = [&](TPaintBox* box) { box->Canvas()->Draw(0, 0, bitmap); };
-  // A phasor picture replaces the box's whole: the box lets the old one go
-  // before the new one is drawn, so the two boxes' pictures are all there is.
-  const auto drawPhasors = [&](TPaintBox* box, const auto& draw) {
-    box->DropPixels();
-    drawBackground();
-    draw();
-    copyTo(box);
-  };
-  // The bitmap the size of the pictures; what it held is drawn over at once,
-  // so none of it is kept through the resize.
+  // The bitmap the size of the pictures, without pixels: the phasor
+  // pictures are drawn on their own bitmap of that size.
   const auto fitBitmap = [&] {
     bitmap->SetSize(0, 0);
     bitmap->SetSize(FR5_DTDiagrPic->Width(), FR5_DTDiagrPic->Height());
+  };
+  // A phasor picture replaces the box's whole. It is drawn from the strokes
+  // of this refresh when the box is first painted or read: until then the
+  // box holds no pixels. DIAGR is the bitmap's size and opaque, so the box
+  // takes the bitmap's pixels without a copy.
+  const auto drawPhasors = [&](TPaintBox* box, PhasorStrokes strokes) {
+    box->SetPictureMaker(
+        [box, w = bitmap->Width(), h = bitmap->Height(), strokes = std::move(strokes)] {
+          TBitmap picture;
+          picture.SetSize(w, h);
+          TakePicture(&picture, "DIAGR");
+          for (const auto& stroke : strokes) stroke(&picture);
+          box->Canvas()->Draw(0, 0, &picture);
+        });
   };
 
   if (type == 10) {
@@ -501,35 +525,41 @@ void TMeasurePage::DrawVectorDiagrams() {
       FR5ScrollBarB->SetVisible(false);
       FR5ScrollBarBDat->SetVisible(false);
       fitBitmap();
-      drawPhasors(FR5_DTDiagrPic, [&] {
-        DrawFR5CurrentVectors(bitmap);
-        if (FR5GraffSumm->Checked()) DrawFR5ZeroSeqVectors(bitmap);
-      });
-      drawPhasors(FR5_DoDiagrPic, [&] { DrawFR5ZeroSeqVectors(bitmap); });
+      PhasorStrokes currents, zero;
+      DrawFR5CurrentVectors(currents);
+      if (FR5GraffSumm->Checked()) DrawFR5ZeroSeqVectors(currents);
+      DrawFR5ZeroSeqVectors(zero);
+      drawPhasors(FR5_DTDiagrPic, std::move(currents));
+      drawPhasors(FR5_DoDiagrPic, std::move(zero));
     } else {
       for (TControl* c : std::initializer_list<TControl*>{
                FR5ScrollBarI, FR5ScrollBarB, FR5ScrollBarI0, FR5ScrollBarB0, FR5ScrollBarIDat,
                FR5ScrollBarBDat, FR5ScrollBarI0Dat, FR5ScrollBarB0Dat, FR5ScrollBarIDat_L,
                FR5ScrollBarI0Dat_L})
         c->SetVisible(false);
-      // The characteristics are smaller than the boxes: nothing of the
-      // phasor pictures stays around them.
-      const auto clearBox = [](TPaintBox* box) {
-        box->Canvas()->Brush()->SetStyle(bsSolid);
-        box->Canvas()->Brush()->SetColor(clBtnFace);
-        box->Canvas()->FillRect(TRect{0, 0, box->Width(), box->Height()});
+      // Drawn when first seen or read, as the phasor pictures: the
+      // characteristics of this refresh, smaller than the boxes, with
+      // nothing of the phasor pictures around them.
+      const auto reg = [this](unsigned n) { return PhasorReg(n); };
+      const Fr5CharacteristicInputs in = ReadFr5Characteristic(reg);
+      const auto drawCharacteristic = [](TPaintBox* box, const CharacteristicPicture& p) {
+        box->SetPictureMaker([box, p] {
+          TBitmap picture;
+          DrawCharacteristic(&picture, p);
+          TCanvas* c = box->Canvas();
+          c->Brush()->SetStyle(bsSolid);
+          c->Brush()->SetColor(clBtnFace);
+          c->FillRect(TRect{0, 0, box->Width(), box->Height()});
+          c->Draw(0, 0, &picture);
+        });
       };
-      FR5_DTDiagrDraw(bitmap);
-      clearBox(FR5_DTDiagrPic);
-      copyTo(FR5_DTDiagrPic);
-      FR5_DoDiagrDraw(bitmap);
-      clearBox(FR5_DoDiagrPic);
-      copyTo(FR5_DoDiagrPic);
-      // The boxes hold the pictures now: the bitmap keeps its size, not its
-      // pixels, until the next drawing.
-      const int w = bitmap->Width(), h = bitmap->Height();
+      const CharacteristicPicture zero = CutoffCharacteristic(in);
+      drawCharacteristic(FR5_DTDiagrPic, DifferentialCharacteristic(in));
+      drawCharacteristic(FR5_DoDiagrPic, zero);
+      // The bitmap the size of the last picture, without its pixels.
+      const TPoint size = PictureSize(zero.picture);
       bitmap->SetSize(0, 0);
-      bitmap->SetSize(w, h);
+      bitmap->SetSize(size.x, size.y);
     }
     return;
   }
@@ -543,26 +573,12 @@ void TMeasurePage::DrawVectorDiagrams() {
   MN5Vector->SetVisible(true);
   VectorRefValid = 0;
   fitBitmap();
-  TCanvas* c = bitmap->Canvas();
-  c->Brush()->SetStyle(bsSolid);
-  c->Pen()->SetColor(RGB(255, 0, 255));
-  drawPhasors(FR5_DTDiagrPic, [&] {
-    DrawPhaseVectors(bitmap);
-    if (MN5GraffSumm->Checked()) DrawZeroSeqVectors(bitmap);
-  });
-  drawPhasors(FR5_DoDiagrPic, [&] { DrawZeroSeqVectors(bitmap); });
-}
-
-// ---- FR5 characteristic pictures -------------------------------------------
-
-void TMeasurePage::FR5_DTDiagrDraw(TBitmap* bitmap) {
-  const auto reg = [this](unsigned n) { return PhasorReg(n); };
-  DrawCharacteristic(bitmap, DifferentialCharacteristic(ReadFr5Characteristic(reg)));
-}
-
-void TMeasurePage::FR5_DoDiagrDraw(TBitmap* bitmap) {
-  const auto reg = [this](unsigned n) { return PhasorReg(n); };
-  DrawCharacteristic(bitmap, CutoffCharacteristic(ReadFr5Characteristic(reg)));
+  PhasorStrokes phases, zero;
+  DrawPhaseVectors(phases);
+  if (MN5GraffSumm->Checked()) DrawZeroSeqVectors(phases);
+  DrawZeroSeqVectors(zero);
+  drawPhasors(FR5_DTDiagrPic, std::move(phases));
+  drawPhasors(FR5_DoDiagrPic, std::move(zero));
 }
 
 // ---- Colour dialog and scale bars -------------------------------------------

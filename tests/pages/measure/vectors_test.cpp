@@ -1,10 +1,14 @@
 // Phasor pictures of the MN5, M57 and FR5 measurement pages drawn from a
 // hand-set PhasorBlock; pixels probed on the two paint boxes.
+#include <QCoreApplication>
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "measure_fixture.h"
 #include "pages/measure/phasors.h"
+#include "support/testhooks.h"
 #include "vcl/extctrls.h"
 #include "vcl/stdctrls.h"
 
@@ -352,6 +356,120 @@ TEST_F(VectorsTest, FR5PicturesDoNotDependOnTheOneDrawnBefore) {
   EXPECT_TRUE(pixels(page_->FR5_DTDiagrPic) == dt);
   EXPECT_TRUE(pixels(page_->FR5_DoDiagrPic) == zero);
 }
+
+// The two pictures of a refresh are drawn when first read, with the
+// registers, colours and reference of the refresh: what is read later is
+// what reading at once gives, whatever changed in between. Until then
+// neither box nor the shared bitmap holds pixels; the value labels and the
+// reference are set by the refresh itself.
+struct LaterCase {
+  const char* name;
+  int type;
+  std::vector<const char*> checks;
+  std::vector<std::pair<uint16_t, uint16_t>> atRefresh, after;
+  const char* label;  // a label the refresh sets from the registers, if any
+  // Colours changed after the refresh.
+  std::function<void(TMeasurePage&)> recolour;
+};
+
+void PrintTo(const LaterCase& c, std::ostream* os) { *os << c.name; }
+
+const LaterCase kLaterCases[] = {
+    {"MN5",
+     8,
+     {"MN5IAEn_c", "MN5IBEn_c", "MN5U0En_c", "MN5I0iEn_c", "MN5GraffSumm"},
+     {{84, 1}, {1536, 0}, {1537, 500}, {1538, 500}, {1539, 0}, {1552, 0}, {1553, 400}, {1542, 300},
+      {1543, 0}},
+     {{1536, 300}, {1537, 300}, {1538, 0}, {1539, 200}, {1553, 100}, {1542, 0xFF38}},
+     "MN_Ib_data",
+     [](TMeasurePage& p) {
+       p.MN5VectorColor[0]->SetItemIndex(7);
+       p.MN5VectorColor[9]->SetItemIndex(7);
+     }},
+    {"M57",
+     11,
+     {"MN5IAEn_c", "MN5ICEn_c", "MN5I0iEn_c"},
+     {{84, 1}, {1536, 0}, {1537, 500}, {1540, 0xFE0C}, {1541, 0}, {1542, 300}, {1543, 300}},
+     {{1536, 0xFF38}, {1540, 100}, {1543, 0}},
+     "MN_Ic_data",
+     [](TMeasurePage& p) { p.MN5VectorColor[2]->SetItemIndex(7); }},
+    {"FR5",
+     10,
+     {"FR5VectorEn", "FR5IAEn_c", "FR5IBEn_c", "FR5I0iEn_c", "FR5GraffSumm"},
+     {{84, 1}, {1536, 0}, {1537, 500}, {1538, 500}, {1539, 0}, {1542, 0}, {1543, 0xFF06},
+      {1554, 200}, {1555, 0}, {1548, 0}, {1549, 300}},
+     {{1536, 200}, {1537, 200}, {1539, 300}, {1543, 100}, {1554, 0}, {1555, 100}, {1549, 0xFF00}},
+     nullptr,
+     [](TMeasurePage& p) {
+       p.PhaseVectorSettings[0 * 4 + 1] = 7;
+       p.PhaseVectorSettings[0 * 4 + 3] = 0;
+       p.FR5II0iEn_B->SetItemIndex(7);
+     }},
+    // The characteristics of the active group, their operate values printed.
+    {"FR5Characteristics",
+     10,
+     {},
+     {{84, 1}, {48, 500}, {405, 50}, {402, 30}, {403, 100}, {386, 400}},
+     {{84, 2}, {48, 700}, {405 + 512, 80}, {402 + 512, 20}, {403 + 512, 60}, {386 + 512, 300}},
+     "FR5_DTDiagr",
+     [](TMeasurePage&) {}},
+};
+
+class PicturesDrawnLater : public VectorsTest, public ::testing::WithParamInterface<LaterCase> {
+ protected:
+  void SetRegs(const std::vector<std::pair<uint16_t, uint16_t>>& regs) {
+    for (const auto& [reg, value] : regs) form_->Device->RegImage[reg] = value;
+  }
+  std::vector<TColor> Pixels() {
+    std::vector<TColor> px;
+    for (TPaintBox* box : {page_->FR5_DTDiagrPic, page_->FR5_DoDiagrPic})
+      for (int y = 0; y < box->Height(); ++y)
+        for (int x = 0; x < box->Width(); ++x) px.push_back(box->Canvas()->Pixels(x, y));
+    return px;
+  }
+};
+
+TEST_P(PicturesDrawnLater, WithTheValuesOfTheirRefresh) {
+  const LaterCase& c = GetParam();
+  Open(c.type);
+  for (const char* name : c.checks) form_->Find<TCheckBox>(name)->SetChecked(true);
+  if (c.type == 10) page_->PhaseVectorSettings[0 * 4 + 3] = 1;
+
+  // Read at once: the pictures, label and reference of each refresh.
+  SetRegs(c.atRefresh);
+  page_->DrawVectorDiagrams();
+  const std::vector<TColor> atOnce = Pixels();
+  const String label = c.label ? Caption(c.label) : String();
+  const double reference = page_->VectorRefAngle;
+  SetRegs(c.after);
+  page_->DrawVectorDiagrams();
+  ASSERT_FALSE(Pixels() == atOnce) << "the registers after the refresh change nothing";
+  if (c.label) {
+    ASSERT_NE(Caption(c.label), label) << "the label does not follow the registers";
+  }
+
+  SetRegs(c.atRefresh);
+  page_->DrawVectorDiagrams();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_FALSE(vcl::HoldsPaintBuffer(page_->FR5_DTDiagrPic));
+  EXPECT_FALSE(vcl::HoldsPaintBuffer(page_->FR5_DoDiagrPic));
+  EXPECT_FALSE(vcl::HoldsPixels(*page_->VectorDiagramBitmap));
+  if (c.label) {
+    EXPECT_EQ(Caption(c.label), label);
+  }
+  EXPECT_DOUBLE_EQ(page_->VectorRefAngle, reference);
+
+  SetRegs(c.after);
+  c.recolour(*page_);
+  EXPECT_TRUE(Pixels() == atOnce);
+  if (c.label) {
+    EXPECT_EQ(Caption(c.label), label);
+  }
+  EXPECT_FALSE(vcl::HoldsPixels(*page_->VectorDiagramBitmap));
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, PicturesDrawnLater, ::testing::ValuesIn(kLaterCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The FR5 value labels of the refresh use the reference of the last redraw.
 TEST_F(VectorsTest, FR5LabelsOfTheRefresh) {
