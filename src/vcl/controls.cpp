@@ -454,7 +454,7 @@ void TControl::ShowFont() {
   if (!widget_ || (!widget_->parentWidget() && !isForm_)) return;
   const TFont* font = std::as_const(*this).Font();
   const QFont f = font->ToQFont();
-  if (widget_->font() != f) widget_->setFont(f);
+  if (ViewTakesFont() && widget_->font() != f) widget_->setFont(f);
   static constexpr QPalette::ColorGroup kGroups[] = {QPalette::Active, QPalette::Inactive};
   static constexpr QPalette::ColorRole kRoles[] = {QPalette::WindowText, QPalette::Text, QPalette::ButtonText};
   const QColor c = vcl::ToQColor(font->Color());

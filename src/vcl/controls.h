@@ -127,6 +127,10 @@ class TControl : public TComponent {
   virtual void ApplyAccessibleName();
   // The font and text colour on the widget, where it does not inherit them.
   void ShowFont();
+  // False where the view shows the font on a part of its own (a group box on
+  // its title): the widget keeps the font it inherits, and so does what it
+  // holds.
+  virtual bool ViewTakesFont() const { return true; }
   // True when the widget is not on screen: a step that only changes what it
   // displays is then left for the moment it is shown (ApplyDeferred). Pages
   // refilled behind others (an export rebuilds an editor for every function)

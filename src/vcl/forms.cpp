@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetrics>
 #include <QIconEngine>
 #include <QImage>
 #include <QMenuBar>
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -696,6 +698,24 @@ class CompactStyle : public QProxyStyle {
     }
     QProxyStyle::drawControl(ce, o, p, w);
   }
+  // A group box's title in the font of the group box control (the widget
+  // keeps the one it inherits, as do the controls it holds).
+  void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* o, QPainter* p,
+                          const QWidget* w) const override {
+    if (const std::optional<QStyleOptionGroupBox> titled = Titled(cc, o, w)) {
+      p->save();
+      p->setFont(*GroupTitleFont(w));
+      QProxyStyle::drawComplexControl(cc, &*titled, p, w);
+      p->restore();
+      return;
+    }
+    QProxyStyle::drawComplexControl(cc, o, p, w);
+  }
+  QRect subControlRect(ComplexControl cc, const QStyleOptionComplex* o, SubControl sc, const QWidget* w) const override {
+    if (const std::optional<QStyleOptionGroupBox> titled = Titled(cc, o, w))
+      return QProxyStyle::subControlRect(cc, &*titled, sc, w);
+    return QProxyStyle::subControlRect(cc, o, sc, w);
+  }
   int styleHint(StyleHint h, const QStyleOption* o, const QWidget* w, QStyleHintReturn* r) const override {
     // The wheel over the tab bar changes no page.
     if (h == SH_DialogButtonBox_ButtonsHaveIcons || h == SH_TabBar_AllowWheelScrolling) return 0;
@@ -721,6 +741,17 @@ class CompactStyle : public QProxyStyle {
       default:
         return QProxyStyle::pixelMetric(m, o, w);
     }
+  }
+
+ private:
+  // The options of a group box control's frame, measured in its title font.
+  static std::optional<QStyleOptionGroupBox> Titled(ComplexControl cc, const QStyleOptionComplex* o, const QWidget* w) {
+    const QFont* font = cc == CC_GroupBox ? GroupTitleFont(w) : nullptr;
+    const auto* box = font ? qstyleoption_cast<const QStyleOptionGroupBox*>(o) : nullptr;
+    if (!box) return std::nullopt;
+    QStyleOptionGroupBox titled(*box);
+    titled.fontMetrics = QFontMetrics(*font, w);
+    return titled;
   }
 };
 

@@ -8,6 +8,7 @@
 #include "vcl/types.h"
 
 class TControl;
+class QFont;
 class QImage;
 class QWidget;
 
@@ -43,6 +44,10 @@ void InstallComboAccessibility();
 // A grid's cells read with a press action that runs the row's double-click
 // action. Likewise after the application exists.
 void InstallGridAccessibility();
+
+// The font a group box's title is drawn in, or null for a widget that is not
+// a group box's view. GUI thread.
+const QFont* GroupTitleFont(const QWidget* w);
 
 // Shift, Ctrl, Alt and the mouse buttons as the handlers get them.
 TShiftState ShiftFromQt(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton);

@@ -11,6 +11,7 @@
 #include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
@@ -926,8 +927,27 @@ void TListBox::ApplyFont() {
 
 // ---- TGroupBox -------------------------------------------------------------
 
+namespace {
+
+// A group box's font is its title's: the style draws the title in it. The
+// controls it holds show fonts of their own, and a font on the whole box
+// would be set back on each of them (a drop-down list builds its popup
+// list for a font set).
+class GroupView : public vcl::ViewOf<QGroupBox> {
+ public:
+  using ViewOf::ViewOf;
+  QFont titleFont;
+};
+
+}  // namespace
+
+const QFont* vcl::GroupTitleFont(const QWidget* w) {
+  const auto* g = dynamic_cast<const GroupView*>(w);
+  return g ? &g->titleFont : nullptr;
+}
+
 TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) {
-  auto* w = new vcl::ViewOf<QGroupBox>(this);
+  auto* w = new GroupView(this);
   width_ = 185;
   height_ = 105;
   AttachView(w);
@@ -946,6 +966,18 @@ void TGroupBox::ApplyCaption() {
 }
 void TGroupBox::ShowCaption() {
   if (auto* w = static_cast<QGroupBox*>(Widget())) w->setTitle(vcl::ToQ(Caption()));
+}
+void TGroupBox::ApplyFont() {
+  TWinControl::ApplyFont();
+  auto* w = static_cast<GroupView*>(Widget());
+  if (!w) return;
+  const QFont f = std::as_const(*this).Font()->ToQFont();
+  if (w->titleFont == f) return;
+  w->titleFont = f;
+  if (w->title().isEmpty()) return;
+  // The style measures the title anew: the box lays its frame out again.
+  QEvent e(QEvent::StyleChange);
+  QCoreApplication::sendEvent(w, &e);
 }
 void TGroupBox::ApplyColor() {
   if (!Widget()) return;

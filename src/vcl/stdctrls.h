@@ -251,6 +251,8 @@ class TGroupBox : public TWinControl {
   bool ClickOnMouseUp() const override { return true; }
   void ApplyCaption() override;
   void ApplyColor() override;
+  void ApplyFont() override;
+  bool ViewTakesFont() const override { return false; }
   void ApplyDeferred() override { ShowCaption(); }
 
  private:

@@ -724,7 +724,8 @@ std::vector<CaptionCut> CaptionsCut(TControl* c) {
     const QRect label = GroupBoxPart(x, QStyle::SC_GroupBoxLabel);
     // The title keeps clear of the frame's rounded corners on both sides.
     constexpr int kTitleIndent = 4;
-    check(x->title(), TextWidth(x->font(), x->title()), x->width() - 2 * std::max(kTitleIndent, label.left()));
+    const QFont* title = GroupTitleFont(x);
+    check(x->title(), TextWidth(title ? *title : x->font(), x->title()), x->width() - 2 * std::max(kTitleIndent, label.left()));
   } else if (auto* g = dynamic_cast<TStringGrid*>(c)) {
     const QFont font = g->Font()->ToQFont();
     // Every cell of a shown column, the headers and what a read wrote.

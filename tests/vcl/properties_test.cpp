@@ -1,14 +1,23 @@
 // Geometry, colours, names, lists: the plain properties pages rely on.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QWidget>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
 #include "support/testhooks.h"
 #include "vcl/vcl.h"
 
@@ -180,6 +189,151 @@ TEST(Placing, AViewMadeInItsParentShowsWhatAMovedOneShows) {
     for (int y = 0; y < a->Height(); ++y)
       for (int x = 0; x < a->Width(); ++x) differing += a->Canvas()->Pixels(x, y) != b->Canvas()->Pixels(x, y);
     EXPECT_EQ(differing, 0);
+  }
+}
+
+// The drop-down list of a combo box: a frame the box makes for it.
+QFrame* ListContainer(QComboBox* box) {
+  const QList<QFrame*> frames = box->findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly);
+  return frames.isEmpty() ? nullptr : frames.front();
+}
+
+// A combo box in a group box of another font shows its own font; its list is
+// made when it first opens (a page holds many), in that font, and reads its
+// items.
+TEST(GroupFont, AListInAGroupOfAnotherFontBuildsItsDropDownOnlyWhenOpened) {
+  struct Case {
+    const char* name;
+    bool madeInGroup;  // made in place, as the pages make controls; else moved there
+    bool fontAfterShown;
+  };
+  constexpr Case kCases[] = {
+      {"made in the group", true, false},
+      {"moved into the group", false, false},
+      {"group font changed when shown", true, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    auto* group = new TGroupBox(&form);
+    group->SetParent(&form);
+    group->SetBounds(0, 0, 400, 300);
+    group->SetCaption("Ступени");
+    const auto boldGroup = [&] {
+      group->Font()->SetHeight(-15);
+      group->Font()->SetStyle({fsBold});
+    };
+    if (!c.fontAfterShown) boldGroup();
+    TComboBox* combo;
+    if (c.madeInGroup) {
+      vcl::MadeIn here(group);
+      combo = new TComboBox(&form);
+    } else {
+      combo = new TComboBox(&form);
+    }
+    combo->SetParent(group);
+    combo->SetBounds(20, 40, 145, 21);
+    combo->SetStyle(csDropDownList);
+    combo->Items()->Add("Выведено");
+    combo->Items()->Add("Введено");
+    combo->SetItemIndex(1);
+    form.Show();
+    vcl::ProcessEventsFor(10);
+    if (c.fontAfterShown) {
+      boldGroup();
+      vcl::ProcessEventsFor(10);
+    }
+    auto* box = qobject_cast<QComboBox*>(combo->Widget());
+    ASSERT_NE(box, nullptr);
+    const QFont own = std::as_const(*combo).Font()->ToQFont();
+    EXPECT_EQ(box->font(), own);
+    EXPECT_EQ(ListContainer(box), nullptr);
+
+    box->showPopup();
+    ASSERT_TRUE(vcl::RunUntil([&] { return box->view()->isVisible(); }, 10000));
+    ASSERT_NE(ListContainer(box), nullptr);
+    EXPECT_EQ(box->view()->font(), own);
+    EXPECT_EQ(ListContainer(box)->font(), own);
+    box->hidePopup();
+
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::ComboBox);
+    EXPECT_EQ(a->text(QAccessible::Value).toStdString(), platform::Cp1251ToUtf8("Введено"));
+    QAccessibleInterface* list = a->child(0);
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> items;
+    for (int i = 0; i < list->childCount(); ++i)
+      if (QAccessibleInterface* item = list->child(i)) items.push_back(item->text(QAccessible::Name).toStdString());
+    EXPECT_EQ(items, (std::vector<std::string>{platform::Cp1251ToUtf8("Выведено"), platform::Cp1251ToUtf8("Введено")}));
+  }
+}
+
+// A group box's title looks and measures as Qt draws a group box given that
+// font, and its frame makes room for it, whenever the font is set.
+TEST(GroupFont, ATitleIsDrawnAsQtDrawsAGroupBoxOfThatFont) {
+  struct Case {
+    const char* name;
+    int height;
+    TFontStyles style;
+    bool fontAfterShown;
+  };
+  const Case kCases[] = {
+      {"bold, before shown", -15, {fsBold}, false},
+      {"bold, when shown", -15, {fsBold}, true},
+      {"italic small", -9, {fsItalic}, true},
+      {"default", -11, {}, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 500, 200);
+    auto* group = new TGroupBox(&form);
+    group->SetParent(&form);
+    group->SetBounds(0, 0, 240, 120);
+    group->SetCaption("Ступени МТЗ");
+    auto* edit = new TEdit(&form);
+    edit->SetParent(group);
+    edit->SetBounds(16, 60, 100, 21);
+    const auto setFont = [&] {
+      group->Font()->SetHeight(c.height);
+      group->Font()->SetStyle(c.style);
+    };
+    if (!c.fontAfterShown) setFont();
+    // Beside it: Qt's own group box with the font on the widget.
+    QGroupBox stock(form.ClientWidget());
+    stock.setGeometry(250, 0, 240, 120);
+    stock.setTitle(QString::fromStdString(platform::Cp1251ToUtf8(group->Caption())));
+    form.Show();
+    vcl::ProcessEventsFor(10);
+    if (c.fontAfterShown) setFont();
+    stock.setFont(std::as_const(*group).Font()->ToQFont());
+    stock.show();
+    vcl::ProcessEventsFor(10);
+    auto* view = static_cast<QGroupBox*>(group->Widget());
+    EXPECT_EQ(view->contentsMargins(), stock.contentsMargins());
+    QStyleOptionGroupBox opt;
+    opt.initFrom(view);
+    opt.text = view->title();
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    QStyleOptionGroupBox stockOpt;
+    stockOpt.initFrom(&stock);
+    stockOpt.text = stock.title();
+    stockOpt.subControls = opt.subControls;
+    EXPECT_EQ(view->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, view),
+              stock.style()->subControlRect(QStyle::CC_GroupBox, &stockOpt, QStyle::SC_GroupBoxLabel, &stock));
+    // The edit stands over the frame only, below the title.
+    edit->SetVisible(false);
+    vcl::ProcessEventsFor(10);
+    const QImage a = view->grab().toImage(), b = stock.grab().toImage();
+    ASSERT_EQ(a.size(), b.size());
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    // What it holds keeps the font it inherits: nothing set on it.
+    EXPECT_EQ(edit->Widget()->font(), std::as_const(*edit).Font()->ToQFont());
   }
 }
 
