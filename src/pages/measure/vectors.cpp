@@ -490,17 +490,27 @@ void TMeasurePage::DrawVectorDiagrams() {
   };
   // A phasor picture replaces the box's whole. It is drawn from the strokes
   // of this refresh when the box is first painted or read: until then the
-  // box holds no pixels. DIAGR is the bitmap's size and opaque, so the box
-  // takes the bitmap's pixels without a copy.
+  // box holds no pixels. DIAGR is the box's size and opaque, so the box
+  // takes the picture's pixels without a copy.
   const auto drawPhasors = [&](TPaintBox* box, PhasorStrokes strokes) {
-    box->SetPictureMaker(
-        [box, w = bitmap->Width(), h = bitmap->Height(), strokes = std::move(strokes)] {
-          TBitmap picture;
-          picture.SetSize(w, h);
-          TakePicture(&picture, "DIAGR");
-          for (const auto& stroke : strokes) stroke(&picture);
-          box->Canvas()->Draw(0, 0, &picture);
-        });
+    box->SetPictureMaker([box, strokes = std::move(strokes)] {
+      TBitmap picture;
+      TakePicture(&picture, "DIAGR");
+      for (const auto& stroke : strokes) stroke(&picture);
+      box->Canvas()->Draw(0, 0, &picture);
+    });
+  };
+  // Both phasor pictures: the main one with its own phasors and, when the
+  // two are combined, the zero sequence's; the other the zero sequence's.
+  using Strokes = void (TMeasurePage::*)(PhasorStrokes&);
+  const auto drawBoth = [&](Strokes main, Strokes zeroSeq, const TCheckBox* combined) {
+    fitBitmap();
+    PhasorStrokes first, second;
+    (this->*main)(first);
+    if (combined->Checked()) (this->*zeroSeq)(first);
+    (this->*zeroSeq)(second);
+    drawPhasors(FR5_DTDiagrPic, std::move(first));
+    drawPhasors(FR5_DoDiagrPic, std::move(second));
   };
 
   if (type == 10) {
@@ -524,13 +534,7 @@ void TMeasurePage::DrawVectorDiagrams() {
         c->SetVisible(true);
       FR5ScrollBarB->SetVisible(false);
       FR5ScrollBarBDat->SetVisible(false);
-      fitBitmap();
-      PhasorStrokes currents, zero;
-      DrawFR5CurrentVectors(currents);
-      if (FR5GraffSumm->Checked()) DrawFR5ZeroSeqVectors(currents);
-      DrawFR5ZeroSeqVectors(zero);
-      drawPhasors(FR5_DTDiagrPic, std::move(currents));
-      drawPhasors(FR5_DoDiagrPic, std::move(zero));
+      drawBoth(&TMeasurePage::DrawFR5CurrentVectors, &TMeasurePage::DrawFR5ZeroSeqVectors, FR5GraffSumm);
     } else {
       for (TControl* c : std::initializer_list<TControl*>{
                FR5ScrollBarI, FR5ScrollBarB, FR5ScrollBarI0, FR5ScrollBarB0, FR5ScrollBarIDat,
@@ -572,13 +576,7 @@ void TMeasurePage::DrawVectorDiagrams() {
   FR5_DoDiagr->SetCaption("Нулевая последовательность");
   MN5Vector->SetVisible(true);
   VectorRefValid = 0;
-  fitBitmap();
-  PhasorStrokes phases, zero;
-  DrawPhaseVectors(phases);
-  if (MN5GraffSumm->Checked()) DrawZeroSeqVectors(phases);
-  DrawZeroSeqVectors(zero);
-  drawPhasors(FR5_DTDiagrPic, std::move(phases));
-  drawPhasors(FR5_DoDiagrPic, std::move(zero));
+  drawBoth(&TMeasurePage::DrawPhaseVectors, &TMeasurePage::DrawZeroSeqVectors, MN5GraffSumm);
 }
 
 // ---- Colour dialog and scale bars -------------------------------------------
