@@ -61,10 +61,8 @@ void WriteOscComtrade(Tread_Modbus& t) {
     return;
   String reason;
   if (comtrade::WriteFileSet(t.OscBasePath, set, &reason)) return;
+  // One box for the failure: the message as it always was, then which files and why.
+  const String text = "File not save!\n" + t.OscBasePath + ".hdr, .cfg, .dat: " + reason + ".";
   // Shown before the command completes; the worker waits for the answer.
-  const String what = "файлы " + t.OscBasePath + ".hdr, .cfg, .dat";
-  TThread::Synchronize([&] {
-    ShowSaveFailure(SaveFailureText(what, reason));
-    Application->MessageBox("File not save!", "", MB_OK);
-  });
+  TThread::Synchronize([&] { Application->MessageBox(text, "", MB_OK); });
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "app/dialogs.h"
@@ -39,6 +40,11 @@ sim::Oscillogram Recording(int type, const sim::OscHeaderFields& h) {
   for (uint16_t p = 0; p < h.periodCount; ++p)
     o.periods.push_back(sim::MakeOscPeriod(LayoutOf(type), kFrequencies[p % 4], pairs, sim::Bytes{0, 3}));
   return o;
+}
+
+// The one box of a set that could not be written.
+String UnsavedBox(const fs::path& base, const String& reason) {
+  return "File not save!\n" + base.string() + ".hdr, .cfg, .dat: " + reason + ".";
 }
 
 std::string Slurp(const fs::path& p) {
@@ -236,16 +242,52 @@ TEST_F(OscDownload, FailuresLeaveNoFile) {
       EXPECT_FALSE(fs::exists(dir_ / "fail.dat"));
       term_.ClearFaults();
     }
-    // A folder that does not exist: why, then "File not save!" from the worker; no file.
+    // A folder that does not exist: one box from the worker, with why; no file.
     const size_t shown = Messages().size();
     Download(1, dir_ / "missing" / "rec.cfg");
     const std::vector<String> all = Messages();
-    const String base = (dir_ / "missing" / "rec").string();
     EXPECT_EQ(std::vector<String>(all.begin() + static_cast<long>(shown), all.end()),
-              (std::vector<String>{"Не удалось сохранить файлы " + base + ".hdr, .cfg, .dat: " +
-                                       platform::SystemErrorText(ENOENT) + ".",
-                                   "File not save!"}));
+              std::vector<String>{UnsavedBox(dir_ / "missing" / "rec", platform::SystemErrorText(ENOENT))});
     EXPECT_FALSE(fs::exists(dir_ / "missing"));
+  });
+}
+
+// A set the system refuses: one box with the reason, and the folder holds
+// what it held before, an older set byte for byte, no temporary left.
+TEST_F(OscDownload, AnUnwritableSetShowsOneBoxWithItsReason) {
+  HeldCase([&] {
+    sim::OscHeaderFields h;
+    h.periodCount = 2;
+    OpenSimulated(0, {}, [&](sim::Slave& s) { s.oscillograms = {Recording(0, h)}; });
+    const fs::path older = dir_ / "older";
+    fs::create_directories(older / "rec.dat");
+    std::ofstream(older / "rec.hdr") << "older .hdr";
+    std::ofstream(older / "rec.cfg") << "older .cfg";
+    std::ofstream(dir_ / "plain") << "a file";
+    const struct {
+      const char* what;
+      fs::path folder;
+      String reason;
+    } cases[] = {
+        {"a folder where the data file goes", older, platform::SystemErrorText(EISDIR)},
+        {"a file where the folder goes", dir_ / "plain", platform::SystemErrorText(ENOTDIR)},
+    };
+    const auto listing = [&] {
+      std::map<fs::path, std::string> files;
+      for (const auto& e : fs::recursive_directory_iterator(dir_))
+        files[e.path()] = e.is_regular_file() ? Slurp(e.path()) : "<folder>";
+      return files;
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      const auto before = listing();
+      const size_t shown = Messages().size();
+      Download(1, c.folder / "rec.cfg");
+      const std::vector<String> all = Messages();
+      EXPECT_EQ(std::vector<String>(all.begin() + static_cast<long>(shown), all.end()),
+                std::vector<String>{UnsavedBox(c.folder / "rec", c.reason)});
+      EXPECT_EQ(listing(), before);
+    }
   });
 }
 
