@@ -1,12 +1,14 @@
-// Return and keypad Enter on the pages of emulated terminals, with real key
-// events: where a field's key handler takes Enter it runs the page's save
-// once and nothing else (no button pressed, no row activated, no dialog);
+// Return and keypad Enter on the pages of emulated terminals, and on the
+// configuration page of a simulated one, with real key events: where a
+// field's key handler takes Enter it runs the page's save once and nothing
+// else (no button pressed, no row activated, no dialog but the password);
 // elsewhere Return presses the focused button. The oscillogram list keeps
 // Space for its download.
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -117,25 +119,64 @@ class EnterOnPages : public OpeningWindow {
     if (was) c->OnKeyDown = was;
     std::vector<vcl::MessageBoxRecord> shown = vcl::MessageBoxes();
     shown.erase(shown.begin(), shown.begin() + std::ptrdiff_t(boxes));
-    // The save ran: it wrote, or its check refused a value the terminal holds.
+    std::vector<vcl::ModalRecord> dialogs = vcl::ModalForms();
+    dialogs.erase(dialogs.begin(), dialogs.begin() + std::ptrdiff_t(modals));
+    // On a terminal the save asks for its password first (the test's answer
+    // cancels it, so nothing is written); emulation asks for none.
+    const auto isPassword = [&f](const vcl::ModalRecord& d) { return !f.EmulationMode && d.FormName == "Form6"; };
+    const long passwords = std::count_if(dialogs.begin(), dialogs.end(), isPassword);
+    dialogs.erase(std::remove_if(dialogs.begin(), dialogs.end(), isPassword), dialogs.end());
+    // The save ran: it wrote, asked for the password, or its check refused a
+    // value the terminal holds.
     const bool refused = shown.size() == 1 && shown[0].Text == "Ошибка данных!";
     if (refused) shown.clear();
-    const bool saved = wrote || refused;
+    const bool saved = wrote || refused || passwords > 0;
     std::string out;
     const auto note = [&out](const std::string& s) { out += (out.empty() ? "" : ", ") + s; };
     if (was && handled != 1) note("handler ran " + std::to_string(handled) + " times");
     if (bound != saved) note(saved ? "saved" : "did not save");
+    if (passwords > 1) note("password asked " + std::to_string(passwords) + " times");
     for (const std::string& e : effects_) note(e);
     for (const vcl::MessageBoxRecord& m : shown) note("message " + U(m.Text));
-    if (vcl::ModalForms().size() != modals) note("a dialog opened");
+    if (!dialogs.empty()) note("a dialog opened");
     if (vcl::FileDialogs().size() != fileDialogs) note("a file dialog opened");
     return out;
+  }
+
+  // Enter on every shown control of the sheet that takes the focus (buttons
+  // that nothing binds press themselves and are left out) when the page binds
+  // Enter anywhere: findings noted by where, the controls tried in met.
+  void WalkSheet(const std::string& where, const std::set<std::string>& boundHere, TTabSheet* sheet,
+                 std::map<std::string, std::set<std::string>>& findings, std::set<std::string>& met) {
+    WatchClicks();
+    std::vector<TControl*> all;
+    AllControls(sheet, all);
+    bool bound = !boundHere.empty();
+    for (TControl* c : all) bound = bound || (HasKeyHandler(c) && Shown(c));
+    if (!bound) return;
+    for (TControl* c : all) {
+      auto* w = dynamic_cast<TWinControl*>(c);
+      const bool listed = w && boundHere.count(U(w->Name())) > 0;
+      // Containers and pictures take no focus.
+      if (!w || !Shown(w) || !vcl::TakesTabFocus(w) || (!listed && !HasKeyHandler(w) && dynamic_cast<TButton*>(w)))
+        continue;
+      met.insert(U(w->Name()));
+      const std::string r = EnterOn(w, listed, ++pressed_ % 2 == 0);
+      if (!r.empty()) findings[U(w->Name()) + ": " + r].insert(where);
+    }
   }
 
   std::set<TControl*> watched_;
   std::vector<std::string> effects_;
   bool armed_ = false;
+  int pressed_ = 0;  // Return and keypad Enter by turns
 };
+
+bool IsEmulatedNode(const std::string& utf8) {
+  for (const NodeFile& nf : kNodeFiles)
+    if (U(nf.node) == utf8) return true;
+  return false;
+}
 
 // Every control of every page that has one bound to Enter (and the other
 // fields of those pages), each section of the pages that show one section
@@ -147,27 +188,10 @@ TEST_F(EnterOnPages, EnterRunsTheBoundSaveAloneOnEveryPage) {
   const BoundControls boundControls = ReadBound();
   ASSERT_GE(boundControls.size(), 20u) << "tests/e2e/enter_bound.txt not read";
   std::map<std::pair<std::string, std::string>, std::set<std::string>> met;  // controls walked
-  int pressed = 0;
   const auto walkShown = [&](const std::string& where, const String& node, TTabSheet* sheet) {
-    WatchClicks();
-    const auto page = boundControls.find({U(node), U(sheet->Name())});
-    const std::set<std::string> boundHere = page == boundControls.end() ? std::set<std::string>{} : page->second;
-    std::vector<TControl*> all;
-    AllControls(sheet, all);
-    bool bound = !boundHere.empty();
-    for (TControl* c : all) bound = bound || (HasKeyHandler(c) && Shown(c));
-    if (!bound) return;
-    for (TControl* c : all) {
-      auto* w = dynamic_cast<TWinControl*>(c);
-      const bool listed = w && boundHere.count(U(w->Name())) > 0;
-      // Buttons that nothing binds press themselves (below); containers and
-      // pictures take no focus.
-      if (!w || !Shown(w) || !vcl::TakesTabFocus(w) || (!listed && !HasKeyHandler(w) && dynamic_cast<TButton*>(w)))
-        continue;
-      met[{U(node), U(sheet->Name())}].insert(U(w->Name()));
-      const std::string r = EnterOn(w, listed, ++pressed % 2 == 0);
-      if (!r.empty()) findings[U(w->Name()) + ": " + r].insert(where);
-    }
+    const std::pair<std::string, std::string> key{U(node), U(sheet->Name())};
+    const auto page = boundControls.find(key);
+    WalkSheet(where, page == boundControls.end() ? std::set<std::string>{} : page->second, sheet, findings, met[key]);
   };
   ASSERT_NO_FATAL_FAILURE(ForEveryTabOfEveryTerminal([&](const std::string& where, TTabSheet* sheet) {
     String node;
@@ -192,11 +216,58 @@ TEST_F(EnterOnPages, EnterRunsTheBoundSaveAloneOnEveryPage) {
     }
   }));
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << FindingsReport(findings);
-  // Every bound control was reached and tried.
-  for (const auto& [page, names] : boundControls)
+  // Every bound control of an emulated terminal was reached and tried.
+  for (const auto& [page, names] : boundControls) {
+    if (!IsEmulatedNode(page.first)) continue;
     for (const std::string& name : names)
       EXPECT_TRUE(met[page].count(name)) << page.first << " " << page.second << " " << name << ": not met";
+  }
 }
+
+// The configuration page on a terminal, where the RS-485 rows show (register
+// 18 is 0): Return and keypad Enter in each field bound to the save ask for
+// the password once (cancelled: nothing is written), in every other field
+// they do nothing, and never a click, a message or another dialog.
+class EnterOnATerminal : public EnterOnPages, public ::testing::WithParamInterface<const char*> {};
+
+// Values the save accepts, so that each Enter gets as far as the password.
+constexpr std::pair<uint16_t, uint16_t> kLinkRows[] = {{16, 3}, {17, 5}, {18, 0}, {128, 0}, {129, 1}};
+
+TEST_P(EnterOnATerminal, TheConfigurationFieldsRunTheSaveAlone) {
+  const std::string model = GetParam();
+  const BoundControls boundControls = ReadBound();
+  const auto bound = boundControls.find({model, "TabSheet3"});
+  ASSERT_NE(bound, boundControls.end()) << model << " not in tests/e2e/enter_bound.txt";
+  TForm1& f = *form_;
+  f.Show();
+  HeldCase([&] {
+    sim::Slave& s = term_.AddVariant(3, model);
+    {
+      auto lock = term_.Lock();
+      for (const auto& [reg, value] : kLinkRows) s.regs[reg] = value;
+    }
+    OpenAddress(3);
+    ASSERT_EQ(f.EmulationMode, 0);
+    const int config = SheetIndex(f, "TabSheet3");
+    ASSERT_GE(config, 0);
+    Exchange([&] {
+      ASSERT_TRUE(f.PageControl1->SelectPageByUser(config));
+      Settle();
+    });
+    term_.ClearLog();
+    AnswerPassword("");
+    std::map<std::string, std::set<std::string>> findings;
+    std::set<std::string> met;
+    WalkSheet(model, bound->second, f.Sheet(config), findings, met);
+    EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << FindingsReport(findings);
+    for (const std::string& name : bound->second) EXPECT_TRUE(met.count(name)) << name << ": not met";
+    EXPECT_EQ(passwordDialogs_, static_cast<int>(bound->second.size()));
+    EXPECT_TRUE(WriteFrames(term_).empty());
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, EnterOnATerminal, ::testing::Values("VT23-M5", "VT23-J3"),
+                         [](const auto& info) { return std::string(info.param).substr(5); });
 
 // The oscillograph page of a terminal: Return on the list button or on the
 // list saves the settings (a refused entry is said once and kept), reads no
