@@ -1,6 +1,5 @@
 #include "automation/spreadsheet.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 #include <xlsxwriter.h>
 
@@ -8,7 +7,6 @@
 #include <cctype>
 #include <cerrno>
 #include <map>
-#include <mutex>
 #include <tuple>
 #include <vector>
 
@@ -600,62 +598,9 @@ String WorkbookErrorText(lxw_error error) {
   return platform::ReasonText(platform::Reason::WorkbookOther);
 }
 
-// The workbook library's calls a save makes.
-struct WorkbookLibrary {
-  decltype(&::workbook_new_opt) workbook_new_opt;
-  decltype(&::workbook_add_format) workbook_add_format;
-  decltype(&::workbook_add_worksheet) workbook_add_worksheet;
-  decltype(&::workbook_close) workbook_close;
-  decltype(&::format_set_bold) format_set_bold;
-  decltype(&::format_set_font_size) format_set_font_size;
-  decltype(&::format_set_num_format) format_set_num_format;
-  decltype(&::worksheet_set_column) worksheet_set_column;
-  decltype(&::worksheet_write_blank) worksheet_write_blank;
-  decltype(&::worksheet_write_string) worksheet_write_string;
-};
-
-template <class F>
-bool Bind(void* library, F& f, const char* name) {
-  f = reinterpret_cast<F>(dlsym(library, name));
-  return f != nullptr;
-}
-
-// The library is loaded when a workbook is first saved, and stays: with it
-// come the archive and cryptography libraries it uses, which a session that
-// saves no workbook never maps. Null (and why) when it cannot be loaded; the
-// next save tries again.
-const WorkbookLibrary* LoadWorkbookLibrary(String& why) {
-  static std::mutex mutex;
-  static WorkbookLibrary library;
-  static bool loaded = false;
-  std::lock_guard<std::mutex> lock(mutex);
-  if (loaded) return &library;
-  void* handle = dlopen(RELAYTOOL_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
-  WorkbookLibrary l{};
-  if (handle && Bind(handle, l.workbook_new_opt, "workbook_new_opt") &&
-      Bind(handle, l.workbook_add_format, "workbook_add_format") &&
-      Bind(handle, l.workbook_add_worksheet, "workbook_add_worksheet") &&
-      Bind(handle, l.workbook_close, "workbook_close") &&
-      Bind(handle, l.format_set_bold, "format_set_bold") &&
-      Bind(handle, l.format_set_font_size, "format_set_font_size") &&
-      Bind(handle, l.format_set_num_format, "format_set_num_format") &&
-      Bind(handle, l.worksheet_set_column, "worksheet_set_column") &&
-      Bind(handle, l.worksheet_write_blank, "worksheet_write_blank") &&
-      Bind(handle, l.worksheet_write_string, "worksheet_write_string")) {
-    library = l;
-    loaded = true;
-    return &library;
-  }
-  why = platform::ReasonText(platform::Reason::WorkbookLibraryMissing) + " (" + RELAYTOOL_XLSXWRITER_SONAME + ")";
-  if (handle) dlclose(handle);
-  return nullptr;
-}
-
 bool WriteXlsx(const std::string& file, const std::vector<const SheetData*>& sheets, String& reason) {
-  const WorkbookLibrary* lib = LoadWorkbookLibrary(reason);
-  if (!lib) return false;
   lxw_workbook_options options{};
-  lxw_workbook* wb = lib->workbook_new_opt(file.c_str(), &options);
+  lxw_workbook* wb = workbook_new_opt(file.c_str(), &options);
   if (!wb) {
     reason = platform::ReasonText(platform::Reason::WorkbookNotCreated);
     return false;
@@ -672,11 +617,11 @@ bool WriteXlsx(const std::string& file, const std::vector<const SheetData*>& she
     if (lastStyle && !(s < *lastStyle) && !(*lastStyle < s)) return lastFormat;
     auto [it, added] = formats.try_emplace(s, nullptr);
     if (added) {
-      lxw_format* f = lib->workbook_add_format(wb);
-      if (s.Bold) lib->format_set_bold(f);
-      if (s.Size != 0) lib->format_set_font_size(f, s.Size);
+      lxw_format* f = workbook_add_format(wb);
+      if (s.Bold) format_set_bold(f);
+      if (s.Size != 0) format_set_font_size(f, s.Size);
       if (!s.NumberFormat.empty())
-        lib->format_set_num_format(f, platform::Cp1251ToUtf8(s.NumberFormat).c_str());
+        format_set_num_format(f, platform::Cp1251ToUtf8(s.NumberFormat).c_str());
       it->second = f;
     }
     lastStyle = &it->first;
@@ -684,13 +629,13 @@ bool WriteXlsx(const std::string& file, const std::vector<const SheetData*>& she
     return it->second;
   };
   for (const SheetData* sheet : sheets) {
-    lxw_worksheet* ws = lib->workbook_add_worksheet(wb, platform::Cp1251ToUtf8(sheet->Name).c_str());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, platform::Cp1251ToUtf8(sheet->Name).c_str());
     if (!ws) {
       note(LXW_ERROR_SHEETNAME_ALREADY_USED);
       break;
     }
     for (const auto& [col, width] : sheet->Widths)
-      note(lib->worksheet_set_column(ws, static_cast<lxw_col_t>(col - 1), static_cast<lxw_col_t>(col - 1),
+      note(worksheet_set_column(ws, static_cast<lxw_col_t>(col - 1), static_cast<lxw_col_t>(col - 1),
                                 width, nullptr));
     std::string utf8;
     sheet->Cells.ForEach([&](int r, int c, const CellData& cell) {
@@ -698,16 +643,16 @@ bool WriteXlsx(const std::string& file, const std::vector<const SheetData*>& she
       const auto col = static_cast<lxw_col_t>(c - 1);
       lxw_format* f = formatOf(cell.Format);
       if (cell.Text.empty()) {
-        if (f) note(lib->worksheet_write_blank(ws, row, col, f));
+        if (f) note(worksheet_write_blank(ws, row, col, f));
       } else {
         platform::Cp1251ToUtf8(cell.Text, utf8);
-        note(lib->worksheet_write_string(ws, row, col, utf8.c_str(), f));
+        note(worksheet_write_string(ws, row, col, utf8.c_str(), f));
       }
     });
   }
   // A failed close is mostly the system refusing the file: its own reason.
   errno = 0;
-  const lxw_error closed = lib->workbook_close(wb);
+  const lxw_error closed = workbook_close(wb);
   const int closeErrno = errno;
   note(closed);
   if (error != LXW_NO_ERROR) {

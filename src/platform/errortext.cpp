@@ -33,7 +33,6 @@ String ReasonText(Reason reason) {
     case Reason::NotARegularFile: return "это не обычный файл";
     case Reason::PortBusy: return "порт занят другой программой";
     case Reason::PortNotMapped: return "этому номеру порта не сопоставлено устройство";
-    case Reason::WorkbookLibraryMissing: return "не удалось загрузить библиотеку записи книг";
     case Reason::WorkbookNotCreated: return "не удалось создать книгу";
     case Reason::WorkbookFileNotCreated: return "не удалось создать файл книги";
     case Reason::TempFileNotCreated: return "не удалось создать временный файл";

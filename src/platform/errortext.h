@@ -37,7 +37,6 @@ enum class Reason {
   PortBusy,
   PortNotMapped,
   // The workbook library.
-  WorkbookLibraryMissing,
   WorkbookNotCreated,
   WorkbookFileNotCreated,
   TempFileNotCreated,

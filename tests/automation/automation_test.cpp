@@ -216,35 +216,6 @@ TEST_F(Automation, SavedWorkbookHoldsTextsStylesAndWidths) {
   EXPECT_EQ(s.Widths, (std::map<int, double>{{1, 5.7109375}, {2, 5.28515625}}));
 }
 
-// The libraries this process has mapped, by file name.
-bool Mapped(const std::string& name) {
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line))
-    if (line.find("/" + name) != std::string::npos) return true;
-  return false;
-}
-
-// Taken as the process starts, before any test saves.
-const bool kWorkbookLibraryAtStart = Mapped("libxlsxwriter.so");
-const bool kCryptoLibraryAtStart = Mapped("libcrypto.so");
-
-// The workbook library, and the cryptography library it uses, are not loaded
-// with the program: a save loads them.
-TEST_F(Automation, WorkbookLibraryIsLoadedBySaving) {
-  EXPECT_FALSE(kWorkbookLibraryAtStart);
-  EXPECT_FALSE(kCryptoLibraryAtStart);
-  Variant app;
-  Variant book = NewBook(app);
-  app.OlePropertyGet("Cells", 1, 1).OlePropertySet("Value", "1");
-  book.OleProcedure("SaveAs", Path("first"));
-  EXPECT_TRUE(Mapped("libxlsxwriter.so"));
-  const auto wb = workbook_test::ReadWorkbook((dir_ / "first.xlsx").string());
-  ASSERT_TRUE(wb.Ok) << wb.Error;
-  ASSERT_NE(wb.Sheets.at(0).Find(1, 1), nullptr);
-  EXPECT_EQ(wb.Sheets.at(0).Find(1, 1)->Value, "1");
-}
-
 TEST_F(Automation, SaveNamesGetTheNewerFormat) {
   struct Case {
     String given, written;
