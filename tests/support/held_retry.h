@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -102,6 +103,25 @@ inline Try JudgeTimed(const std::function<void()>& body, const std::function<Try
   return why;
 }
 
+// Fails the test when the log from `from` on holds a frame from the master
+// that the other side could not read: the program sent it so, whatever the
+// test's own checks make of it.
+inline void ExpectReadable(const std::vector<sim::Frame>& log, size_t from = 0) {
+  size_t unreadable = 0;
+  std::string first;
+  for (size_t i = from; i < log.size(); ++i) {
+    if (!log[i].fromMaster || !log[i].garbage) continue;
+    if (unreadable++ == 0)
+      for (const uint8_t b : log[i].bytes) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X ", b);
+        first += hex;
+      }
+  }
+  if (unreadable > 0)
+    ADD_FAILURE() << unreadable << " frame(s) from the program could not be read, the first: " << first;
+}
+
 // Until the terminal has read `requests` requests in all (at most 5 s, far
 // past any hold); whether it has. A frame in its log from `logFrom` on that
 // it could not read ends the wait: the request it was is never read.
@@ -170,6 +190,10 @@ inline bool JudgeWhileHeld(const std::string& what, const Peer& peer, const std:
         },
         baud, &seen);
     requests += seen.requests;
+    if (!why) {
+      if (allow) allow(seen);
+      if (!seen.strayWritten) ExpectReadable(peer.log());
+    }
     return why;
   });
 }
