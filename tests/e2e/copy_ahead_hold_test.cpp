@@ -284,7 +284,7 @@ TEST_P(CopyAheadWithHolds, FailsOrShowsExactlyWhatTheTerminalHolds) {
             bounds.slowRequest = Items + 1;
             bounds.slowBy = std::chrono::milliseconds(step.lastReplyLateMs);
           }
-          if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
+          if (auto why = held::HeldOn(term_, requests, bounds)) return why;
           if (messages.empty()) {
             // Read whole: exactly the terminal's rows, samples and files.
             EXPECT_EQ(Rows(), whole);

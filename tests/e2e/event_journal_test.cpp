@@ -200,8 +200,8 @@ TEST_F(EventJournal, ACopyAheadOfTheRealReplyLeavesNoWrongRow) {
         term_.ClearFaults();
         const std::vector<String> messages = Messages();
         ResetHooks();
-        if (!term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, std::chrono::seconds(5)))
-          return "the terminal had not sent the held reply 5 s after the read";
+        held::Received(term_, requests + bounds.requests);
+        term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, std::chrono::seconds(5));
         if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
         EXPECT_EQ(messages, std::vector<String>{"Терминал не отвечает"});
         for (int r = 1; r < f.ReestrSb->RowCount(); ++r) {

@@ -300,14 +300,26 @@ TEST_F(FailedRead, RefreshAfterAFailedOpeningRunsItsRead) {
     OpenAddress(3);
     ASSERT_TRUE(MenusEnabled(true));
     const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
+    const size_t logFrom = term_.Log().size();
     CopyThenHeld(5);
-    OpenAddress(3);
+    sim::HeldBounds bounds;
+    {
+      held::RequestClock clock;
+      OpenAddress(3);
+      bounds = clock.Bounds();
+    }
     ASSERT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
     ASSERT_TRUE(MenusEnabled(false));
     UntilHeldRepliesSent(writes, requests);
-    if (f.Device->LinkLost)
-      GTEST_SKIP() << "the machine held the simulator past the read window: the link is latched as lost, "
-                      "and a refresh on it rightly sends nothing";
+    if (f.Device->LinkLost) {
+      // Latched as lost: a refresh on it rightly sends nothing. Only a
+      // terminal the machine held past the read window excuses that.
+      held::Received(term_, requests + bounds.requests, logFrom);
+      std::vector<sim::Frame> log = term_.Log();
+      log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(std::min(logFrom, log.size())));
+      bounds.apart = std::chrono::milliseconds(200);
+      if (held::Try why = sim::HeldUp(log, bounds)) throw HeldTry{"the link latched as lost: " + *why};
+    }
     term_.ClearFaults();
     vcl::ResetTestHooks();
     vcl::SetModalResponder(window_test::AnswerOk);

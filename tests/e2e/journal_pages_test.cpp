@@ -358,8 +358,8 @@ TEST_F(JournalWindow, ACopyAheadOfTheRealReplyLeavesNoWrongRow) {
         vcl::ResetTestHooks();
         vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
         // The held reply has gone out before the next read.
-        if (!term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, std::chrono::seconds(5)))
-          return "the terminal had not sent the held reply 5 s after the read";
+        held::Received(term_, requests + bounds.requests);
+        term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, std::chrono::seconds(5));
         if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
         EXPECT_EQ(messages, std::vector<String>{"Терминал не отвечает"});
         EXPECT_FALSE(f.Find<TButton>("SaveExcel")->Enabled());
@@ -548,6 +548,7 @@ sim::Slave* OpenWhole(sim::Terminal& term, const char* model, const std::functio
   held::TryWhileHeld(std::string("the opening of ") + model, [&]() -> held::Try {
     s = &term.AddVariant(3, model);
     term.ClearLog();
+    const size_t requests = term.RequestCount();
     sim::HeldBounds bounds;
     {
       held::RequestClock clock;
@@ -561,7 +562,7 @@ sim::Slave* OpenWhole(sim::Terminal& term, const char* model, const std::functio
       opened = true;
       return std::nullopt;
     }
-    if (auto why = sim::HeldUp(term.Log(), bounds)) return why;
+    if (auto why = held::HeldOn(term, requests, bounds)) return why;
     ADD_FAILURE() << "the opening of " << model << " failed with the terminal in time: " << messages.front();
     return std::nullopt;
   });
@@ -615,6 +616,7 @@ TEST_F(JournalWindow, AnEmptyReadEndsWithTheQuietToo) {
             term_.InjectFault({.kind = sim::Fault::GarbageAfter, .onlyFunction = r.function, .garbage = {0x00},
                                .apart = std::chrono::milliseconds(10)});
           term_.ClearLog();
+          const size_t requests = term_.RequestCount();
           sim::HeldBounds bounds;
           {
             held::RequestClock clock;
@@ -628,7 +630,7 @@ TEST_F(JournalWindow, AnEmptyReadEndsWithTheQuietToo) {
           const std::vector<String> messages = Messages();
           vcl::ResetTestHooks();
           vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
-          if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
+          if (auto why = held::HeldOn(term_, requests, bounds)) return why;
           EXPECT_EQ(Pairs(r.function).size(), 1u);
           if (byteAfter) {
             EXPECT_EQ(messages, std::vector<String>{"Терминал не отвечает"});
@@ -681,6 +683,7 @@ TEST_F(JournalWindow, TheExportButtonWaitsForTheQuiet) {
                                .apart = std::chrono::milliseconds(30)});
           }
           term_.ClearLog();
+          const size_t requests = term_.RequestCount();
           std::optional<std::chrono::steady_clock::time_point> offered;
           sim::HeldBounds bounds;
           {
@@ -703,6 +706,7 @@ TEST_F(JournalWindow, TheExportButtonWaitsForTheQuiet) {
           const std::vector<String> messages = Messages();
           vcl::ResetTestHooks();
           vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
+          held::Received(term_, requests + bounds.requests);
           const std::vector<sim::Frame> log = term_.Log();
           if (auto why = sim::HeldUp(log, bounds)) return why;
           EXPECT_EQ(Pairs(r.function).size(), 1u + Records);

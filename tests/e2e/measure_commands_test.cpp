@@ -151,8 +151,10 @@ TEST_F(MeasureCommands, AcknowledgeCoilPerVariantThenFullRead) {
     for (const auto& [model, coil] : cases) {
       SCOPED_TRACE(model);
       TMeasurePage& page = Open(model, {{5, 9}});
-      page.SpeedButton10->Click();
-      Settle();
+      Exchange([&] {
+        page.SpeedButton10->Click();
+        Settle();
+      });
       EXPECT_EQ(passwordDialogs_, 0);
       const auto coils = Requests(term_, 0x05);
       ASSERT_EQ(coils.size(), 1u);

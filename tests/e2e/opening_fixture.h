@@ -157,17 +157,21 @@ class OpeningWindow : public window_test::MainWindowTest {
   // Runs `step`, an exchange with the terminal and the wait for it. When it
   // failed ("Терминал не отвечает", or a modal form such as the password
   // dialog left open until its time ran out) and the terminal's log shows a
-  // request of the step read late or not at all, returns why and forgets the
-  // step's message boxes: such a try says nothing of the program. Else nothing, and
-  // the test judges what the step did. A step with faults injected (the
-  // test's own failure) or inside a try that clocks the requests itself (a
-  // hold installed) is only run: its test bounds the terminal itself.
+  // request of the step read late or a reply begun late, returns why and
+  // forgets the step's message boxes: such a try says nothing of the
+  // program. Else nothing, and the test judges what the step did; so also
+  // when a request never reached the terminal. A frame the terminal could
+  // not read fails the test. A step with faults injected (the test's own
+  // failure) or inside a try that clocks the requests itself (a hold
+  // installed) is only run and its frames looked at: its test bounds the
+  // terminal itself.
   held::Try HeldStep(const std::function<void()>& step) {
+    const size_t logFrom = term_.Log().size(), requestsFrom = term_.RequestCount();
     if (link_hold::Installed() || term_.PendingFaults() > 0) {
       step();
+      held::ExpectReadable(term_.Log(), logFrom);
       return std::nullopt;
     }
-    const size_t logFrom = term_.Log().size();
     const size_t boxesFrom = vcl::MessageBoxes().size(), modalsFrom = vcl::ModalForms().size();
     sim::HeldBounds bounds;
     {
@@ -175,6 +179,7 @@ class OpeningWindow : public window_test::MainWindowTest {
       step();
       bounds = clock.Bounds();
     }
+    held::ExpectReadable(term_.Log(), logFrom);
     const std::vector<String> messages = Messages();
     const std::vector<vcl::ModalRecord> modals = vcl::ModalForms();
     const bool noAnswer =
@@ -184,6 +189,7 @@ class OpeningWindow : public window_test::MainWindowTest {
         std::any_of(modals.begin() + static_cast<std::ptrdiff_t>(std::min(modalsFrom, modals.size())), modals.end(),
                     [](const vcl::ModalRecord& m) { return m.TimedOut; });
     if (!noAnswer && !timedOut) return std::nullopt;
+    held::Received(term_, requestsFrom + bounds.requests, logFrom);
     std::vector<sim::Frame> log = term_.Log();
     log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(std::min(logFrom, log.size())));
     held::Try why = sim::HeldUp(log, bounds);
@@ -216,10 +222,12 @@ class OpeningWindow : public window_test::MainWindowTest {
     return judged;
   }
   // An exchange with the terminal and the wait for it: inside HeldCase a
-  // held one ends the try.
+  // held one ends the try. A frame the terminal could not read fails.
   void Exchange(const std::function<void()>& step) {
     if (!inHeldCase_) {
+      const size_t logFrom = term_.Log().size();
       step();
+      held::ExpectReadable(term_.Log(), logFrom);
       return;
     }
     if (held::Try why = HeldStep(step)) throw HeldTry{*why};

@@ -325,8 +325,8 @@ TEST_F(OscDownload, ACopyAheadOfTheRealReplyWritesNoFile) {
         bounds.apart = std::chrono::milliseconds(apartMs);
         bounds.lateBehind = std::chrono::milliseconds(20);
         term_.ClearFaults();
-        if (!term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, std::chrono::seconds(5)))
-          return "the terminal had not sent the held reply 5 s after the download";
+        held::Received(term_, requests + bounds.requests);
+        term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, std::chrono::seconds(5));
         if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
         const std::vector<String> all = Messages();
         EXPECT_EQ(std::vector<String>(all.begin() + static_cast<long>(shown), all.end()),

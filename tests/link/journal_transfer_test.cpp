@@ -370,6 +370,7 @@ TEST_P(RecordDecoding, Layout) {
     peer.WaitForLog(frames, std::chrono::seconds(5));
     platform::SerialPurge(ComHandle, true, false);
     peer.ClearRequests();
+    const size_t answered = peer.Answered();
     TMODBUS link(1, FullImageRegs, ComHandle, 0);  // a silent try latches its link
     JournalRecord rec = Stale();
     sim::HeldBounds bounds;
@@ -381,9 +382,12 @@ TEST_P(RecordDecoding, Layout) {
     }
     frames = 2 * bounds.requests;
     // Nothing received: a peer the machine held past the read window (its
-    // request read late or not at all, its reply begun late) says nothing.
-    if (result == -1 && c.result != -1)
+    // request read late, its reply begun late) says nothing; one that never
+    // got the request, or could not read it, does.
+    if (result == -1 && c.result != -1) {
+      peer.WaitForAnswered(answered + bounds.requests, std::chrono::seconds(5));
       if (auto why = sim::HeldUp(peer.Log(), bounds)) return why;
+    }
     EXPECT_EQ(result, c.result);
     c.check(rec);
     return std::nullopt;

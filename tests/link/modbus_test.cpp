@@ -189,7 +189,9 @@ TEST_F(ModbusLink, SilenceLatchesLinkLostAndLaterReadsSendNothing) {
   const uint16_t w[] = {1};
   EXPECT_EQ(m.WriteMultipleRegs(0, 1, w), -1);
   EXPECT_EQ(m.EraseJournal(1), -1);
-  EXPECT_EQ(peer.Requests().size(), 3u);
+  const std::vector<Bytes> sent = peer.Requests();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[1], WithCrc(Hex("07 10 00 00 00 01 02 00 01")));  // whole, as on a live link
 }
 
 TEST_F(ModbusLink, LatchSparesSmallImagesAndVtRelays) {

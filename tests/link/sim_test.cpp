@@ -361,7 +361,9 @@ TEST_P(SimExchange, RequestResultAndState) {
           if (*f.written - sent > std::chrono::milliseconds(280))
             return "a reply part went out " + std::to_string(Ms(*f.written - sent)) + " ms after the request";
       } else if (c.fault != Fault::Slow && c.fault != Fault::Late && c.fault != Fault::HangUp) {
-        // A request read late or not at all, or a reply begun late.
+        // A request read late or a reply begun late; one never read (or
+        // not readable) is the program's.
+        held::Received(term, written);
         WrittenReplies();
         if (auto why = sim::HeldUp(term.Log(), bounds)) return why;
       }

@@ -665,15 +665,11 @@ TEST_F(Transfers, AConformingTerminalIsReadWhole) {
           term_.ClearFaults();
           if (error_ != 0) {
             // The next try starts clean: the terminal has read every request
-            // written and answered it.
-            const bool drained = vcl::RunUntil(
-                [&] {
-                  const size_t read = term_.RequestCount() - requests;
-                  return read >= bounds.requests && term_.WritesDone() - writes >= read;
-                },
-                5000);
+            // written and answered it. One it never read, or could not, is
+            // the program's.
+            held::Received(term_, requests + bounds.requests);
+            vcl::RunUntil([&] { return term_.WritesDone() - writes >= term_.RequestCount() - requests; }, 5000);
             device_ = std::make_unique<TMODBUS>(1, FullImageRegs, ComHandle.load(), 0);
-            if (!drained) return "the terminal had not answered every request 5 s after the transfer";
             if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
           }
           EXPECT_EQ(error_, 0);
@@ -731,14 +727,14 @@ TEST_F(Transfers, ACopyAheadOfTheRealReplyFailsTheTransfer) {
         term_.ClearFaults();
         // The terminal has sent all it holds (the copy a write of its own):
         // the next case starts clean.
-        const bool drained = vcl::RunUntil(
-            [&] { return term_.WritesDone() - writes >= term_.RequestCount() - requests + 1; }, 5000);
+        // A request it never read (or could not) is the program's.
+        held::Received(term_, requests + bounds.requests);
+        vcl::RunUntil([&] { return term_.WritesDone() - writes >= term_.RequestCount() - requests + 1; }, 5000);
         // A latched link (no reply) needs a new object for the next try.
         struct Renew {
           std::unique_ptr<TMODBUS>& device;
           ~Renew() { device = std::make_unique<TMODBUS>(1, FullImageRegs, ComHandle.load(), 0); }
         } renew{device_};
-        if (!drained) return "the terminal had not sent all it held 5 s after the transfer";
         if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
         if (apartMs >= 200) {
           // The held reply comes within the next request's window and the

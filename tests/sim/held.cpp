@@ -12,6 +12,15 @@ long long Ms(std::chrono::steady_clock::duration d) {
 
 std::optional<std::string> HeldUp(const std::vector<Frame>& log, const HeldBounds& b) {
   using std::chrono::microseconds;
+  // What the program sent wrong, or never sent, no hold explains: such a try
+  // is judged whatever else its log shows.
+  size_t read = 0;
+  for (const Frame& f : log) {
+    if (!f.fromMaster) continue;
+    if (f.garbage && !b.strayWritten) return std::nullopt;
+    read += f.garbage ? 0 : 1;
+  }
+  if (read < b.requests) return std::nullopt;
   HeldBounds::TimePoint ready{};  // when the next write could have begun
   microseconds wire{0};           // the last request's time on the line
   size_t requests = 0, writes = 0;
@@ -45,9 +54,6 @@ std::optional<std::string> HeldUp(const std::vector<Frame>& log, const HeldBound
     behind = writesSinceRequest++ == 0;
     ready = f.written.value_or(begun);
   }
-  if (requests < b.requests)
-    return "the terminal read " + std::to_string(requests) + " of the " + std::to_string(b.requests) +
-           " requests written";
   return std::nullopt;
 }
 

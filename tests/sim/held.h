@@ -1,8 +1,11 @@
 #pragma once
 // Whether a loaded machine held up the simulated terminal (or a scripted
 // peer) in a try whose outcome rests on its answering within the link's read
-// window: its log shows a request late or not at all, or a write that began
-// later than it could have. Such a try says nothing of the program.
+// window: its log shows a request read later than it could have been, or a
+// write that began later than it could have. Such a try says nothing of the
+// program. A frame from the master that the terminal could not read (a wrong
+// CRC or length, stray bytes) or a request it never got is the program's
+// doing: that try is judged, however late the rest of its log.
 #include <chrono>
 #include <optional>
 #include <string>
@@ -18,9 +21,13 @@ struct HeldBounds {
   // default time point: not known). A request logged more than `late` after
   // it was written was held.
   std::vector<TimePoint> written;
-  // The requests the master wrote: fewer logged means one was never read in
-  // time (0: the log alone decides).
+  // The requests the master wrote: fewer logged means one never reached the
+  // terminal, which no hold explains (0: the log alone decides). Wait for
+  // the terminal to read them before asking.
   size_t requests = 0;
+  // The case itself writes bytes that form no request: a frame the terminal
+  // could not read is then no fault of the program, and is passed over.
+  bool strayWritten = false;
   // The line speed the terminal paces at (0: none): a request's wire time
   // comes before its reply.
   uint32_t baud = 0;
@@ -36,7 +43,8 @@ struct HeldBounds {
   std::chrono::milliseconds slowBy{0};
 };
 
-// What shows that the terminal was held up, or nothing.
+// What shows that the terminal was held up, or nothing: nothing also when
+// the log shows a fault of the program, however late the rest.
 std::optional<std::string> HeldUp(const std::vector<Frame>& log, const HeldBounds& bounds);
 
 }  // namespace sim

@@ -15,6 +15,10 @@ using Clock = std::chrono::steady_clock;
 const Clock::time_point T0 = Clock::now();
 
 sim::Frame Request(std::chrono::milliseconds at) { return sim::Frame{T0 + at, true, false, {1, 3, 0, 0, 0, 1}, {}, {}, {}, {}}; }
+// Bytes from the master that formed no request (a request with a wrong CRC).
+sim::Frame Unreadable(std::chrono::milliseconds at) {
+  return sim::Frame{T0 + at, true, true, {1, 3, 0, 0, 0, 1, 0x84, 0x0B}, {}, {}, {}, {}};
+}
 sim::Frame Reply(std::chrono::milliseconds begun, std::chrono::milliseconds done) {
   return sim::Frame{T0 + begun, false, false, {1, 3, 2, 0, 0}, T0 + done, T0 + begun, T0 + begun, T0 + done};
 }
@@ -25,14 +29,27 @@ struct HeldCase {
   std::vector<std::chrono::milliseconds> written;  // when the master wrote each request
   std::chrono::milliseconds apart;
   bool held;
+  bool strayWritten = false;  // the case writes the unreadable bytes itself
 };
 
+// Held only by what the terminal did late; what it never got, or could not
+// read, is the program's and is judged however late the rest.
 TEST(HeldUp, TellsAHeldSimulatorFromOneInTime) {
   const HeldCase cases[] = {
       {"in time", {Request(1ms), Reply(3ms, 5ms), Request(20ms), Reply(22ms, 24ms)}, {0ms, 19ms}, 0ms, false},
-      {"request never read", {Request(1ms), Reply(3ms, 5ms)}, {0ms, 19ms}, 0ms, true},
+      {"request never received", {Request(1ms), Reply(3ms, 5ms)}, {0ms, 19ms}, 0ms, false},
+      {"request never received, the reply before begun late", {Request(1ms), Reply(60ms, 62ms)}, {0ms, 19ms}, 0ms,
+       false},
       {"request read late", {Request(1ms), Reply(3ms, 5ms), Request(80ms), Reply(82ms, 84ms)}, {0ms, 19ms}, 0ms, true},
       {"reply begun late", {Request(1ms), Reply(60ms, 62ms)}, {0ms}, 0ms, true},
+      {"an unreadable request in time", {Request(1ms), Reply(3ms, 5ms), Unreadable(20ms)}, {0ms, 19ms}, 0ms, false},
+      {"an unreadable request in an otherwise late log",
+       {Request(1ms), Reply(3ms, 5ms), Request(80ms), Reply(82ms, 84ms), Unreadable(400ms)}, {0ms, 19ms, 390ms}, 0ms,
+       false},
+      {"an unreadable request before a reply begun late", {Unreadable(1ms), Request(20ms), Reply(90ms, 92ms)},
+       {0ms, 19ms}, 0ms, false},
+      {"stray bytes of the case's own before a reply begun late", {Unreadable(1ms), Request(20ms), Reply(90ms, 92ms)},
+       {19ms}, 0ms, true, true},
       // A request written while the terminal was at a write is read after it.
       {"read once the write before was done",
        {Request(1ms), Reply(3ms, 5ms), Reply(205ms, 207ms), Request(208ms), Reply(210ms, 212ms)},
@@ -46,6 +63,7 @@ TEST(HeldUp, TellsAHeldSimulatorFromOneInTime) {
     for (const auto w : c.written) b.written.push_back(T0 + w);
     b.requests = c.written.size();
     b.apart = c.apart;
+    b.strayWritten = c.strayWritten;
     const auto held = sim::HeldUp(c.log, b);
     EXPECT_EQ(held.has_value(), c.held) << held.value_or("");
   }

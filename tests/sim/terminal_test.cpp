@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/serial.h"
@@ -100,10 +101,27 @@ class Line {
 
 long long Ms(Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
 
+// Until the terminal has logged `requests` requests (frames and modem lines),
+// or a frame it could not read that the case did not write, at most 5 s.
+void AwaitRequests(const sim::Terminal& term, const sim::HeldBounds& b) {
+  const auto until = Clock::now() + 5s;
+  while (Clock::now() < until) {
+    size_t read = 0;
+    for (const sim::Frame& f : term.Log()) {
+      if (!f.fromMaster) continue;
+      if (f.garbage && !b.strayWritten) return;
+      read += f.garbage ? 0 : 1;
+    }
+    if (read >= b.requests) return;
+    std::this_thread::sleep_for(5ms);
+  }
+}
+
 // Runs `body` on a fresh terminal until a try is judged: one whose checks
 // failed while the terminal was held up past its lines' windows (a request
-// read late or not at all, a write begun late; `allow` sets what the case's
-// own faults may take) says nothing.
+// read late, a write begun late; `allow` sets what the case's own faults may
+// take) says nothing; one where it never got a request, or could not read
+// it, is judged.
 void Judged(const std::function<void(sim::Terminal&)>& body,
             const std::function<void(sim::HeldBounds&)>& allow = nullptr, const std::string& what = {}) {
   held::TryWhileHeld(what.empty() ? ::testing::UnitTest::GetInstance()->current_test_info()->name() : what,
@@ -117,6 +135,7 @@ void Judged(const std::function<void(sim::Terminal&)>& body,
                                                            b.written = written;
                                                            b.requests = written.size();
                                                            if (allow) allow(b);
+                                                           AwaitRequests(term, b);
                                                            return sim::HeldUp(term.Log(), b);
                                                          });
                        requestsWritten = nullptr;
@@ -331,7 +350,7 @@ TEST(SimTerminal, SilentAddressesAndGarbage) {
     for (const sim::Frame& f : term.Log())
       if (f.garbage) garbage.insert(garbage.end(), f.bytes.begin(), f.bytes.end());
     EXPECT_EQ(garbage, (Bytes{0x00, 0xFF, 0x03, 0x00, 0x10, 0x00, 0x00, 0x00, 0x40, 0x80, 3, 0x03, 0}));
-  });
+  }, [](sim::HeldBounds& b) { b.strayWritten = true; });
 }
 
 TEST(SimTerminal, ScanSeesVariantNames) {

@@ -1,12 +1,14 @@
 #pragma once
 // A case whose outcome rests on the simulated terminal answering within the
 // link's read window, tried again while the machine held the simulator up.
-// Every try tells a held simulator (sim::HeldUp: its log shows the request
-// late or not at all) from a fault of the program the same way.
+// Every try tells a held simulator (sim::HeldUp: its log shows a request read
+// late or a write begun late) from a fault of the program (a frame it could
+// not read, a request it never got) the same way.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -101,11 +103,52 @@ inline Try JudgeTimed(const std::function<void()>& body, const std::function<Try
   return why;
 }
 
+// Fails the test when the log from `from` on holds a frame from the master
+// that the other side could not read: the program sent it so, whatever the
+// test's own checks make of it.
+inline void ExpectReadable(const std::vector<sim::Frame>& log, size_t from = 0) {
+  size_t unreadable = 0;
+  std::string first;
+  for (size_t i = from; i < log.size(); ++i) {
+    if (!log[i].fromMaster || !log[i].garbage) continue;
+    if (unreadable++ == 0)
+      for (const uint8_t b : log[i].bytes) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X ", b);
+        first += hex;
+      }
+  }
+  if (unreadable > 0)
+    ADD_FAILURE() << unreadable << " frame(s) from the program could not be read, the first: " << first;
+}
+
+// Until the terminal has read `requests` requests in all (at most 5 s, far
+// past any hold); whether it has. A frame in its log from `logFrom` on that
+// it could not read ends the wait: the request it was is never read.
+inline bool Received(const sim::Terminal& term, size_t requests, size_t logFrom = 0) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!term.WaitForRequests(requests, std::chrono::milliseconds(20))) {
+    const std::vector<sim::Frame> log = term.Log();
+    for (size_t i = logFrom; i < log.size(); ++i)
+      if (log[i].fromMaster && log[i].garbage) return false;
+    if (std::chrono::steady_clock::now() >= until) return false;
+  }
+  return true;
+}
+
+// Whether the terminal was held up in a try that wrote `bounds.requests`
+// requests after it had read `requestsBefore`, its log cleared before the
+// try: sim::HeldUp once it has read them (or shown it never will).
+inline Try HeldOn(const sim::Terminal& term, size_t requestsBefore, const sim::HeldBounds& bounds) {
+  Received(term, requestsBefore + bounds.requests);
+  return sim::HeldUp(term.Log(), bounds);
+}
+
 // Until the terminal has read `requests` requests in all and finished every
-// write its log shows begun (at most 5 s); whether it has. What a held try
-// left on the line is then no later try's.
+// write its log shows begun (at most 5 s each); whether it has. What a held
+// try left on the line is then no later try's.
 inline bool Settled(const sim::Terminal& term, size_t requests) {
-  if (!term.WaitForRequests(requests, std::chrono::seconds(5))) return false;
+  if (!Received(term, requests)) return false;
   size_t writes = term.WritesDone();
   for (const sim::Frame& f : term.Log()) writes += !f.fromMaster && !f.written ? 1 : 0;
   return term.WaitForWrites(writes, std::chrono::seconds(5));
@@ -114,22 +157,26 @@ inline bool Settled(const sim::Terminal& term, size_t requests) {
 // What JudgeWhileHeld needs of the other side of the line.
 struct Peer {
   std::function<size_t()> requests;         // requests it has done with, in all
-  std::function<bool(size_t)> settled;      // until it has done with so many (false: not in time)
+  // Until it has done with so many (false: not in time, or one will never
+  // come: sim::HeldUp then finds it missing from the log).
+  std::function<bool(size_t)> settled;
   std::function<void()> clear;              // forgets its log (and what it was told to do)
   std::function<std::vector<sim::Frame>()> log;
 };
 
 // Runs `body` until a try is judged: one whose checks failed while the peer
-// was held up (its log shows a request late or not at all, or a write begun
-// late; `allow` sets what the case's own faults may take) says nothing. Each
-// try starts once the peer has done with the try before, its log cleared,
-// then `reset` run (drain the program's side, renew what a held try latched).
+// was held up (its log shows a request read late or a write begun late;
+// `allow` sets what the case's own faults may take) says nothing. A peer
+// that never got a request, or could not read one, was not held: that try
+// is judged. Each try starts once the peer has done with the try before (or
+// 5 s have passed), its log cleared, then `reset` run (drain the program's
+// side, renew what a held try latched).
 inline bool JudgeWhileHeld(const std::string& what, const Peer& peer, const std::function<void()>& reset,
                            const std::function<void()>& body,
                            const std::function<void(sim::HeldBounds&)>& allow = nullptr, uint32_t baud = 0) {
   size_t requests = peer.requests();
   return TryWhileHeld(what, [&]() -> Try {
-    if (!peer.settled(requests)) return "the other side had not answered a try before within 5 s";
+    peer.settled(requests);
     peer.clear();
     requests = peer.requests();
     if (reset) reset();
@@ -138,11 +185,15 @@ inline bool JudgeWhileHeld(const std::string& what, const Peer& peer, const std:
         body,
         [&](sim::HeldBounds b) -> Try {
           if (allow) allow(b);
-          if (!peer.settled(requests + b.requests)) return "the other side had not answered every request 5 s after the try";
+          peer.settled(requests + b.requests);
           return sim::HeldUp(peer.log(), b);
         },
         baud, &seen);
     requests += seen.requests;
+    if (!why) {
+      if (allow) allow(seen);
+      if (!seen.strayWritten) ExpectReadable(peer.log());
+    }
     return why;
   });
 }
