@@ -280,6 +280,8 @@ class Terminal {
 
   // Faults apply in the order injected, each to its next `count` matching requests.
   void InjectFault(const FaultSpec& f);
+  // Also forgets what a fault left to go out with a later reply (a held
+  // reply, a copy), so that no try after it gets it.
   void ClearFaults();
   size_t PendingFaults() const;
 
@@ -340,6 +342,7 @@ class Terminal {
   std::vector<Frame> log_;
   size_t requests_ = 0;
   size_t writes_ = 0;
+  bool dropLeftovers_ = false;  // ClearFaults: held_ and again_ are dropped at the next request
 
   // serving thread only
   Bytes rx_;

@@ -211,6 +211,7 @@ void Terminal::InjectFault(const FaultSpec& f) {
 void Terminal::ClearFaults() {
   auto lock = Lock();
   faults_.clear();
+  dropLeftovers_ = true;
 }
 
 size_t Terminal::PendingFaults() const {
@@ -381,6 +382,15 @@ void Terminal::ParseFrames(bool gapElapsed) {
 
 void Terminal::HandleRequest(const Bytes& frame) {
   Note(true, false, frame);
+  {
+    auto lock = Lock();
+    if (dropLeftovers_) {
+      held_.clear();
+      again_.clear();
+      againApart_.reset();
+      dropLeftovers_ = false;
+    }
+  }
   if (!held_.empty()) {
     Send(held_);
     held_.clear();

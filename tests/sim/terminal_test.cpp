@@ -264,6 +264,38 @@ TEST(SimTerminal, HeldReplyGoesOutOnTheNextRequest) {
   });
 }
 
+// What a fault left to go out with a later reply is a fault too: cleared,
+// the next request gets its own reply alone.
+TEST(SimTerminal, ClearedFaultsLeaveNothingForTheNextReply) {
+  const Bytes read0 = sim::WithCrc({1, 0x03, 0, 0, 0, 1});
+  const Bytes read1 = sim::WithCrc({1, 0x03, 0, 1, 0, 1});
+  const Bytes reply0 = sim::WithCrc({1, 0x03, 2, 0x12, 0x34});
+  const Bytes reply1 = sim::WithCrc({1, 0x03, 2, 0x56, 0x78});
+  struct Case {
+    const char* name;
+    sim::FaultSpec fault;
+    Bytes first;  // the reply to read0
+  } cases[] = {
+      {"Held", F(sim::Fault::Held), {}},
+      {"Again", F(sim::Fault::Again), reply0},
+      {"Again apart", {.kind = sim::Fault::Again, .apart = 20ms}, reply0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Judged([&](sim::Terminal& term) {
+      sim::Slave& s = term.AddSlave(1);
+      s.regs[0] = 0x1234;
+      s.regs[1] = 0x5678;
+      term.InjectFault(c.fault);
+      Line line(term.DevicePath(), 300);
+      EXPECT_EQ(line.Exchange(read0), c.first);
+      term.ClearFaults();
+      EXPECT_EQ(line.Exchange(read1), reply1);
+    },
+           nullptr, c.name);
+  }
+}
+
 // Faults that put more than one reply's bytes into one write: what the
 // master reads arrives as a single chunk.
 TEST(SimTerminal, BurstsOfMoreThanOneReply) {
