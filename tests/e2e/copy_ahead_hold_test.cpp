@@ -269,13 +269,15 @@ TEST_P(CopyAheadWithHolds, FailsOrShowsExactlyWhatTheTerminalHolds) {
             messages = Run(download);
             bounds.written = hold.Written();
           }
-          term_.ClearFaults();  // a copy not sent goes with them
-          // The terminal has read every request written and sent all it was
-          // asked for (the copy a write of its own): the next try starts clean.
-          const bool readAll = term_.WaitForRequests(requests + bounds.written.size(), 5s);
+          // The terminal has answered every request written (a held one
+          // reads some late) and sent all it was asked for, the copy a write
+          // of its own; a copy not yet due goes with the faults. The next try
+          // starts clean.
+          const bool answered = term_.WaitForRequestsDone(requests + bounds.written.size(), 5s);
+          term_.ClearFaults();
           const size_t sent = term_.RequestCount() - requests;
           const bool copySent = sent >= static_cast<size_t>(CopyExchange);
-          const bool drained = readAll && term_.WaitForWrites(writes + sent + (copySent ? 1 : 0), 5s);
+          const bool drained = answered && term_.WaitForWrites(writes + sent + (copySent ? 1 : 0), 5s);
           bounds.requests = bounds.written.size();
           bounds.baud = GetParam().baud;
           bounds.apart = std::chrono::microseconds(gapUs);

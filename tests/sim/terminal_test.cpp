@@ -296,6 +296,32 @@ TEST(SimTerminal, ClearedFaultsLeaveNothingForTheNextReply) {
   }
 }
 
+// A request is done with once every write of its answer has gone out,
+// however late the answer begins: then no more of it can come.
+TEST(SimTerminal, ARequestIsDoneOnceItsAnswerHasGoneOut) {
+  struct Case {
+    const char* name;
+    sim::FaultSpec fault;
+    size_t writes;
+  } cases[] = {
+      {"answered", F(sim::Fault::None), 1},
+      {"answered 300 ms late", {.kind = sim::Fault::Slow, .delayMs = 300}, 1},
+      {"in two parts", {.kind = sim::Fault::SplitGap, .delayMs = 100}, 2},
+      {"silent", F(sim::Fault::Silence), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::Terminal term;
+    term.AddSlave(1);
+    term.InjectFault(c.fault);
+    Line line(term.DevicePath());
+    line.Write(sim::WithCrc({1, 0x03, 0, 0, 0, 1}));
+    ASSERT_TRUE(term.WaitForRequestsDone(1, 10s));
+    EXPECT_EQ(term.WritesDone(), c.writes);
+    EXPECT_EQ(term.RequestsDone(), 1u);
+  }
+}
+
 // Faults that put more than one reply's bytes into one write: what the
 // master reads arrives as a single chunk.
 TEST(SimTerminal, BurstsOfMoreThanOneReply) {
