@@ -227,12 +227,15 @@ TEST_P(CopyAheadWithHolds, FailsOrShowsExactlyWhatTheTerminalHolds) {
     const KindRow& k = GetParam().kind;
     const bool download = k.transfer == Transfer::OscDownload;
     // What a clean read shows and writes.
-    ASSERT_TRUE(Run(false).empty());  // for the download: the list to choose from
+    std::vector<String> shown;
+    Exchange([&] { shown = Run(false); });
+    ASSERT_TRUE(shown.empty());  // for the download: the list to choose from
     const std::vector<std::vector<String>> whole = Rows();
     ASSERT_EQ(whole.size(), static_cast<size_t>(Items));
     std::vector<std::string> files;
     if (download) {
-      ASSERT_TRUE(Run(true).empty());
+      Exchange([&] { shown = Run(true); });
+      ASSERT_TRUE(shown.empty());
       for (const char* ext : Extensions) files.push_back(Slurp(dir_ / ("rec" + std::string(ext))));
     }
 
@@ -266,17 +269,15 @@ TEST_P(CopyAheadWithHolds, FailsOrShowsExactlyWhatTheTerminalHolds) {
             messages = Run(download);
             bounds.written = hold.Written();
           }
+          // The terminal has answered every request written (a held one
+          // reads some late) and sent all it was asked for, the copy a write
+          // of its own; a copy not yet due goes with the faults. The next try
+          // starts clean.
+          const bool answered = term_.WaitForRequestsDone(requests + bounds.written.size(), 5s);
           term_.ClearFaults();
-          const bool copySent = term_.RequestCount() - requests >= static_cast<size_t>(CopyExchange);
-          EXPECT_TRUE(copySent) << "the copy was not sent";
-          // All the terminal holds has gone out: the next case starts clean.
-          const bool drained = term_.WaitForWrites(writes + (term_.RequestCount() - requests) + 1, 5s);
-          EXPECT_TRUE(drained);
-          EXPECT_EQ(form_->Device->LinkLost, 0);
-          if (!copySent || !drained || form_->Device->LinkLost != 0) {
-            stop = true;
-            return std::nullopt;
-          }
+          const size_t sent = term_.RequestCount() - requests;
+          const bool copySent = sent >= static_cast<size_t>(CopyExchange);
+          const bool drained = answered && term_.WaitForWrites(writes + sent + (copySent ? 1 : 0), 5s);
           bounds.requests = bounds.written.size();
           bounds.baud = GetParam().baud;
           bounds.apart = std::chrono::microseconds(gapUs);
@@ -284,7 +285,20 @@ TEST_P(CopyAheadWithHolds, FailsOrShowsExactlyWhatTheTerminalHolds) {
             bounds.slowRequest = Items + 1;
             bounds.slowBy = std::chrono::milliseconds(step.lastReplyLateMs);
           }
-          if (auto why = held::HeldOn(term_, requests, bounds)) return why;
+          // A transfer the held terminal ended before the copy was due, or
+          // one it shifted, says nothing; the link it latched is renewed.
+          if (drained)
+            if (auto why = sim::HeldUp(term_.Log(), bounds)) {
+              form_->Device->LinkLost = 0;
+              return copySent ? *why : "the copy was not sent: " + *why;
+            }
+          EXPECT_TRUE(copySent) << "the copy was not sent";
+          EXPECT_TRUE(drained);
+          EXPECT_EQ(form_->Device->LinkLost, 0);
+          if (!copySent || !drained || form_->Device->LinkLost != 0) {
+            stop = true;
+            return std::nullopt;
+          }
           if (messages.empty()) {
             // Read whole: exactly the terminal's rows, samples and files.
             EXPECT_EQ(Rows(), whole);

@@ -416,7 +416,8 @@ TEST_F(EventRecords, ShortAndLongHeadsKeepCodeSourceValue) {
       EventRecord rec;
       rec.Count = 12;
       EXPECT_EQ(m.ReadEventRecord(longHead ? 5 : 0, longHead ? 1 : 5, rec), 1);
-      EXPECT_EQ(peer.Requests().at(0), longHead ? WithCrc(Hex("01 18 00 05 00 01")) : WithCrc(Hex("01 18 00 00 00 05")));
+      EXPECT_EQ(peer.Requests(),
+                std::vector<Bytes>{WithCrc(longHead ? Hex("01 18 00 05 00 01") : Hex("01 18 00 00 00 05"))});
       EXPECT_EQ(rec.Count, 12);
       EXPECT_EQ(rec.Year, 2023);
       EXPECT_EQ(rec.Month, 12);
@@ -582,7 +583,7 @@ TEST_F(EventRecords, FaultRecordRequestBytes) {
     peer.ReplyAlways(Head14(21, true, 0x0102));
     JournalRecord rec;
     EXPECT_EQ(m.ReadFaultRecord(0x0102, 1, rec), 1);
-    EXPECT_EQ(peer.Requests().at(0), WithCrc(Hex("01 20 01 02 00 01")));
+    EXPECT_EQ(peer.Requests(), std::vector<Bytes>{WithCrc(Hex("01 20 01 02 00 01"))});
   });
 }
 

@@ -227,10 +227,13 @@ TEST_F(ModbusLink, FollowsTheReopenedPortAndClosedPortGivesMinusOne) {
   EXPECT_TRUE(peer.Requests().empty());
   ProgramPort reopened(peer.Path());
   ASSERT_TRUE(reopened.ok());
-  JudgedOnPeer(peer, [&] {
-    EXPECT_EQ(m.ReadHoldingRegs(0, 2), 1);
-    EXPECT_EQ(m.RegImage[1], 0xABCD);
-  });
+  JudgedOnPeer(
+      peer,
+      [&] {
+        EXPECT_EQ(m.ReadHoldingRegs(0, 2), 1);
+        EXPECT_EQ(m.RegImage[1], 0xABCD);
+      },
+      nullptr, {}, [&] { m.LinkLost = 0; });  // the held try's latch
 }
 
 TEST_F(ModbusLink, LateReplyIsMissedNormallyAndCaughtInDelayMode) {

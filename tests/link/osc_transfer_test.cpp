@@ -37,7 +37,7 @@ TEST_F(OscLink, CountRequestAndResultCodes) {
       uint16_t count = 5;
       EXPECT_EQ(m.ReadOscCount(count), r.result);
       EXPECT_EQ(count, r.count);
-      EXPECT_EQ(peer.Requests().at(0), WithCrc(Hex("01 14 00 00 00 00")));
+      EXPECT_EQ(peer.Requests(), std::vector<Bytes>{WithCrc(Hex("01 14 00 00 00 00"))});
     });
   }
 }
@@ -90,7 +90,7 @@ TEST_F(OscLink, HeaderLayouts) {
     Judged([&] {
       OscHeader h = StaleHeader();
       EXPECT_EQ(c.fr5Op ? m.ReadOscHeader_FR5(3, &h, c.length) : m.ReadOscHeader_M5(3, &h, c.length), 1);
-      EXPECT_EQ(peer.Requests().at(0), WithCrc(Hex("01 14 00 03 00 00")));
+      EXPECT_EQ(peer.Requests(), std::vector<Bytes>{WithCrc(Hex("01 14 00 03 00 00"))});
       EXPECT_EQ(h.PeriodCount, 32768u);
       EXPECT_EQ(h.ScaleI, c.scaleI);
       EXPECT_EQ(h.ScaleIHigh, c.scaleIHigh);
@@ -243,7 +243,7 @@ TEST_F(OscLink, PhasorsAndFrequency) {
     Judged([&] {
       TComtrade_dat_MODBUS data(4, 16, 3);
       EXPECT_EQ(m.ReadOscPeriod_M5(2, 3, &data, 34), 1);
-      EXPECT_EQ(peer.Requests().at(0), WithCrc(Hex("01 14 00 02 00 03")));
+      EXPECT_EQ(peer.Requests(), std::vector<Bytes>{WithCrc(Hex("01 14 00 02 00 03"))});
       EXPECT_DOUBLE_EQ(data.Frequency[2], r.frequency);
       EXPECT_NEAR(data.Magnitude[0][2], r.magnitude, 1e-9);
       EXPECT_NEAR(data.Phase[0][2], r.phase, 1e-12);

@@ -331,7 +331,7 @@ TEST_P(SimExchange, RequestResultAndState) {
   size_t written = 0;  // requests of the tries before
   held::TryWhileHeld(c.name, [&]() -> held::Try {
     // What a held try left on the line is not this try's.
-    term.WaitForRequests(written, std::chrono::seconds(5));
+    term.WaitForRequestsDone(written, std::chrono::seconds(5));
     WrittenReplies();
     platform::SerialPurge(ComHandle, true, false);
     term.ClearFaults();

@@ -280,6 +280,8 @@ class Terminal {
 
   // Faults apply in the order injected, each to its next `count` matching requests.
   void InjectFault(const FaultSpec& f);
+  // Also forgets what a fault left to go out with a later reply (a held
+  // reply, a copy), so that no try after it gets it.
   void ClearFaults();
   size_t PendingFaults() const;
 
@@ -299,6 +301,10 @@ class Terminal {
   // reply counts) that have gone out since it started.
   size_t WritesDone() const;
   bool WaitForWrites(size_t n, std::chrono::milliseconds timeout) const;
+  // Requests the terminal has done with: every write of its answer gone out
+  // (after any delay), or none due. What it read it may still be answering.
+  size_t RequestsDone() const;
+  bool WaitForRequestsDone(size_t n, std::chrono::milliseconds timeout) const;
 
  private:
   void Serve();
@@ -340,6 +346,8 @@ class Terminal {
   std::vector<Frame> log_;
   size_t requests_ = 0;
   size_t writes_ = 0;
+  size_t done_ = 0;  // RequestsDone()
+  bool dropLeftovers_ = false;  // ClearFaults: held_ and again_ are dropped at the next request
 
   // serving thread only
   Bytes rx_;

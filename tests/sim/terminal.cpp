@@ -211,6 +211,7 @@ void Terminal::InjectFault(const FaultSpec& f) {
 void Terminal::ClearFaults() {
   auto lock = Lock();
   faults_.clear();
+  dropLeftovers_ = true;
 }
 
 size_t Terminal::PendingFaults() const {
@@ -262,6 +263,16 @@ size_t Terminal::WritesDone() const {
 bool Terminal::WaitForWrites(size_t n, std::chrono::milliseconds timeout) const {
   auto lock = Lock();
   return cv_.wait_for(lock, timeout, [&] { return writes_ >= n; });
+}
+
+size_t Terminal::RequestsDone() const {
+  auto lock = Lock();
+  return done_;
+}
+
+bool Terminal::WaitForRequestsDone(size_t n, std::chrono::milliseconds timeout) const {
+  auto lock = Lock();
+  return cv_.wait_for(lock, timeout, [&] { return done_ >= n; });
 }
 
 size_t Terminal::Note(bool fromMaster, bool garbage, const Bytes& b) {
@@ -380,7 +391,24 @@ void Terminal::ParseFrames(bool gapElapsed) {
 }
 
 void Terminal::HandleRequest(const Bytes& frame) {
+  struct DoneOnReturn {
+    Terminal& t;
+    ~DoneOnReturn() {
+      auto lock = t.Lock();
+      ++t.done_;
+      t.cv_.notify_all();
+    }
+  } done{*this};
   Note(true, false, frame);
+  {
+    auto lock = Lock();
+    if (dropLeftovers_) {
+      held_.clear();
+      again_.clear();
+      againApart_.reset();
+      dropLeftovers_ = false;
+    }
+  }
   if (!held_.empty()) {
     Send(held_);
     held_.clear();
@@ -496,15 +524,16 @@ void Terminal::Send(const Bytes& bytes, size_t splitAt, std::chrono::microsecond
   auto writeAll = [&](const uint8_t* p, size_t n) {
     if (n == 0) return;
     const size_t logIndex = Note(false, false, Bytes(p, p + n));
-    // One write(); only a full pty buffer (nobody reading) makes us go on.
+    // One write(); only a full pty buffer (nobody reading) makes us go on,
+    // and one that has taken nothing for 200 ms makes us give up: a thread
+    // the machine did not run for a while still sends the whole reply.
     // Paced: byte i goes out once (i + 1) characters' time has passed, all
     // that are due in one write.
     const auto start = Clock::now();
     const uint8_t* const first = p;
     Clock::time_point lastBegun{};
-    // Signed counts: a time already past is a negative wait, not a wrapped one.
-    const auto until = start + 200ms + charTime_ * static_cast<int64_t>(n);
-    while (n > 0 && Clock::now() < until) {
+    Clock::time_point full{};  // since when the pty has taken nothing
+    while (n > 0) {
       size_t ask = n;
       if (charTime_.count() > 0) {
         const int64_t sent = p - first;
@@ -520,10 +549,12 @@ void Terminal::Send(const Bytes& bytes, size_t splitAt, std::chrono::microsecond
       if (w > 0) {
         p += w;
         n -= static_cast<size_t>(w);
+        full = {};
       } else if (w < 0 && errno != EAGAIN && errno != EINTR) {
         return;
-      } else if (!Sleep(1ms)) {
-        return;
+      } else {
+        if (full == Clock::time_point{}) full = Clock::now();
+        if (Clock::now() - full > 200ms || !Sleep(1ms)) return;
       }
     }
     if (n == 0) NoteWritten(logIndex, lastBegun);

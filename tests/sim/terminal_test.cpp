@@ -283,6 +283,64 @@ TEST(SimTerminal, HeldReplyGoesOutOnTheNextRequest) {
   });
 }
 
+// What a fault left to go out with a later reply is a fault too: cleared,
+// the next request gets its own reply alone.
+TEST(SimTerminal, ClearedFaultsLeaveNothingForTheNextReply) {
+  const Bytes read0 = sim::WithCrc({1, 0x03, 0, 0, 0, 1});
+  const Bytes read1 = sim::WithCrc({1, 0x03, 0, 1, 0, 1});
+  const Bytes reply0 = sim::WithCrc({1, 0x03, 2, 0x12, 0x34});
+  const Bytes reply1 = sim::WithCrc({1, 0x03, 2, 0x56, 0x78});
+  struct Case {
+    const char* name;
+    sim::FaultSpec fault;
+    Bytes first;  // the reply to read0
+  } cases[] = {
+      {"Held", F(sim::Fault::Held), {}},
+      {"Again", F(sim::Fault::Again), reply0},
+      {"Again apart", {.kind = sim::Fault::Again, .apart = 20ms}, reply0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Judged([&](sim::Terminal& term) {
+      sim::Slave& s = term.AddSlave(1);
+      s.regs[0] = 0x1234;
+      s.regs[1] = 0x5678;
+      term.InjectFault(c.fault);
+      Line line(term.DevicePath(), 300);
+      EXPECT_EQ(line.Exchange(read0), c.first);
+      term.ClearFaults();
+      EXPECT_EQ(line.Exchange(read1), reply1);
+    },
+           nullptr, c.name);
+  }
+}
+
+// A request is done with once every write of its answer has gone out,
+// however late the answer begins: then no more of it can come.
+TEST(SimTerminal, ARequestIsDoneOnceItsAnswerHasGoneOut) {
+  struct Case {
+    const char* name;
+    sim::FaultSpec fault;
+    size_t writes;
+  } cases[] = {
+      {"answered", F(sim::Fault::None), 1},
+      {"answered 300 ms late", {.kind = sim::Fault::Slow, .delayMs = 300}, 1},
+      {"in two parts", {.kind = sim::Fault::SplitGap, .delayMs = 100}, 2},
+      {"silent", F(sim::Fault::Silence), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::Terminal term;
+    term.AddSlave(1);
+    term.InjectFault(c.fault);
+    Line line(term.DevicePath());
+    line.Write(sim::WithCrc({1, 0x03, 0, 0, 0, 1}));
+    ASSERT_TRUE(term.WaitForRequestsDone(1, 10s));
+    EXPECT_EQ(term.WritesDone(), c.writes);
+    EXPECT_EQ(term.RequestsDone(), 1u);
+  }
+}
+
 // Faults that put more than one reply's bytes into one write: what the
 // master reads arrives as a single chunk.
 TEST(SimTerminal, BurstsOfMoreThanOneReply) {

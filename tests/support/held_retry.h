@@ -144,11 +144,11 @@ inline Try HeldOn(const sim::Terminal& term, size_t requestsBefore, const sim::H
   return sim::HeldUp(term.Log(), bounds);
 }
 
-// Until the terminal has read `requests` requests in all and finished every
-// write its log shows begun (at most 5 s each); whether it has. What a held
-// try left on the line is then no later try's.
+// Until the terminal has done with `requests` requests in all and finished
+// every write its log shows begun (at most 5 s each); whether it has. What a
+// held try left on the line is then no later try's.
 inline bool Settled(const sim::Terminal& term, size_t requests) {
-  if (!Received(term, requests)) return false;
+  if (!Received(term, requests) || !term.WaitForRequestsDone(requests, std::chrono::seconds(5))) return false;
   size_t writes = term.WritesDone();
   for (const sim::Frame& f : term.Log()) writes += !f.fromMaster && !f.written ? 1 : 0;
   return term.WaitForWrites(writes, std::chrono::seconds(5));
