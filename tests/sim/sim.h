@@ -176,8 +176,8 @@ enum class Fault {
   Late,            // the normal reply after the read window (400 ms + delayMs): it lands in
                    // the next request's window, and that request waits until it is sent
   Held,            // the normal reply held back until the next request (any address) has come
-                   // in, then sent before that one is handled: it lands in that request's
-                   // window however slow either side is
+                   // in, then sent before that one is handled (once it could have been on the
+                   // wire): it lands in that request's window however slow either side is
   HangUp,          // the first `splitAt` bytes (0 = half) of the reply, then the pty's master
                    // closes: the device is gone until Replug()
   OtherNumber,     // a record, header or period reply whose number bytes (never examined)

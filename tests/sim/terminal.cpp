@@ -106,7 +106,7 @@ uint32_t LineBaud(int ptyFd) {
 }
 
 std::chrono::microseconds WireTime(size_t bytes, uint32_t baud) {
-  return std::chrono::microseconds(bytes * 11'000'000ull / baud);
+  return std::chrono::microseconds((bytes * 11'000'000ull + baud - 1) / baud);
 }
 
 void Terminal::OpenPty() {
