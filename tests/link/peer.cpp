@@ -88,8 +88,10 @@ void ScriptedPeer::Run() {
     if (r > 0 && (p.revents & POLLIN)) {
       uint8_t buf[512];
       const ssize_t n = ::read(master_, buf, sizeof buf);
-      if (n > 0) frame.insert(frame.end(), buf, buf + n);
-      lastRead = std::chrono::steady_clock::now();
+      if (n > 0) {
+        frame.insert(frame.end(), buf, buf + n);
+        lastRead = std::chrono::steady_clock::now();
+      }
       continue;
     }
     if (frame.empty()) continue;

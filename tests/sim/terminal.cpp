@@ -449,7 +449,7 @@ void Terminal::HandleRequest(const Bytes& frame) {
       if (--f->count <= 0) faults_.erase(f);
       break;
     }
-    charTime_ = wireBaud > 0 ? WireTime(1, wireBaud) : std::chrono::microseconds(0);
+    charTime_ = std::chrono::microseconds(wireBaud > 0 ? 11'000'000ull / wireBaud : 0);
     if (fault.kind == Fault::Silence) return;
     if (fault.kind == Fault::Exception) {
       reply = {address, static_cast<uint8_t>(function | 0x80), fault.exceptionCode};
