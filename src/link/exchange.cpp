@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 
 #include "link/activity.h"
@@ -23,13 +24,22 @@ constexpr uint16_t ExceptionReplyLength = 5;
 constexpr uint16_t RecordHeadLength = 4;      // a record reply up to its length byte 3
 constexpr auto TransferQuiet = std::chrono::milliseconds(50);  // the port's read interval
 
-// The silence that ends a frame: 3.5 characters of 11 bits at the line's
-// baud, and 1750 us at any baud above 19200.
-std::chrono::microseconds FrameSilence(platform::SerialHandle h) {
+uint32_t LineBaud(platform::SerialHandle h) {
   platform::SerialLine line;
-  const uint32_t baud = platform::SerialGetLine(h, line) && line.BaudRate > 0 ? line.BaudRate : 19200;
+  return platform::SerialGetLine(h, line) && line.BaudRate > 0 ? line.BaudRate : 19200;
+}
+
+// Tenths of a character of 11 bits at `baud`.
+std::chrono::microseconds Characters(uint64_t tenths, uint32_t baud) {
+  return std::chrono::microseconds((tenths * 1'100'000ull + baud - 1) / baud);
+}
+
+// The silence that ends a frame: 3.5 characters at the line's baud, and
+// 1750 us at any baud above 19200.
+std::chrono::microseconds FrameSilence(platform::SerialHandle h) {
+  const uint32_t baud = LineBaud(h);
   if (baud > 19200) return std::chrono::microseconds(1750);
-  return std::chrono::microseconds((38'500'000ull + baud - 1) / baud);
+  return Characters(35, baud);
 }
 
 // One read of up to `ask` bytes that waits for its first byte until windowEnd
@@ -56,15 +66,16 @@ void HoldAt(link_hold::ExchangeStep step, uint32_t exchange) {
   if (link_hold::ExchangeHold* hold = g_hold.load(std::memory_order_acquire)) hold->At(step, exchange);
 }
 
-// Reads and counts what waits on the port, until a read finds nothing more.
-// Bounded, so a line that never stops sending cannot hold the request.
-size_t TakeWaiting(platform::SerialHandle h) {
+// Reads and counts what waits on the port, until a read finds nothing more
+// or `most` bytes are taken. Bounded, so a line that never stops sending
+// cannot hold the request.
+size_t TakeWaiting(platform::SerialHandle h, size_t most = SIZE_MAX) {
   constexpr int MaxReads = 64;
   uint8_t scrap[256];
   size_t taken = 0;
-  for (int i = 0; i < MaxReads; ++i) {
+  for (int i = 0; i < MaxReads && taken < most; ++i) {
     size_t n = 0;
-    if (!platform::SerialReadWaiting(h, scrap, sizeof scrap, n) || n == 0) break;
+    if (!platform::SerialReadWaiting(h, scrap, std::min(sizeof scrap, most - taken), n) || n == 0) break;
     taken += n;
   }
   return taken;
@@ -73,9 +84,9 @@ size_t TakeWaiting(platform::SerialHandle h) {
 // Opens exchange number `exchange` on the program's current port (kept in
 // `handle`): takes what waits on the port by reading it, so that no byte is
 // thrown away unseen (`taken`: how many; they came after the last reply had
-// ended with its silence), purges unsent output, looks once more and writes
-// the whole request. A byte that comes after the write reaches the
-// reception. False: no port, emulation, or the write failed.
+// ended with its silence), purges unsent output, looks once more, writes
+// the whole request and looks again right after. A byte that comes after
+// that reaches the reception. False: no port, emulation, or the write failed.
 bool SendRequest(platform::SerialHandle& handle, const uint8_t* request, size_t length, uint32_t exchange,
                  size_t& taken) {
   taken = 0;
@@ -90,10 +101,21 @@ bool SendRequest(platform::SerialHandle& handle, const uint8_t* request, size_t 
   // After every step that may hold this thread up: bytes there now came
   // before the request went out, so they cannot be its reply.
   taken += TakeWaiting(handle);
+  HoldAt(link_hold::ExchangeStep::AfterLastLook, exchange);
+  // A reply can begin only once the whole request is on the wire, its time
+  // there after the write began. What a look right after the write finds
+  // sooner came before (while this thread was held after the look above):
+  // taken as that look takes it, no more bytes than it counted, since later
+  // ones may be the reply.
+  const auto onWire = Characters(10 * length, LineBaud(handle));
+  const auto earliestReply = std::chrono::steady_clock::now() + onWire;
   size_t written = 0;
   const bool sent = platform::SerialWrite(handle, request, length, written) && written == length;
-  if (sent) HoldAt(link_hold::ExchangeStep::AfterWrite, exchange);
-  return sent;
+  if (!sent) return false;
+  const size_t early = platform::SerialBytesWaiting(handle);
+  if (early > 0 && std::chrono::steady_clock::now() < earliestReply) taken += TakeWaiting(handle, early);
+  HoldAt(link_hold::ExchangeStep::AfterWrite, exchange);
+  return true;
 }
 
 // A failed read or write on a device that has gone: the port is closed at

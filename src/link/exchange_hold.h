@@ -7,10 +7,11 @@
 namespace link_hold {
 
 enum class ExchangeStep {
-  BeforeLook,   // before the port is asked whether bytes wait
-  BeforeTake,   // between that look and the read of what waits
-  BeforeWrite,  // before the last look at the port and the write
-  AfterWrite,   // after the write, before the reply is read
+  BeforeLook,     // before the port is asked whether bytes wait
+  BeforeTake,     // between that look and the read of what waits
+  BeforeWrite,    // before the last look ahead of the write, and the write
+  AfterLastLook,  // between that look and the write
+  AfterWrite,     // after the write and the look right after it, before the reply is read
 };
 
 class ExchangeHold {

@@ -55,7 +55,9 @@ class TMODBUS {
   static uint16_t ModbusCRC16(uint16_t length, const uint8_t* bytes);
 
   // Exchanges: take what waits on the port (looking once more just before
-  // the write), write the request, collect the reply into Reply.
+  // the write), write the request, take what is there sooner than a reply
+  // could begin (the request's time on the wire after the write), collect
+  // the reply into Reply.
   // received = 0 when nothing usable arrived (closed port, failed write or
   // read, silence, or a reply of 256 bytes or more). Reply always starts with
   // this request's slave address and function (or its exception code): bytes
@@ -138,10 +140,10 @@ class TMODBUS {
   // Exchanges started on this object (requests sent or tried).
   uint32_t ExchangeCount() const { return exchanges_; }
   // Bytes of no reply that the exchanges of this object have read and thrown
-  // away: bytes waiting before a request or there when it is written (they
-  // came after the reply before had ended with its silence: a frame nobody
-  // asked for, or the rest of one), and bytes a reception dropped ahead of
-  // its reply.
+  // away: bytes waiting before a request, there when it is written or right
+  // after, before it could be on the wire (they came after the reply before
+  // had ended with its silence: a frame nobody asked for, or the rest of
+  // one), and bytes a reception dropped ahead of its reply.
   uint64_t StrayBytes() const { return strayBytes_; }
 
   // A transfer: the exchanges that make one result (a page read, a journal,

@@ -65,6 +65,7 @@ constexpr StepRow Steps[] = {
     {ExchangeStep::BeforeWrite, "before the write", 0},
     {ExchangeStep::AfterWrite, "after the write", 0},
     {ExchangeStep::BeforeWrite, "before the write, the last request answered 60 ms late", 60},
+    {ExchangeStep::AfterLastLook, "between the last look and the write, the last request answered 60 ms late", 60},
 };
 
 // How far the copy goes ahead of the real reply, in microseconds.
@@ -94,17 +95,29 @@ class HoldUntilSent : public link_hold::ExchangeHold {
         exchangesBefore_(exchangesBefore),
         writesBefore_(term.WritesDone()),
         requestsBefore_(term.RequestCount()) {}
+  // Of the exchanges held between the last look and the write: the longest
+  // from a release to the end of the look right after the write.
+  std::chrono::microseconds WriteAndLook() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return writeAndLook_;
+  }
   void At(ExchangeStep step, uint32_t exchange) override {
     const uint32_t k = exchange - exchangesBefore_;
     if (step == ExchangeStep::AfterWrite) {
       std::lock_guard<std::mutex> lock(m_);
+      const auto now = std::chrono::steady_clock::now();
       if (written_.size() < k) written_.resize(k);
-      written_[k - 1] = std::chrono::steady_clock::now();
+      written_[k - 1] = now;
+      if (k == releasedExchange_)
+        writeAndLook_ = std::max(writeAndLook_, std::chrono::duration_cast<std::chrono::microseconds>(now - released_));
     }
     if (step != step_ || k < CopyExchange || k > CopyExchange + 1) return;
     const size_t asked = step == ExchangeStep::AfterWrite ? k : k - 1;
-    if (!term_.WaitForRequests(requestsBefore_ + asked, 500ms)) return;
-    term_.WaitForWrites(writesBefore_ + asked + (asked >= CopyExchange ? 1 : 0), 500ms);
+    if (term_.WaitForRequests(requestsBefore_ + asked, 500ms))
+      term_.WaitForWrites(writesBefore_ + asked + (asked >= CopyExchange ? 1 : 0), 500ms);
+    std::lock_guard<std::mutex> lock(m_);
+    released_ = std::chrono::steady_clock::now();
+    releasedExchange_ = k;
   }
 
  private:
@@ -114,6 +127,9 @@ class HoldUntilSent : public link_hold::ExchangeHold {
   size_t writesBefore_, requestsBefore_;
   mutable std::mutex m_;
   std::vector<std::chrono::steady_clock::time_point> written_;
+  std::chrono::steady_clock::time_point released_{};
+  uint32_t releasedExchange_ = 0;
+  std::chrono::microseconds writeAndLook_{0};
 };
 
 struct HoldInstalled {
@@ -263,11 +279,13 @@ TEST_P(CopyAheadWithHolds, FailsOrShowsExactlyWhatTheTerminalHolds) {
           }
           std::vector<String> messages;
           sim::HeldBounds bounds;
+          std::chrono::microseconds writeAndLook{0};
           {
             HoldUntilSent hold(term_, step.step, form_->Device->ExchangeCount());
             HoldInstalled installed(&hold);
             messages = Run(download);
             bounds.written = hold.Written();
+            writeAndLook = hold.WriteAndLook();
           }
           // The terminal has answered every request written (a held one
           // reads some late) and sent all it was asked for, the copy a write
@@ -299,6 +317,12 @@ TEST_P(CopyAheadWithHolds, FailsOrShowsExactlyWhatTheTerminalHolds) {
             stop = true;
             return std::nullopt;
           }
+          // A worker the machine held between its write and the look after
+          // it, past the request's time on the wire: the look could not tell.
+          const auto wire = sim::WireTime(8, GetParam().baud);
+          if (step.step == ExchangeStep::AfterLastLook && writeAndLook >= wire)
+            return "the worker wrote and looked in " + std::to_string(writeAndLook.count()) + " us, past the " +
+                   std::to_string(wire.count()) + " us its request takes on the wire";
           if (messages.empty()) {
             // Read whole: exactly the terminal's rows, samples and files.
             EXPECT_EQ(Rows(), whole);

@@ -122,14 +122,21 @@ class LibmodbusSlave {
     while (!stop_) {
       const int rc = modbus_receive(ctx_, query);
       if (rc <= 0) continue;
-      std::lock_guard<std::mutex> lock(m_);
       const auto received = std::chrono::steady_clock::now();
-      log_.push_back(sim::Frame{received, true, false, sim::Bytes(query, query + rc), {}, {}, {}, {}});
+      {
+        std::lock_guard<std::mutex> lock(m_);
+        log_.push_back(sim::Frame{received, true, false, sim::Bytes(query, query + rc), {}, {}, {}, {}});
+      }
+      // No reply before the request could have been on the wire.
+      std::this_thread::sleep_until(received + sim::WireTime(static_cast<size_t>(rc),
+                                                             sim::LineBaud(modbus_get_socket(ctx_))));
+      std::lock_guard<std::mutex> lock(m_);
+      const auto begun = std::chrono::steady_clock::now();
       const int sent = modbus_reply(ctx_, query, rc, mapping_);
       const auto written = std::chrono::steady_clock::now();
       if (sent > 0)
-        log_.push_back(sim::Frame{received, false, false, sim::Bytes(static_cast<size_t>(sent)), written, received,
-                                  written, received});
+        log_.push_back(sim::Frame{begun, false, false, sim::Bytes(static_cast<size_t>(sent)), written, begun,
+                                  written, begun});
       ++answered_;
       answered_cv_.notify_all();
     }

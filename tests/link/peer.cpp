@@ -80,6 +80,7 @@ std::vector<sim::Frame> ScriptedPeer::Log() const {
 
 void ScriptedPeer::Run() {
   Bytes frame;
+  std::chrono::steady_clock::time_point lastRead{};
   while (!stop_) {
     pollfd p{master_, POLLIN, 0};
     // A request ends at 5 ms of silence (well under the master's read interval).
@@ -87,7 +88,10 @@ void ScriptedPeer::Run() {
     if (r > 0 && (p.revents & POLLIN)) {
       uint8_t buf[512];
       const ssize_t n = ::read(master_, buf, sizeof buf);
-      if (n > 0) frame.insert(frame.end(), buf, buf + n);
+      if (n > 0) {
+        frame.insert(frame.end(), buf, buf + n);
+        lastRead = std::chrono::steady_clock::now();
+      }
       continue;
     }
     if (frame.empty()) continue;
@@ -100,6 +104,8 @@ void ScriptedPeer::Run() {
     }
     logged_.notify_all();
     PeerReply reply = responder ? responder(frame) : PeerReply{};
+    // No reply before the request could have been on the wire.
+    const auto answerable = lastRead + sim::WireTime(frame.size(), sim::LineBaud(master_));
     frame.clear();
     if (reply.bytes.empty()) {
       {
@@ -109,6 +115,7 @@ void ScriptedPeer::Run() {
       logged_.notify_all();
       continue;
     }
+    std::this_thread::sleep_until(answerable);
     if (reply.delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
     const auto started = std::chrono::steady_clock::now();
     size_t off = 0;

@@ -176,8 +176,8 @@ enum class Fault {
   Late,            // the normal reply after the read window (400 ms + delayMs): it lands in
                    // the next request's window, and that request waits until it is sent
   Held,            // the normal reply held back until the next request (any address) has come
-                   // in, then sent before that one is handled: it lands in that request's
-                   // window however slow either side is
+                   // in, then sent before that one is handled (once it could have been on the
+                   // wire): it lands in that request's window however slow either side is
   HangUp,          // the first `splitAt` bytes (0 = half) of the reply, then the pty's master
                    // closes: the device is gone until Replug()
   OtherNumber,     // a record, header or period reply whose number bytes (never examined)
@@ -247,6 +247,13 @@ struct Frame {
 // here for a terminal a loaded machine held up.
 std::chrono::microseconds SilenceBeforeLastWrite(const std::vector<Frame>& log);
 
+// The baud the program set on a pty (either side's descriptor): 19200 for a
+// line it set none on, as the program reckons such a line.
+uint32_t LineBaud(int ptyFd);
+// The time `bytes` characters of 11 bits take on a wire at `baud`: a
+// request's, before which no reply can begin.
+std::chrono::microseconds WireTime(size_t bytes, uint32_t baud);
+
 // The pty pair and the serving thread.
 class Terminal {
  public:
@@ -285,9 +292,11 @@ class Terminal {
   void ClearFaults();
   size_t PendingFaults() const;
 
-  // 0 = no pacing; else a reply starts once the request's wire time has
-  // passed and goes out at wire pace: each byte written a character's time
-  // (11 bits) after the one before.
+  // 0 = no pacing; else a reply goes out at wire pace: each byte written a
+  // character's time (11 bits) after the one before. Whatever the pacing, no
+  // reply starts before the request's wire time has passed since it was
+  // read: at the baud the program set on the line (19200 when it set none),
+  // or at this one when it is slower.
   void SetWireBaud(uint32_t baud);
 
   void SetModem(std::optional<ModemConfig> m);

@@ -65,6 +65,11 @@ bool Matches(const FaultSpec& f, uint8_t address, uint8_t function) {
   return (f.onlyAddress == 0 || f.onlyAddress == address) && (f.onlyFunction == 0 || f.onlyFunction == function);
 }
 
+std::chrono::microseconds Left(Clock::time_point until) {
+  return std::max(std::chrono::duration_cast<std::chrono::microseconds>(until - Clock::now()),
+                  std::chrono::microseconds(0));
+}
+
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -82,6 +87,26 @@ std::chrono::microseconds SilenceBeforeLastWrite(const std::vector<Frame>& log) 
   }
   if (!before || !last || !before->written || !last->started) return {};
   return std::chrono::duration_cast<std::chrono::microseconds>(*last->started - *before->written);
+}
+
+uint32_t LineBaud(int ptyFd) {
+  termios t{};
+  if (ptyFd < 0 || tcgetattr(ptyFd, &t) != 0) return 19200;
+  switch (cfgetospeed(&t)) {
+    case B1200: return 1200;
+    case B2400: return 2400;
+    case B4800: return 4800;
+    case B9600: return 9600;
+    case B38400: return 38400;
+    case B57600: return 57600;
+    case B115200: return 115200;
+    case B230400: return 230400;
+    default: return 19200;
+  }
+}
+
+std::chrono::microseconds WireTime(size_t bytes, uint32_t baud) {
+  return std::chrono::microseconds((bytes * 11'000'000ull + baud - 1) / baud);
 }
 
 void Terminal::OpenPty() {
@@ -409,8 +434,19 @@ void Terminal::HandleRequest(const Bytes& frame) {
       dropLeftovers_ = false;
     }
   }
+  // Nothing answers a request before it could have been on the wire: its
+  // time there at the line's baud (or at the wire baud set, when slower)
+  // after it was read.
+  uint32_t wireBaud = 0;
+  {
+    auto lock = Lock();
+    wireBaud = baud_;
+  }
+  const uint32_t lineBaud = LineBaud(keep_);
+  const Clock::time_point answerable =
+      Clock::now() + WireTime(frame.size(), wireBaud > 0 ? std::min(wireBaud, lineBaud) : lineBaud);
   if (!held_.empty()) {
-    Send(held_);
+    Send(held_, 0, {}, Left(answerable));
     held_.clear();
   }
   // Fault::Again: the copy goes out in front of this request's reply, or
@@ -418,17 +454,17 @@ void Terminal::HandleRequest(const Bytes& frame) {
   struct CopyLeftAlone {
     Terminal& t;
     Bytes copy;
+    Clock::time_point answerable;
     ~CopyLeftAlone() {
-      if (!copy.empty()) t.Send(copy);
+      if (!copy.empty()) t.Send(copy, 0, {}, Left(answerable));
     }
-  } pending{*this, std::move(again_)};
+  } pending{*this, std::move(again_), answerable};
   again_.clear();
   const auto copyApart = againApart_;
   againApart_.reset();
   const uint8_t address = frame[0], function = frame[1];
   FaultSpec fault;
   Bytes reply;
-  uint32_t baud = 0;
   {
     auto lock = Lock();
     ++requests_;
@@ -441,8 +477,7 @@ void Terminal::HandleRequest(const Bytes& frame) {
       if (--f->count <= 0) faults_.erase(f);
       break;
     }
-    baud = baud_;
-    charTime_ = std::chrono::microseconds(baud > 0 ? 11'000'000ull / baud : 0);
+    charTime_ = std::chrono::microseconds(wireBaud > 0 ? 11'000'000ull / wireBaud : 0);
     if (fault.kind == Fault::Silence) return;
     if (fault.kind == Fault::Exception) {
       reply = {address, static_cast<uint8_t>(function | 0x80), fault.exceptionCode};
@@ -477,9 +512,7 @@ void Terminal::HandleRequest(const Bytes& frame) {
     againApart_ = fault.apart;
   }
 
-  std::chrono::microseconds delay{0};
-  if (baud > 0)  // the request's wire time
-    delay = std::chrono::microseconds(frame.size() * 11'000'000ull / baud);
+  std::chrono::microseconds delay = Left(answerable);
   if (copyApart && !pending.copy.empty()) {
     // The copy after the turnaround, the real reply held behind it.
     Send(pending.copy, 0, {}, delay);

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,6 +93,11 @@ class Line {
     return std::string(b.begin(), b.end());
   }
   Clock::time_point Sent() const { return sent_; }
+  bool SetBaud(uint32_t baud) {
+    platform::SerialLine line;
+    line.BaudRate = baud;
+    return platform::SerialSetLine(h_, line);
+  }
 
  private:
   platform::SerialHandle h_;
@@ -466,6 +472,65 @@ TEST(SimTerminal, PacesRepliesAtWireTime) {
     EXPECT_GE(Ms(*reply.written - *reply.started), 100);
   },
          [](sim::HeldBounds& b) { b.baud = 19200; });
+}
+
+// No reply begins before its request could have been on the wire: the
+// request's time there at the baud the program set on the line (19200 when
+// it set none), or at the wire baud when that is slower, whether the reply
+// is paced or not, and a held reply no sooner after the request that brings
+// it out.
+TEST(SimTerminal, AnswersNoSoonerThanTheRequestsWireTime) {
+  struct Case {
+    const char* name;
+    uint32_t lineBaud;  // 0: not set
+    uint32_t wireBaud;
+    bool held;
+    uint32_t slowest;  // the baud that decides
+  } cases[] = {
+      {"no baud set", 0, 0, false, 19200},
+      {"9600", 9600, 0, false, 9600},
+      {"115200", 115200, 0, false, 115200},
+      {"paced faster than its line", 9600, 115200, false, 9600},
+      {"paced slower than its line", 115200, 19200, false, 19200},
+      {"a held reply", 9600, 0, true, 9600},
+  };
+  // A block write of 100 registers: 209 bytes.
+  Bytes write{1, 0x10, 0, 0, 0, 100, 200};
+  write.resize(7 + 200, 0x5A);
+  write = sim::WithCrc(write);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto wire = sim::WireTime(write.size(), c.slowest);
+    Judged(
+        [&](sim::Terminal& term) {
+          term.AddSlave(1);
+          term.SetWireBaud(c.wireBaud);
+          if (c.held) term.InjectFault(F(sim::Fault::Held));
+          Line line(term.DevicePath(), 1000);
+          ASSERT_TRUE(line.Ok());
+          if (c.lineBaud != 0) {
+            ASSERT_TRUE(line.SetBaud(c.lineBaud));
+          }
+          if (c.held) {
+            EXPECT_TRUE(line.Exchange(write).empty());
+          }
+          line.Write(write);
+          const auto chunks = line.ReadChunks();
+          ASSERT_FALSE(chunks.empty());
+          EXPECT_GE(chunks.front().t - line.Sent(), wire);
+          ASSERT_TRUE(term.WaitForWrites(c.held ? 2 : 1, 10s));
+          std::optional<Clock::time_point> asked;  // when the terminal read the request
+          for (const sim::Frame& f : term.Log()) {
+            if (f.fromMaster) {
+              asked = f.t;
+              continue;
+            }
+            ASSERT_TRUE(asked && f.started);
+            EXPECT_GE(*f.started - *asked, wire);
+          }
+        },
+        [&](sim::HeldBounds& b) { b.baud = c.slowest; }, c.name);
+  }
 }
 
 // With `apart` the second frame of a copy or a stray byte is a write of its
