@@ -29,7 +29,9 @@ std::optional<std::string> HeldUp(const std::vector<Frame>& log, const HeldBound
   for (const Frame& f : log) {
     if (f.fromMaster) {
       if (f.garbage) continue;
-      wire = microseconds(b.baud > 0 ? f.bytes.size() * 11'000'000ull / b.baud : 0);
+      // The terminal answers no sooner than the request's time on the wire,
+      // at the line's speed when none is given.
+      wire = WireTime(f.bytes.size(), b.baud > 0 ? b.baud : 19200);
       // A request written while the terminal was still at a write is read
       // once that write is done.
       if (requests < b.written.size() && b.written[requests] != HeldBounds::TimePoint{}) {

@@ -28,8 +28,8 @@ struct HeldBounds {
   // The case itself writes bytes that form no request: a frame the terminal
   // could not read is then no fault of the program, and is passed over.
   bool strayWritten = false;
-  // The line speed the terminal paces at (0: none): a request's wire time
-  // comes before its reply.
+  // The line speed the terminal paces at (0: 19200, a line the program set
+  // none on): a request's wire time comes before its reply.
   uint32_t baud = 0;
   // A second write to one request (a copy's real reply, a byte after the
   // reply) is meant to come this much after the write before it.
