@@ -460,10 +460,10 @@ TEST_F(Requests, PasswordChangeSendsTheDigitValues) {
   });
 }
 
-// An error an earlier command left (a password change that went unanswered)
-// skips no command: the password dialogs still ask the terminal, and its
-// answer decides.
-TEST_F(Requests, APasswordCommandWithAnErrorPendingAsksTheTerminal) {
+// A password change that went unanswered says so in its dialog, leaves no
+// error behind and skips no command: the password dialogs still ask the
+// terminal, and its answer decides.
+TEST_F(Requests, APasswordCommandAfterAnUnansweredChangeAsksTheTerminal) {
   sim::Slave& s = term_.AddVariant(3, "VT23-M5");
   { auto l = term_.Lock(); s.password = {1, 2, 3, 4}; }
   UseTerminal(3);
@@ -473,7 +473,7 @@ TEST_F(Requests, APasswordCommandWithAnErrorPendingAsksTheTerminal) {
     answers_["Form9"] = [&](TForm& d) { return TypePasswordChange(d, "5079", "1234", refused); };
     form_->New_parolClick(nullptr);
     ASSERT_EQ(refused, "Ошибка пароля");
-    ASSERT_EQ(form_->ThreadError, 1);
+    ASSERT_EQ(form_->ThreadError, 0);
     term_.ClearFaults();
   };
 
