@@ -274,7 +274,10 @@ TEST_F(Requests, TheMeasurementPageWithAutoUpdateLaunchesWithoutBusyIndication) 
 }
 
 TEST_F(Requests, PageCompletionReportsThePendingErrorOnce) {
-  const ErrorCase cases[] = {{0, nullptr}, {1, "Терминал не отвечает"}, {2, "Ошибка СОМ порта"},
+  const ErrorCase cases[] = {{0, nullptr},
+                             {1, "Терминал не отвечает"},
+                             {2, "Ошибка СОМ порта"},
+                             {PortNotOpenError, "COM not open"},
                              {7, "Ошибка СОМ порта"}};
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.error);
@@ -367,7 +370,8 @@ TEST_F(Requests, SelectingATabStartsItsRequest) {
 TEST_F(Requests, FullReadCompletionReportsItsErrorAndRefreshes) {
   int refreshed = 0;
   form_->RefreshDevice = [&] { ++refreshed; };
-  const ErrorCase cases[] = {{0, nullptr}, {1, "Терминал не отвечает"}, {2, "Ошибка СОМ порта"}};
+  const ErrorCase cases[] = {
+      {0, nullptr}, {1, "Терминал не отвечает"}, {2, "Ошибка СОМ порта"}, {PortNotOpenError, "COM not open"}};
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.error);
     vcl::ResetTestHooks();
