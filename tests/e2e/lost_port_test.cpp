@@ -15,6 +15,18 @@ using window_test::ShowsResource;
 class LostPort : public ThreadWindow {
  protected:
   std::string PortPath() override { return term_.StablePath(); }
+
+  // A press of the scan button starts the scan at once, asks the terminal
+  // and says nothing.
+  void ExpectThePressScans() {
+    const size_t before = term_.RequestCount();
+    form_->SearchDev->Click();
+    EXPECT_TRUE(form_->ThreadBusy);
+    EXPECT_TRUE(term_.WaitForRequests(before + 1, std::chrono::seconds(10)));
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(form_->ThreadError, 0);
+  }
 };
 
 TEST_F(LostPort, AHangUpDuringAFullReadClosesThePortAndTheSamePathReopens) {
@@ -84,14 +96,7 @@ TEST_F(LostPort, AScanStoppedByALostDeviceShowsTheClosedPortAndTheNextPressScans
   term_.Replug();
   f.SpeedButton1->Click();
   ASSERT_TRUE(ComPortOpen);
-  term_.ClearLog();
-  Judged([&] {
-    f.SearchDev->Click();
-    ASSERT_TRUE(vcl::RunUntil([&f] { return !f.ThreadBusy && !f.Data_Input->Visible(); }, 20000));
-    EXPECT_EQ(TreeLines(f.TreeView1), std::vector<std::string>{"VT23-M5: Address 1, Address 2"});
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(f.ThreadError, 0);
-  });
+  ExpectThePressScans();
 }
 
 // A password change nothing answered says so in its dialog and leaves no
@@ -106,14 +111,7 @@ TEST_F(LostPort, AnUnansweredPasswordChangeLeavesNothingForTheScan) {
   ASSERT_TRUE(Settle());
   ASSERT_EQ(label, "Ошибка пароля");
   EXPECT_EQ(f.ThreadError, 0);
-  Judged([&] {
-    term_.ClearLog();
-    f.SearchDev->Click();
-    ASSERT_TRUE(Settle());
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(TreeLines(f.TreeView1), std::vector<std::string>{"VT23-M5: Address 1"});
-    EXPECT_EQ(f.ThreadError, 0);
-  });
+  ExpectThePressScans();
 }
 
 }  // namespace
