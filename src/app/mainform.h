@@ -188,9 +188,9 @@ class TForm1 : public TForm, public TPageHost {
   void Timer4Timer(TObject* Sender);
   void Timer7Timer(TObject* Sender);
   void Timer8Timer(TObject* Sender);
-  // The message of an error an earlier command left ("Терминал не
-  // отвечает", "Ошибка СОМ порта"), once; false when none was pending.
-  bool ReportPendingError();
+  // The message of the error the command that has just ended left
+  // (ShowCommandError), once.
+  void ReportPendingError();
   void PageControl1Change(TObject* Sender);
   void New_parolClick(TObject* Sender);
   // A journal or list read; done gets its outcome at the completion (false:

@@ -172,9 +172,11 @@ void OpenEmulated(TForm1& f, const VariantSteps& s, TObject* sender) {
       SetUpEmulated(s, *row, sender);
     }
   }
+  // Whether a row matched or not.
   f.Auto->SetEnabled(false);
   f.SpeedButton11->SetEnabled(false);
   s.SettingsFileMenus(s.GateOpen());
+  s.EmulatedOpeningEnd();
   if (f.Device) s.RelayRepaint();
   CommonEnd(f);
 }

@@ -98,6 +98,9 @@ class TMainPage {
   virtual void ForgetTerminal() {}
   virtual void OnTerminalOpened(const TerminalOpened& /*t*/) {}
   virtual void OnRefreshDone(const RefreshDone& /*r*/) {}
+  // The last step of every emulated double click, also on a node that names
+  // no terminal: the image open then, if any, stays the terminal's.
+  virtual void OnEmulatedOpeningEnd() {}
   // The emulation switch flipped: the terminal's pages are closed.
   virtual void OnEmulationSwitched() {}
   // The configuration pages' fixed lists are filled again (a step of

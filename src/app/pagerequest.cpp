@@ -2,6 +2,7 @@
 
 #include "app/mainform.h"
 #include "link/comport.h"
+#include "link/thread.h"
 #include "vcl/dialogs.h"
 
 void RequestPageRead(TForm1& form, int command, bool stopBusyTimer) {
@@ -23,4 +24,12 @@ void ShowPortOpenFailure() {
 void ShowPortNotOpen() {
   ShowPortOpenFailure();
   Application->MessageBox("COM not open", "", MB_OK);
+}
+
+void ShowCommandError(int error) {
+  if (error == 0) return;
+  if (error == PortNotOpenError)
+    ShowPortNotOpen();
+  else
+    Application->MessageBox(error == TerminalSilentError ? "Терминал не отвечает" : "Ошибка СОМ порта", "", MB_OK);
 }

@@ -18,6 +18,11 @@ void ShowPortNotOpen();
 // Why the last opening of the port failed (nothing when it did not).
 void ShowPortOpenFailure();
 
+// What a worker command's error word says (nothing for 0): "Терминал не
+// отвечает" for a failed exchange, ShowPortNotOpen for a port closed when the
+// command began, "Ошибка СОМ порта" for any other value.
+void ShowCommandError(int error);
+
 // Every request and filler of the page tables, in table order (one may
 // repeat); each page registers its own with TForm1::SetPageHandler.
 std::vector<PageOp> PageTableOperations();

@@ -149,12 +149,8 @@ void TForm1::Timer7Timer(TObject*) {
   if (RefreshDevice) RefreshDevice();
 }
 
-bool TForm1::ReportPendingError() {
-  const int error = ThreadError;
-  if (error == 0) return false;
-  Application->MessageBox(error == 1 ? "Терминал не отвечает" : "Ошибка СОМ порта", "", MB_OK);
-  ThreadError = 0;
-  return true;
+void TForm1::ReportPendingError() {
+  ShowCommandError(ThreadError.exchange(0));
 }
 
 void TForm1::Timer8Timer(TObject*) {

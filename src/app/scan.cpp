@@ -65,10 +65,6 @@ void TForm1::SearchDevClick(TObject*) {
   }
 
   if (!WaitForIdleThread(LinkHost, this)) return;
-  // The scan's completion reports nothing: an error an earlier command left
-  // is reported by the press, as a page command's completion does, and the
-  // next press scans.
-  if (ReportPendingError()) return;
   ShowBusy(LinkHost, true);
   auto scan = std::make_unique<TMODBUS>(1, 10, ComHandle.load(), DelayMode);
   const bool started = ResumeWorker(LinkHost, [&](Tread_Modbus& t) {

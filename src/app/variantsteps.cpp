@@ -101,6 +101,9 @@ void VariantSteps::Opened(const TerminalOpened& t) const {
 void VariantSteps::Refreshed(const RefreshDone& r) const {
   for (const auto& p : F.Pages()) p->OnRefreshDone(r);
 }
+void VariantSteps::EmulatedOpeningEnd() const {
+  for (const auto& p : F.Pages()) p->OnEmulatedOpeningEnd();
+}
 
 const RegWord* VariantSteps::Regs() const { return F.Device ? F.Device->RegImage : nullptr; }
 

@@ -21,6 +21,7 @@ class VariantSteps {
   void ForgetTerminal() const;
   void Opened(const TerminalOpened& t) const;
   void Refreshed(const RefreshDone& r) const;
+  void EmulatedOpeningEnd() const;
 
   // The open terminal's register image (null without a Device).
   const RegWord* Regs() const;

@@ -87,6 +87,7 @@ void FillCommonRequest(TLinkHost& host, Tread_Modbus& t, int command) {
   t.Command = command;
   t.BusyFlag = host.ThreadBusy;
   t.ErrorCode = host.ThreadError;
+  t.PortOpenFlag = &ComPortOpen;
   t.AutoUpdateFlag = host.AutoUpdate;
   t.WholeImageFlag = host.ImageReadWhole;
 }

@@ -217,6 +217,9 @@ void TForm9::Button2Click(TObject*) { Close(); }
 void TForm9::Timer7Timer(TObject*) {
   Timer7->SetEnabled(false);
   running_ = false;
+  // The dialog itself says how the change went: nothing is left for the
+  // completion of a later command.
+  if (host_.ThreadError) *host_.ThreadError = 0;
   if (PasswordChange != 0) {
     if (host_.PageDone) host_.PageDone->SetEnabled(true);
     SetModalResult(mrOk);

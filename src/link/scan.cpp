@@ -59,7 +59,7 @@ void Tread_Modbus::ScanDevices() {
   bool portClosed = false;
   for (uint32_t a = 1; a <= WriteCount && a <= 255; ++a) {
     if (!PortOpenFlag || *PortOpenFlag == 0) {
-      if (ErrorCode) *ErrorCode = 2;
+      if (ErrorCode) *ErrorCode = ScanPortClosedError;
       portClosed = true;
       break;
     }

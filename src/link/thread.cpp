@@ -79,7 +79,7 @@ const Tread_Modbus::CommandHandler& Tread_Modbus::ComtradeWriterInternal() { ret
 void Tread_Modbus::LinkFault() {
   faulted_ = true;
   if (AutoUpdateFlag) *AutoUpdateFlag = 0;
-  if (ErrorCode) *ErrorCode = 1;
+  if (ErrorCode) *ErrorCode = portClosed_ ? PortNotOpenError : TerminalSilentError;
 }
 
 void Tread_Modbus::TakeWriteList(const uint16_t* addrs, const uint16_t* values, uint32_t count) {
@@ -91,12 +91,14 @@ void Tread_Modbus::TakeWriteList(const uint16_t* addrs, const uint16_t* values, 
 }
 
 void Tread_Modbus::Execute() {
-  if (ErrorCode) *ErrorCode = 0;
-  // Every resume runs its command: an error an earlier command left is its
-  // completion's to report, never a reason to skip the next one.
+  // Every resume runs its command, and the error word tells its completion
+  // of that command alone: what an earlier one left was its own
+  // completion's to report (or drop), never a reason to skip this one.
   while (!Terminated()) {
     if (BusyFlag) *BusyFlag = 1;
     NoteLinkActivity();
+    if (ErrorCode) *ErrorCode = 0;
+    portClosed_ = PortOpenFlag && *PortOpenFlag == 0;
     const int command = Command;
     try {
       RunCommand();

@@ -65,6 +65,12 @@ enum ThreadCommand : int {
 // four-digit entry matches it.
 constexpr int UnreadablePassword = 0x0FFFFFFF;
 
+// Values of the error word (ErrorCode). Each command starts with it at 0
+// and leaves what it ends with for its own completion.
+constexpr int TerminalSilentError = 1;  // an exchange failed
+constexpr int ScanPortClosedError = 2;  // the port closed during the scan
+constexpr int PortNotOpenError = 3;     // an exchange failed on a port closed when the command began
+
 class Tread_Modbus : public TThread {
  public:
   explicit Tread_Modbus(bool CreateSuspended);
@@ -87,6 +93,7 @@ class Tread_Modbus : public TThread {
   const uint16_t* WriteValues = nullptr;
   uint32_t WriteCount = 0;
   std::atomic<uint8_t>* BusyFlag = nullptr;
+  // ComPortOpen; null when the command may not look at the port.
   const std::atomic<uint8_t>* PortOpenFlag = nullptr;
   std::atomic<int>* PasswordResult = nullptr;
   platform::SerialHandle ModemHandle = platform::InvalidSerialHandle;
@@ -113,7 +120,8 @@ class Tread_Modbus : public TThread {
   std::atomic<bool> ReadWhole{false};
   String OscBasePath;  // command 22: the file set's path without extension
 
-  // The failure of an exchange: auto-update off, ThreadError 1.
+  // The failure of an exchange: auto-update off, ThreadError 1, or
+  // PortNotOpenError when the port was closed as the command began.
   void LinkFault();
 
   // Hand-over of a write list (commands 15, 16): the thread keeps its own
@@ -192,6 +200,7 @@ class Tread_Modbus : public TThread {
   void SetStatus(const String& text, bool visible);
 
   std::vector<uint16_t> ownAddrs_, ownValues_;
-  bool faulted_ = false;  // LinkFault was raised in the command running
+  bool faulted_ = false;     // LinkFault was raised in the command running
+  bool portClosed_ = false;  // the port was closed when the command running began
   std::vector<FilledBlock> filled_;  // by the command running, in order
 };

@@ -7,6 +7,7 @@
 #include "app/fileexists.h"
 #include "app/modeltable.h"
 #include "app/pagehost.h"
+#include "app/pagerequest.h"
 #include "app/savegate.h"
 #include "link/modbus.h"
 #include "pages/m5/m5page.h"
@@ -181,7 +182,7 @@ void TSettingsFilePage::N5Click(TObject*) {
 }
 
 void TSettingsFilePage::RecoverFailedUpload(int error) {
-  Application->MessageBox(error == 1 ? "Терминал не отвечает" : "Ошибка СОМ порта", "", MB_OK);
+  ShowCommandError(error);
   // Acknowledged writes are in DevImage too; the rest never reached the
   // terminal and must not show as its values. Timer7, switched on by the
   // upload window, redisplays the pages.

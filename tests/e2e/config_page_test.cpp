@@ -3,6 +3,7 @@
 // and emulation. What reached the terminal is checked frame by frame.
 #include <filesystem>
 
+#include "link/password.h"
 #include "opening_fixture.h"
 #include "pages/m5/m5page.h"
 #include "vcl/extctrls.h"
@@ -201,6 +202,68 @@ TEST_F(ConfigPage, AWriteFailingAtTheSecondPairLeavesNoUnsentBitsOnThePage) {
     EXPECT_EQ(TermReg(84), 0);
     EXPECT_EQ(form_->Device->RegImage[84].load(), 0);
     EXPECT_EQ(p.InversInputB[3]->ItemIndex(), 0);
+  });
+}
+
+// A password change the terminal did not answer says so in its dialog and
+// leaves nothing behind: the page's next read and the next save report only
+// themselves.
+TEST_F(ConfigPage, AFailedPasswordChangeLeavesNothingForTheNextReadOrSave) {
+  HeldCase([&] {
+    TM5Page& p = Open("VT23-M5");
+    String changeLabel;
+    vcl::SetModalResponder([&](TForm& f) -> TModalResult {
+      if (f.Name() == "Form9") {
+        auto& d = static_cast<TForm9&>(f);
+        d.Edit2->TypeByUser("5079");
+        d.Edit1->TypeByUser("5079");
+        d.Parol->TypeByUser("1234");
+        d.Button1->Click();
+        vcl::RunUntil([&d] { return d.Label1->Visible() || d.ModalResult() != mrNone; }, 10000);
+        changeLabel = d.Label1->Visible() ? d.Label1->Caption() : String();
+        if (d.ModalResult() == mrNone) d.Button2->Click();
+        return mrNone;
+      }
+      if (f.Name() == "Form6") {
+        f.Find<TEdit>("Parol")->TypeByUser("1234");
+        f.Find<TButton>("Button1")->Click();
+        return mrNone;  // closes itself once the terminal answered
+      }
+      return window_test::AnswerOk(f);
+    });
+    const auto failAChange = [&] {
+      term_.InjectFault({.kind = sim::Fault::BadCrc, .onlyFunction = 0x21});
+      changeLabel.clear();
+      p.New_parol->Click();
+      Settle();
+      term_.ClearFaults();
+      ASSERT_EQ(changeLabel, "Ошибка пароля");
+      term_.ClearLog();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(failAChange());
+    {
+      auto lock = term_.Lock();
+      slave_->regs[80] = 750;
+    }
+    Exchange([&] {
+      form_->PageControl1->SelectPageByUser(0);
+      form_->PageControl1->SelectPageByUser(2);
+      Settle();
+    });
+    EXPECT_EQ(window_test::Messages(), std::vector<String>{});
+    EXPECT_EQ(p.M5_KoefTT_T->Text(), "750");
+
+    ASSERT_NO_FATAL_FAILURE(failAChange());
+    p.Sim_Time_T->SetText("20");
+    Exchange([&] {
+      p.SaveConf->Click();
+      Settle();
+    });
+    EXPECT_EQ(window_test::Messages(), std::vector<String>{});
+    EXPECT_EQ(WriteFrames(term_), (Pairs{{85, 20}}));
+    EXPECT_EQ(TermReg(85), 20);
+    EXPECT_EQ(p.Sim_Time_T->Text(), "20");
   });
 }
 

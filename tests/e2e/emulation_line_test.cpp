@@ -89,12 +89,13 @@ TEST_F(EmulationLine, NoByteReachesTheLineFromAnyEmulatedTerminal) {
   AnswerPasswordChange();
 
   // The report's start: a password change on the real line, where no
-  // terminal answers, leaves the error word and the lost latch set.
+  // terminal answers, leaves the lost latch set (and, said in its dialog, no
+  // error).
   UseTerminal(9);
   f.New_parolClick(nullptr);
   Settle();
   ASSERT_EQ(changeLabel_, "Ошибка пароля");
-  ASSERT_EQ(f.ThreadError, 1);
+  ASSERT_EQ(f.ThreadError, 0);
   ASSERT_EQ(f.Device->LinkLost, 1);
 
   f.Emul_Worck->Click();

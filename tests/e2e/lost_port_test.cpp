@@ -15,6 +15,18 @@ using window_test::ShowsResource;
 class LostPort : public ThreadWindow {
  protected:
   std::string PortPath() override { return term_.StablePath(); }
+
+  // A press of the scan button starts the scan at once, asks the terminal
+  // and says nothing.
+  void ExpectThePressScans() {
+    const size_t before = term_.RequestCount();
+    form_->SearchDev->Click();
+    EXPECT_TRUE(form_->ThreadBusy);
+    EXPECT_TRUE(term_.WaitForRequests(before + 1, std::chrono::seconds(10)));
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(form_->ThreadError, 0);
+  }
 };
 
 TEST_F(LostPort, AHangUpDuringAFullReadClosesThePortAndTheSamePathReopens) {
@@ -60,9 +72,9 @@ TEST_F(LostPort, AHangUpDuringAFullReadClosesThePortAndTheSamePathReopens) {
 
 // A device lost mid-scan, on the connection page where the once-a-second
 // look does not run: the button shows the closed port and the busy caption
-// goes as soon as the scan stops. The error it leaves is reported by the
-// next press of the scan button, once, and the press after that scans.
-TEST_F(LostPort, AScanStoppedByALostDeviceShowsTheClosedPortAndReportsOnTheNextPress) {
+// goes as soon as the scan stops. The scan's completion says nothing and
+// leaves nothing for later: once the port is open again the next press scans.
+TEST_F(LostPort, AScanStoppedByALostDeviceShowsTheClosedPortAndTheNextPressScans) {
   TForm1& f = *form_;
   term_.AddVariant(1, "VT23-M5");
   term_.AddVariant(2, "VT23-M5");
@@ -78,46 +90,28 @@ TEST_F(LostPort, AScanStoppedByALostDeviceShowsTheClosedPortAndReportsOnTheNextP
   EXPECT_FALSE(ComPortOpen);
   EXPECT_FALSE(f.Data_Input->Visible());
   EXPECT_FALSE(f.PaintBox4->Visible());
-  EXPECT_EQ(f.ThreadError, 2);
   EXPECT_TRUE(Messages().empty());
   window_test::SavePagePicture(&f, "lost-port-scan-stopped");
 
   term_.Replug();
   f.SpeedButton1->Click();
   ASSERT_TRUE(ComPortOpen);
-  term_.ClearLog();
-  f.SearchDev->Click();
-  ASSERT_TRUE(Settle());
-  EXPECT_EQ(Messages(), std::vector<String>{"Ошибка СОМ порта"});
-  EXPECT_EQ(f.ThreadError, 0);
-  EXPECT_FALSE(f.Data_Input->Visible());
-  EXPECT_TRUE(term_.Log().empty());
-
-  f.SearchDev->Click();
-  ASSERT_TRUE(vcl::RunUntil([&f] { return !f.ThreadBusy && !f.Data_Input->Visible(); }, 20000));
-  EXPECT_EQ(TreeLines(f.TreeView1), std::vector<std::string>{"VT23-M5: Address 1, Address 2"});
-  EXPECT_EQ(Messages().size(), 1u);
+  ExpectThePressScans();
 }
 
-// An error a password change left (nothing answered it) is reported by the
-// scan button as by any other command, and the busy caption stays hidden.
-TEST_F(LostPort, AScanPressedWithAPendingErrorReportsIt) {
+// A password change nothing answered says so in its dialog and leaves no
+// error for the scan button: the press scans, and says nothing.
+TEST_F(LostPort, AnUnansweredPasswordChangeLeavesNothingForTheScan) {
   TForm1& f = *form_;
+  term_.AddVariant(1, "VT23-M5");
   UseTerminal(9);  // no terminal there
   String label;
   answers_["Form9"] = [&](TForm& d) { return TypePasswordChange(d, "1234", "1234", label); };
   f.New_parolClick(nullptr);
   ASSERT_TRUE(Settle());
   ASSERT_EQ(label, "Ошибка пароля");
-  ASSERT_EQ(f.ThreadError, 1);
-  term_.ClearLog();
-  f.SearchDev->Click();
-  EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
-  EXPECT_FALSE(f.Data_Input->Visible());
-  EXPECT_FALSE(f.ThreadBusy);
   EXPECT_EQ(f.ThreadError, 0);
-  ASSERT_TRUE(Settle());
-  EXPECT_TRUE(term_.Log().empty());
+  ExpectThePressScans();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the active group shows; switching empties the window.
 #include "opening_fixture.h"
 
+#include "pages/m5/m5page.h"
+#include "pages/measure/measurepage.h"
 #include "vcl/extctrls.h"
 
 namespace opening_test {
@@ -120,6 +122,38 @@ TEST_F(Emulation, RootNodesOpenNothing) {
   EXPECT_EQ(f.DeviceType, 8);
   EXPECT_EQ(VisibleTabs(f), std::set<int>{1});
   EXPECT_TRUE(term_.Log().empty());
+}
+
+// A root node names no terminal, and the opening still ends as a terminal's
+// does: the password button goes, and an image that is open gets the clock.
+TEST_F(Emulation, ARootNodeStillEndsTheOpening) {
+  TForm1& f = *form_;
+  TM5Page& m5 = *f.Page<TM5Page>();
+  TMeasurePage& measure = *f.Page<TMeasurePage>();
+  ASSERT_EQ(f.Device, nullptr);
+  ASSERT_TRUE(m5.New_parol->Visible());
+  Open("VT23-M5");
+  EXPECT_FALSE(m5.New_parol->Visible());
+  EXPECT_FALSE(m5.New_parol->Enabled());
+  EXPECT_EQ(f.Device, nullptr);
+
+  Open("MN5");
+  ASSERT_NE(f.Device, nullptr);
+  // The clock typed by hand, 2031-05-06 07:08:09.
+  measure.HandleSynchr->SetChecked(true);
+  const std::pair<TEdit*, const char*> edits[] = {{measure.M5_Year, "2031"}, {measure.M5_Month, "5"},
+                                                  {measure.M5_Day, "6"},     {measure.M5_Hour, "7"},
+                                                  {measure.M5_Minute, "8"},  {measure.M5_Second, "9"}};
+  for (const auto& [edit, text] : edits) edit->SetText(text);
+  for (int r = 40; r <= 42; ++r) f.Device->RegImage[r] = 0;
+  Open("VT23-MN5");
+  EXPECT_EQ(f.DeviceType, 8);
+  EXPECT_EQ(f.Device->RegImage[40], 31 * 256 + 5);
+  EXPECT_EQ(f.Device->RegImage[41], 6 * 256 + 7);
+  EXPECT_EQ(f.Device->RegImage[42], 8 * 256 + 9);
+  EXPECT_FALSE(m5.New_parol->Visible());
+  EXPECT_TRUE(term_.Log().empty());
+  EXPECT_EQ(Messages(), std::vector<String>{});
 }
 
 TEST_F(Emulation, SwitchingEmptiesTheWindowAndKeepsTheVT21Tab) {

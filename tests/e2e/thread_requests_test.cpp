@@ -274,7 +274,10 @@ TEST_F(Requests, TheMeasurementPageWithAutoUpdateLaunchesWithoutBusyIndication) 
 }
 
 TEST_F(Requests, PageCompletionReportsThePendingErrorOnce) {
-  const ErrorCase cases[] = {{0, nullptr}, {1, "Терминал не отвечает"}, {2, "Ошибка СОМ порта"},
+  const ErrorCase cases[] = {{0, nullptr},
+                             {1, "Терминал не отвечает"},
+                             {2, "Ошибка СОМ порта"},
+                             {PortNotOpenError, "COM not open"},
                              {7, "Ошибка СОМ порта"}};
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.error);
@@ -367,7 +370,8 @@ TEST_F(Requests, SelectingATabStartsItsRequest) {
 TEST_F(Requests, FullReadCompletionReportsItsErrorAndRefreshes) {
   int refreshed = 0;
   form_->RefreshDevice = [&] { ++refreshed; };
-  const ErrorCase cases[] = {{0, nullptr}, {1, "Терминал не отвечает"}, {2, "Ошибка СОМ порта"}};
+  const ErrorCase cases[] = {
+      {0, nullptr}, {1, "Терминал не отвечает"}, {2, "Ошибка СОМ порта"}, {PortNotOpenError, "COM not open"}};
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.error);
     vcl::ResetTestHooks();
@@ -460,10 +464,10 @@ TEST_F(Requests, PasswordChangeSendsTheDigitValues) {
   });
 }
 
-// An error an earlier command left (a password change that went unanswered)
-// skips no command: the password dialogs still ask the terminal, and its
-// answer decides.
-TEST_F(Requests, APasswordCommandWithAnErrorPendingAsksTheTerminal) {
+// A password change that went unanswered says so in its dialog, leaves no
+// error behind and skips no command: the password dialogs still ask the
+// terminal, and its answer decides.
+TEST_F(Requests, APasswordCommandAfterAnUnansweredChangeAsksTheTerminal) {
   sim::Slave& s = term_.AddVariant(3, "VT23-M5");
   { auto l = term_.Lock(); s.password = {1, 2, 3, 4}; }
   UseTerminal(3);
@@ -473,7 +477,7 @@ TEST_F(Requests, APasswordCommandWithAnErrorPendingAsksTheTerminal) {
     answers_["Form9"] = [&](TForm& d) { return TypePasswordChange(d, "5079", "1234", refused); };
     form_->New_parolClick(nullptr);
     ASSERT_EQ(refused, "Ошибка пароля");
-    ASSERT_EQ(form_->ThreadError, 1);
+    ASSERT_EQ(form_->ThreadError, 0);
     term_.ClearFaults();
   };
 

@@ -121,31 +121,57 @@ TEST_F(ScanWindow, EmulationFillsTheFixedTree) {
   form_->EmulationMode = 0;
 }
 
-// The scan's completion says nothing: the next page command reports the
-// closed port, and runs all the same.
-TEST_F(ScanWindow, ClosingThePortStopsTheScanAndTheNextPageCommandRunsAndReportsIt) {
-  form_->NumAdrT->SetText("60");  // silent addresses: about 0.3 s each
-  form_->SearchDev->Click();
-  ASSERT_TRUE(vcl::RunUntil([this] { return term_.RequestCount() >= 2; }, 5000));
-  form_->SpeedButton1->Click();  // the COM button closes the port
-  ASSERT_FALSE(ComPortOpen);
-  ASSERT_TRUE(Settle());
-  EXPECT_EQ(form_->ThreadError, 2);
-  EXPECT_LT(term_.RequestCount(), 10u);
-  // The tree keeps the progress node.
-  ASSERT_EQ(TreeLines(form_->TreeView1).size(), 1u);
-  EXPECT_EQ(TreeLines(form_->TreeView1)[0].front(), ' ');
-
-  form_->SpeedButton1->Click();  // open again
-  ASSERT_TRUE(ComPortOpen);
+// The scan's completion says nothing, and leaves nothing for a later
+// command: a page command on the port still closed says the port is not open
+// (the configuration page and the measurement page start theirs without
+// looking at the port), and once it is open again runs and says nothing.
+TEST_F(ScanWindow, ClosingThePortStopsTheScanAndTheNextPageCommandSaysThePortIsNotOpen) {
   term_.AddVariant(1, "VT23-M5");
-  UseTerminal(1);
-  term_.ClearLog();
-  form_->StartRequest(form_->Timer8, 13);
-  ASSERT_TRUE(Settle());
-  EXPECT_EQ(Messages(), std::vector<String>{"Ошибка СОМ порта"});
-  EXPECT_EQ(Functions(term_), std::vector<uint8_t>{0x03});
-  EXPECT_EQ(form_->ThreadError, 0);
+  const struct {
+    int page;
+    const char* name;
+  } pages[] = {{2, "configuration"}, {1, "measurements"}};
+  for (const auto& c : pages) {
+    SCOPED_TRACE(c.name);
+    vcl::ResetTestHooks();
+    vcl::SetActivePageIndex(form_->PageControl1, 0);
+    form_->NumAdrT->SetText("60");  // silent addresses from 2 on: about 0.3 s each
+    const size_t before = term_.RequestCount();
+    form_->SearchDev->Click();
+    ASSERT_TRUE(vcl::RunUntil([&] { return term_.RequestCount() >= before + 3; }, 5000));
+    form_->SpeedButton1->Click();  // the COM button closes the port
+    ASSERT_FALSE(ComPortOpen);
+    ASSERT_TRUE(Settle());
+    EXPECT_LT(term_.RequestCount() - before, 10u);
+    // The tree keeps the progress node.
+    ASSERT_EQ(TreeLines(form_->TreeView1).size(), 1u);
+    EXPECT_EQ(TreeLines(form_->TreeView1)[0].front(), ' ');
+    EXPECT_TRUE(Messages().empty());
+
+    UseTerminal(1);
+    term_.ClearLog();
+    vcl::SetActivePageIndex(form_->PageControl1, c.page);
+    form_->PageControl1Change(nullptr);
+    form_->Timer1->SetEnabled(false);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Messages(), std::vector<String>{"COM not open"});
+    EXPECT_TRUE(term_.Log().empty());
+    EXPECT_EQ(form_->ThreadError, 0);
+
+    form_->SpeedButton1->Click();  // open again
+    ASSERT_TRUE(ComPortOpen);
+    UseTerminal(1);
+    Judged([&] {
+      term_.ClearLog();
+      form_->PageControl1Change(nullptr);
+      form_->Timer1->SetEnabled(false);
+      ASSERT_TRUE(Settle());
+      EXPECT_EQ(Messages(), std::vector<String>{"COM not open"});
+      EXPECT_EQ(Functions(term_), (std::vector<uint8_t>(c.page == 2 ? 2 : 1, 0x03)));
+      EXPECT_EQ(form_->ThreadError, 0);
+    });
+  }
+  vcl::SetActivePageIndex(form_->PageControl1, 0);
 }
 
 // A terminal answering after the read window: its reply lands in the next

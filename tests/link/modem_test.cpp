@@ -146,8 +146,8 @@ TEST_F(Modem, HangUpEndsTheCallAndHidesTheStatus) {
 }
 
 // A hang-up answered ERROR before a dial that connects: the dial shows the
-// call, the link fault stays, and the next command (a scan) ends without
-// sending anything and reports it.
+// call and the link fault stays for the dial's completion; the next command
+// (a scan of no address) sends nothing and ends with no error of its own.
 TEST_F(Modem, FailedHangUpBeforeTheDialKeepsItsLinkFault) {
   Judged([&] {
     sim::ModemConfig modem{false, "\r\nCONNECT 9600/RLP\r\n"};
@@ -161,7 +161,7 @@ TEST_F(Modem, FailedHangUpBeforeTheDialKeepsItsLinkFault) {
     const size_t requests = term_.RequestCount();
     done_->SetEnabled(false);
     ASSERT_TRUE(Run(ScanDevicesCommand, "5551234", false));
-    EXPECT_EQ(error_, 1);
+    EXPECT_EQ(error_, 0);
     EXPECT_TRUE(done_->Enabled());
     EXPECT_EQ(term_.RequestCount(), requests);
   });

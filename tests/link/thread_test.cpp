@@ -358,7 +358,7 @@ TEST_F(Worker, BlockWriteSendsOneFrameThenItsFollowUp) {
 }
 
 // An error an earlier command left is its completion's to report: the next
-// command runs all the same.
+// command runs all the same, and ends with its own outcome alone.
 TEST_F(Worker, AnErrorLeftSetSkipsNoCommand) {
   Judged([&] {
     // A bad reply, not silence: silence would latch the object's link-lost state.
@@ -369,10 +369,13 @@ TEST_F(Worker, AnErrorLeftSetSkipsNoCommand) {
     ASSERT_TRUE(Run(PollConfigCommand));
     EXPECT_EQ(Reads(), (std::vector<ReadFrame>{{0, 120}, {80, 120}}));
     EXPECT_TRUE(done_->Enabled());
-    // A write with the error still set chains its follow-up read.
+    EXPECT_EQ(error_, 0);
+    // A write with an error left set chains its follow-up read.
+    error_ = 1;
     Mark();
     ASSERT_TRUE(RunWrites({{300, 9}}, PollGroup1Command));
     EXPECT_EQ(Functions(), (std::vector<uint8_t>{0x06, 0x03, 0x03}));
+    EXPECT_EQ(error_, 0);
   });
 }
 

@@ -25,6 +25,7 @@ class TM5Page : public TMainPage {
  public:
   explicit TM5Page(TPageHost& host);
   void OnTerminalOpened(const TerminalOpened& t) override;
+  void OnEmulatedOpeningEnd() override;
   void OnRefreshDone(const RefreshDone& r) override;
 
   // Configuration page (TabSheet3), rows in register order.

@@ -88,6 +88,9 @@ void TM5Page::J7HideConfig(bool withSync) {
 // Subject to the save gate, which the refresh evaluates again after the full read.
 void TM5Page::SaveSet1Gate(bool open) { Available({Group1.save}, open); }
 
+// No password to change in emulation.
+void TM5Page::OnEmulatedOpeningEnd() { Available({New_parol}, false); }
+
 void TM5Page::OnTerminalOpened(const TerminalOpened& t) {
   if (t.Refreshed) {
     // The rest of an emulated opening.
@@ -109,7 +112,6 @@ void TM5Page::OnTerminalOpened(const TerminalOpened& t) {
       default:
         break;
     }
-    Available({New_parol}, false);
     return;
   }
   const bool real = !t.Emulated;

@@ -28,6 +28,7 @@ class TMeasurePage : public TMainPage {
   void OnEmulationSwitched() override;
   void ShowStartOfStages(bool withGroups);
   void OnTerminalOpened(const TerminalOpened& t) override;
+  void OnEmulatedOpeningEnd() override;
   void OnRefreshDone(const RefreshDone& r) override;
 
   // ---- Operations other parts of the window call ----------------------

@@ -182,6 +182,9 @@ void TMeasurePage::ShowStartOfStages(bool withGroups) {
   StageName[9]->SetCaption("ЗМН2");
 }
 
+// The open image gets the clock (the button's own check: nothing without one).
+void TMeasurePage::OnEmulatedOpeningEnd() { Button2Click(nullptr); }
+
 void TMeasurePage::OnTerminalOpened(const TerminalOpened& t) {
   if (t.Refreshed) {
     // The rest of an emulated opening.
@@ -201,7 +204,6 @@ void TMeasurePage::OnTerminalOpened(const TerminalOpened& t) {
       default:
         break;
     }
-    Button2Click(nullptr);  // the emulated terminal's clock
     return;
   }
   switch (t.Type) {
