@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QIconEngine>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -434,15 +435,17 @@ void TForm::SetMenu(TMainMenu* m) {
     auto* bar = w->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
     if (!bar) {
       bar = new QMenuBar(w);
-      // F10 opens the bar's first menu, as the desktops have it.
+      // F10 moves to the bar as a lone Alt does: the bar's keyboard mode,
+      // its first menu chosen and none open. Qt's bar enters that mode only
+      // on a lone Alt, which it watches for in the keys the window gets; F10
+      // gives it one, through the shortcut check a typed key goes through.
       auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), w);
       QObject::connect(f10, &QShortcut::activated, bar, [bar] {
-        for (QAction* a : bar->actions()) {
-          if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
-            bar->setActiveAction(a);
-            return;
-          }
-        }
+        if (!bar->isVisible()) return;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        QCoreApplication::sendEvent(bar, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &release);
       });
     }
     if (TMainMenu* menu = Menu()) {

@@ -15,10 +15,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
-#include <QPushButton>
-#include <QShortcut>
 #include <QTreeWidget>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -400,29 +399,39 @@ TEST_F(OpeningWindow, TabbingIntoTheTreeAnnouncesItsCurrentRow) {
   EXPECT_NE(heard.back().role, "tree") << reader.Said();
 }
 
-// A key as the window system sends it, to the open menu or the focus.
-void PressKey(int key) {
+// A key as the window system sends it, to the open menu or the focus: a
+// press sent by the program goes through the shortcuts first, as a typed one.
+void PressKey(int key, Qt::KeyboardModifiers m = {}, const QString& text = {}) {
   QWidget* to = QApplication::activePopupWidget();
   if (!to) to = QApplication::focusWidget();
   if (!to) return;
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QKeyEvent press(QEvent::KeyPress, key, m, text);
   QApplication::sendEvent(to, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  if (!(to = QApplication::activePopupWidget())) to = QApplication::focusWidget();
+  if (!to) return;
+  // Alt let go: no Alt held any more.
+  QKeyEvent release(QEvent::KeyRelease, key, key == Qt::Key_Alt ? Qt::NoModifier : m, text);
   QApplication::sendEvent(to, &release);
 }
 
 const std::set<std::string> kMenuRoles = {"menu", "menu item", "menu bar", "popup menu"};
 
-// What the reader heard of the window (by its name) other than its menus:
+// What of the window (by its name) other than its menus is among `heard`:
 // "" when nothing.
-std::string WindowControlsHeard(Reader& reader, const std::string& window) {
+std::string WindowControlsIn(const std::vector<HeardFocus>& heard, const std::string& window) {
   std::string found;
-  for (const HeardFocus& h : Heard(reader.Ask("heard"))) {
+  for (const HeardFocus& h : heard) {
     if (kMenuRoles.count(h.role)) continue;
     if (h.name == window || std::find(h.around.begin(), h.around.end(), window) != h.around.end())
       found += " " + h.role + " \"" + h.name + "\"";
   }
   return found;
+}
+
+// What the reader heard of the window since it was last asked, other than
+// its menus: "" when nothing.
+std::string WindowControlsHeard(Reader& reader, const std::string& window) {
+  return WindowControlsIn(Heard(reader.Ask("heard")), window);
 }
 
 // The bar's menu `index` open, within a generous bound.
@@ -432,27 +441,63 @@ bool MenuOpen(QMenuBar* bar, int index) {
   return m && vcl::RunUntil([&] { return m->isVisible(); }, 10000);
 }
 
-// From the focused control: F10, then Right over every menu of the bar; what
-// was heard of the window after each, "" when nothing.
-std::string WalkTheMenus(Reader& reader, QMenuBar* bar, const std::string& window) {
+// A way to the menu bar from the focused control; false when it did not
+// get there.
+struct MenuWay {
+  const char* name;
+  std::function<bool(QMenuBar*)> enter;
+};
+
+// The first menu's letter with Alt: the menu opens.
+bool AltAndLetter(QMenuBar* bar) {
+  QAction* first = bar->actions().value(0);
+  const int key = QKeySequence::mnemonic(first->text())[0].key();
+  PressKey(key, Qt::AltModifier, QString(QChar(key)).toLower());
+  return MenuOpen(bar, 0);
+}
+
+const MenuWay kMenuWays[] = {
+    {"F10",
+     [](QMenuBar* bar) {
+       PressKey(Qt::Key_F10);
+       return vcl::RunUntil([&] { return bar->activeAction() != nullptr; }, 10000);
+     }},
+    {"Alt",
+     [](QMenuBar* bar) {
+       PressKey(Qt::Key_Alt, Qt::AltModifier);
+       return vcl::RunUntil([&] { return bar->activeAction() != nullptr; }, 10000);
+     }},
+    {"Alt and the first menu's letter", AltAndLetter},
+};
+
+// From the focused control: the way to the bar, then Right over every menu of
+// the bar and Left back to the first; what was heard of the window after
+// each key, "" when nothing. Escape leaves the bar.
+std::string WalkTheMenus(Reader& reader, QMenuBar* bar, const std::string& window, const MenuWay& way) {
   reader.Ask("heard");
   std::string findings;
-  PressKey(Qt::Key_F10);
-  if (!MenuOpen(bar, 0)) return "F10 opened no menu";
-  if (const std::string w = WindowControlsHeard(reader, window); !w.empty()) findings += "F10:" + w + "\n";
-  for (int i = 1; i < int(bar->actions().size()); ++i) {
-    PressKey(Qt::Key_Right);
-    if (!MenuOpen(bar, i)) return findings + "Right opened no menu " + std::to_string(i);
+  if (!way.enter(bar)) return std::string(way.name) + " did not reach the menu bar\n";
+  if (const std::string w = WindowControlsHeard(reader, window); !w.empty())
+    findings += std::string(way.name) + ":" + w + "\n";
+  const int menus = int(bar->actions().size());
+  for (int step = 1; step < 2 * menus - 1; ++step) {
+    const bool right = step < menus;
+    QAction* was = bar->activeAction();
+    PressKey(right ? Qt::Key_Right : Qt::Key_Left);
+    if (!vcl::RunUntil([&] { return bar->activeAction() != was; }, 10000))
+      return findings + (right ? "Right" : "Left") + " moved nowhere\n";
     if (const std::string w = WindowControlsHeard(reader, window); !w.empty())
-      findings += "Right to menu " + std::to_string(i) + ":" + w + "\n";
+      findings += std::string(right ? "Right" : "Left") + " to menu " +
+                  std::to_string(bar->actions().indexOf(bar->activeAction())) + ":" + w + "\n";
   }
+  for (int i = 0; i < 3 && (QApplication::activePopupWidget() || bar->hasFocus()); ++i) PressKey(Qt::Key_Escape);
   while (QWidget* p = QApplication::activePopupWidget()) p->close();
   return findings;
 }
 
-// F10 and Right from menu to menu, then a dialog opened from a menu: the
-// reader hears the menus and the dialog, and no control of the window
-// beneath them.
+// F10, a lone Alt, or Alt with a menu's letter, then Right from menu to menu
+// and Left back, and a dialog opened from a menu: the reader hears the menus
+// and the dialog, and no control of the window beneath them.
 TEST_F(OpeningWindow, MovingBetweenMenusAnnouncesNoControlOfTheWindow) {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     GTEST_SKIP() << "needs an X display and an accessibility bus: run through tests/e2e/atspi_run.sh";
@@ -467,54 +512,48 @@ TEST_F(OpeningWindow, MovingBetweenMenusAnnouncesNoControlOfTheWindow) {
   ASSERT_NE(bar, nullptr);
   const std::string window = U(f.Caption());
 
-  // The same walk over a window of stock Qt widgets: a menu bar and a
-  // focused button. What it announces comes from Qt itself.
-  std::string stockFindings;
-  {
-    QWidget plain;
-    plain.setWindowTitle(QStringLiteral("Stock window"));
-    plain.resize(400, 200);
-    auto* stockBar = new QMenuBar(&plain);
-    for (const char* title : {"&File", "&Edit", "&Help"}) stockBar->addMenu(QString::fromUtf8(title))->addAction("&Item");
-    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), &plain);
-    QObject::connect(f10, &QShortcut::activated, stockBar, [stockBar] { stockBar->setActiveAction(stockBar->actions().value(0)); });
-    auto* button = new QPushButton(QStringLiteral("Button"), &plain);
-    button->move(20, 60);
-    plain.show();
-    plain.activateWindow();
-    vcl::RunUntil([&] { return plain.isActiveWindow(); }, 10000);
-    button->setFocus(Qt::TabFocusReason);
-    stockFindings = WalkTheMenus(reader, stockBar, "Stock window");
-  }
-  f.Widget()->activateWindow();
-  vcl::RunUntil([&] { return f.Widget()->isActiveWindow(); }, 10000);
-
-  // "Настройки порта" from its menu: what is heard while the dialog shows.
+  // "Настройки порта" from its menu: Qt gives the keyboard back to the
+  // control it came from as the menu closes, then the dialog takes it; from
+  // the dialog's first word on, nothing of the window is heard.
   ASSERT_TRUE(vcl::UserTabFocus(f.NumAdrT));
+  const std::string left = U(vcl::FromQ(f.NumAdrT->Widget()->accessibleName()));
   reader.Ask("heard");
-  std::string heardWithDialog = "no dialog";
+  std::vector<HeardFocus> heardUntilDialog;
+  bool dialogShown = false;
+  std::string dialog;
   vcl::SetModalResponder([&](TForm& d) -> TModalResult {
     vcl::RunUntil([&] { return QApplication::activeWindow() == d.Widget(); }, 10000);
-    heardWithDialog = WindowControlsHeard(reader, window);
+    dialog = U(d.Caption());
+    heardUntilDialog = Heard(reader.Ask("heard"));
+    dialogShown = true;
     return mrCancel;
   });
   PressKey(Qt::Key_F10);
-  ASSERT_TRUE(MenuOpen(bar, 0));
+  ASSERT_TRUE(bar->hasFocus());
   PressKey(Qt::Key_Right);
+  PressKey(Qt::Key_Down);
   ASSERT_TRUE(MenuOpen(bar, 1));
   QMenu* settings = bar->actions().value(1)->menu();
   ASSERT_NE(settings->activeAction(), nullptr);
   ASSERT_EQ(U(vcl::FromQ(settings->activeAction()->text().remove(u'&'))), U(String("Настройки порта")));
   reader.Ask("heard");
   PressKey(Qt::Key_Return);
-  EXPECT_TRUE(vcl::RunUntil([&] { return heardWithDialog != "no dialog"; }, 30000)) << "no dialog opened";
-  EXPECT_EQ(heardWithDialog, "") << "the port dialog: " << reader.Said();
+  EXPECT_TRUE(vcl::RunUntil([&] { return dialogShown; }, 30000)) << "no dialog opened";
+  const auto ofDialog = [&](const HeardFocus& h) {
+    return h.name == dialog || std::find(h.around.begin(), h.around.end(), dialog) != h.around.end();
+  };
+  const auto first = std::find_if(heardUntilDialog.begin(), heardUntilDialog.end(), ofDialog);
+  EXPECT_NE(first, heardUntilDialog.end()) << "the dialog was not heard: " << reader.Said();
+  std::vector<HeardFocus> before(heardUntilDialog.begin(), first);
+  std::erase_if(before, [&](const HeardFocus& h) { return h.name == left; });
+  EXPECT_EQ(WindowControlsIn(before, window), "") << "before the port dialog: " << reader.Said();
+  EXPECT_EQ(WindowControlsIn({first, heardUntilDialog.end()}, window), "") << "the port dialog: " << reader.Said();
 
-  ASSERT_TRUE(vcl::UserTabFocus(f.NumAdrT));
-  const std::string findings = WalkTheMenus(reader, bar, window);
-  if (!findings.empty() && !stockFindings.empty())
-    GTEST_SKIP() << "a window of stock Qt widgets announces the same:\n" << stockFindings << "this window:\n" << findings;
-  EXPECT_EQ(findings, "") << reader.Said();
+  for (const MenuWay& way : kMenuWays) {
+    SCOPED_TRACE(way.name);
+    ASSERT_TRUE(vcl::UserTabFocus(f.NumAdrT));
+    EXPECT_EQ(WalkTheMenus(reader, bar, window, way), "") << reader.Said();
+  }
 }
 
 }  // namespace

@@ -368,8 +368,8 @@ TEST_F(Focus, EveryMenuAndItemHasALetterOfItsOwn) {
   for (int c = 0; c < i->childCount(); ++c) EXPECT_FALSE(i->child(c)->text(QAccessible::Name).contains(u'&'));
 }
 
-// A lone Alt and F10 move to the menu bar; Alt+letter opens a menu, the
-// letter in it runs the item: "Настройки порта" opens the port dialog.
+// A lone Alt and F10 move to the menu bar, as the bar's keyboard mode;
+// Alt+letter opens a menu, the letter in it runs the item: "Настройки порта" opens the port dialog.
 TEST_F(Focus, TheMenuBarIsReachedByKeyboardAlone) {
   TForm1& f = *form_;
   f.Show();
@@ -382,22 +382,32 @@ TEST_F(Focus, TheMenuBarIsReachedByKeyboardAlone) {
     ASSERT_TRUE(vcl::UserTabFocus(f.NumAdrT));
   };
 
-  // A lone Alt: the bar takes the keyboard with its first menu chosen.
-  ASSERT_NO_FATAL_FAILURE(reset());
-  Press(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
-  EXPECT_TRUE(bar->hasFocus());
-  EXPECT_EQ(bar->activeAction(), first);
-  // Down opens it, Escape twice goes back to where the focus was.
-  Press(bar, Qt::Key_Down);
-  EXPECT_TRUE(vcl::RunUntil([&] { return first->menu()->isVisible(); }, 5000));
-  Press(KeyTarget(), Qt::Key_Escape);
-  Press(KeyTarget(), Qt::Key_Escape);
-  EXPECT_TRUE(vcl::RunUntil([&] { return vcl::HasViewFocus(f.NumAdrT); }, 5000));
-
-  // F10 opens the first menu.
-  ASSERT_NO_FATAL_FAILURE(reset());
-  Press(QApplication::focusWidget(), Qt::Key_F10);
-  EXPECT_TRUE(vcl::RunUntil([&] { return first->menu()->isVisible(); }, 5000));
+  // A lone Alt, and F10 alike: the bar takes the keyboard with its first
+  // menu chosen and none open.
+  struct Way {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  for (const Way& way : {Way{"Alt", Qt::Key_Alt, Qt::AltModifier}, Way{"F10", Qt::Key_F10, {}}}) {
+    SCOPED_TRACE(way.name);
+    ASSERT_NO_FATAL_FAILURE(reset());
+    Press(QApplication::focusWidget(), way.key, way.modifiers);
+    EXPECT_TRUE(bar->hasFocus());
+    EXPECT_EQ(bar->activeAction(), first);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    // Right chooses the next menu, still none open.
+    Press(bar, Qt::Key_Right);
+    EXPECT_EQ(bar->activeAction(), bar->actions().value(1));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    Press(bar, Qt::Key_Left);
+    // Down opens it, Escape twice goes back to where the focus was.
+    Press(bar, Qt::Key_Down);
+    EXPECT_TRUE(vcl::RunUntil([&] { return first->menu()->isVisible(); }, 5000));
+    Press(KeyTarget(), Qt::Key_Escape);
+    Press(KeyTarget(), Qt::Key_Escape);
+    EXPECT_TRUE(vcl::RunUntil([&] { return vcl::HasViewFocus(f.NumAdrT); }, 5000));
+  }
 
   // Alt+letter of "Настройки", then the letter of "Настройки порта".
   ASSERT_NO_FATAL_FAILURE(reset());

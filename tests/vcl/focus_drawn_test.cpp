@@ -1,7 +1,7 @@
 // The keyboard focus shows: a grid, a list and a tree that Tab came to draw
 // where the focus is (their current cell or row, or a focus frame while they
-// hold nothing), and the menu bar shows the menu a lone Alt or an Escape
-// from an open menu left it on. Judged on the rendered widgets: their
+// hold nothing), and the menu bar shows the menu a lone Alt, F10 or an
+// Escape from an open menu left it on. Judged on the rendered widgets: their
 // pixels with and without the focus.
 #include <gtest/gtest.h>
 
@@ -108,8 +108,8 @@ void Press(int key, Qt::KeyboardModifiers m = {}) {
   QApplication::sendEvent(to, &release);
 }
 
-// The menu bar after a lone Alt, and after Escape from the menu Down opened:
-// its chosen menu is drawn apart from the others.
+// The menu bar after a lone Alt or F10, and after Escape from the menu Down
+// opened: its chosen menu is drawn apart from the others, and none is open.
 TEST(FocusDrawnMenuBar, TheChosenMenuShows) {
   TForm form(nullptr);
   form.SetBounds(0, 0, 400, 200);
@@ -130,27 +130,39 @@ TEST(FocusDrawnMenuBar, TheChosenMenuShows) {
   ASSERT_TRUE(vcl::UserTabFocus(edit));
   const QImage plain = Picture(bar);
 
-  Press(Qt::Key_Alt, Qt::AltModifier);
-  ASSERT_TRUE(bar->hasFocus()) << "a lone Alt did not reach the bar";
-  ASSERT_NE(bar->activeAction(), nullptr);
-  EXPECT_GE(SeenDifference(Picture(bar), plain), kShown) << "after Alt";
+  struct Way {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  for (const Way& way : {Way{"Alt", Qt::Key_Alt, Qt::AltModifier}, Way{"F10", Qt::Key_F10, {}}}) {
+    SCOPED_TRACE(way.name);
+    ASSERT_TRUE(vcl::UserTabFocus(edit));
+    Press(way.key, way.modifiers);
+    ASSERT_TRUE(bar->hasFocus()) << "the key did not reach the bar";
+    ASSERT_NE(bar->activeAction(), nullptr);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_GE(SeenDifference(Picture(bar), plain), kShown) << "after the key";
 
-  Press(Qt::Key_Down);
-  QMenu* open = bar->activeAction()->menu();
-  ASSERT_NE(open, nullptr);
-  ASSERT_TRUE(vcl::RunUntil([&] { return open->isVisible(); }, 5000));
-  // The window system's word of the menu's window shown comes while it shows.
-  QApplication::processEvents();
-  Press(Qt::Key_Escape);
-  ASSERT_TRUE(vcl::RunUntil([&] { return !open->isVisible(); }, 5000));
-  ASSERT_TRUE(bar->hasFocus());
-  EXPECT_GE(SeenDifference(Picture(bar), plain), kShown) << "after Escape from the menu";
-  // Right goes to the next menu, which shows where it is.
-  QAction* first = bar->activeAction();
-  Press(Qt::Key_Right);
-  ASSERT_NE(bar->activeAction(), first);
-  EXPECT_GE(SeenDifference(Picture(bar), plain), kShown) << "after Right";
-  Press(Qt::Key_Escape);
+    Press(Qt::Key_Down);
+    QMenu* open = bar->activeAction()->menu();
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(vcl::RunUntil([&] { return open->isVisible(); }, 5000));
+    // The window system's word of the menu's window shown comes while it shows.
+    QApplication::processEvents();
+    Press(Qt::Key_Escape);
+    ASSERT_TRUE(vcl::RunUntil([&] { return !open->isVisible(); }, 5000));
+    ASSERT_TRUE(bar->hasFocus());
+    EXPECT_GE(SeenDifference(Picture(bar), plain), kShown) << "after Escape from the menu";
+    // Right goes to the next menu, which shows where it is.
+    QAction* first = bar->activeAction();
+    Press(Qt::Key_Right);
+    ASSERT_NE(bar->activeAction(), first);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_GE(SeenDifference(Picture(bar), plain), kShown) << "after Right";
+    Press(Qt::Key_Escape);
+    EXPECT_TRUE(vcl::RunUntil([&] { return vcl::HasViewFocus(edit); }, 5000));
+  }
 }
 
 }  // namespace
