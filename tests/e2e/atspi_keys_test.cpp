@@ -399,6 +399,109 @@ TEST_F(OpeningWindow, TabbingIntoTheTreeAnnouncesItsCurrentRow) {
   EXPECT_NE(heard.back().role, "tree") << reader.Said();
 }
 
+// A grid that holds nothing below its header row and beside its fixed
+// columns: every such cell blank.
+bool HoldsNothing(const TStringGrid* g) {
+  for (int r = g->FixedRows(); r < g->RowCount(); ++r)
+    for (int c = g->FixedCols(); c < g->ColCount(); ++c)
+      if (!g->Cells(c, r).empty()) return false;
+  return true;
+}
+
+// Tab into a list that holds nothing yet: the phone book, the oscillogram
+// list before its read, each journal before its load. The reader hears the
+// list by its name and no nameless row or cell; once its current cell holds
+// something, that cell after the list.
+TEST_F(OpeningWindow, TabbingIntoAnEmptyListAnnouncesTheListAlone) {
+  HeldCase([&] {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+      GTEST_SKIP() << "needs an X display and an accessibility bus: run through tests/e2e/atspi_run.sh";
+    struct Case {
+      const char* what;
+      const char* model;  // the simulated terminal opened first, if any
+      const char* sheet;
+      const char* grid;
+    };
+    constexpr Case kCases[] = {
+        {"phone book", nullptr, "TabSheet1", "TTelefonsNumber"},
+        {"oscillogram list", "VT23-MN5", "TabSheet7", "Oscillog"},
+        {"fault journal", "VT23-MN5", "TabSheet6", "Reestr"},
+        {"event journal", "VT23-M5", "TabSheet11", "ReestrSb"},
+        {"switching journal", "VT23-J7", "TabSheet14", "Reestr_RPN"},
+    };
+    TForm1& f = *form_;
+    f.Show();
+    Reader reader;
+    ASSERT_TRUE(reader.Started());
+    reader.Ask("");
+    if (reader.Said().rfind("SKIP", 0) == 0) GTEST_SKIP() << reader.Said();
+    ASSERT_TRUE(Listen(reader, f)) << "no focus event heard: " << reader.Said();
+    std::string opened;
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.what);
+      if (c.model && opened != c.model) {
+        term_.AddVariant(3, c.model);
+        OpenAddress(3);
+        ASSERT_NE(f.Device, nullptr);
+        opened = c.model;
+      }
+      const int sheet = SheetIndex(f, c.sheet);
+      ASSERT_TRUE(f.Sheet(sheet)->TabVisible());
+      ASSERT_TRUE(f.PageControl1->SelectPageByUser(sheet));
+      Settle();
+      auto* grid = f.Find<TStringGrid>(c.grid);
+      ASSERT_NE(grid, nullptr);
+      const bool delayMode = !grid->Showing() && c.grid == std::string("TTelefonsNumber");
+      if (delayMode) f.Zattr->Click();  // the book shows in the delay mode
+      ASSERT_TRUE(grid->Showing());
+      ASSERT_TRUE(HoldsNothing(grid));
+      const std::string name = U(vcl::FromQ(grid->Widget()->accessibleName()));
+
+      ASSERT_TRUE(vcl::UserTabFocus(f.PageControl1));
+      reader.Ask("heard");
+      ASSERT_TRUE(vcl::UserTabFocus(grid));
+      std::vector<HeardFocus> heard;
+      const auto listHeard = [&] {
+        return std::any_of(heard.begin(), heard.end(), [&](const HeardFocus& h) { return h.name == name; });
+      };
+      vcl::RunUntil(
+          [&] {
+            for (const HeardFocus& h : Heard(reader.Ask("heard"))) heard.push_back(h);
+            return listHeard();
+          },
+          30000);
+      // What the view tells once it has the focus comes too.
+      vcl::ProcessEventsFor(100);
+      for (const HeardFocus& h : Heard(reader.Ask("heard"))) heard.push_back(h);
+      EXPECT_TRUE(listHeard()) << reader.Said();
+      std::string nameless;
+      for (const HeardFocus& h : heard)
+        if (h.name.empty()) nameless += " " + h.role;
+      EXPECT_EQ(nameless, "") << reader.Said();
+
+      // With something in its current cell, that cell is heard after it.
+      const String marker = "+70001112233";
+      grid->SetCells(grid->Col(), grid->Row(), marker);
+      ASSERT_TRUE(vcl::UserTabFocus(f.PageControl1));
+      reader.Ask("heard");
+      ASSERT_TRUE(vcl::UserTabFocus(grid));
+      heard.clear();
+      vcl::RunUntil(
+          [&] {
+            for (const HeardFocus& h : Heard(reader.Ask("heard"))) heard.push_back(h);
+            return !heard.empty() && heard.back().name == U(marker);
+          },
+          30000);
+      ASSERT_FALSE(heard.empty()) << reader.Said();
+      EXPECT_EQ(heard.back().name, U(marker)) << reader.Said();
+      EXPECT_EQ(heard.back().role, "table cell") << reader.Said();
+      grid->SetCells(grid->Col(), grid->Row(), "");
+      if (delayMode) f.Zattr->Click();
+    }
+    EXPECT_EQ(Messages(), std::vector<String>{});
+  });
+}
+
 // A key as the window system sends it, to the open menu or the focus: a
 // press sent by the program goes through the shortcuts first, as a typed one.
 void PressKey(int key, Qt::KeyboardModifiers m = {}, const QString& text = {}) {
