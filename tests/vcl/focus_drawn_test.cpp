@@ -5,6 +5,7 @@
 // pixels with and without the focus.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -96,6 +97,91 @@ INSTANTIATE_TEST_SUITE_P(
                               }},
                     DrawnCase{"EmptyTree", [](TForm* f) { return new TTreeView(f); }}),
     [](const testing::TestParamInfo<DrawnCase>& i) { return std::string(i.param.name); });
+
+// A list or grid with a row or cell chosen: the chosen one is drawn as
+// focused only while the view has the focus. More than a thin frame: most of
+// its pixels change as Tab comes to the view.
+struct ChosenCase {
+  const char* name;
+  std::function<TWinControl*(TForm*)> make;
+  std::function<void(TWinControl*)> choose;
+};
+
+void PrintTo(const ChosenCase& c, std::ostream* os) { *os << c.name; }
+
+class CurrentItemDrawn : public testing::TestWithParam<ChosenCase> {};
+
+TEST_P(CurrentItemDrawn, LooksFocusedOnlyWithTheFocus) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 480, 320);
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  edit->SetBounds(8, 8, 100, 21);
+  TWinControl* c = GetParam().make(&form);
+  c->SetParent(&form);
+  c->SetBounds(8, 40, 420, 200);
+  form.Show();
+  ASSERT_TRUE(vcl::UserTabFocus(edit));
+  GetParam().choose(c);
+  auto* view = qobject_cast<QAbstractItemView*>(c->Widget());
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->currentIndex().isValid());
+  const QImage before = Picture(view);
+  vcl::UserKeyToFocus(VK_TAB);
+  ASSERT_TRUE(vcl::RunUntil([&] { return vcl::HasViewFocus(c); }, 10000)) << "Tab did not reach it";
+  const QImage focused = Picture(view);
+  // The current item's place in the view's picture.
+  const QRect item = view->visualRect(view->currentIndex()).translated(view->viewport()->pos()) & view->rect();
+  ASSERT_FALSE(item.isEmpty());
+  EXPECT_GE(SeenDifference(before.copy(item), focused.copy(item)), item.width() * item.height() / 2)
+      << "the current item looks the same with and without the focus";
+  // And back without it.
+  ASSERT_TRUE(vcl::UserTabFocus(edit));
+  EXPECT_EQ(SeenDifference(before, Picture(view)), 0);
+}
+
+void DrawRow(TListBox* l, int index, TRect r) {
+  TCanvas* canvas = l->Canvas();
+  canvas->FillRect(r);
+  canvas->TextOut(r.Left + 2, r.Top, l->Items()->Strings(index));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, CurrentItemDrawn,
+    testing::Values(ChosenCase{"JournalGrid", [](TForm* f) { return JournalGrid(f, 4); },
+                               [](TWinControl* c) { static_cast<TStringGrid*>(c)->SelectCellByUser(4, 2); }},
+                    ChosenCase{"List",
+                               [](TForm* f) {
+                                 auto* l = new TListBox(f);
+                                 l->Items()->Add("Первая");
+                                 l->Items()->Add("Вторая");
+                                 return l;
+                               },
+                               [](TWinControl* c) { static_cast<TListBox*>(c)->SetItemIndex(1); }},
+                    ChosenCase{"OwnerDrawnList",
+                               [](TForm* f) {
+                                 auto* l = new TListBox(f);
+                                 l->SetStyle(lbOwnerDrawFixed);
+                                 l->SetItemHeight(24);
+                                 l->Font()->SetStyle(TFontStyles{fsBold});
+                                 l->OnDrawItem = [l](TWinControl*, int i, TRect r, TOwnerDrawState) { DrawRow(l, i, r); };
+                                 l->Items()->Add("Первая");
+                                 l->Items()->Add("Вторая");
+                                 return l;
+                               },
+                               [](TWinControl* c) { static_cast<TListBox*>(c)->SetItemIndex(1); }},
+                    ChosenCase{"Tree",
+                               [](TForm* f) {
+                                 auto* t = new TTreeView(f);
+                                 t->Items()->Add(nullptr, "M5");
+                                 t->Items()->Add(nullptr, "MN5");
+                                 return t;
+                               },
+                               [](TWinControl* c) {
+                                 auto* t = static_cast<TTreeView*>(c);
+                                 vcl::SetSelected(t, t->Items()->GetFirstNode()->GetNextSibling());
+                               }}),
+    [](const testing::TestParamInfo<ChosenCase>& i) { return std::string(i.param.name); });
 
 // A key as the window system sends it, to whoever has the keyboard.
 void Press(int key, Qt::KeyboardModifiers m = {}) {
