@@ -15,9 +15,11 @@
 #include <QFontMetrics>
 #include <QIconEngine>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -434,15 +436,17 @@ void TForm::SetMenu(TMainMenu* m) {
     auto* bar = w->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
     if (!bar) {
       bar = new QMenuBar(w);
-      // F10 opens the bar's first menu, as the desktops have it.
+      // F10 moves to the bar as a lone Alt does: the bar's keyboard mode,
+      // its first menu chosen and none open. Qt's bar enters that mode only
+      // on a lone Alt, which it watches for in the keys the window gets; F10
+      // gives it one, through the shortcut check a typed key goes through.
       auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), w);
       QObject::connect(f10, &QShortcut::activated, bar, [bar] {
-        for (QAction* a : bar->actions()) {
-          if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
-            bar->setActiveAction(a);
-            return;
-          }
-        }
+        if (!bar->isVisible()) return;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        QCoreApplication::sendEvent(bar, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &release);
       });
     }
     if (TMainMenu* menu = Menu()) {
@@ -685,6 +689,12 @@ class CompactStyle : public QProxyStyle {
     QProxyStyle::drawPrimitive(pe, o, p, w);
   }
   void drawControl(ControlElement ce, const QStyleOption* o, QPainter* p, const QWidget* w) const override {
+    // A text box with the keyboard is framed as a focused one-line edit:
+    // Fusion frames it alike with and without the focus.
+    if (ce == CE_ShapedFrame && (o->state & State_HasFocus) && qobject_cast<const QPlainTextEdit*>(w)) {
+      QProxyStyle::drawPrimitive(PE_FrameLineEdit, o, p, w);
+      return;
+    }
     // The menu the bar's keyboard mode is on (after a lone Alt, F10 or
     // Escape from an open menu) is drawn as an open one: Fusion draws it as
     // any other, and the arrows would move where nothing shows.
@@ -754,6 +764,18 @@ class CompactStyle : public QProxyStyle {
     return titled;
   }
 };
+
+// A list, grid or tree without the keyboard draws its chosen row or cell in
+// the palette's inactive colours (Qt draws such a view as in an inactive
+// window). Fusion's inactive highlight is its active one: the chosen row
+// would look focused wherever the focus is. Such a palette gets a muted one.
+void ShowChosenItemsOutOfFocusApart() {
+  QPalette pal = QApplication::palette();
+  if (pal.color(QPalette::Inactive, QPalette::Highlight) != pal.color(QPalette::Active, QPalette::Highlight)) return;
+  pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Window).darker(115));
+  pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::Text));
+  QApplication::setPalette(pal);
+}
 
 bool EnvSet(const char* name) {
   const char* v = std::getenv(name);
@@ -836,6 +858,7 @@ void InitApplication(int& argc, char** argv) {
     InstallGridAccessibility();
     LoadTranslations();
     if (QStyle* s = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(new CompactStyle(s));
+    ShowChosenItemsOutOfFocusApart();
     QApplication::setFont(TFont().ToQFont());
     Dispatcher();
   }

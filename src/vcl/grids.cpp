@@ -26,6 +26,14 @@ class GridView : public vcl::FocusedItemView<QTableWidget> {
   GridView(TStringGrid* g, QWidget* parent) : FocusedItemView(parent), g_(g) {}
   TStringGrid* Grid() const { return g_; }
 
+  // Blank below the fixed rows and beside the fixed columns.
+  bool HoldsNothing() const override {
+    for (int r = std::max(0, g_->viewFixedRows_); r < rowCount(); ++r)
+      for (int c = std::max(0, g_->viewFixedCols_); c < columnCount(); ++c)
+        if (const QTableWidgetItem* it = item(r, c); it && !it->text().isEmpty()) return false;
+    return true;
+  }
+
  protected:
   bool OpenCurrentRow() override {
     if (!g_->ViewDead()) g_->DblClick();
@@ -71,7 +79,8 @@ class GridCellAccessible : public vcl::ItemAccessible<GridView>, public QAccessi
     if (it && (it->flags() & Qt::ItemIsSelectable)) {
       s.selectable = s.focusable = true;
       s.selected = it->isSelected();
-      s.focused = view_->hasFocus() && view_->currentRow() == row_ && view_->currentColumn() == col_;
+      s.focused = view_->hasFocus() && view_->currentRow() == row_ && view_->currentColumn() == col_ &&
+                  !view_->HoldsNothing();
     }
     if (it && (it->flags() & Qt::ItemIsEditable)) s.editable = true;
     if (row_ < 0 || col_ < 0 || view_->isRowHidden(row_) || view_->isColumnHidden(col_)) {
@@ -192,9 +201,10 @@ class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterfac
     const QModelIndex i = View()->indexAt(View()->viewport()->mapFromGlobal(QPoint(x, y)));
     return i.isValid() ? CellOf(i.row(), i.column()) : nullptr;
   }
+  // A grid of blank cells has no cell the user is on.
   QAccessibleInterface* focusChild() const override {
     const QModelIndex i = View()->currentIndex();
-    return i.isValid() ? CellOf(i.row(), i.column()) : nullptr;
+    return i.isValid() && !View()->HoldsNothing() ? CellOf(i.row(), i.column()) : nullptr;
   }
 
  private:

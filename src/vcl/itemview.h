@@ -6,10 +6,11 @@
 // sets the current rows of such views as it fills its pages. Later Qt
 // versions ask for the focus first, as this does.
 // Tabbed into, it tells them of its current item after itself: Qt tells of
-// the view alone, and the item is where the user is. With the focus and no
-// current item (nothing in it yet), the view shows the style's focus frame
-// around what it shows. A view that opens its current row on Return says so
-// in OpenCurrentRow.
+// the view alone, and the item is where the user is. A view that holds
+// nothing (a grid of blank cells) is told of alone: its blank current cell
+// is no place the user is. With the focus and no current item (nothing in it
+// yet), the view shows the style's focus frame around what it shows. A view
+// that opens its current row on Return says so in OpenCurrentRow.
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QFocusEvent>
@@ -26,6 +27,9 @@ class FocusedItemView : public View {
  public:
   using View::View;
 
+  // Nothing in it for the user: no rows, or (a grid) blank cells only.
+  virtual bool HoldsNothing() const { return this->model()->rowCount(this->rootIndex()) == 0; }
+
  protected:
   // Return or Enter on the current row: what a double click on it does.
   // False where Return means nothing to the view.
@@ -35,7 +39,7 @@ class FocusedItemView : public View {
   // without the focus only the item view's runs (none of these views adds
   // more to it here).
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
-    if (this->hasFocus())
+    if (this->hasFocus() && !HoldsNothing())
       View::currentChanged(current, previous);
     else
       QAbstractItemView::currentChanged(current, previous);
@@ -49,7 +53,7 @@ class FocusedItemView : public View {
     QMetaObject::invokeMethod(
         this,
         [this] {
-          if (!this->hasFocus() || !this->currentIndex().isValid()) return;
+          if (!this->hasFocus() || !this->currentIndex().isValid() || HoldsNothing()) return;
           QAccessibleInterface* view = QAccessible::queryAccessibleInterface(this);
           QAccessibleInterface* item = view ? view->focusChild() : nullptr;
           const int at = item ? view->indexOfChild(item) : -1;

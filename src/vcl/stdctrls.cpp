@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 
 #include "vcl/extctrls.h"
@@ -320,7 +322,12 @@ bool TMemo::ReadOnly() const { ModelLock l(ModelMutex()); return readOnly_; }
 void TMemo::SetReadOnly(bool v) {
   { ModelLock l(ModelMutex()); readOnly_ = v; }
   OnGui([this] {
-    if (auto* w = static_cast<QPlainTextEdit*>(Widget())) w->setReadOnly(ReadOnly());
+    auto* w = static_cast<QPlainTextEdit*>(Widget());
+    if (!w) return;
+    w->setReadOnly(ReadOnly());
+    // As the original's read-only memo: the caret shows and the keys move it
+    // and select, so the focus shows and a reader follows the lines.
+    if (ReadOnly()) w->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   });
 }
 
@@ -749,7 +756,9 @@ void TComboBox::ApplyColor() {
 
 namespace {
 
-// Draws owner-drawn rows through OnDrawItem on the list's back buffer.
+// Draws owner-drawn rows through OnDrawItem on the list's back buffer, then
+// the focus frame on the focused row, as the original list does after its
+// OnDrawItem.
 class ListDelegate : public QStyledItemDelegate {
  public:
   ListDelegate(TListBox* lb, QObject* parent) : QStyledItemDelegate(parent), lb_(lb) {}
@@ -760,8 +769,26 @@ class ListDelegate : public QStyledItemDelegate {
     if (opt.state & QStyle::State_Selected) st << odSelected;
     if (opt.state & QStyle::State_HasFocus) st << odFocused;
     if (!(opt.state & QStyle::State_Enabled)) st << odDisabled;
-    lb_->DrawItemInternal(index.row(), TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, st);
+    // Qt draws a list without the keyboard as inactive: its chosen row in
+    // the palette's inactive highlight, as the lists Qt draws itself.
+    TColor chosen = clHighlight, chosenText = clHighlightText;
+    if (!(opt.state & QStyle::State_Active)) {
+      chosen = vcl::FromQRgb(opt.palette.color(QPalette::Inactive, QPalette::Highlight).rgb());
+      chosenText = vcl::FromQRgb(opt.palette.color(QPalette::Inactive, QPalette::HighlightedText).rgb());
+    }
+    lb_->DrawItemInternal(index.row(), TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, st, chosen,
+                          chosenText);
     if (QImage* img = lb_->BackBufferInternal()) p->drawImage(r, *img, r);
+    if (opt.state & QStyle::State_HasFocus) {
+      QStyleOptionFocusRect o;
+      static_cast<QStyleOption&>(o) = opt;
+      o.rect = r;
+      o.state |= QStyle::State_KeyboardFocusChange;
+      o.backgroundColor = vcl::ToQColor(opt.state & QStyle::State_Selected ? chosen : lb_->Color());
+      const QWidget* view = opt.widget;
+      QStyle* style = view ? view->style() : QApplication::style();
+      style->drawPrimitive(QStyle::PE_FrameFocusRect, &o, p, view);
+    }
   }
   QSize sizeHint(const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
     QSize s = QStyledItemDelegate::sizeHint(opt, index);
@@ -888,7 +915,8 @@ void TListBox::SetItemHeight(int h) {
   OnGui([this] { ApplyItems(); });
 }
 
-void TListBox::DrawItemInternal(int index, const TRect& r, TOwnerDrawState state) {
+void TListBox::DrawItemInternal(int index, const TRect& r, TOwnerDrawState state, TColor chosen,
+                                TColor chosenText) {
   auto* w = static_cast<QListWidget*>(Widget());
   const QSize need = w ? w->viewport()->size() : QSize(Width(), Height());
   if (buffer_->width() < need.width() || buffer_->height() < need.height()) {
@@ -899,8 +927,8 @@ void TListBox::DrawItemInternal(int index, const TRect& r, TOwnerDrawState state
   // As the original prepares the canvas before OnDrawItem.
   canvas_->Font()->Assign(Font());
   if (state.Contains(odSelected)) {
-    canvas_->Brush()->SetColor(clHighlight);
-    canvas_->Font()->SetColor(clHighlightText);
+    canvas_->Brush()->SetColor(chosen);
+    canvas_->Font()->SetColor(chosenText);
   } else {
     canvas_->Brush()->SetColor(Color());
   }

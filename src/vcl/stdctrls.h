@@ -223,8 +223,10 @@ class TListBox : public TWinControl {
 
   vcl::Event<TDrawItemEvent> OnDrawItem;
 
-  // vcl internal: runs OnDrawItem for one row on the back buffer.
-  void DrawItemInternal(int index, const TRect& r, TOwnerDrawState state);
+  // vcl internal: runs OnDrawItem for one row on the back buffer, a chosen
+  // row's canvas prepared in the chosen colours given.
+  void DrawItemInternal(int index, const TRect& r, TOwnerDrawState state, TColor chosen = clHighlight,
+                        TColor chosenText = clHighlightText);
   QImage* BackBufferInternal() { return buffer_.get(); }
 
  protected:

@@ -15,10 +15,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
-#include <QPushButton>
-#include <QShortcut>
 #include <QTreeWidget>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -400,29 +399,142 @@ TEST_F(OpeningWindow, TabbingIntoTheTreeAnnouncesItsCurrentRow) {
   EXPECT_NE(heard.back().role, "tree") << reader.Said();
 }
 
-// A key as the window system sends it, to the open menu or the focus.
-void PressKey(int key) {
+// A grid that holds nothing below its header row and beside its fixed
+// columns: every such cell blank.
+bool HoldsNothing(const TStringGrid* g) {
+  for (int r = g->FixedRows(); r < g->RowCount(); ++r)
+    for (int c = g->FixedCols(); c < g->ColCount(); ++c)
+      if (!g->Cells(c, r).empty()) return false;
+  return true;
+}
+
+// Tab into a list that holds nothing yet: the phone book, the oscillogram
+// list before its read, each journal before its load. The reader hears the
+// list by its name and no nameless row or cell; once its current cell holds
+// something, that cell after the list.
+TEST_F(OpeningWindow, TabbingIntoAnEmptyListAnnouncesTheListAlone) {
+  HeldCase([&] {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+      GTEST_SKIP() << "needs an X display and an accessibility bus: run through tests/e2e/atspi_run.sh";
+    struct Case {
+      const char* what;
+      const char* model;  // the simulated terminal opened first, if any
+      const char* sheet;
+      const char* grid;
+    };
+    constexpr Case kCases[] = {
+        {"phone book", nullptr, "TabSheet1", "TTelefonsNumber"},
+        {"oscillogram list", "VT23-MN5", "TabSheet7", "Oscillog"},
+        {"fault journal", "VT23-MN5", "TabSheet6", "Reestr"},
+        {"event journal", "VT23-M5", "TabSheet11", "ReestrSb"},
+        {"switching journal", "VT23-J7", "TabSheet14", "Reestr_RPN"},
+    };
+    TForm1& f = *form_;
+    f.Show();
+    Reader reader;
+    ASSERT_TRUE(reader.Started());
+    reader.Ask("");
+    if (reader.Said().rfind("SKIP", 0) == 0) GTEST_SKIP() << reader.Said();
+    ASSERT_TRUE(Listen(reader, f)) << "no focus event heard: " << reader.Said();
+    std::string opened;
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.what);
+      if (c.model && opened != c.model) {
+        term_.AddVariant(3, c.model);
+        OpenAddress(3);
+        ASSERT_NE(f.Device, nullptr);
+        opened = c.model;
+      }
+      const int sheet = SheetIndex(f, c.sheet);
+      ASSERT_TRUE(f.Sheet(sheet)->TabVisible());
+      ASSERT_TRUE(f.PageControl1->SelectPageByUser(sheet));
+      Settle();
+      auto* grid = f.Find<TStringGrid>(c.grid);
+      ASSERT_NE(grid, nullptr);
+      const bool delayMode = !grid->Showing() && c.grid == std::string("TTelefonsNumber");
+      if (delayMode) f.Zattr->Click();  // the book shows in the delay mode
+      ASSERT_TRUE(grid->Showing());
+      ASSERT_TRUE(HoldsNothing(grid));
+      const std::string name = U(vcl::FromQ(grid->Widget()->accessibleName()));
+
+      ASSERT_TRUE(vcl::UserTabFocus(f.PageControl1));
+      reader.Ask("heard");
+      ASSERT_TRUE(vcl::UserTabFocus(grid));
+      std::vector<HeardFocus> heard;
+      const auto listHeard = [&] {
+        return std::any_of(heard.begin(), heard.end(), [&](const HeardFocus& h) { return h.name == name; });
+      };
+      vcl::RunUntil(
+          [&] {
+            for (const HeardFocus& h : Heard(reader.Ask("heard"))) heard.push_back(h);
+            return listHeard();
+          },
+          30000);
+      // What the view tells once it has the focus comes too.
+      vcl::ProcessEventsFor(100);
+      for (const HeardFocus& h : Heard(reader.Ask("heard"))) heard.push_back(h);
+      EXPECT_TRUE(listHeard()) << reader.Said();
+      std::string nameless;
+      for (const HeardFocus& h : heard)
+        if (h.name.empty()) nameless += " " + h.role;
+      EXPECT_EQ(nameless, "") << reader.Said();
+
+      // With something in its current cell, that cell is heard after it.
+      const String marker = "+70001112233";
+      grid->SetCells(grid->Col(), grid->Row(), marker);
+      ASSERT_TRUE(vcl::UserTabFocus(f.PageControl1));
+      reader.Ask("heard");
+      ASSERT_TRUE(vcl::UserTabFocus(grid));
+      heard.clear();
+      vcl::RunUntil(
+          [&] {
+            for (const HeardFocus& h : Heard(reader.Ask("heard"))) heard.push_back(h);
+            return !heard.empty() && heard.back().name == U(marker);
+          },
+          30000);
+      ASSERT_FALSE(heard.empty()) << reader.Said();
+      EXPECT_EQ(heard.back().name, U(marker)) << reader.Said();
+      EXPECT_EQ(heard.back().role, "table cell") << reader.Said();
+      grid->SetCells(grid->Col(), grid->Row(), "");
+      if (delayMode) f.Zattr->Click();
+    }
+    EXPECT_EQ(Messages(), std::vector<String>{});
+  });
+}
+
+// A key as the window system sends it, to the open menu or the focus: a
+// press sent by the program goes through the shortcuts first, as a typed one.
+void PressKey(int key, Qt::KeyboardModifiers m = {}, const QString& text = {}) {
   QWidget* to = QApplication::activePopupWidget();
   if (!to) to = QApplication::focusWidget();
   if (!to) return;
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QKeyEvent press(QEvent::KeyPress, key, m, text);
   QApplication::sendEvent(to, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  if (!(to = QApplication::activePopupWidget())) to = QApplication::focusWidget();
+  if (!to) return;
+  // Alt let go: no Alt held any more.
+  QKeyEvent release(QEvent::KeyRelease, key, key == Qt::Key_Alt ? Qt::NoModifier : m, text);
   QApplication::sendEvent(to, &release);
 }
 
 const std::set<std::string> kMenuRoles = {"menu", "menu item", "menu bar", "popup menu"};
 
-// What the reader heard of the window (by its name) other than its menus:
+// What of the window (by its name) other than its menus is among `heard`:
 // "" when nothing.
-std::string WindowControlsHeard(Reader& reader, const std::string& window) {
+std::string WindowControlsIn(const std::vector<HeardFocus>& heard, const std::string& window) {
   std::string found;
-  for (const HeardFocus& h : Heard(reader.Ask("heard"))) {
+  for (const HeardFocus& h : heard) {
     if (kMenuRoles.count(h.role)) continue;
     if (h.name == window || std::find(h.around.begin(), h.around.end(), window) != h.around.end())
       found += " " + h.role + " \"" + h.name + "\"";
   }
   return found;
+}
+
+// What the reader heard of the window since it was last asked, other than
+// its menus: "" when nothing.
+std::string WindowControlsHeard(Reader& reader, const std::string& window) {
+  return WindowControlsIn(Heard(reader.Ask("heard")), window);
 }
 
 // The bar's menu `index` open, within a generous bound.
@@ -432,27 +544,63 @@ bool MenuOpen(QMenuBar* bar, int index) {
   return m && vcl::RunUntil([&] { return m->isVisible(); }, 10000);
 }
 
-// From the focused control: F10, then Right over every menu of the bar; what
-// was heard of the window after each, "" when nothing.
-std::string WalkTheMenus(Reader& reader, QMenuBar* bar, const std::string& window) {
+// A way to the menu bar from the focused control; false when it did not
+// get there.
+struct MenuWay {
+  const char* name;
+  std::function<bool(QMenuBar*)> enter;
+};
+
+// The first menu's letter with Alt: the menu opens.
+bool AltAndLetter(QMenuBar* bar) {
+  QAction* first = bar->actions().value(0);
+  const int key = QKeySequence::mnemonic(first->text())[0].key();
+  PressKey(key, Qt::AltModifier, QString(QChar(key)).toLower());
+  return MenuOpen(bar, 0);
+}
+
+const MenuWay kMenuWays[] = {
+    {"F10",
+     [](QMenuBar* bar) {
+       PressKey(Qt::Key_F10);
+       return vcl::RunUntil([&] { return bar->activeAction() != nullptr; }, 10000);
+     }},
+    {"Alt",
+     [](QMenuBar* bar) {
+       PressKey(Qt::Key_Alt, Qt::AltModifier);
+       return vcl::RunUntil([&] { return bar->activeAction() != nullptr; }, 10000);
+     }},
+    {"Alt and the first menu's letter", AltAndLetter},
+};
+
+// From the focused control: the way to the bar, then Right over every menu of
+// the bar and Left back to the first; what was heard of the window after
+// each key, "" when nothing. Escape leaves the bar.
+std::string WalkTheMenus(Reader& reader, QMenuBar* bar, const std::string& window, const MenuWay& way) {
   reader.Ask("heard");
   std::string findings;
-  PressKey(Qt::Key_F10);
-  if (!MenuOpen(bar, 0)) return "F10 opened no menu";
-  if (const std::string w = WindowControlsHeard(reader, window); !w.empty()) findings += "F10:" + w + "\n";
-  for (int i = 1; i < int(bar->actions().size()); ++i) {
-    PressKey(Qt::Key_Right);
-    if (!MenuOpen(bar, i)) return findings + "Right opened no menu " + std::to_string(i);
+  if (!way.enter(bar)) return std::string(way.name) + " did not reach the menu bar\n";
+  if (const std::string w = WindowControlsHeard(reader, window); !w.empty())
+    findings += std::string(way.name) + ":" + w + "\n";
+  const int menus = int(bar->actions().size());
+  for (int step = 1; step < 2 * menus - 1; ++step) {
+    const bool right = step < menus;
+    QAction* was = bar->activeAction();
+    PressKey(right ? Qt::Key_Right : Qt::Key_Left);
+    if (!vcl::RunUntil([&] { return bar->activeAction() != was; }, 10000))
+      return findings + (right ? "Right" : "Left") + " moved nowhere\n";
     if (const std::string w = WindowControlsHeard(reader, window); !w.empty())
-      findings += "Right to menu " + std::to_string(i) + ":" + w + "\n";
+      findings += std::string(right ? "Right" : "Left") + " to menu " +
+                  std::to_string(bar->actions().indexOf(bar->activeAction())) + ":" + w + "\n";
   }
+  for (int i = 0; i < 3 && (QApplication::activePopupWidget() || bar->hasFocus()); ++i) PressKey(Qt::Key_Escape);
   while (QWidget* p = QApplication::activePopupWidget()) p->close();
   return findings;
 }
 
-// F10 and Right from menu to menu, then a dialog opened from a menu: the
-// reader hears the menus and the dialog, and no control of the window
-// beneath them.
+// F10, a lone Alt, or Alt with a menu's letter, then Right from menu to menu
+// and Left back, and a dialog opened from a menu: the reader hears the menus
+// and the dialog, and no control of the window beneath them.
 TEST_F(OpeningWindow, MovingBetweenMenusAnnouncesNoControlOfTheWindow) {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     GTEST_SKIP() << "needs an X display and an accessibility bus: run through tests/e2e/atspi_run.sh";
@@ -467,54 +615,48 @@ TEST_F(OpeningWindow, MovingBetweenMenusAnnouncesNoControlOfTheWindow) {
   ASSERT_NE(bar, nullptr);
   const std::string window = U(f.Caption());
 
-  // The same walk over a window of stock Qt widgets: a menu bar and a
-  // focused button. What it announces comes from Qt itself.
-  std::string stockFindings;
-  {
-    QWidget plain;
-    plain.setWindowTitle(QStringLiteral("Stock window"));
-    plain.resize(400, 200);
-    auto* stockBar = new QMenuBar(&plain);
-    for (const char* title : {"&File", "&Edit", "&Help"}) stockBar->addMenu(QString::fromUtf8(title))->addAction("&Item");
-    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), &plain);
-    QObject::connect(f10, &QShortcut::activated, stockBar, [stockBar] { stockBar->setActiveAction(stockBar->actions().value(0)); });
-    auto* button = new QPushButton(QStringLiteral("Button"), &plain);
-    button->move(20, 60);
-    plain.show();
-    plain.activateWindow();
-    vcl::RunUntil([&] { return plain.isActiveWindow(); }, 10000);
-    button->setFocus(Qt::TabFocusReason);
-    stockFindings = WalkTheMenus(reader, stockBar, "Stock window");
-  }
-  f.Widget()->activateWindow();
-  vcl::RunUntil([&] { return f.Widget()->isActiveWindow(); }, 10000);
-
-  // "Настройки порта" from its menu: what is heard while the dialog shows.
+  // "Настройки порта" from its menu: Qt gives the keyboard back to the
+  // control it came from as the menu closes, then the dialog takes it; from
+  // the dialog's first word on, nothing of the window is heard.
   ASSERT_TRUE(vcl::UserTabFocus(f.NumAdrT));
+  const std::string left = U(vcl::FromQ(f.NumAdrT->Widget()->accessibleName()));
   reader.Ask("heard");
-  std::string heardWithDialog = "no dialog";
+  std::vector<HeardFocus> heardUntilDialog;
+  bool dialogShown = false;
+  std::string dialog;
   vcl::SetModalResponder([&](TForm& d) -> TModalResult {
     vcl::RunUntil([&] { return QApplication::activeWindow() == d.Widget(); }, 10000);
-    heardWithDialog = WindowControlsHeard(reader, window);
+    dialog = U(d.Caption());
+    heardUntilDialog = Heard(reader.Ask("heard"));
+    dialogShown = true;
     return mrCancel;
   });
   PressKey(Qt::Key_F10);
-  ASSERT_TRUE(MenuOpen(bar, 0));
+  ASSERT_TRUE(bar->hasFocus());
   PressKey(Qt::Key_Right);
+  PressKey(Qt::Key_Down);
   ASSERT_TRUE(MenuOpen(bar, 1));
   QMenu* settings = bar->actions().value(1)->menu();
   ASSERT_NE(settings->activeAction(), nullptr);
   ASSERT_EQ(U(vcl::FromQ(settings->activeAction()->text().remove(u'&'))), U(String("Настройки порта")));
   reader.Ask("heard");
   PressKey(Qt::Key_Return);
-  EXPECT_TRUE(vcl::RunUntil([&] { return heardWithDialog != "no dialog"; }, 30000)) << "no dialog opened";
-  EXPECT_EQ(heardWithDialog, "") << "the port dialog: " << reader.Said();
+  EXPECT_TRUE(vcl::RunUntil([&] { return dialogShown; }, 30000)) << "no dialog opened";
+  const auto ofDialog = [&](const HeardFocus& h) {
+    return h.name == dialog || std::find(h.around.begin(), h.around.end(), dialog) != h.around.end();
+  };
+  const auto first = std::find_if(heardUntilDialog.begin(), heardUntilDialog.end(), ofDialog);
+  EXPECT_NE(first, heardUntilDialog.end()) << "the dialog was not heard: " << reader.Said();
+  std::vector<HeardFocus> before(heardUntilDialog.begin(), first);
+  std::erase_if(before, [&](const HeardFocus& h) { return h.name == left; });
+  EXPECT_EQ(WindowControlsIn(before, window), "") << "before the port dialog: " << reader.Said();
+  EXPECT_EQ(WindowControlsIn({first, heardUntilDialog.end()}, window), "") << "the port dialog: " << reader.Said();
 
-  ASSERT_TRUE(vcl::UserTabFocus(f.NumAdrT));
-  const std::string findings = WalkTheMenus(reader, bar, window);
-  if (!findings.empty() && !stockFindings.empty())
-    GTEST_SKIP() << "a window of stock Qt widgets announces the same:\n" << stockFindings << "this window:\n" << findings;
-  EXPECT_EQ(findings, "") << reader.Said();
+  for (const MenuWay& way : kMenuWays) {
+    SCOPED_TRACE(way.name);
+    ASSERT_TRUE(vcl::UserTabFocus(f.NumAdrT));
+    EXPECT_EQ(WalkTheMenus(reader, bar, window, way), "") << reader.Said();
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // nothing before it. The menu bar is reached by keyboard alone: a lone Alt,
 // F10, and every menu and item by its letter. And the whole window from its
 // opening to a saved setting and an exported journal, by keys alone.
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -262,8 +263,9 @@ QImage Picture(TControl* c) {
 }
 
 // The focus shows on the window's lists: the tree of terminals before a
-// scan (nothing in it) and an opened terminal's oscillogram list.
-TEST_F(Focus, TheTreeAndTheOscillogramListShowTheFocus) {
+// scan (nothing in it) and an opened terminal's oscillogram list; and on the
+// connection log beside the tree, a Tab stop of its own.
+TEST_F(Focus, TheTreeTheOscillogramListAndTheConnectionLogShowTheFocus) {
   TForm1& f = *form_;
   f.Show();
   struct Case {
@@ -282,6 +284,11 @@ TEST_F(Focus, TheTreeAndTheOscillogramListShowTheFocus) {
          TTabSheet* page = f.PageControl1->ActivePage();
          return page && page->Name() == "TabSheet7" ? f.Oscillog : nullptr;
        }},
+      {"connection log",
+       [&]() -> TWinControl* {
+         f.Memo2->Lines()->Add("Поиск устройств");
+         return f.PageControl1->SelectPageByUser(0) ? f.Memo2 : nullptr;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -293,6 +300,61 @@ TEST_F(Focus, TheTreeAndTheOscillogramListShowTheFocus) {
     const QImage before = Picture(list);
     ASSERT_TRUE(vcl::UserTabFocus(list));
     EXPECT_GE(SeenDifference(before, Picture(list)), 40) << "the focus does not show";
+  }
+}
+
+// The chosen row or cell of the window's lists and grids looks focused only
+// while its list has the focus, and more than by a thin frame: the MN5
+// function list of a setting group, the MN5 configuration's sections, the
+// oscillogram list and the phone book, each with a row chosen.
+TEST_F(Focus, TheChosenRowOfTheWindowsListsLooksFocusedOnlyWithTheFocus) {
+  TForm1& f = *form_;
+  f.Show();
+  struct Case {
+    const char* what;
+    const char* sheet;  // of the emulated MN5, else of the connection page
+    const char* control;
+    int col, row;  // the cell chosen by the user; a list's row when col < 0
+  };
+  constexpr Case kCases[] = {
+      {"MN5 functions", "TabSheet18", "MN5ListBox", -1, 1},
+      {"MN5 sections", "TabSheet17", "MN5_ConfBox", -1, 1},
+      {"oscillogram list", "TabSheet7", "Oscillog", 1, 1},
+      {"phone book", nullptr, "TTelefonsNumber", 1, 2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    if (c.sheet) {
+      ASSERT_NO_FATAL_FAILURE(ShowEmulatedSheet("MN5", c.sheet));
+    } else {
+      ASSERT_TRUE(f.PageControl1->SelectPageByUser(0));
+      if (!f.TTelefonsNumber->Showing()) f.Zattr->Click();  // the book shows in the delay mode
+    }
+    auto* control = f.Find<TWinControl>(c.control);
+    ASSERT_NE(control, nullptr);
+    if (auto* grid = dynamic_cast<TStringGrid*>(control)) {
+      grid->SetCells(c.col, c.row, "+70001112233");
+      ASSERT_TRUE(grid->SelectCellByUser(c.col, c.row));
+    } else {
+      auto* list = dynamic_cast<TListBox*>(control);
+      ASSERT_NE(list, nullptr);
+      ASSERT_GT(list->Count(), c.row);
+      list->SetItemIndex(c.row);
+    }
+    Settle();
+    ASSERT_TRUE(control->Showing());
+    ASSERT_TRUE(vcl::UserTabFocus(f.PageControl1));
+    auto* view = qobject_cast<QAbstractItemView*>(control->Widget());
+    ASSERT_NE(view, nullptr);
+    const QImage before = Picture(control);
+    ASSERT_TRUE(vcl::UserTabFocus(control));
+    const QImage focused = Picture(control);
+    const QRect item = view->visualRect(view->currentIndex()).translated(view->viewport()->pos()) & view->rect();
+    ASSERT_FALSE(item.isEmpty());
+    EXPECT_GE(SeenDifference(before.copy(item), focused.copy(item)), item.width() * item.height() / 2)
+        << "the chosen row looks the same with and without the focus";
+    ASSERT_TRUE(vcl::UserTabFocus(f.PageControl1));
+    EXPECT_EQ(SeenDifference(before, Picture(control)), 0) << "the focus gone, it still shows";
   }
 }
 
@@ -368,8 +430,8 @@ TEST_F(Focus, EveryMenuAndItemHasALetterOfItsOwn) {
   for (int c = 0; c < i->childCount(); ++c) EXPECT_FALSE(i->child(c)->text(QAccessible::Name).contains(u'&'));
 }
 
-// A lone Alt and F10 move to the menu bar; Alt+letter opens a menu, the
-// letter in it runs the item: "Настройки порта" opens the port dialog.
+// A lone Alt and F10 move to the menu bar, as the bar's keyboard mode;
+// Alt+letter opens a menu, the letter in it runs the item: "Настройки порта" opens the port dialog.
 TEST_F(Focus, TheMenuBarIsReachedByKeyboardAlone) {
   TForm1& f = *form_;
   f.Show();
@@ -382,22 +444,32 @@ TEST_F(Focus, TheMenuBarIsReachedByKeyboardAlone) {
     ASSERT_TRUE(vcl::UserTabFocus(f.NumAdrT));
   };
 
-  // A lone Alt: the bar takes the keyboard with its first menu chosen.
-  ASSERT_NO_FATAL_FAILURE(reset());
-  Press(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
-  EXPECT_TRUE(bar->hasFocus());
-  EXPECT_EQ(bar->activeAction(), first);
-  // Down opens it, Escape twice goes back to where the focus was.
-  Press(bar, Qt::Key_Down);
-  EXPECT_TRUE(vcl::RunUntil([&] { return first->menu()->isVisible(); }, 5000));
-  Press(KeyTarget(), Qt::Key_Escape);
-  Press(KeyTarget(), Qt::Key_Escape);
-  EXPECT_TRUE(vcl::RunUntil([&] { return vcl::HasViewFocus(f.NumAdrT); }, 5000));
-
-  // F10 opens the first menu.
-  ASSERT_NO_FATAL_FAILURE(reset());
-  Press(QApplication::focusWidget(), Qt::Key_F10);
-  EXPECT_TRUE(vcl::RunUntil([&] { return first->menu()->isVisible(); }, 5000));
+  // A lone Alt, and F10 alike: the bar takes the keyboard with its first
+  // menu chosen and none open.
+  struct Way {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  for (const Way& way : {Way{"Alt", Qt::Key_Alt, Qt::AltModifier}, Way{"F10", Qt::Key_F10, {}}}) {
+    SCOPED_TRACE(way.name);
+    ASSERT_NO_FATAL_FAILURE(reset());
+    Press(QApplication::focusWidget(), way.key, way.modifiers);
+    EXPECT_TRUE(bar->hasFocus());
+    EXPECT_EQ(bar->activeAction(), first);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    // Right chooses the next menu, still none open.
+    Press(bar, Qt::Key_Right);
+    EXPECT_EQ(bar->activeAction(), bar->actions().value(1));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    Press(bar, Qt::Key_Left);
+    // Down opens it, Escape twice goes back to where the focus was.
+    Press(bar, Qt::Key_Down);
+    EXPECT_TRUE(vcl::RunUntil([&] { return first->menu()->isVisible(); }, 5000));
+    Press(KeyTarget(), Qt::Key_Escape);
+    Press(KeyTarget(), Qt::Key_Escape);
+    EXPECT_TRUE(vcl::RunUntil([&] { return vcl::HasViewFocus(f.NumAdrT); }, 5000));
+  }
 
   // Alt+letter of "Настройки", then the letter of "Настройки порта".
   ASSERT_NO_FATAL_FAILURE(reset());

@@ -1,10 +1,11 @@
 // The keyboard focus shows: a grid, a list and a tree that Tab came to draw
 // where the focus is (their current cell or row, or a focus frame while they
-// hold nothing), and the menu bar shows the menu a lone Alt or an Escape
-// from an open menu left it on. Judged on the rendered widgets: their
+// hold nothing), and the menu bar shows the menu a lone Alt, F10 or an
+// Escape from an open menu left it on. Judged on the rendered widgets: their
 // pixels with and without the focus.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -97,6 +98,91 @@ INSTANTIATE_TEST_SUITE_P(
                     DrawnCase{"EmptyTree", [](TForm* f) { return new TTreeView(f); }}),
     [](const testing::TestParamInfo<DrawnCase>& i) { return std::string(i.param.name); });
 
+// A list or grid with a row or cell chosen: the chosen one is drawn as
+// focused only while the view has the focus. More than a thin frame: most of
+// its pixels change as Tab comes to the view.
+struct ChosenCase {
+  const char* name;
+  std::function<TWinControl*(TForm*)> make;
+  std::function<void(TWinControl*)> choose;
+};
+
+void PrintTo(const ChosenCase& c, std::ostream* os) { *os << c.name; }
+
+class CurrentItemDrawn : public testing::TestWithParam<ChosenCase> {};
+
+TEST_P(CurrentItemDrawn, LooksFocusedOnlyWithTheFocus) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 480, 320);
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  edit->SetBounds(8, 8, 100, 21);
+  TWinControl* c = GetParam().make(&form);
+  c->SetParent(&form);
+  c->SetBounds(8, 40, 420, 200);
+  form.Show();
+  ASSERT_TRUE(vcl::UserTabFocus(edit));
+  GetParam().choose(c);
+  auto* view = qobject_cast<QAbstractItemView*>(c->Widget());
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->currentIndex().isValid());
+  const QImage before = Picture(view);
+  vcl::UserKeyToFocus(VK_TAB);
+  ASSERT_TRUE(vcl::RunUntil([&] { return vcl::HasViewFocus(c); }, 10000)) << "Tab did not reach it";
+  const QImage focused = Picture(view);
+  // The current item's place in the view's picture.
+  const QRect item = view->visualRect(view->currentIndex()).translated(view->viewport()->pos()) & view->rect();
+  ASSERT_FALSE(item.isEmpty());
+  EXPECT_GE(SeenDifference(before.copy(item), focused.copy(item)), item.width() * item.height() / 2)
+      << "the current item looks the same with and without the focus";
+  // And back without it.
+  ASSERT_TRUE(vcl::UserTabFocus(edit));
+  EXPECT_EQ(SeenDifference(before, Picture(view)), 0);
+}
+
+void DrawRow(TListBox* l, int index, TRect r) {
+  TCanvas* canvas = l->Canvas();
+  canvas->FillRect(r);
+  canvas->TextOut(r.Left + 2, r.Top, l->Items()->Strings(index));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, CurrentItemDrawn,
+    testing::Values(ChosenCase{"JournalGrid", [](TForm* f) { return JournalGrid(f, 4); },
+                               [](TWinControl* c) { static_cast<TStringGrid*>(c)->SelectCellByUser(4, 2); }},
+                    ChosenCase{"List",
+                               [](TForm* f) {
+                                 auto* l = new TListBox(f);
+                                 l->Items()->Add("Первая");
+                                 l->Items()->Add("Вторая");
+                                 return l;
+                               },
+                               [](TWinControl* c) { static_cast<TListBox*>(c)->SetItemIndex(1); }},
+                    ChosenCase{"OwnerDrawnList",
+                               [](TForm* f) {
+                                 auto* l = new TListBox(f);
+                                 l->SetStyle(lbOwnerDrawFixed);
+                                 l->SetItemHeight(24);
+                                 l->Font()->SetStyle(TFontStyles{fsBold});
+                                 l->OnDrawItem = [l](TWinControl*, int i, TRect r, TOwnerDrawState) { DrawRow(l, i, r); };
+                                 l->Items()->Add("Первая");
+                                 l->Items()->Add("Вторая");
+                                 return l;
+                               },
+                               [](TWinControl* c) { static_cast<TListBox*>(c)->SetItemIndex(1); }},
+                    ChosenCase{"Tree",
+                               [](TForm* f) {
+                                 auto* t = new TTreeView(f);
+                                 t->Items()->Add(nullptr, "M5");
+                                 t->Items()->Add(nullptr, "MN5");
+                                 return t;
+                               },
+                               [](TWinControl* c) {
+                                 auto* t = static_cast<TTreeView*>(c);
+                                 vcl::SetSelected(t, t->Items()->GetFirstNode()->GetNextSibling());
+                               }}),
+    [](const testing::TestParamInfo<ChosenCase>& i) { return std::string(i.param.name); });
+
 // A key as the window system sends it, to whoever has the keyboard.
 void Press(int key, Qt::KeyboardModifiers m = {}) {
   QWidget* to = QApplication::activePopupWidget();
@@ -108,8 +194,8 @@ void Press(int key, Qt::KeyboardModifiers m = {}) {
   QApplication::sendEvent(to, &release);
 }
 
-// The menu bar after a lone Alt, and after Escape from the menu Down opened:
-// its chosen menu is drawn apart from the others.
+// The menu bar after a lone Alt or F10, and after Escape from the menu Down
+// opened: its chosen menu is drawn apart from the others, and none is open.
 TEST(FocusDrawnMenuBar, TheChosenMenuShows) {
   TForm form(nullptr);
   form.SetBounds(0, 0, 400, 200);
@@ -130,27 +216,39 @@ TEST(FocusDrawnMenuBar, TheChosenMenuShows) {
   ASSERT_TRUE(vcl::UserTabFocus(edit));
   const QImage plain = Picture(bar);
 
-  Press(Qt::Key_Alt, Qt::AltModifier);
-  ASSERT_TRUE(bar->hasFocus()) << "a lone Alt did not reach the bar";
-  ASSERT_NE(bar->activeAction(), nullptr);
-  EXPECT_GE(SeenDifference(Picture(bar), plain), kShown) << "after Alt";
+  struct Way {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  for (const Way& way : {Way{"Alt", Qt::Key_Alt, Qt::AltModifier}, Way{"F10", Qt::Key_F10, {}}}) {
+    SCOPED_TRACE(way.name);
+    ASSERT_TRUE(vcl::UserTabFocus(edit));
+    Press(way.key, way.modifiers);
+    ASSERT_TRUE(bar->hasFocus()) << "the key did not reach the bar";
+    ASSERT_NE(bar->activeAction(), nullptr);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_GE(SeenDifference(Picture(bar), plain), kShown) << "after the key";
 
-  Press(Qt::Key_Down);
-  QMenu* open = bar->activeAction()->menu();
-  ASSERT_NE(open, nullptr);
-  ASSERT_TRUE(vcl::RunUntil([&] { return open->isVisible(); }, 5000));
-  // The window system's word of the menu's window shown comes while it shows.
-  QApplication::processEvents();
-  Press(Qt::Key_Escape);
-  ASSERT_TRUE(vcl::RunUntil([&] { return !open->isVisible(); }, 5000));
-  ASSERT_TRUE(bar->hasFocus());
-  EXPECT_GE(SeenDifference(Picture(bar), plain), kShown) << "after Escape from the menu";
-  // Right goes to the next menu, which shows where it is.
-  QAction* first = bar->activeAction();
-  Press(Qt::Key_Right);
-  ASSERT_NE(bar->activeAction(), first);
-  EXPECT_GE(SeenDifference(Picture(bar), plain), kShown) << "after Right";
-  Press(Qt::Key_Escape);
+    Press(Qt::Key_Down);
+    QMenu* open = bar->activeAction()->menu();
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(vcl::RunUntil([&] { return open->isVisible(); }, 5000));
+    // The window system's word of the menu's window shown comes while it shows.
+    QApplication::processEvents();
+    Press(Qt::Key_Escape);
+    ASSERT_TRUE(vcl::RunUntil([&] { return !open->isVisible(); }, 5000));
+    ASSERT_TRUE(bar->hasFocus());
+    EXPECT_GE(SeenDifference(Picture(bar), plain), kShown) << "after Escape from the menu";
+    // Right goes to the next menu, which shows where it is.
+    QAction* first = bar->activeAction();
+    Press(Qt::Key_Right);
+    ASSERT_NE(bar->activeAction(), first);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_GE(SeenDifference(Picture(bar), plain), kShown) << "after Right";
+    Press(Qt::Key_Escape);
+    EXPECT_TRUE(vcl::RunUntil([&] { return vcl::HasViewFocus(edit); }, 5000));
+  }
 }
 
 }  // namespace

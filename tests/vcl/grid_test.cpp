@@ -188,6 +188,43 @@ TEST(Grid, AReaderMovesThroughTheGridByRowAndColumn) {
   EXPECT_TRUE(table->isRowSelected(3) || table->selectedCellCount() == 1);
 }
 
+// With the focus, a grid that holds nothing beside its fixed rows and
+// columns has no cell the user is on; with something in it, its current cell
+// is where the focus is, whatever that cell holds.
+TEST(Grid, AGridOfBlankCellsHasNoFocusedCell) {
+  struct Case {
+    const char* what;
+    int col, row;  // the cell written, or -1
+    const char* text;
+    bool cellFocused;
+  };
+  constexpr Case kCases[] = {
+      {"blank", -1, -1, "", false},
+      {"a fixed cell only", 0, 2, "1", false},
+      {"the current cell", 1, 1, "текст", true},
+      {"another cell", 2, 3, "текст", true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    GridFixture f([&](TStringGrid* g) {
+      g->SetColCount(3);
+      g->SetRowCount(4);
+      if (c.col >= 0) g->SetCells(c.col, c.row, c.text);
+    });
+    auto* edit = new TEdit(&f.form);
+    edit->SetParent(&f.form);
+    edit->SetBounds(0, 210, 80, 21);
+    ASSERT_TRUE(vcl::UserTabFocus(edit));
+    ASSERT_TRUE(vcl::UserTabFocus(f.g));
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(f.g->Widget());
+    ASSERT_NE(grid, nullptr);
+    QAccessibleInterface* current = grid->tableInterface()->cellAt(f.g->Row(), f.g->Col());
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->state().focused, c.cellFocused);
+    EXPECT_EQ(grid->focusChild(), c.cellFocused ? current : nullptr);
+  }
+}
+
 TEST(Tree, NodesCarryTheirDataMark) {
   TForm form(nullptr);
   auto* t = new TTreeView(&form);
