@@ -12,10 +12,7 @@ namespace {
 
 using window_test::ShowsResource;
 
-class LostPort : public ThreadWindow {
- protected:
-  std::string PortPath() override { return term_.StablePath(); }
-};
+using LostPort = ThreadWindow;
 
 TEST_F(LostPort, AHangUpDuringAFullReadClosesThePortAndTheSamePathReopens) {
   term_.AddVariant(1, "VT23-M5");
