@@ -13,7 +13,7 @@ class TechnicalPage : public window_test::MainWindowTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
-    WriteSettings(window_test::PortSettings(term_.DevicePath()));
+    WriteSettings(window_test::PortSettings(term_.StablePath()));
     vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
     OpenWindow();
     ASSERT_TRUE(ComPortOpen);

@@ -120,6 +120,27 @@ class FailedRead : public OpeningWindow {
   }
 
  protected:
+  // Runs `step` with faults planted, and checks that the requests they were
+  // planted for took them all. A terminal a loaded machine held up fails an
+  // earlier request instead and leaves a fault untaken: such a try says
+  // nothing and the case is made again (HeldCase). `apart`: the planted
+  // copy's real reply is meant to come that much behind it.
+  void PlantedStep(const std::function<void()>& step, std::chrono::milliseconds apart = {}) {
+    const size_t requests = term_.RequestCount();
+    term_.ClearLog();
+    sim::HeldBounds bounds;
+    {
+      held::RequestClock clock;
+      step();
+      bounds = clock.Bounds();
+    }
+    bounds.apart = apart;
+    held::Settled(term_, requests + bounds.requests);
+    if (term_.PendingFaults() > 0)
+      if (held::Try why = sim::HeldUp(term_.Log(), bounds)) throw HeldTry{*why};
+    EXPECT_EQ(term_.PendingFaults(), 0u);
+  }
+
   bool MenusEnabled(bool on) {
     const TForm1& f = *form_;
     EXPECT_EQ(f.N5->Enabled(), on);
@@ -158,9 +179,12 @@ TEST_F(FailedRead, PutsBackEveryBlockItFilled) {
       term_.ClearFaults();
       OpenAddress(3);
       ASSERT_EQ(f.DeviceType, DevM5);
-      const std::vector<std::string> before = Group1Shows();
-      EXPECT_EQ(WorkShown(7), 1);
-      EXPECT_EQ(WorkShown(8), 1);
+      std::vector<std::string> before;
+      Exchange([&] {
+        before = Group1Shows();
+        EXPECT_EQ(WorkShown(7), 1);
+        EXPECT_EQ(WorkShown(8), 1);
+      });
       const std::vector<uint16_t> image = Images(f);
       ASSERT_TRUE(MenusEnabled(true));
       {
@@ -171,13 +195,14 @@ TEST_F(FailedRead, PutsBackEveryBlockItFilled) {
       vcl::ResetTestHooks();
       vcl::SetModalResponder(window_test::AnswerOk);
       (this->*c.fail)(c.at);
-      if (c.fullRead) {
-        f.SpeedButton11->Click();
-      } else {
-        vcl::UserChoose(form_->Find<TListBox>("ListBox1"), 0);
-      }
-      Settle();
-      EXPECT_EQ(term_.PendingFaults(), 0u);
+      PlantedStep([&] {
+        if (c.fullRead) {
+          f.SpeedButton11->Click();
+        } else {
+          vcl::UserChoose(form_->Find<TListBox>("ListBox1"), 0);
+        }
+        Settle();
+      });
       EXPECT_TRUE(Images(f) == image) << "the image changed";
       EXPECT_TRUE(MenusEnabled(true));
       EXPECT_EQ(Group1Shows(), before);
@@ -215,8 +240,7 @@ TEST_F(FailedRead, AnOpeningWhoseFullReadFailsKeepsOnlyTheOpeningRead) {
         CopyThenSilence(5);
       else
         SilenceAt(2);
-      OpenAddress(3);
-      EXPECT_EQ(term_.PendingFaults(), 0u);
+      PlantedStep([&] { OpenAddress(3); });
       ASSERT_EQ(f.DeviceType, DevM5);
       const std::vector<uint16_t> image = Images(f);
       ASSERT_EQ(image.size(), 2u * FullImageRegs);
@@ -261,14 +285,15 @@ TEST_F(FailedRead, AFailedOpeningSaysSoAtOnceAndTheNextOneStartsClean) {
       OpenAddress(3);
       ASSERT_EQ(Messages(), std::vector<String>{});
       ASSERT_TRUE(MenusEnabled(true));
-      const std::vector<std::string> good = Group1Shows();
+      std::vector<std::string> good;
+      Exchange([&] { good = Group1Shows(); });
       ASSERT_TRUE(f.PageControl1->SelectPageByUser(0));
       Settle();
 
       const size_t writes = term_.WritesDone(), requests = term_.RequestCount();
       (this->*c.fail)(c.at);
-      OpenAddress(3);
-      EXPECT_EQ(term_.PendingFaults(), 0u);
+      PlantedStep([&] { OpenAddress(3); },
+                  c.fail == &FailedRead::CopyThenHeld ? std::chrono::milliseconds(200) : std::chrono::milliseconds(0));
       EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
       EXPECT_EQ(f.ThreadError, 0);
       EXPECT_TRUE(MenusEnabled(false));
@@ -388,8 +413,7 @@ TEST_P(SettingsFileMenus, FollowOnlyAReadOfTheWholeImage) {
           if (frame.fromMaster && !frame.garbage && frame.bytes.size() > 1 && frame.bytes[1] == kRead) ++reads;
         SilenceAt(reads);
       }
-      OpenAddress(3);
-      EXPECT_EQ(term_.PendingFaults(), 0u);
+      PlantedStep([&] { OpenAddress(3); });
       // Said at once, whichever read failed.
       EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
       EXPECT_TRUE(MenusEnabled(false));

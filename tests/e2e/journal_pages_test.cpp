@@ -676,6 +676,8 @@ TEST_F(JournalWindow, TheExportButtonWaitsForTheQuiet) {
         if (byteAfter && r.function != 0x20) continue;
         SCOPED_TRACE(std::string(r.label) + (byteAfter ? ", byte 30 ms after the last reply" : ""));
         held::TryWhileHeld(std::string(r.label) + (byteAfter ? ", byte after" : ""), [&]() -> held::Try {
+          FreshTry(3);
+          const size_t requests = term_.RequestCount();
           exportButton->SetEnabled(false);
           if (byteAfter) {
             term_.InjectFault({.kind = sim::Fault::None, .count = Records, .onlyFunction = r.function});
@@ -702,11 +704,11 @@ TEST_F(JournalWindow, TheExportButtonWaitsForTheQuiet) {
           // The byte 30 ms after the reply, 15 ms late, would come after the quiet.
           bounds.apart = std::chrono::milliseconds(30);
           bounds.lateBehind = std::chrono::milliseconds(15);
+          held::Settled(term_, requests + bounds.requests);
           term_.ClearFaults();
           const std::vector<String> messages = Messages();
           vcl::ResetTestHooks();
           vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
-          held::Received(term_, requests + bounds.requests);
           const std::vector<sim::Frame> log = term_.Log();
           if (auto why = sim::HeldUp(log, bounds)) return why;
           EXPECT_EQ(Pairs(r.function).size(), 1u + Records);

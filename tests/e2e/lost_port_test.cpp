@@ -14,8 +14,6 @@ using window_test::ShowsResource;
 
 class LostPort : public ThreadWindow {
  protected:
-  std::string PortPath() override { return term_.StablePath(); }
-
   // A press of the scan button starts the scan at once, asks the terminal
   // and says nothing.
   void ExpectThePressScans() {

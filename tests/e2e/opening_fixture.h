@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <set>
@@ -100,12 +101,14 @@ class OpeningWindow : public window_test::MainWindowTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
-    WriteSettings(window_test::PortSettings(term_.DevicePath()) +
+    // The terminal's own link, not the pty it leads to now: a reopen after a
+    // hang-up finds this terminal or nothing.
+    WriteSettings(window_test::PortSettings(term_.StablePath()) +
                   "[f1]\r\nNumber_bits=5\r\nRegim_delay=0\r\n");
     vcl::SetModalResponder(window_test::AnswerOk);
     RegisterAllPages();
     OpenWindow();
-    ASSERT_TRUE(ComPortOpen) << term_.DevicePath() << (fs::exists(term_.DevicePath()) ? "" : " (gone)")
+    ASSERT_TRUE(ComPortOpen) << term_.StablePath() << (fs::exists(term_.StablePath()) ? "" : " (gone)")
                              << " not opened as COM7 (mapped to \"" << platform::ComPortPath(7) << "\" in "
                              << fs::current_path() << "): \"" << PortOpenFailure() << "\", " << Messages().size()
                              << " messages" << (Messages().empty() ? "" : ", the first: ")
@@ -151,7 +154,11 @@ class OpeningWindow : public window_test::MainWindowTest {
       Exchange(open);
       return true;
     }
-    return held::TryWhileHeld("the opening of address " + std::to_string(addr), [&] { return HeldStep(open); });
+    bool again = false;
+    return held::TryWhileHeld("the opening of address " + std::to_string(addr), [&] {
+      if (std::exchange(again, true)) UntilTerminalDone();
+      return HeldStep(open);
+    });
   }
 
   // Runs `step`, an exchange with the terminal and the wait for it. When it
@@ -210,7 +217,9 @@ class OpeningWindow : public window_test::MainWindowTest {
       return true;
     }
     inHeldCase_ = true;
+    bool again = false;
     const bool judged = held::TryWhileHeld(what, [&]() -> held::Try {
+      if (std::exchange(again, true)) UntilTerminalDone();
       try {
         body();
       } catch (const HeldTry& held) {
@@ -231,6 +240,28 @@ class OpeningWindow : public window_test::MainWindowTest {
       return;
     }
     if (held::Try why = HeldStep(step)) throw HeldTry{*why};
+  }
+
+  // Until the terminal has read what the program wrote and finished every
+  // write it began, and 200 ms have brought it no new request (at most 5 s):
+  // what a held try left on the line reaches no later try.
+  void UntilTerminalDone() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+      const size_t requests = term_.RequestCount();
+      held::Settled(term_, requests);
+      if (!term_.WaitForRequests(requests + 1, std::chrono::milliseconds(200))) return;
+      if (std::chrono::steady_clock::now() >= end) return;
+    }
+  }
+  // Before a try is made again after a held one: the terminal done with it,
+  // and a link that a reply past its window left latched as lost opened
+  // again at that address, as the user would. Whether it was opened.
+  bool FreshTry(int address) {
+    UntilTerminalDone();
+    if (!form_->Device || !form_->Device->LinkLost) return false;
+    OpenAddress(address);
+    return true;
   }
 
   // The double click alone.

@@ -82,6 +82,31 @@ class OscDownload : public OscPage {
     form_->Oscillog->DblClick();
     WaitUntilIdle(60000, 50);
   }
+  // A download with the terminal's faults set by `plant`, judged by `check`
+  // on the message boxes it showed: a try whose checks failed while a loaded
+  // machine held the terminal up says nothing and is made again on a fresh
+  // link (a reply past its window latches it as lost).
+  void JudgedDownload(const std::string& what, const std::function<void()>& plant, const fs::path& file,
+                      const std::function<void(const std::vector<String>&)>& check) {
+    held::TryWhileHeld(what, [&]() -> held::Try {
+      FreshOscTry();
+      const size_t shown = Messages().size(), requests = term_.RequestCount();
+      term_.ClearLog();
+      if (plant) plant();
+      sim::HeldBounds bounds;
+      {
+        held::RequestClock clock;
+        Download(1, file);
+        bounds = clock.Bounds();
+      }
+      held::Settled(term_, requests + bounds.requests);
+      term_.ClearFaults();
+      const std::vector<String> all = Messages();
+      return held::Judge([&] { check(std::vector<String>(all.begin() + static_cast<long>(shown), all.end())); },
+                         [&] { return sim::HeldUp(term_.Log(), bounds); });
+    });
+  }
+
   int replaceQuestions_ = 0;
   std::vector<bool> replaceAnswers_;
 };
@@ -230,25 +255,22 @@ TEST_F(OscDownload, FailuresLeaveNoFile) {
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
-      const size_t shown = Messages().size();
-      term_.InjectFault({.kind = sim::Fault::None, .count = c.passing, .onlyFunction = 0x14});
-      term_.InjectFault({.kind = c.fault, .onlyFunction = 0x14});
-      Download(1, dir_ / "fail.cfg");
-      const std::vector<String> all = Messages();
-      EXPECT_EQ(std::vector<String>(all.begin() + static_cast<long>(shown), all.end()),
-                std::vector<String>{c.message});
-      EXPECT_FALSE(fs::exists(dir_ / "fail.hdr"));
-      EXPECT_FALSE(fs::exists(dir_ / "fail.cfg"));
-      EXPECT_FALSE(fs::exists(dir_ / "fail.dat"));
-      term_.ClearFaults();
+      JudgedDownload(c.what, [&] {
+        term_.InjectFault({.kind = sim::Fault::None, .count = c.passing, .onlyFunction = 0x14});
+        term_.InjectFault({.kind = c.fault, .onlyFunction = 0x14});
+      }, dir_ / "fail.cfg", [&](const std::vector<String>& messages) {
+        EXPECT_EQ(messages, std::vector<String>{c.message});
+        EXPECT_FALSE(fs::exists(dir_ / "fail.hdr"));
+        EXPECT_FALSE(fs::exists(dir_ / "fail.cfg"));
+        EXPECT_FALSE(fs::exists(dir_ / "fail.dat"));
+      });
     }
     // A folder that does not exist: one box from the worker, with why; no file.
-    const size_t shown = Messages().size();
-    Download(1, dir_ / "missing" / "rec.cfg");
-    const std::vector<String> all = Messages();
-    EXPECT_EQ(std::vector<String>(all.begin() + static_cast<long>(shown), all.end()),
-              std::vector<String>{UnsavedBox(dir_ / "missing" / "rec", platform::SystemErrorText(ENOENT))});
-    EXPECT_FALSE(fs::exists(dir_ / "missing"));
+    JudgedDownload("a missing folder", nullptr, dir_ / "missing" / "rec.cfg", [&](const std::vector<String>& messages) {
+      EXPECT_EQ(messages,
+                std::vector<String>{UnsavedBox(dir_ / "missing" / "rec", platform::SystemErrorText(ENOENT))});
+      EXPECT_FALSE(fs::exists(dir_ / "missing"));
+    });
   });
 }
 
@@ -308,6 +330,7 @@ TEST_F(OscDownload, ACopyAheadOfTheRealReplyWritesNoFile) {
       // A terminal that a loaded machine holds up past the read interval is
       // one the rule cannot catch: such a try says nothing and is made again.
       held::TryWhileHeld(what, [&]() -> held::Try {
+        FreshOscTry();
         for (const char* ext : {".hdr", ".cfg", ".dat"}) std::ofstream(dir_ / ("old" + std::string(ext))) << "older " << ext;
         const size_t shown = Messages().size();
         const size_t writes = term_.WritesDone(), requests = term_.RequestCount();

@@ -84,6 +84,11 @@ class OscPage : public OpeningWindow {
       Settle();
     });
   }
+  // Before a try is made again: FreshTry on this terminal, and the tab shown
+  // again when it was opened again.
+  void FreshOscTry() {
+    if (FreshTry(Addr)) ShowTab();
+  }
   // The password dialog answered with the terminal's password, or cancelled.
   void AnswerPassword(bool ok) {
     vcl::SetModalResponder([ok](TForm& f) -> TModalResult {

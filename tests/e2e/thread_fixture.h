@@ -77,8 +77,9 @@ class ThreadWindow : public window_test::MainWindowTest {
     form_->OnClose = [this](TObject*, TCloseAction&) { ++closed_; };
   }
 
-  // The device COM7 leads to.
-  virtual std::string PortPath() { return term_.DevicePath(); }
+  // The device COM7 leads to: the terminal's own link, which follows a
+  // replug and leads nowhere while the terminal is hung up.
+  std::string PortPath() { return term_.StablePath(); }
 
   // The open terminal at this address, as opening leaves it.
   void UseTerminal(uint8_t address, int deviceType = 0) {

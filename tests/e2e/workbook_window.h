@@ -31,6 +31,10 @@ class WorkbookWindow : public OpeningWindow {
   // directory; returns the path. The reads it started may still run.
   fs::path RunProtocolCommand(const std::string& name) {
     const fs::path path = dir_ / name;
+    // A file of that name is what a held try before left: the question
+    // whether to replace it is no part of the case.
+    std::error_code gone;
+    fs::remove(path, gone);
     vcl::SetFileDialogResponder([path](TOpenDialog& d) {
       d.SetFileName(path.string());
       return true;

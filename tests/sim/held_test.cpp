@@ -23,6 +23,14 @@ sim::Frame Reply(std::chrono::milliseconds begun, std::chrono::milliseconds done
   return sim::Frame{T0 + begun, false, false, {1, 3, 2, 0, 0}, T0 + done, T0 + begun, T0 + begun, T0 + done};
 }
 
+// Five bytes a millisecond apart, the first begun at `begun`, the last at `last`.
+sim::Frame PacedReply(std::chrono::milliseconds begun, std::chrono::milliseconds last) {
+  sim::Frame f = Reply(begun, last + 1ms);
+  f.lastBegun = T0 + last;
+  f.pace = 1ms;
+  return f;
+}
+
 struct HeldCase {
   const char* name;
   std::vector<sim::Frame> log;
@@ -56,6 +64,8 @@ TEST(HeldUp, TellsAHeldSimulatorFromOneInTime) {
        {0ms, 100ms}, 200ms, false},
       {"the write behind a copy as planned", {Request(1ms), Reply(3ms, 5ms), Reply(25ms, 27ms)}, {0ms}, 20ms, false},
       {"the write behind a copy late", {Request(1ms), Reply(3ms, 5ms), Reply(90ms, 92ms)}, {0ms}, 20ms, true},
+      {"paced in time", {Request(1ms), PacedReply(3ms, 7ms)}, {0ms}, 0ms, false},
+      {"paced, held before its last byte", {Request(1ms), PacedReply(3ms, 70ms)}, {0ms}, 0ms, true},
   };
   for (const HeldCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -239,6 +239,9 @@ struct Frame {
   std::optional<std::chrono::steady_clock::time_point> firstWritten;
   // From the terminal: when the write of its last byte began.
   std::optional<std::chrono::steady_clock::time_point> lastBegun;
+  // From the terminal: a character's time when it paced the bytes (each
+  // written that much after the one before), zero when they went in one write.
+  std::chrono::microseconds pace{0};
 };
 
 // The silence before the terminal's last write: from the end of the write
@@ -277,8 +280,10 @@ class Terminal {
 
   std::unique_lock<std::mutex> Lock() const { return std::unique_lock<std::mutex>(mu_); }
 
-  // A path that stays the same across Replug(): a symbolic link to the
-  // current slave side (made on first use, removed with the terminal).
+  // A path that stays the same across Replug(): a symbolic link, in a folder
+  // of this terminal's own, to the current slave side (made on first use,
+  // gone while hung up and with the terminal). A program that reopens it
+  // finds this terminal or nothing, never a pty that got the number later.
   std::string StablePath();
   // After a HangUp: a new pty pair, as a replugged converter; StablePath()
   // then leads to it. Returns once the serving thread uses it.
@@ -328,7 +333,7 @@ class Terminal {
             std::chrono::microseconds delay = {}, bool everyByte = false);
   bool Sleep(std::chrono::microseconds d);  // false when stopping
   size_t Note(bool fromMaster, bool garbage, const Bytes& b);  // the frame's log index
-  void NoteWritten(size_t logIndex, std::chrono::steady_clock::time_point lastBegun);
+  void NoteWritten(size_t logIndex, std::chrono::steady_clock::time_point lastBegun, std::chrono::microseconds pace);
   void NoteStarted(size_t logIndex, std::chrono::steady_clock::time_point began,
                    std::chrono::steady_clock::time_point returned);
 

@@ -139,7 +139,7 @@ std::string Terminal::StablePath() {
     char tmpl[] = "/tmp/relaytool-sim-XXXXXX";
     if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
     link_ = std::string(tmpl) + "/tty";
-    if (::symlink(path_.c_str(), link_.c_str()) != 0) throw std::runtime_error("symlink failed");
+    if (!hungUp_ && ::symlink(path_.c_str(), link_.c_str()) != 0) throw std::runtime_error("symlink failed");
   }
   return link_;
 }
@@ -157,6 +157,9 @@ void Terminal::HangUpNow() {
     keep = keep_;
     master_ = keep_ = -1;
     hungUp_ = true;
+    // No path of ours leads to the dead pty: once the program lets go of it,
+    // its number may be another terminal's, and a reopen would take that.
+    if (!link_.empty()) ::unlink(link_.c_str());
   }
   // The slave side reads EIO and polls POLLHUP from now on.
   if (master >= 0) close(master);
@@ -315,12 +318,13 @@ void Terminal::NoteStarted(size_t logIndex, Clock::time_point began, Clock::time
   log_[logIndex].firstWritten = returned;
 }
 
-void Terminal::NoteWritten(size_t logIndex, Clock::time_point lastBegun) {
+void Terminal::NoteWritten(size_t logIndex, Clock::time_point lastBegun, std::chrono::microseconds pace) {
   auto lock = Lock();
   // A ClearLog() meanwhile took the frame away; the count goes on.
   if (logIndex < log_.size()) {
     log_[logIndex].written = Clock::now();
     log_[logIndex].lastBegun = lastBegun;
+    log_[logIndex].pace = pace;
   }
   ++writes_;
   cv_.notify_all();
@@ -590,7 +594,7 @@ void Terminal::Send(const Bytes& bytes, size_t splitAt, std::chrono::microsecond
         if (Clock::now() - full > 200ms || !Sleep(1ms)) return;
       }
     }
-    if (n == 0) NoteWritten(logIndex, lastBegun);
+    if (n == 0) NoteWritten(logIndex, lastBegun, charTime_);
   };
   if (everyByte) {
     for (size_t i = 0; i < bytes.size(); ++i) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -445,6 +446,38 @@ TEST(SimTerminal, PortClosedAndReopened) {
       ASSERT_TRUE(line.Ok());
       EXPECT_EQ(line.Exchange(read), reply);
     }
+  });
+}
+
+// The stable path leads to the terminal's pty while it is up, to nothing
+// while it is hung up (the dead pty's number may be another terminal's by
+// the time the program reopens), and to the new pty after a replug.
+TEST(SimTerminal, TheStablePathLeadsOnlyToALivePty) {
+  Judged([&](sim::Terminal& term) {
+    term.AddSlave(1).regs[1] = 0x0102;
+    const Bytes read = sim::WithCrc({1, 0x03, 0, 1, 0, 1});
+    const Bytes reply = sim::WithCrc({1, 0x03, 2, 1, 2});
+    const std::string path = term.StablePath();
+    EXPECT_EQ(std::filesystem::read_symlink(path), term.DevicePath());
+    {
+      Line line(path);
+      ASSERT_TRUE(line.Ok());
+      sim::FaultSpec hangUp;
+      hangUp.kind = sim::Fault::HangUp;
+      term.InjectFault(hangUp);
+      line.Exchange(read);
+      const auto end = Clock::now() + 10s;
+      while (!term.HungUp() && Clock::now() < end) std::this_thread::sleep_for(1ms);
+      ASSERT_TRUE(term.HungUp());
+      EXPECT_FALSE(std::filesystem::is_symlink(path)) << "still names the dead pty";
+      Line again(path);
+      EXPECT_FALSE(again.Ok());
+    }
+    term.Replug();
+    EXPECT_EQ(std::filesystem::read_symlink(path), term.DevicePath());
+    Line line(path);
+    ASSERT_TRUE(line.Ok());
+    EXPECT_EQ(line.Exchange(read), reply);
   });
 }
 
