@@ -6,8 +6,9 @@
 // oscillograph, the focus on a control of each page with the page's caption
 // read around it. Heard through a listener of the focus events: opening a
 // terminal announces nothing that does not show, a page change announces a
-// control of the new page first, and a password button comes right after
-// its page's save button. Runs under tests/e2e/atspi_run.sh (an X server and
+// control of the new page first, a password button comes right after its
+// page's save button, a list that holds nothing is heard as the list alone,
+// and the menus are heard without the controls beneath them. Runs under tests/e2e/atspi_run.sh (an X server and
 // a session bus of its own); elsewhere it is skipped.
 #include <QApplication>
 #include <QGuiApplication>
