@@ -50,6 +50,7 @@ void TForm1::WireWorkerThread() {
       t.PhoneNumber = phone;
       t.BusyFlag = &ThreadBusy;
       t.ErrorCode = &ThreadError;
+      t.PortOpenFlag = &ComPortOpen;
       t.AutoUpdateFlag = &AutoUpdate;
     });
   };

@@ -172,7 +172,7 @@ void OpenEmulated(TForm1& f, const VariantSteps& s, TObject* sender) {
       SetUpEmulated(s, *row, sender);
     }
   }
-  // Whether a row matched or not.
+  // The end of every emulated double click, whether a row matched or not.
   f.Auto->SetEnabled(false);
   f.SpeedButton11->SetEnabled(false);
   s.SettingsFileMenus(s.GateOpen());

@@ -93,7 +93,7 @@ class Tread_Modbus : public TThread {
   const uint16_t* WriteValues = nullptr;
   uint32_t WriteCount = 0;
   std::atomic<uint8_t>* BusyFlag = nullptr;
-  // ComPortOpen; null when the command may not look at the port.
+  // ComPortOpen, as the starters set it; null: the port is taken as open.
   const std::atomic<uint8_t>* PortOpenFlag = nullptr;
   std::atomic<int>* PasswordResult = nullptr;
   platform::SerialHandle ModemHandle = platform::InvalidSerialHandle;
