@@ -677,7 +677,6 @@ TEST_F(JournalWindow, TheExportButtonWaitsForTheQuiet) {
         SCOPED_TRACE(std::string(r.label) + (byteAfter ? ", byte 30 ms after the last reply" : ""));
         held::TryWhileHeld(std::string(r.label) + (byteAfter ? ", byte after" : ""), [&]() -> held::Try {
           FreshTry(3);
-          const size_t requests = term_.RequestCount();
           exportButton->SetEnabled(false);
           if (byteAfter) {
             term_.InjectFault({.kind = sim::Fault::None, .count = Records, .onlyFunction = r.function});
