@@ -10,16 +10,25 @@ long long Ms(std::chrono::steady_clock::duration d) {
 }
 }  // namespace
 
+bool Garbled(const std::vector<Frame>& log, const HeldBounds& b) {
+  // The case's stray bytes may not all be read yet: what was is their start.
+  size_t at = 0;
+  for (const Frame& f : log) {
+    if (!f.fromMaster || !f.garbage) continue;
+    if (f.bytes.size() > b.stray.size() - at || !std::equal(f.bytes.begin(), f.bytes.end(), b.stray.begin() + at))
+      return true;
+    at += f.bytes.size();
+  }
+  return false;
+}
+
 std::optional<std::string> HeldUp(const std::vector<Frame>& log, const HeldBounds& b) {
   using std::chrono::microseconds;
   // What the program sent wrong, or never sent, no hold explains: such a try
   // is judged whatever else its log shows.
-  size_t read = 0;
-  for (const Frame& f : log) {
-    if (!f.fromMaster) continue;
-    if (f.garbage && !b.strayWritten) return std::nullopt;
-    read += f.garbage ? 0 : 1;
-  }
+  if (Garbled(log, b)) return std::nullopt;
+  const size_t read = static_cast<size_t>(
+      std::count_if(log.begin(), log.end(), [](const Frame& f) { return f.fromMaster && !f.garbage; }));
   if (read < b.requests) return std::nullopt;
   HeldBounds::TimePoint ready{};  // when the next write could have begun
   microseconds wire{0};           // the last request's time on the line
@@ -28,7 +37,7 @@ std::optional<std::string> HeldUp(const std::vector<Frame>& log, const HeldBound
   bool behind = false;  // the next write is the second to one request
   for (const Frame& f : log) {
     if (f.fromMaster) {
-      if (f.garbage) continue;
+      if (f.garbage) continue;  // the case's own stray bytes
       // The terminal answers no sooner than the request's time on the wire,
       // at the line's speed when none is given.
       wire = WireTime(f.bytes.size(), b.baud > 0 ? b.baud : 19200);

@@ -25,9 +25,9 @@ struct HeldBounds {
   // terminal, which no hold explains (0: the log alone decides). Wait for
   // the terminal to read them before asking.
   size_t requests = 0;
-  // The case itself writes bytes that form no request: a frame the terminal
-  // could not read is then no fault of the program, and is passed over.
-  bool strayWritten = false;
+  // The bytes, in order, that the case itself writes and that form no
+  // request: what the terminal could not read may be these and nothing more.
+  Bytes stray;
   // The line speed the terminal paces at (0: 19200, a line the program set
   // none on): a request's wire time comes before its reply.
   uint32_t baud = 0;
@@ -42,6 +42,10 @@ struct HeldBounds {
   size_t slowRequest = 0;
   std::chrono::milliseconds slowBy{0};
 };
+
+// Whether the terminal could not read bytes from the master other than the
+// case's own stray ones: the program garbled a frame.
+bool Garbled(const std::vector<Frame>& log, const HeldBounds& bounds);
 
 // What shows that the terminal was held up, or nothing: nothing also when
 // the log shows a fault of the program, however late the rest.

@@ -16,9 +16,8 @@ const Clock::time_point T0 = Clock::now();
 
 sim::Frame Request(std::chrono::milliseconds at) { return sim::Frame{T0 + at, true, false, {1, 3, 0, 0, 0, 1}, {}, {}, {}, {}}; }
 // Bytes from the master that formed no request (a request with a wrong CRC).
-sim::Frame Unreadable(std::chrono::milliseconds at) {
-  return sim::Frame{T0 + at, true, true, {1, 3, 0, 0, 0, 1, 0x84, 0x0B}, {}, {}, {}, {}};
-}
+const sim::Bytes UnreadableBytes{1, 3, 0, 0, 0, 1, 0x84, 0x0B};
+sim::Frame Unreadable(std::chrono::milliseconds at) { return sim::Frame{T0 + at, true, true, UnreadableBytes, {}, {}, {}, {}}; }
 sim::Frame Reply(std::chrono::milliseconds begun, std::chrono::milliseconds done) {
   return sim::Frame{T0 + begun, false, false, {1, 3, 2, 0, 0}, T0 + done, T0 + begun, T0 + begun, T0 + done};
 }
@@ -37,7 +36,7 @@ struct HeldCase {
   std::vector<std::chrono::milliseconds> written;  // when the master wrote each request
   std::chrono::milliseconds apart;
   bool held;
-  bool strayWritten = false;  // the case writes the unreadable bytes itself
+  sim::Bytes stray{};  // the unreadable bytes the case wrote itself
 };
 
 // Held only by what the terminal did late; what it never got, or could not
@@ -57,7 +56,13 @@ TEST(HeldUp, TellsAHeldSimulatorFromOneInTime) {
       {"an unreadable request before a reply begun late", {Unreadable(1ms), Request(20ms), Reply(90ms, 92ms)},
        {0ms, 19ms}, 0ms, false},
       {"stray bytes of the case's own before a reply begun late", {Unreadable(1ms), Request(20ms), Reply(90ms, 92ms)},
-       {19ms}, 0ms, true, true},
+       {19ms}, 0ms, true, UnreadableBytes},
+      // The case wrote stray bytes, but the program garbled a request too.
+      {"an unreadable request beside the case's stray bytes",
+       {Unreadable(1ms), Request(20ms), Reply(90ms, 92ms), Unreadable(100ms)}, {19ms, 99ms}, 0ms, false,
+       UnreadableBytes},
+      {"other bytes unreadable than the case's stray ones", {Unreadable(1ms), Request(20ms), Reply(90ms, 92ms)},
+       {19ms}, 0ms, false, {0x00, 0xFF}},
       // A request written while the terminal was at a write is read after it.
       {"read once the write before was done",
        {Request(1ms), Reply(3ms, 5ms), Reply(205ms, 207ms), Request(208ms), Reply(210ms, 212ms)},
@@ -73,7 +78,7 @@ TEST(HeldUp, TellsAHeldSimulatorFromOneInTime) {
     for (const auto w : c.written) b.written.push_back(T0 + w);
     b.requests = c.written.size();
     b.apart = c.apart;
-    b.strayWritten = c.strayWritten;
+    b.stray = c.stray;
     const auto held = sim::HeldUp(c.log, b);
     EXPECT_EQ(held.has_value(), c.held) << held.value_or("");
   }

@@ -1,6 +1,7 @@
 // The simulated terminal on its pty, seen through the program's serial layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -113,12 +114,10 @@ long long Ms(Clock::duration d) { return std::chrono::duration_cast<std::chrono:
 void AwaitRequests(const sim::Terminal& term, const sim::HeldBounds& b) {
   const auto until = Clock::now() + 5s;
   while (Clock::now() < until) {
-    size_t read = 0;
-    for (const sim::Frame& f : term.Log()) {
-      if (!f.fromMaster) continue;
-      if (f.garbage && !b.strayWritten) return;
-      read += f.garbage ? 0 : 1;
-    }
+    const std::vector<sim::Frame> log = term.Log();
+    if (sim::Garbled(log, b)) return;
+    const size_t read = static_cast<size_t>(
+        std::count_if(log.begin(), log.end(), [](const sim::Frame& f) { return f.fromMaster && !f.garbage; }));
     if (read >= b.requests) return;
     std::this_thread::sleep_for(5ms);
   }
@@ -415,7 +414,9 @@ TEST(SimTerminal, SilentAddressesAndGarbage) {
     for (const sim::Frame& f : term.Log())
       if (f.garbage) garbage.insert(garbage.end(), f.bytes.begin(), f.bytes.end());
     EXPECT_EQ(garbage, (Bytes{0x00, 0xFF, 0x03, 0x00, 0x10, 0x00, 0x00, 0x00, 0x40, 0x80, 3, 0x03, 0}));
-  }, [](sim::HeldBounds& b) { b.strayWritten = true; });
+  }, [](sim::HeldBounds& b) {
+    b.stray = {0x00, 0xFF, 0x03, 0x00, 0x10, 0x00, 0x00, 0x00, 0x40, 0x80, 3, 0x03, 0};
+  });
 }
 
 TEST(SimTerminal, ScanSeesVariantNames) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -104,22 +105,24 @@ inline Try JudgeTimed(const std::function<void()>& body, const std::function<Try
 }
 
 // Fails the test when the log from `from` on holds a frame from the master
-// that the other side could not read: the program sent it so, whatever the
-// test's own checks make of it.
-inline void ExpectReadable(const std::vector<sim::Frame>& log, size_t from = 0) {
-  size_t unreadable = 0;
-  std::string first;
-  for (size_t i = from; i < log.size(); ++i) {
-    if (!log[i].fromMaster || !log[i].garbage) continue;
-    if (unreadable++ == 0)
-      for (const uint8_t b : log[i].bytes) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, "%02X ", b);
-        first += hex;
-      }
+// that the other side could not read, beyond the case's own `stray` bytes:
+// the program sent it so, whatever the test's own checks make of it.
+inline void ExpectReadable(const std::vector<sim::Frame>& log, size_t from = 0, const sim::Bytes& stray = {}) {
+  const std::vector<sim::Frame> tail(log.begin() + static_cast<std::ptrdiff_t>(std::min(from, log.size())), log.end());
+  sim::HeldBounds bounds;
+  bounds.stray = stray;
+  if (!sim::Garbled(tail, bounds)) return;
+  std::string unreadable;
+  for (const sim::Frame& f : tail) {
+    if (!f.fromMaster || !f.garbage) continue;
+    for (const uint8_t b : f.bytes) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%02X ", b);
+      unreadable += hex;
+    }
+    unreadable += "| ";
   }
-  if (unreadable > 0)
-    ADD_FAILURE() << unreadable << " frame(s) from the program could not be read, the first: " << first;
+  ADD_FAILURE() << "the program sent what the terminal could not read: " << unreadable;
 }
 
 // Until the terminal has read `requests` requests in all (at most 5 s, far
@@ -192,7 +195,7 @@ inline bool JudgeWhileHeld(const std::string& what, const Peer& peer, const std:
     requests += seen.requests;
     if (!why) {
       if (allow) allow(seen);
-      if (!seen.strayWritten) ExpectReadable(peer.log());
+      ExpectReadable(peer.log(), 0, seen.stray);
     }
     return why;
   });
