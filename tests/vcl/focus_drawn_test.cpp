@@ -28,6 +28,20 @@ QImage Picture(QWidget* w) {
 }
 
 using pixels::SeenDifference;
+
+// The form shown with an edit above the control `make` gives, as the user
+// meets it: the edit is where Tab starts.
+TWinControl* ShownBelowAnEdit(TForm& form, TEdit*& edit, const std::function<TWinControl*(TForm*)>& make) {
+  form.SetBounds(0, 0, 480, 320);
+  edit = new TEdit(&form);
+  edit->SetParent(&form);
+  edit->SetBounds(8, 8, 100, 21);
+  TWinControl* c = make(&form);
+  c->SetParent(&form);
+  c->SetBounds(8, 40, 420, 200);
+  form.Show();
+  return c;
+}
 // At least a frame around a small cell.
 constexpr int kShown = 40;
 
@@ -43,14 +57,8 @@ class FocusDrawn : public testing::TestWithParam<DrawnCase> {};
 // From the edit above it, Tab to the control, as the user goes.
 TEST_P(FocusDrawn, TabToTheControlChangesItsPicture) {
   TForm form(nullptr);
-  form.SetBounds(0, 0, 480, 320);
-  auto* edit = new TEdit(&form);
-  edit->SetParent(&form);
-  edit->SetBounds(8, 8, 100, 21);
-  TWinControl* c = GetParam().make(&form);
-  c->SetParent(&form);
-  c->SetBounds(8, 40, 420, 200);
-  form.Show();
+  TEdit* edit = nullptr;
+  TWinControl* c = ShownBelowAnEdit(form, edit, GetParam().make);
   ASSERT_TRUE(vcl::UserTabFocus(edit));
   const QImage before = Picture(c->Widget());
   vcl::UserKeyToFocus(VK_TAB);
@@ -113,14 +121,8 @@ class CurrentItemDrawn : public testing::TestWithParam<ChosenCase> {};
 
 TEST_P(CurrentItemDrawn, LooksFocusedOnlyWithTheFocus) {
   TForm form(nullptr);
-  form.SetBounds(0, 0, 480, 320);
-  auto* edit = new TEdit(&form);
-  edit->SetParent(&form);
-  edit->SetBounds(8, 8, 100, 21);
-  TWinControl* c = GetParam().make(&form);
-  c->SetParent(&form);
-  c->SetBounds(8, 40, 420, 200);
-  form.Show();
+  TEdit* edit = nullptr;
+  TWinControl* c = ShownBelowAnEdit(form, edit, GetParam().make);
   ASSERT_TRUE(vcl::UserTabFocus(edit));
   GetParam().choose(c);
   auto* view = qobject_cast<QAbstractItemView*>(c->Widget());
