@@ -42,6 +42,14 @@ std::optional<std::string> HeldUp(const std::vector<Frame>& log, const HeldBound
     if (ready != HeldBounds::TimePoint{} && begun - ready > allowed)
       return "the terminal began its write " + std::to_string(writes) + " " + std::to_string(Ms(begun - ready)) +
              " ms after it could have";
+    // At the line's pace the write's last byte goes out (n - 1) characters
+    // after its first: later, the terminal was held in the middle of it.
+    if (b.baud > 0 && f.started && f.lastBegun && f.bytes.size() > 1) {
+      const microseconds pace((f.bytes.size() - 1) * 11'000'000ull / b.baud);
+      if (*f.lastBegun - *f.started > b.late + pace)
+        return "the terminal sent the last byte of its write " + std::to_string(writes) + " " +
+               std::to_string(Ms(*f.lastBegun - *f.started - pace)) + " ms after it could have";
+    }
     behind = writesSinceRequest++ == 0;
     ready = f.written.value_or(begun);
   }

@@ -113,6 +113,9 @@ void Judged(const std::function<void(sim::Terminal&)>& body,
                        sim::Terminal term;
                        const held::Try why = held::Judge([&] { body(term); },
                                                          [&]() -> held::Try {
+                                                           // What it read, it has answered: the log
+                                                           // shows every write, however late.
+                                                           term.WaitForRequestsDone(term.RequestCount(), 5s);
                                                            sim::HeldBounds b;
                                                            b.written = written;
                                                            b.requests = written.size();
