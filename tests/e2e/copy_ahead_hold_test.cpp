@@ -157,12 +157,18 @@ class CopyAheadWithHolds : public OpeningWindow, public ::testing::WithParamInte
     }
     OpenAddress(3);
     AnswerModals();
+    if (k.transfer == Transfer::OscList || k.transfer == Transfer::OscDownload)
+      Exchange([&] {  // the page reads from the terminal as it is shown
+        form_->PageControl1->SelectPageByUser(OscPageIndex);
+        Settle();
+      });
+  }
+  // The line at the case's speed, the terminal at its pace.
+  void PaceTheLine() {
     platform::SerialLine line;
     line.BaudRate = GetParam().baud;
     ASSERT_TRUE(platform::SerialSetLine(ComHandle, line));
     term_.SetWireBaud(GetParam().baud);
-    if (k.transfer == Transfer::OscList || k.transfer == Transfer::OscDownload)
-      form_->PageControl1->SelectPageByUser(OscPageIndex);
   }
   // Three records, oscillograms and periods, each unlike the others.
   static void Fill(sim::Slave& s) {
@@ -245,15 +251,16 @@ TEST_P(CopyAheadWithHolds, FailsOrShowsExactlyWhatTheTerminalHolds) {
     // What a clean read shows and writes.
     std::vector<String> shown;
     Exchange([&] { shown = Run(false); });
-    ASSERT_TRUE(shown.empty());  // for the download: the list to choose from
+    ASSERT_EQ(shown, std::vector<String>{});  // for the download: the list to choose from
     const std::vector<std::vector<String>> whole = Rows();
     ASSERT_EQ(whole.size(), static_cast<size_t>(Items));
     std::vector<std::string> files;
     if (download) {
       Exchange([&] { shown = Run(true); });
-      ASSERT_TRUE(shown.empty());
+      ASSERT_EQ(shown, std::vector<String>{});
       for (const char* ext : Extensions) files.push_back(Slurp(dir_ / ("rec" + std::string(ext))));
     }
+    ASSERT_NO_FATAL_FAILURE(PaceTheLine());
 
     bool stop = false;  // the line not left clean: no later case can judge
     for (const StepRow& step : Steps) {

@@ -553,9 +553,8 @@ TEST_F(EventRecords, RecordRepliesEndWithTheirLastByte) {
     for (const Row& r : rows) {
       SCOPED_TRACE(std::string(r.name) + (delayMode ? ", delay mode" : ""));
       peer.ReplyAlways(r.reply);
-      int tries = 0;
       Judged([&] {
-        if (tries++ > 0) link.LinkLost = 0;  // a held try's latch
+        link.LinkLost = 0;  // what a held try left latched, of this row or the one before
         long best = 100000;
         for (int i = 0; i < 5; ++i) {
           JournalRecord rec = Stale();

@@ -176,6 +176,7 @@ void JudgedOnPeer(ScriptedPeer& peer, const std::function<void()>& body,
 
 void PeerLink::Judged(const std::function<void()>& body, const std::function<void(sim::HeldBounds&)>& allow,
                       const std::string& what) {
+  m.LinkLost = 0;  // what a case before left latched when every try was held
   JudgedOnPeer(peer, body, allow, what, [this] { m.LinkLost = 0; });  // the held try's latch
 }
 

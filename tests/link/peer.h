@@ -100,7 +100,8 @@ class PeerLink : public ::testing::Test {
   ProgramPort port{peer.Path()};
   TMODBUS m{1, FullImageRegs, ComHandle, 0};
 
-  // JudgedOnPeer; a try after a held one with the link not latched.
+  // JudgedOnPeer with the link not latched: not by a case before, nor by a
+  // held try.
   void Judged(const std::function<void()>& body, const std::function<void(sim::HeldBounds&)>& allow = nullptr,
               const std::string& what = {});
 };

@@ -352,6 +352,8 @@ TEST_P(SimExchange, RequestResultAndState) {
       bounds = clock.Bounds();
     }
     written += bounds.requests;
+    // Every request answered: the log holds all the try did.
+    term.WaitForRequestsDone(written, std::chrono::seconds(5));
     if (result != c.result) {
       if (c.fault == Fault::SplitGap || c.fault == Fault::ByteGaps) {
         // The read window (305 ms) opens after the request is sent: a reply
@@ -780,7 +782,9 @@ TEST_F(RepeatedReply, BytesBetweenExchangesAreTakenAndCounted) {
   };
   for (const bool held : {false, true}) {
     SCOPED_TRACE(held ? "the copy came while the worker was held before its write" : "the copy waited");
-    const milliseconds apart(held ? 300 : 20);
+    // Far behind the reply's silence: a worker the machine runs late still
+    // ends the first exchange before the copy comes.
+    const milliseconds apart(held ? 300 : 200);
     Judged(
         term, held ? "held before the write" : "waited",
         [&] {

@@ -62,10 +62,12 @@ std::optional<std::string> HeldUp(const std::vector<Frame>& log, const HeldBound
     if (ready != HeldBounds::TimePoint{} && begun - ready > allowed)
       return "the terminal began its write " + std::to_string(writes) + " " + std::to_string(Ms(begun - ready)) +
              " ms after it could have";
-    // Paced, its bytes go a character's time apart: a last byte begun later
-    // than that was held up too.
-    if (f.pace.count() > 0 && f.started && f.lastBegun) {
-      const auto over = *f.lastBegun - *f.started - f.pace * static_cast<int64_t>(f.bytes.size() - 1);
+    // Paced, its bytes go a character's time apart (the line's, when the log
+    // does not say): a last byte begun later than that was held up too.
+    const microseconds pace =
+        f.pace.count() > 0 ? f.pace : microseconds(b.baud > 0 ? 11'000'000 / b.baud : 0);
+    if (pace.count() > 0 && f.started && f.lastBegun && f.bytes.size() > 1) {
+      const auto over = *f.lastBegun - *f.started - pace * static_cast<int64_t>(f.bytes.size() - 1);
       if (over > b.late)
         return "the terminal began the last byte of its write " + std::to_string(writes) + " " +
                std::to_string(Ms(over)) + " ms after it could have";

@@ -84,4 +84,29 @@ TEST(HeldUp, TellsAHeldSimulatorFromOneInTime) {
   }
 }
 
+// A write paced at the line's speed: 11 bytes at 19200 baud, the last due
+// 5.7 ms after the first.
+TEST(HeldUp, APacedWriteHeldInItsMiddle) {
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds lastBegun;  // after the first byte
+    bool held;
+  } cases[] = {
+      {"at the line's pace", 6ms, false},
+      {"held in its middle", 100ms, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Clock::time_point first = T0 + 3ms, last = first + c.lastBegun;
+    const std::vector<sim::Frame> log = {
+        Request(1ms), sim::Frame{first, false, false, sim::Bytes(11, 0x55), last + 1ms, first, first, last}};
+    sim::HeldBounds b;
+    b.written = {T0};
+    b.requests = 1;
+    b.baud = 19200;
+    const auto held = sim::HeldUp(log, b);
+    EXPECT_EQ(held.has_value(), c.held) << held.value_or("");
+  }
+}
+
 }  // namespace

@@ -137,6 +137,9 @@ void Judged(const std::function<void(sim::Terminal&)>& body,
                        sim::Terminal term;
                        const held::Try why = held::Judge([&] { body(term); },
                                                          [&]() -> held::Try {
+                                                           // What it read, it has answered: the log
+                                                           // shows every write, however late.
+                                                           term.WaitForRequestsDone(term.RequestCount(), 5s);
                                                            sim::HeldBounds b;
                                                            b.written = written;
                                                            b.requests = written.size();
@@ -184,7 +187,7 @@ struct FaultCase {
   bool crcOk;
   uint8_t function;
   uint8_t byte2;
-  size_t chunks;
+  size_t writes;
   int minLatencyMs;
 };
 
@@ -207,15 +210,22 @@ TEST_P(SimFault, ReplyShape) {
     Bytes reply;
     for (const Chunk& ch : chunks) reply.insert(reply.end(), ch.bytes.begin(), ch.bytes.end());
     ASSERT_EQ(reply.size(), c.length);
-    ASSERT_EQ(chunks.size(), c.chunks);
     if (c.length) {
       EXPECT_EQ(sim::CrcOk(reply), c.crcOk);
       EXPECT_EQ(reply[1], c.function);
       EXPECT_EQ(reply[2], c.byte2);
       EXPECT_GE(Ms(chunks.front().t - line.Sent()), c.minLatencyMs);
     }
-    if (c.chunks == 2) {
-      EXPECT_GT(Ms(chunks[1].t - chunks[0].t), 50);
+    // The terminal's own writes: a reader the machine ran late may take two
+    // in one read.
+    ASSERT_TRUE(term.WaitForRequestsDone(1, 5s));
+    std::vector<sim::Frame> writes;
+    for (const sim::Frame& f : term.Log())
+      if (!f.fromMaster) writes.push_back(f);
+    ASSERT_EQ(writes.size(), c.writes);
+    if (c.writes == 2) {
+      ASSERT_TRUE(writes[0].written && writes[1].started);
+      EXPECT_GT(Ms(*writes[1].started - *writes[0].written), 50);
     }
 
     EXPECT_EQ(line.Exchange(request), sim::WithCrc({1, 0x03, 4, 0x12, 0x34, 0, 0}));
