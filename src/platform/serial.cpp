@@ -506,6 +506,12 @@ size_t SerialBytesWaiting(SerialHandle h) {
   PortUse p(h);
   if (!p) return 0;
   if (p->seam) return p->seam->BytesWaiting();
+  // Bytes the driver has received go to the line's input queue a moment
+  // later, on the kernel's own worker; FIONREAD alone misses them. A poll
+  // moves them there first.
+  pollfd pfd{p->fd, POLLIN, 0};
+  while (::poll(&pfd, 1, 0) < 0 && errno == EINTR) {
+  }
   int waiting = 0;
   return ::ioctl(p->fd, FIONREAD, &waiting) == 0 && waiting > 0 ? static_cast<size_t>(waiting) : 0;
 }

@@ -264,11 +264,6 @@ TEST_P(CopyAheadWithHolds, FailsOrShowsExactlyWhatTheTerminalHolds) {
 
     bool stop = false;  // the line not left clean: no later case can judge
     for (const StepRow& step : Steps) {
-      // At 115200 a request is under a millisecond on the wire: a loaded
-      // machine holds the worker longer than that between its write and the
-      // look after it, so the look cannot tell there; the link's own tests
-      // judge that speed with the worker's times in hand.
-      if (step.step == ExchangeStep::AfterLastLook && GetParam().baud > 19200) continue;
       for (const int gapUs : GapsUs) {
         const std::string what =
             std::string("held ") + step.name + ", the copy " + std::to_string(gapUs / 1000.0) + " ms ahead";

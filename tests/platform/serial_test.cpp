@@ -350,6 +350,20 @@ TEST_F(SerialPty, BytesWaitingCountsWhatAReadWouldTake) {
   EXPECT_EQ(SerialBytesWaiting(InvalidSerialHandle), 0u);
 }
 
+// Bytes the terminal has sent are counted at once, also those the kernel has
+// not yet moved to the line's input queue: the look before and after a
+// request's write must see what came before it.
+TEST_F(SerialPty, BytesWaitingSeesWhatWasSentAMomentAgo) {
+  int missed = 0;
+  for (int i = 0; i < 2000; ++i) {
+    TerminalSends({1, 2, 3, 4, 5, 6, 7, 8});
+    if (SerialBytesWaiting(h_) != 8u) ++missed;
+    ASSERT_TRUE(InputArrived());
+    ASSERT_EQ(Read(8).size(), 8u);
+  }
+  EXPECT_EQ(missed, 0);
+}
+
 // Waiting for a byte: it returns once one comes and leaves it to the read;
 // silence lasts the whole wait.
 TEST_F(SerialPty, ByteWithinWaitsForAByteAndLeavesIt) {
