@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/opening_fixture.h"
@@ -181,7 +182,9 @@ TEST_F(EventJournal, ACopyAheadOfTheRealReplyLeavesNoWrongRow) {
       SCOPED_TRACE(what);
       // A terminal that a loaded machine holds up past the read interval is
       // one the rule cannot catch: such a try says nothing and is made again.
+      bool again = false;
       held::TryWhileHeld(what, [&]() -> held::Try {
+        if (std::exchange(again, true) && FreshTry(3)) ResetHooks();
         f.ReestrSb->SetRowCount(3);
         f.ReestrSb->SetCells(1, 1, "old");
         f.ReestrSb->SetCells(1, 2, "old");

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/opening_fixture.h"
@@ -608,7 +609,12 @@ TEST_F(JournalWindow, AnEmptyReadEndsWithTheQuietToo) {
       for (const bool byteAfter : {true, false}) {
         SCOPED_TRACE(std::string(r.label) + ", count " + std::to_string(c.count) + (byteAfter ? ", byte after" : ""));
         // A terminal a loaded machine held up past the quiet says nothing: again.
+        bool again = false;
         held::TryWhileHeld(std::string(r.label) + ", count " + std::to_string(c.count), [&]() -> held::Try {
+          if (std::exchange(again, true) && FreshTry(3)) {
+            vcl::ResetTestHooks();
+            vcl::SetModalResponder([](TForm&) -> TModalResult { return mrOk; });
+          }
           grid->SetRowCount(3);
           for (int row = 1; row < 3; ++row)
             for (int col = 0; col < grid->ColCount(); ++col) grid->SetCells(col, row, "old");
