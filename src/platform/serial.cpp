@@ -502,18 +502,25 @@ bool SerialPurge(SerialHandle h, bool rx, bool tx) {
   return ::tcflush(p->fd, rx && tx ? TCIOFLUSH : rx ? TCIFLUSH : TCOFLUSH) == 0;
 }
 
+// What the line holds for a read; -1 on an error. Bytes the driver has
+// received go to the line's input queue a moment later, on the kernel's own
+// worker, and FIONREAD alone misses them: a poll moves them there first.
+namespace {
+int InputQueued(int fd) {
+  pollfd pfd{fd, POLLIN, 0};
+  while (::poll(&pfd, 1, 0) < 0 && errno == EINTR) {
+  }
+  int waiting = 0;
+  return ::ioctl(fd, FIONREAD, &waiting) == 0 ? waiting : -1;
+}
+}  // namespace
+
 size_t SerialBytesWaiting(SerialHandle h) {
   PortUse p(h);
   if (!p) return 0;
   if (p->seam) return p->seam->BytesWaiting();
-  // Bytes the driver has received go to the line's input queue a moment
-  // later, on the kernel's own worker; FIONREAD alone misses them. A poll
-  // moves them there first.
-  pollfd pfd{p->fd, POLLIN, 0};
-  while (::poll(&pfd, 1, 0) < 0 && errno == EINTR) {
-  }
-  int waiting = 0;
-  return ::ioctl(p->fd, FIONREAD, &waiting) == 0 && waiting > 0 ? static_cast<size_t>(waiting) : 0;
+  const int waiting = InputQueued(p->fd);
+  return waiting > 0 ? static_cast<size_t>(waiting) : 0;
 }
 
 bool SerialByteWithin(SerialHandle h, std::chrono::microseconds wait) {
@@ -522,8 +529,8 @@ bool SerialByteWithin(SerialHandle h, std::chrono::microseconds wait) {
   if (p->seam) return p->seam->ByteWithin(wait);
   const auto deadline = Clock::now() + wait;
   for (;;) {
-    int waiting = 0;
-    if (::ioctl(p->fd, FIONREAD, &waiting) != 0) return false;
+    const int waiting = InputQueued(p->fd);
+    if (waiting < 0) return false;
     if (waiting > 0) return true;
     if (Clock::now() >= deadline) return false;
     // A hung-up line reports itself readable with nothing to read: no byte.

@@ -353,15 +353,25 @@ TEST_F(SerialPty, BytesWaitingCountsWhatAReadWouldTake) {
 // Bytes the terminal has sent are counted at once, also those the kernel has
 // not yet moved to the line's input queue: the look before and after a
 // request's write must see what came before it.
-TEST_F(SerialPty, BytesWaitingSeesWhatWasSentAMomentAgo) {
-  int missed = 0;
-  for (int i = 0; i < 2000; ++i) {
-    TerminalSends({1, 2, 3, 4, 5, 6, 7, 8});
-    if (SerialBytesWaiting(h_) != 8u) ++missed;
-    ASSERT_TRUE(InputArrived());
-    ASSERT_EQ(Read(8).size(), 8u);
+TEST_F(SerialPty, LooksSeeWhatWasSentAMomentAgo) {
+  const struct {
+    const char* name;
+    std::function<bool()> sees;
+  } looks[] = {
+      {"bytes waiting", [&] { return SerialBytesWaiting(h_) == 8u; }},
+      {"a byte within no time", [&] { return SerialByteWithin(h_, std::chrono::microseconds(0)); }},
+  };
+  for (const auto& look : looks) {
+    SCOPED_TRACE(look.name);
+    int missed = 0;
+    for (int i = 0; i < 2000; ++i) {
+      TerminalSends({1, 2, 3, 4, 5, 6, 7, 8});
+      if (!look.sees()) ++missed;
+      ASSERT_TRUE(InputArrived());
+      ASSERT_EQ(Read(8).size(), 8u);
+    }
+    EXPECT_EQ(missed, 0);
   }
-  EXPECT_EQ(missed, 0);
 }
 
 // Waiting for a byte: it returns once one comes and leaves it to the read;
