@@ -30,6 +30,12 @@ sim::Frame PacedReply(std::chrono::milliseconds begun, std::chrono::milliseconds
   return f;
 }
 
+// Eleven bytes, the first begun at `begun`, the last at `last`; the log
+// gives no pace.
+sim::Frame LinePaced(std::chrono::milliseconds begun, std::chrono::milliseconds last) {
+  return sim::Frame{T0 + begun, false, false, sim::Bytes(11, 0x55), T0 + last + 1ms, T0 + begun, T0 + begun, T0 + last};
+}
+
 struct HeldCase {
   const char* name;
   std::vector<sim::Frame> log;
@@ -37,6 +43,7 @@ struct HeldCase {
   std::chrono::milliseconds apart;
   bool held;
   sim::Bytes stray{};  // the unreadable bytes the case wrote itself
+  uint32_t baud = 0;
 };
 
 // Held only by what the terminal did late; what it never got, or could not
@@ -71,6 +78,10 @@ TEST(HeldUp, TellsAHeldSimulatorFromOneInTime) {
       {"the write behind a copy late", {Request(1ms), Reply(3ms, 5ms), Reply(90ms, 92ms)}, {0ms}, 20ms, true},
       {"paced in time", {Request(1ms), PacedReply(3ms, 7ms)}, {0ms}, 0ms, false},
       {"paced, held before its last byte", {Request(1ms), PacedReply(3ms, 70ms)}, {0ms}, 0ms, true},
+      // A log that does not give the pace: the line's (11 bytes at 19200 baud,
+      // the last due 5.7 ms after the first).
+      {"at the line's pace", {Request(1ms), LinePaced(3ms, 9ms)}, {0ms}, 0ms, false, {}, 19200},
+      {"held in the middle at the line's pace", {Request(1ms), LinePaced(3ms, 103ms)}, {0ms}, 0ms, true, {}, 19200},
   };
   for (const HeldCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -79,32 +90,8 @@ TEST(HeldUp, TellsAHeldSimulatorFromOneInTime) {
     b.requests = c.written.size();
     b.apart = c.apart;
     b.stray = c.stray;
+    b.baud = c.baud;
     const auto held = sim::HeldUp(c.log, b);
-    EXPECT_EQ(held.has_value(), c.held) << held.value_or("");
-  }
-}
-
-// A write paced at the line's speed: 11 bytes at 19200 baud, the last due
-// 5.7 ms after the first.
-TEST(HeldUp, APacedWriteHeldInItsMiddle) {
-  struct Case {
-    const char* name;
-    std::chrono::milliseconds lastBegun;  // after the first byte
-    bool held;
-  } cases[] = {
-      {"at the line's pace", 6ms, false},
-      {"held in its middle", 100ms, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Clock::time_point first = T0 + 3ms, last = first + c.lastBegun;
-    const std::vector<sim::Frame> log = {
-        Request(1ms), sim::Frame{first, false, false, sim::Bytes(11, 0x55), last + 1ms, first, first, last}};
-    sim::HeldBounds b;
-    b.written = {T0};
-    b.requests = 1;
-    b.baud = 19200;
-    const auto held = sim::HeldUp(log, b);
     EXPECT_EQ(held.has_value(), c.held) << held.value_or("");
   }
 }

@@ -333,6 +333,9 @@ class Terminal {
             std::chrono::microseconds delay = {}, bool everyByte = false);
   bool Sleep(std::chrono::microseconds d);  // false when stopping
   size_t Note(bool fromMaster, bool garbage, const Bytes& b);  // the frame's log index
+  // A counter below, read or waited for (at least n) under the lock.
+  size_t Count(const size_t& counter) const;
+  bool WaitForCount(const size_t& counter, size_t n, std::chrono::milliseconds timeout) const;
   void NoteWritten(size_t logIndex, std::chrono::steady_clock::time_point lastBegun, std::chrono::microseconds pace);
   void NoteStarted(size_t logIndex, std::chrono::steady_clock::time_point began,
                    std::chrono::steady_clock::time_point returned);

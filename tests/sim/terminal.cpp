@@ -273,34 +273,27 @@ void Terminal::ClearLog() {
   log_.clear();
 }
 
-size_t Terminal::RequestCount() const {
+size_t Terminal::Count(const size_t& counter) const {
   auto lock = Lock();
-  return requests_;
+  return counter;
 }
 
+bool Terminal::WaitForCount(const size_t& counter, size_t n, std::chrono::milliseconds timeout) const {
+  auto lock = Lock();
+  return cv_.wait_for(lock, timeout, [&] { return counter >= n; });
+}
+
+size_t Terminal::RequestCount() const { return Count(requests_); }
 bool Terminal::WaitForRequests(size_t n, std::chrono::milliseconds timeout) const {
-  auto lock = Lock();
-  return cv_.wait_for(lock, timeout, [&] { return requests_ >= n; });
+  return WaitForCount(requests_, n, timeout);
 }
-
-size_t Terminal::WritesDone() const {
-  auto lock = Lock();
-  return writes_;
-}
-
+size_t Terminal::WritesDone() const { return Count(writes_); }
 bool Terminal::WaitForWrites(size_t n, std::chrono::milliseconds timeout) const {
-  auto lock = Lock();
-  return cv_.wait_for(lock, timeout, [&] { return writes_ >= n; });
+  return WaitForCount(writes_, n, timeout);
 }
-
-size_t Terminal::RequestsDone() const {
-  auto lock = Lock();
-  return done_;
-}
-
+size_t Terminal::RequestsDone() const { return Count(done_); }
 bool Terminal::WaitForRequestsDone(size_t n, std::chrono::milliseconds timeout) const {
-  auto lock = Lock();
-  return cv_.wait_for(lock, timeout, [&] { return done_ >= n; });
+  return WaitForCount(done_, n, timeout);
 }
 
 size_t Terminal::Note(bool fromMaster, bool garbage, const Bytes& b) {

@@ -107,6 +107,12 @@ class Line {
   Clock::time_point sent_;
 };
 
+// Two reads of slave 1 and the replies a terminal holding 0x1234, 0x5678 gives.
+const Bytes read0 = sim::WithCrc({1, 0x03, 0, 0, 0, 1});
+const Bytes read1 = sim::WithCrc({1, 0x03, 0, 1, 0, 1});
+const Bytes reply0 = sim::WithCrc({1, 0x03, 2, 0x12, 0x34});
+const Bytes reply1 = sim::WithCrc({1, 0x03, 2, 0x56, 0x78});
+
 long long Ms(Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
 
 // Until the terminal has logged `requests` requests (frames and modem lines),
@@ -291,21 +297,16 @@ TEST(SimTerminal, HeldReplyGoesOutOnTheNextRequest) {
     term.AddSlave(1).regs[0] = 0x1234;
     term.InjectFault(F(sim::Fault::Held));
     Line line(term.DevicePath(), 300);
-    const Bytes read1 = sim::WithCrc({1, 0x03, 0, 0, 0, 1});
-    EXPECT_TRUE(line.Exchange(read1).empty());
+    EXPECT_TRUE(line.Exchange(read0).empty());
     // Nobody at address 2: what comes is the held reply of address 1.
-    EXPECT_EQ(line.Exchange(sim::WithCrc({2, 0x03, 0, 0, 0, 1})), sim::WithCrc({1, 0x03, 2, 0x12, 0x34}));
-    EXPECT_EQ(line.Exchange(read1), sim::WithCrc({1, 0x03, 2, 0x12, 0x34}));
+    EXPECT_EQ(line.Exchange(sim::WithCrc({2, 0x03, 0, 0, 0, 1})), reply0);
+    EXPECT_EQ(line.Exchange(read0), reply0);
   });
 }
 
 // What a fault left to go out with a later reply is a fault too: cleared,
 // the next request gets its own reply alone.
 TEST(SimTerminal, ClearedFaultsLeaveNothingForTheNextReply) {
-  const Bytes read0 = sim::WithCrc({1, 0x03, 0, 0, 0, 1});
-  const Bytes read1 = sim::WithCrc({1, 0x03, 0, 1, 0, 1});
-  const Bytes reply0 = sim::WithCrc({1, 0x03, 2, 0x12, 0x34});
-  const Bytes reply1 = sim::WithCrc({1, 0x03, 2, 0x56, 0x78});
   struct Case {
     const char* name;
     sim::FaultSpec fault;
@@ -360,10 +361,6 @@ TEST(SimTerminal, ARequestIsDoneOnceItsAnswerHasGoneOut) {
 // Faults that put more than one reply's bytes into one write: what the
 // master reads arrives as a single chunk.
 TEST(SimTerminal, BurstsOfMoreThanOneReply) {
-  const Bytes read0 = sim::WithCrc({1, 0x03, 0, 0, 0, 1});
-  const Bytes read1 = sim::WithCrc({1, 0x03, 0, 1, 0, 1});
-  const Bytes reply0 = sim::WithCrc({1, 0x03, 2, 0x12, 0x34});
-  const Bytes reply1 = sim::WithCrc({1, 0x03, 2, 0x56, 0x78});
   auto cat = [](Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -581,10 +578,6 @@ TEST(SimTerminal, AnswersNoSoonerThanTheRequestsWireTime) {
 // own, that much after the first; a copy held in front of the next reply
 // goes out at once and the real reply that much behind it.
 TEST(SimTerminal, FaultsApartAreSeparateWrites) {
-  const Bytes read0 = sim::WithCrc({1, 0x03, 0, 0, 0, 1});
-  const Bytes read1 = sim::WithCrc({1, 0x03, 0, 1, 0, 1});
-  const Bytes reply0 = sim::WithCrc({1, 0x03, 2, 0x12, 0x34});
-  const Bytes reply1 = sim::WithCrc({1, 0x03, 2, 0x56, 0x78});
   struct Case {
     const char* name;
     sim::Fault kind;
