@@ -66,6 +66,27 @@ void HoldAt(link_hold::ExchangeStep step, uint32_t exchange) {
   if (link_hold::ExchangeHold* hold = g_hold.load(std::memory_order_acquire)) hold->At(step, exchange);
 }
 
+// The exchange whose request this thread is writing (0: none).
+thread_local uint32_t t_writing = 0;
+
+// The port write's own steps, told to the installed hold as the steps of
+// the exchange that writes.
+class WriteSteps final : public platform::SerialWriteHold {
+ public:
+  void At(platform::SerialHandle, platform::SerialWriteStep step) override {
+    if (t_writing == 0) return;
+    HoldAt(step == platform::SerialWriteStep::Entry ? link_hold::ExchangeStep::WriteEntry
+                                                    : link_hold::ExchangeStep::InWrite,
+           t_writing);
+  }
+};
+WriteSteps g_writeSteps;
+
+// A write and the look right after it take a few microseconds when nothing
+// holds the thread up; no terminal answers a request that soon after it
+// went out, one on a pseudo-terminal neither.
+constexpr auto UnheldWriteAndLook = std::chrono::microseconds(10);
+
 // Reads and counts what waits on the port, until a read finds nothing more
 // or `most` bytes are taken. Bounded, so a line that never stops sending
 // cannot hold the request.
@@ -102,18 +123,20 @@ bool SendRequest(platform::SerialHandle& handle, const uint8_t* request, size_t 
   // before the request went out, so they cannot be its reply.
   taken += TakeWaiting(handle);
   HoldAt(link_hold::ExchangeStep::AfterLastLook, exchange);
-  // A reply can begin only once the whole request is on the wire, its time
-  // there after the write began. What a look right after the write finds
-  // sooner came before (while this thread was held after the look above):
-  // taken as that look takes it, no more bytes than it counted, since later
-  // ones may be the reply.
-  const auto onWire = Characters(10 * length, LineBaud(handle));
-  const auto earliestReply = std::chrono::steady_clock::now() + onWire;
+  // What waited just before the write's system call came before the
+  // request, whatever held this thread up on the way there. What came with
+  // the call and the look right after it came too soon to be its reply
+  // unless the thread was held up there: then it may be the reply of a port
+  // that answers faster than its baud, and the reception judges it. Taken
+  // as the look counted it, no more: later bytes may be the reply.
+  platform::SerialWriteLook look;
   size_t written = 0;
-  const bool sent = platform::SerialWrite(handle, request, length, written) && written == length;
+  t_writing = exchange;
+  const bool sent = platform::SerialWrite(handle, request, length, written, &look) && written == length;
+  t_writing = 0;
   if (!sent) return false;
-  const size_t early = platform::SerialBytesWaiting(handle);
-  if (early > 0 && std::chrono::steady_clock::now() < earliestReply) taken += TakeWaiting(handle, early);
+  const size_t early = look.span <= UnheldWriteAndLook ? look.after : std::min(look.before, look.after);
+  if (early > 0) taken += TakeWaiting(handle, early);
   HoldAt(link_hold::ExchangeStep::AfterWrite, exchange);
   return true;
 }
@@ -337,7 +360,10 @@ void TMODBUS::Exchange(const uint8_t* request, uint16_t requestLength, Reception
 
 namespace link_hold {
 ExchangeHold* Installed() { return g_hold.load(std::memory_order_acquire); }
-void Install(ExchangeHold* hold) { g_hold.store(hold, std::memory_order_release); }
+void Install(ExchangeHold* hold) {
+  g_hold.store(hold, std::memory_order_release);
+  platform::InstallSerialWriteHold(hold ? &g_writeSteps : nullptr);
+}
 }  // namespace link_hold
 
 bool TMODBUS::ReplyFollows() {

@@ -30,6 +30,26 @@ using Ms = std::chrono::milliseconds;
 constexpr uint32_t kMaxDword = 0xFFFFFFFFu;
 
 std::atomic<SerialReadHold*> g_readHold{nullptr};
+std::atomic<SerialWriteHold*> g_writeHold{nullptr};
+
+void HoldWrite(SerialHandle h, SerialWriteStep step) {
+  if (SerialWriteHold* hold = g_writeHold.load(std::memory_order_acquire)) hold->At(h, step);
+}
+
+// What the line holds for a read; -1 on an error. Bytes the driver has
+// received go to the line's input queue a moment later, on the kernel's own
+// worker, and FIONREAD alone misses them: a poll moves them there first.
+int InputQueued(int fd) {
+  pollfd pfd{fd, POLLIN, 0};
+  while (::poll(&pfd, 1, 0) < 0 && errno == EINTR) {
+  }
+  int waiting = 0;
+  return ::ioctl(fd, FIONREAD, &waiting) == 0 ? waiting : -1;
+}
+size_t Waiting(int fd) {
+  const int waiting = InputQueued(fd);
+  return waiting > 0 ? static_cast<size_t>(waiting) : 0;
+}
 
 struct BaudEntry {
   uint32_t rate;
@@ -414,8 +434,11 @@ bool SerialRead(SerialHandle h, uint8_t* buf, size_t n, size_t& received) {
 
 void InstallSerialReadHold(SerialReadHold* hold) { g_readHold.store(hold, std::memory_order_release); }
 
-bool SerialWrite(SerialHandle h, const uint8_t* buf, size_t n, size_t& written) {
+void InstallSerialWriteHold(SerialWriteHold* hold) { g_writeHold.store(hold, std::memory_order_release); }
+
+bool SerialWrite(SerialHandle h, const uint8_t* buf, size_t n, size_t& written, SerialWriteLook* look) {
   written = 0;
+  HoldWrite(h, SerialWriteStep::Entry);
   PortUse p(h);
   if (!p) return false;
   SerialTimeouts t;
@@ -423,16 +446,31 @@ bool SerialWrite(SerialHandle h, const uint8_t* buf, size_t n, size_t& written) 
     std::lock_guard<std::mutex> lock(p->m);
     t = p->timeouts;
   }
-  if (p->seam) return p->seam->Write(buf, n, written);
+  // The look around the system call that writes the last bytes: a count,
+  // the clock, the call, the count again and the clock; nothing else.
+  if (p->seam) {
+    const size_t before = look ? p->seam->BytesWaiting() : 0;
+    const auto called = Clock::now();
+    const bool ok = p->seam->Write(buf, n, written);
+    HoldWrite(h, SerialWriteStep::AfterSystemCall);
+    if (look && ok && n > 0 && written == n) *look = {before, p->seam->BytesWaiting(), Clock::now() - called};
+    return ok;
+  }
   const auto start = Clock::now();
   std::optional<Clock::time_point> deadline;
   if (t.WriteTotalMultiplier != 0 || t.WriteTotalConstant != 0)
     deadline = start + Ms(uint64_t{t.WriteTotalMultiplier} * n + t.WriteTotalConstant);
 
   while (written < n) {
+    const size_t before = look ? Waiting(p->fd) : 0;
+    const auto called = Clock::now();
     ssize_t w = ::write(p->fd, buf + written, n - written);
     if (w > 0) {
       written += static_cast<size_t>(w);
+      if (written == n) {
+        HoldWrite(h, SerialWriteStep::AfterSystemCall);
+        if (look) *look = {before, Waiting(p->fd), Clock::now() - called};
+      }
       continue;
     }
     if (w < 0 && errno == EINTR) continue;
@@ -502,25 +540,11 @@ bool SerialPurge(SerialHandle h, bool rx, bool tx) {
   return ::tcflush(p->fd, rx && tx ? TCIOFLUSH : rx ? TCIFLUSH : TCOFLUSH) == 0;
 }
 
-// What the line holds for a read; -1 on an error. Bytes the driver has
-// received go to the line's input queue a moment later, on the kernel's own
-// worker, and FIONREAD alone misses them: a poll moves them there first.
-namespace {
-int InputQueued(int fd) {
-  pollfd pfd{fd, POLLIN, 0};
-  while (::poll(&pfd, 1, 0) < 0 && errno == EINTR) {
-  }
-  int waiting = 0;
-  return ::ioctl(fd, FIONREAD, &waiting) == 0 ? waiting : -1;
-}
-}  // namespace
-
 size_t SerialBytesWaiting(SerialHandle h) {
   PortUse p(h);
   if (!p) return 0;
   if (p->seam) return p->seam->BytesWaiting();
-  const int waiting = InputQueued(p->fd);
-  return waiting > 0 ? static_cast<size_t>(waiting) : 0;
+  return Waiting(p->fd);
 }
 
 bool SerialByteWithin(SerialHandle h, std::chrono::microseconds wait) {

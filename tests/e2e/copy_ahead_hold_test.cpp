@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/dialogs.h"
@@ -66,6 +68,8 @@ constexpr StepRow Steps[] = {
     {ExchangeStep::AfterWrite, "after the write", 0},
     {ExchangeStep::BeforeWrite, "before the write, the last request answered 60 ms late", 60},
     {ExchangeStep::AfterLastLook, "between the last look and the write, the last request answered 60 ms late", 60},
+    {ExchangeStep::WriteEntry, "at the entry of the port's write, the last request answered 60 ms late", 60},
+    {ExchangeStep::InWrite, "in the port's write after its system call", 0},
 };
 
 // How far the copy goes ahead of the real reply, in microseconds.
@@ -95,29 +99,19 @@ class HoldUntilSent : public link_hold::ExchangeHold {
         exchangesBefore_(exchangesBefore),
         writesBefore_(term.WritesDone()),
         requestsBefore_(term.RequestCount()) {}
-  // Of the exchanges held between the last look and the write: the longest
-  // from a release to the end of the look right after the write.
-  std::chrono::microseconds WriteAndLook() const {
-    std::lock_guard<std::mutex> lock(m_);
-    return writeAndLook_;
-  }
   void At(ExchangeStep step, uint32_t exchange) override {
     const uint32_t k = exchange - exchangesBefore_;
     if (step == ExchangeStep::AfterWrite) {
       std::lock_guard<std::mutex> lock(m_);
-      const auto now = std::chrono::steady_clock::now();
       if (written_.size() < k) written_.resize(k);
-      written_[k - 1] = now;
-      if (k == releasedExchange_)
-        writeAndLook_ = std::max(writeAndLook_, std::chrono::duration_cast<std::chrono::microseconds>(now - released_));
+      written_[k - 1] = std::chrono::steady_clock::now();
     }
     if (step != step_ || k < CopyExchange || k > CopyExchange + 1) return;
-    const size_t asked = step == ExchangeStep::AfterWrite ? k : k - 1;
+    // Held once the request is written: until the terminal has answered it.
+    const bool written = step == ExchangeStep::AfterWrite || step == ExchangeStep::InWrite;
+    const size_t asked = written ? k : k - 1;
     if (term_.WaitForRequests(requestsBefore_ + asked, 500ms))
       term_.WaitForWrites(writesBefore_ + asked + (asked >= CopyExchange ? 1 : 0), 500ms);
-    std::lock_guard<std::mutex> lock(m_);
-    released_ = std::chrono::steady_clock::now();
-    releasedExchange_ = k;
   }
 
  private:
@@ -127,9 +121,6 @@ class HoldUntilSent : public link_hold::ExchangeHold {
   size_t writesBefore_, requestsBefore_;
   mutable std::mutex m_;
   std::vector<std::chrono::steady_clock::time_point> written_;
-  std::chrono::steady_clock::time_point released_{};
-  uint32_t releasedExchange_ = 0;
-  std::chrono::microseconds writeAndLook_{0};
 };
 
 struct HoldInstalled {
@@ -286,13 +277,11 @@ TEST_P(CopyAheadWithHolds, FailsOrShowsExactlyWhatTheTerminalHolds) {
           }
           std::vector<String> messages;
           sim::HeldBounds bounds;
-          std::chrono::microseconds writeAndLook{0};
           {
             HoldUntilSent hold(term_, step.step, form_->Device->ExchangeCount());
             HoldInstalled installed(&hold);
             messages = Run(download);
             bounds.written = hold.Written();
-            writeAndLook = hold.WriteAndLook();
           }
           // The terminal has answered every request written (a held one
           // reads some late) and sent all it was asked for, the copy a write
@@ -324,12 +313,6 @@ TEST_P(CopyAheadWithHolds, FailsOrShowsExactlyWhatTheTerminalHolds) {
             stop = true;
             return std::nullopt;
           }
-          // A worker the machine held between its write and the look after
-          // it, past the request's time on the wire: the look could not tell.
-          const auto wire = sim::WireTime(8, GetParam().baud);
-          if (step.step == ExchangeStep::AfterLastLook && writeAndLook >= wire)
-            return "the worker wrote and looked in " + std::to_string(writeAndLook.count()) + " us, past the " +
-                   std::to_string(wire.count()) + " us its request takes on the wire";
           if (messages.empty()) {
             // Read whole: exactly the terminal's rows, samples and files.
             EXPECT_EQ(Rows(), whole);
@@ -366,6 +349,81 @@ TEST_P(CopyAheadWithHolds, FailsOrShowsExactlyWhatTheTerminalHolds) {
     term_.SetWireBaud(0);
   });
 }
+
+// Holds the worker in every request's write, right after its system call:
+// 1, 3 or 5 ms in turn, and until the answer of a terminal that answers at
+// once is on the port. Clocks the requests as the held judgement does.
+class HeldInTheWrite : public held::RequestClock {
+ public:
+  void At(ExchangeStep step, uint32_t exchange) override {
+    RequestClock::At(step, exchange);
+    if (step != ExchangeStep::InWrite) return;
+    static constexpr std::chrono::milliseconds Least[] = {1ms, 3ms, 5ms};
+    const auto from = std::chrono::steady_clock::now();
+    const auto least = Least[writes_++ % std::size(Least)];
+    while (platform::SerialBytesWaiting(ComHandle) == 0 && std::chrono::steady_clock::now() - from < 300ms)
+      std::this_thread::sleep_for(100us);
+    if (platform::SerialBytesWaiting(ComHandle) > 0) ++answered_;
+    while (std::chrono::steady_clock::now() - from < least) std::this_thread::sleep_for(100us);
+  }
+  // Writes held with the answer on the port before the write's own look.
+  size_t Answered() const { return answered_; }
+
+ private:
+  std::atomic<size_t> writes_{0}, answered_{0};
+};
+
+// A terminal with no wire under it (a bench simulator, a virtual port)
+// answers as soon as it has read a request: with the worker held in every
+// write after its system call, the answer waits at the write's look. The
+// opening and the transfer read whole: what they show and write is what
+// the same terminal gives unheld.
+class AnswerAtOnce : public CopyAheadWithHolds {};
+
+TEST_P(AnswerAtOnce, HeldInTheWriteTheOpeningAndTheTransferReadWhole) {
+  HeldCase([&] {
+    const bool download = GetParam().kind.transfer == Transfer::OscDownload;
+    term_.SetAnswerAtOnce(true);
+    AnswerModals();
+    std::vector<String> shown;
+    std::vector<std::vector<String>> heldRows;
+    std::vector<std::string> heldFiles;
+    size_t answered = 0;
+    {
+      HeldInTheWrite hold;
+      ASSERT_NO_FATAL_FAILURE(Open());
+      Exchange([&] { shown = Run(false); });
+      EXPECT_EQ(shown, std::vector<String>{});
+      heldRows = Rows();
+      if (download) {
+        Exchange([&] { shown = Run(true); });
+        EXPECT_EQ(shown, std::vector<String>{});
+        for (const char* ext : Extensions) heldFiles.push_back(Slurp(dir_ / ("rec" + std::string(ext))));
+      }
+      answered = hold.Answered();
+    }
+    EXPECT_EQ(form_->Device->StrayBytes(), 0u);
+    EXPECT_GT(answered, 0u) << "no answer came while the worker was held";
+    EXPECT_EQ(heldRows.size(), static_cast<size_t>(Items));
+    // The same read unheld.
+    Exchange([&] { shown = Run(false); });
+    EXPECT_EQ(shown, std::vector<String>{});
+    EXPECT_EQ(heldRows, Rows());
+    if (download) {
+      for (const char* ext : Extensions) std::filesystem::remove(dir_ / ("rec" + std::string(ext)));
+      Exchange([&] { shown = Run(true); });
+      for (size_t i = 0; i < heldFiles.size(); ++i)
+        EXPECT_EQ(heldFiles[i], Slurp(dir_ / ("rec" + std::string(Extensions[i])))) << Extensions[i];
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Line, AnswerAtOnce, ::testing::ValuesIn([] {
+                           std::vector<Param> p;
+                           for (const KindRow& k : Kinds) p.push_back({k, 19200});
+                           return p;
+                         }()),
+                         [](const auto& info) { return std::string(info.param.kind.name); });
 
 std::vector<Param> Params() {
   std::vector<Param> p;

@@ -171,17 +171,22 @@ class OpeningWindow : public window_test::MainWindowTest {
   // not read fails the test. A step with faults injected (the test's own
   // failure) or inside a try that clocks the requests itself (a hold
   // installed) is only run and its frames looked at: its test bounds the
-  // terminal itself.
+  // terminal itself. A hold that is a request clock itself times the step.
   held::Try HeldStep(const std::function<void()>& step) {
     const size_t logFrom = term_.Log().size(), requestsFrom = term_.RequestCount();
-    if (link_hold::Installed() || term_.PendingFaults() > 0) {
+    auto* outerClock = dynamic_cast<held::RequestClock*>(link_hold::Installed());
+    if ((link_hold::Installed() && !outerClock) || term_.PendingFaults() > 0) {
       step();
       held::ExpectReadable(term_.Log(), logFrom);
       return std::nullopt;
     }
     const size_t boxesFrom = vcl::MessageBoxes().size(), modalsFrom = vcl::ModalForms().size();
     sim::HeldBounds bounds;
-    {
+    if (outerClock) {
+      const size_t from = outerClock->Written();
+      step();
+      bounds = outerClock->Bounds(0, from);
+    } else {
       held::RequestClock clock;
       step();
       bounds = clock.Bounds();

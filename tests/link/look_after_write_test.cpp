@@ -1,6 +1,8 @@
 // The look right after a request's write: a whole copy of the reply before,
-// on the line while the worker was held between its last look and its
-// write, is no reply to that request; a reply at wire pace still is.
+// on the line while the worker was held anywhere from its last look to the
+// port's write, is no reply to that request; a reply at wire pace still is,
+// and so is the reply of a terminal that answers at once while the worker is
+// held in the write right after its system call.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -28,8 +30,21 @@ using sim::Fault;
 // The reply to the transfer's second request comes this late: past the
 // quiet that ends a transfer, so no byte after it tells a shift.
 constexpr auto SecondReplyLate = 100ms;
-// The copy of the first reply comes this long after it.
-constexpr auto CopyBehind = 300ms;
+
+// Where the worker is held before the second request's write until the copy
+// has come whole; how far behind the first reply the copy comes, and so
+// about how long the hold lasts.
+struct CopyHoldRow {
+  ExchangeStep step;
+  const char* name;
+};
+constexpr CopyHoldRow CopyHolds[] = {
+    {ExchangeStep::AfterLastLook, "between the last look and the write"},
+    {ExchangeStep::WriteEntry, "at the entry of the port's write"},
+};
+constexpr std::chrono::milliseconds CopyBehinds[] = {5ms, 15ms, 30ms};
+// Without a copy: held there this long.
+constexpr auto HoldWithoutCopy = 5ms;
 
 // Two exchanges of one transfer; the second must get its own reply.
 struct TransferRow {
@@ -62,13 +77,13 @@ struct Param {
 };
 void PrintTo(const Param& p, std::ostream* os) { *os << p.transfer.name << " at " << p.baud << " baud"; }
 
-// Holds the worker between the last look and the write of one exchange
-// until the copy has come whole, and times the write and the look after
-// it. Passes every step on to the hold it replaces.
+// Holds the worker at one step of one exchange until the copy has come
+// whole, or for a while without one. Passes every step on to the hold it
+// replaces.
 class HeldBeforeTheWrite : public link_hold::ExchangeHold {
  public:
-  HeldBeforeTheWrite(const sim::Terminal& term, uint32_t exchange, size_t writesBefore, bool copy)
-      : term_(term), exchange_(exchange), writesBefore_(writesBefore), copy_(copy), next_(link_hold::Installed()) {
+  HeldBeforeTheWrite(const sim::Terminal& term, ExchangeStep at, uint32_t exchange, size_t writesBefore, bool copy)
+      : term_(term), at_(at), exchange_(exchange), writesBefore_(writesBefore), copy_(copy), next_(link_hold::Installed()) {
     link_hold::Install(this);
   }
   ~HeldBeforeTheWrite() override { link_hold::Install(next_); }
@@ -77,40 +92,76 @@ class HeldBeforeTheWrite : public link_hold::ExchangeHold {
 
   void At(ExchangeStep step, uint32_t n) override {
     if (next_) next_->At(step, n);
-    if (n != exchange_) return;
+    if (n != exchange_ || step != at_) return;
     std::lock_guard<std::mutex> lock(m_);
-    if (step == ExchangeStep::AfterWrite) looked_ = Clock::now();
-    if (step != ExchangeStep::AfterLastLook) return;
-    if (copy_ && term_.WaitForWrites(writesBefore_ + 2, 5s)) {
+    reached_ = true;
+    if (!copy_) {
+      std::this_thread::sleep_for(HoldWithoutCopy);
+      return;
+    }
+    if (term_.WaitForWrites(writesBefore_ + 2, 5s)) {
       const size_t size = term_.Log().back().bytes.size();
       const auto until = Clock::now() + 2s;
       while (platform::SerialBytesWaiting(ComHandle) < size && Clock::now() < until)
-        std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(200us);
       copyIn_ = platform::SerialBytesWaiting(ComHandle) >= size;
     }
-    released_ = Clock::now();
+  }
+  bool Reached() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return reached_;
   }
   bool CopyIn() const {
     std::lock_guard<std::mutex> lock(m_);
     return copyIn_;
   }
-  // From the release to the end of the look after the write: the write
-  // began after the release, so a look that ended within the request's
-  // wire time of it was made before any reply could begin.
-  std::chrono::microseconds WriteAndLook() const {
-    std::lock_guard<std::mutex> lock(m_);
-    return std::chrono::duration_cast<std::chrono::microseconds>(looked_ - released_);
-  }
 
  private:
   const sim::Terminal& term_;
+  ExchangeStep at_;
   uint32_t exchange_;
   size_t writesBefore_;
   bool copy_;
   link_hold::ExchangeHold* next_;
   mutable std::mutex m_;
+  bool reached_ = false;
   bool copyIn_ = false;
-  Clock::time_point released_{}, looked_{};
+};
+
+// Holds the worker in every request's write, right after its system call,
+// at least `least` and until the terminal's answer is on the port.
+class HeldInTheWrite : public link_hold::ExchangeHold {
+ public:
+  HeldInTheWrite(const sim::Terminal& term, std::chrono::microseconds least)
+      : term_(term), least_(least), writesBefore_(term.WritesDone()), next_(link_hold::Installed()) {
+    link_hold::Install(this);
+  }
+  ~HeldInTheWrite() override { link_hold::Install(next_); }
+  HeldInTheWrite(const HeldInTheWrite&) = delete;
+  HeldInTheWrite& operator=(const HeldInTheWrite&) = delete;
+
+  void At(ExchangeStep step, uint32_t n) override {
+    if (next_) next_->At(step, n);
+    if (step != ExchangeStep::InWrite) return;
+    const auto from = Clock::now();
+    ++writes_;
+    if (term_.WaitForWrites(writesBefore_ + writes_, 2s)) {
+      while (platform::SerialBytesWaiting(ComHandle) == 0 && Clock::now() - from < 2s)
+        std::this_thread::sleep_for(100us);
+    }
+    if (platform::SerialBytesWaiting(ComHandle) > 0) ++answeredInHold_;
+    while (Clock::now() - from < least_) std::this_thread::sleep_for(100us);
+  }
+  // Writes held with the answer on the port before the look.
+  size_t AnsweredInHold() const { return answeredInHold_; }
+
+ private:
+  const sim::Terminal& term_;
+  std::chrono::microseconds least_;
+  size_t writesBefore_;
+  size_t writes_ = 0;
+  size_t answeredInHold_ = 0;
+  link_hold::ExchangeHold* next_;
 };
 
 class LookAfterTheWrite : public ::testing::TestWithParam<Param> {
@@ -126,15 +177,13 @@ class LookAfterTheWrite : public ::testing::TestWithParam<Param> {
     term.SetWireBaud(GetParam().baud);
   }
 
-  // The transfer's two exchanges, the worker held before the second one's
-  // write; with `copy` the first reply comes a second time meanwhile. A try
-  // says nothing when its checks failed while the terminal was held up, or
-  // while the machine held the worker up between its write and the look
-  // after it past the request's time on the wire (the look could not tell).
-  void Run(bool copy) {
+  // The transfer's two exchanges, the worker held at `at` before the second
+  // one's write; with `copy` the first reply comes a second time meanwhile,
+  // `behind` after it. A try says nothing when its checks failed while the
+  // terminal was held up.
+  void Run(ExchangeStep at, bool copy, std::chrono::milliseconds behind) {
     const TransferRow& t = GetParam().transfer;
     const uint32_t baud = GetParam().baud;
-    const auto wire = sim::WireTime(8, baud);  // of each request
     size_t requests = term.RequestCount();
     held::TryWhileHeld(copy ? "a copy while held" : "no copy", [&]() -> held::Try {
       if (!held::Settled(term, requests)) return "the terminal had not answered a try before within 5 s";
@@ -142,7 +191,6 @@ class LookAfterTheWrite : public ::testing::TestWithParam<Param> {
       term.ClearLog();
       requests = term.RequestCount();
       platform::SerialPurge(ComHandle, true, false);
-      std::chrono::microseconds looked{0};
       sim::HeldBounds seen;
       const held::Try why = held::JudgeTimed(
           [&] {
@@ -153,7 +201,7 @@ class LookAfterTheWrite : public ::testing::TestWithParam<Param> {
             TMODBUS m(1, FullImageRegs, ComHandle, 0);
             m.BeginTransfer(t.kind);
             const size_t writes = term.WritesDone();
-            term.InjectFault({.kind = copy ? Fault::Twice : Fault::None, .apart = CopyBehind});
+            term.InjectFault({.kind = copy ? Fault::Twice : Fault::None, .apart = behind});
             term.InjectFault({.kind = Fault::Slow, .delayMs = static_cast<int>(SecondReplyLate.count())});
             ASSERT_EQ(t.exchange(m, 1), ModbusOk);
             {
@@ -162,9 +210,9 @@ class LookAfterTheWrite : public ::testing::TestWithParam<Param> {
             }
             int result;
             {
-              HeldBeforeTheWrite hold(term, m.ExchangeCount() + 1, writes, copy);
+              HeldBeforeTheWrite hold(term, at, m.ExchangeCount() + 1, writes, copy);
               result = t.exchange(m, 2);
-              looked = hold.WriteAndLook();
+              ASSERT_TRUE(hold.Reached()) << "the hold was not reached";
               if (copy) {
                 ASSERT_TRUE(hold.CopyIn()) << "the copy never came";
               }
@@ -176,10 +224,7 @@ class LookAfterTheWrite : public ::testing::TestWithParam<Param> {
             EXPECT_EQ(m.LinkLost, 0);
           },
           [&](sim::HeldBounds b) -> held::Try {
-            if (looked >= wire)
-              return "the worker wrote and looked in " + std::to_string(looked.count()) + " us, past the " +
-                     std::to_string(wire.count()) + " us its request takes on the wire";
-            if (copy) b.apart = CopyBehind;
+            if (copy) b.apart = behind;
             b.slowRequest = 2;
             b.slowBy = SecondReplyLate;
             if (!held::Settled(term, requests + b.requests))
@@ -196,12 +241,65 @@ class LookAfterTheWrite : public ::testing::TestWithParam<Param> {
   ProgramPort port{term.DevicePath()};
 };
 
-// The copy is taken as no reply: the second exchange reads its own, and the
-// transfer is shifted.
-TEST_P(LookAfterTheWrite, ACopyBeforeTheWriteIsNoReply) { Run(true); }
+// The copy is taken as no reply, however long the hold: the second
+// exchange reads its own, and the transfer is shifted.
+TEST_P(LookAfterTheWrite, ACopyBeforeTheWriteIsNoReply) {
+  for (const CopyHoldRow& hold : CopyHolds)
+    for (const auto behind : CopyBehinds) {
+      SCOPED_TRACE(std::string("held ") + hold.name + ", the copy " + std::to_string(behind.count()) + " ms behind");
+      Run(hold.step, true, behind);
+      if (HasFatalFailure()) return;
+    }
+}
 
 // Without a copy, a reply at wire pace is the request's own.
-TEST_P(LookAfterTheWrite, AReplyAtWirePaceIsTaken) { Run(false); }
+TEST_P(LookAfterTheWrite, AReplyAtWirePaceIsTaken) {
+  for (const CopyHoldRow& hold : CopyHolds) {
+    SCOPED_TRACE(std::string("held ") + hold.name);
+    Run(hold.step, false, 0ms);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// A terminal that answers as soon as it has read a request (no wire under
+// it), the worker held 1-5 ms in every write right after its system call:
+// the answer already waiting at the look is the request's reply, and the
+// transfer reads whole.
+TEST_P(LookAfterTheWrite, AnAnswerAtOnceWhileHeldInTheWriteIsTaken) {
+  const TransferRow& t = GetParam().transfer;
+  term.SetWireBaud(0);
+  term.SetAnswerAtOnce(true);
+  size_t answeredInHold = 0;
+  for (const auto least : {1ms, 2ms, 5ms}) {
+    SCOPED_TRACE("held " + std::to_string(least.count()) + " ms in the write");
+    held::JudgeWhileHeld(
+        "an answer at once", term, [&] { platform::SerialPurge(ComHandle, true, false); },
+        [&] {
+          TMODBUS m(1, FullImageRegs, ComHandle, 0);
+          m.BeginTransfer(t.kind);
+          HeldInTheWrite hold(term, least);
+          {
+            auto lock = term.Lock();
+            term.Find(1)->regs[4] = 0x1404;
+          }
+          ASSERT_EQ(t.exchange(m, 1), ModbusOk);
+          {
+            auto lock = term.Lock();
+            term.Find(1)->regs[4] = 0x4444;
+          }
+          EXPECT_EQ(t.exchange(m, 2), ModbusOk);
+          EXPECT_TRUE(t.ownReply(m));
+          EXPECT_FALSE(m.TransferShifted(false));
+          EXPECT_EQ(m.StrayBytes(), 0u);
+          EXPECT_EQ(m.LinkLost, 0);
+          answeredInHold += hold.AnsweredInHold();
+        },
+        nullptr, GetParam().baud);
+    if (HasFatalFailure()) return;
+  }
+  // The case is the one meant: answers waiting at the look.
+  EXPECT_GT(answeredInHold, 0u);
+}
 
 std::vector<Param> Params() {
   std::vector<Param> p;

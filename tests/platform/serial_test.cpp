@@ -374,6 +374,83 @@ TEST_F(SerialPty, LooksSeeWhatWasSentAMomentAgo) {
   }
 }
 
+// A hold of the write at one step, running `step` there.
+class WriteHeld : public SerialWriteHold {
+ public:
+  WriteHeld(SerialWriteStep at, std::function<void()> step) : at_(at), step_(std::move(step)) {
+    InstallSerialWriteHold(this);
+  }
+  ~WriteHeld() override { InstallSerialWriteHold(nullptr); }
+  WriteHeld(const WriteHeld&) = delete;
+  WriteHeld& operator=(const WriteHeld&) = delete;
+  void At(SerialHandle, SerialWriteStep step) override {
+    if (step == at_) step_();
+  }
+
+ private:
+  SerialWriteStep at_;
+  std::function<void()> step_;
+};
+
+// The look around a write's system call: what waited before it, what waits
+// right after it, and how long the two took; a hold at either step shows in
+// the look as what it let come, and after the call in the span.
+TEST_F(SerialPty, WriteLooksAroundItsSystemCall) {
+  const std::vector<uint8_t> request{1, 3, 0, 0, 0, 1, 0x84, 0x0A};
+  const auto arrived = [&](size_t n) {
+    const auto t0 = Clock::now();
+    while (SerialBytesWaiting(h_) < n && MsSince(t0) < 10000) ::usleep(500);
+    return SerialBytesWaiting(h_) >= n;
+  };
+  const struct {
+    const char* name;
+    SerialWriteStep at;
+    std::vector<uint8_t> sentAhead;  // by the terminal before the write
+    std::vector<uint8_t> sentInHold;
+    size_t before, after;
+    bool spansTheHold;
+  } cases[] = {
+      {"bytes there before the write", SerialWriteStep::Entry, {9, 9, 9}, {}, 3, 3, false},
+      {"bytes that came while held at the entry", SerialWriteStep::Entry, {}, {7, 7}, 2, 2, false},
+      {"an answer while held after the system call", SerialWriteStep::AfterSystemCall, {5}, {1, 3, 2, 0, 0, 6, 6},
+       1, 8, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(SerialPurge(h_, true, true));
+    if (!c.sentAhead.empty()) {
+      TerminalSends(c.sentAhead);
+      ASSERT_TRUE(arrived(c.sentAhead.size()));
+    }
+    constexpr auto Hold = std::chrono::milliseconds(3);
+    Clock::time_point heldFrom{};
+    WriteHeld held(c.at, [&] {
+      heldFrom = Clock::now();
+      if (!c.sentInHold.empty()) {
+        TerminalSends(c.sentInHold);
+        ASSERT_TRUE(arrived(c.sentAhead.size() + c.sentInHold.size()));
+      }
+      while (Clock::now() - heldFrom < Hold) ::usleep(200);
+    });
+    SerialWriteLook look;
+    size_t written = 0;
+    ASSERT_TRUE(SerialWrite(h_, request.data(), request.size(), written, &look));
+    ASSERT_EQ(written, request.size());
+    EXPECT_NE(heldFrom, Clock::time_point{}) << "the hold was not reached";
+    EXPECT_EQ(TerminalReceives(request.size()), request);
+    EXPECT_EQ(look.before, c.before);
+    EXPECT_EQ(look.after, c.after);
+    if (c.spansTheHold) {
+      EXPECT_GE(look.span, Hold);
+    }
+  }
+  // A write that fails has no look.
+  SerialWriteLook look{4, 4, std::chrono::nanoseconds(1)};
+  size_t written = 0;
+  EXPECT_FALSE(SerialWrite(InvalidSerialHandle, request.data(), request.size(), written, &look));
+  EXPECT_EQ(look.after, 4u);
+}
+
 // Waiting for a byte: it returns once one comes and leaves it to the read;
 // silence lasts the whole wait.
 TEST_F(SerialPty, ByteWithinWaitsForAByteAndLeavesIt) {

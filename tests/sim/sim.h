@@ -303,6 +303,10 @@ class Terminal {
   // read: at the baud the program set on the line (19200 when it set none),
   // or at this one when it is slower.
   void SetWireBaud(uint32_t baud);
+  // A terminal with no wire under it (a bench simulator, a virtual port):
+  // it answers a request as soon as it has read it, unpaced, the request's
+  // wire time not waited.
+  void SetAnswerAtOnce(bool on);
 
   void SetModem(std::optional<ModemConfig> m);
   bool ModemCallUp() const;
@@ -357,6 +361,7 @@ class Terminal {
   std::map<uint8_t, std::unique_ptr<Slave>> slaves_;
   std::deque<FaultSpec> faults_;
   uint32_t baud_ = 0;
+  bool atOnce_ = false;
   std::optional<ModemConfig> modem_;
   bool callUp_ = false;
   bool dataMode_ = false;  // modem: bytes go to the slaves

@@ -252,6 +252,11 @@ void Terminal::SetWireBaud(uint32_t baud) {
   baud_ = baud;
 }
 
+void Terminal::SetAnswerAtOnce(bool on) {
+  auto lock = Lock();
+  atOnce_ = on;
+}
+
 void Terminal::SetModem(std::optional<ModemConfig> m) {
   auto lock = Lock();
   modem_ = std::move(m);
@@ -435,13 +440,16 @@ void Terminal::HandleRequest(const Bytes& frame) {
   // time there at the line's baud (or at the wire baud set, when slower)
   // after it was read.
   uint32_t wireBaud = 0;
+  bool atOnce = false;
   {
     auto lock = Lock();
     wireBaud = baud_;
+    atOnce = atOnce_;
   }
   const uint32_t lineBaud = LineBaud(keep_);
   const Clock::time_point answerable =
-      Clock::now() + WireTime(frame.size(), wireBaud > 0 ? std::min(wireBaud, lineBaud) : lineBaud);
+      atOnce ? Clock::now()
+             : Clock::now() + WireTime(frame.size(), wireBaud > 0 ? std::min(wireBaud, lineBaud) : lineBaud);
   if (!held_.empty()) {
     Send(held_, 0, {}, Left(answerable));
     held_.clear();

@@ -52,12 +52,18 @@ class RequestClock : public link_hold::ExchangeHold {
     std::lock_guard<std::mutex> lock(m_);
     written_.push_back(std::chrono::steady_clock::now());
   }
-  // The bounds of a try from the requests written so far.
-  sim::HeldBounds Bounds(uint32_t baud = 0) const {
+  // Requests written so far.
+  size_t Written() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return written_.size();
+  }
+  // The bounds of a try from the requests written so far, from request
+  // `from` (counted from 0) on.
+  sim::HeldBounds Bounds(uint32_t baud = 0, size_t from = 0) const {
     std::lock_guard<std::mutex> lock(m_);
     sim::HeldBounds b;
-    b.written = written_;
-    b.requests = written_.size();
+    b.written.assign(written_.begin() + static_cast<std::ptrdiff_t>(std::min(from, written_.size())), written_.end());
+    b.requests = b.written.size();
     b.baud = baud;
     return b;
   }
