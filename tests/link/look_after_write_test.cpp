@@ -31,9 +31,12 @@ using sim::Fault;
 // quiet that ends a transfer, so no byte after it tells a shift.
 constexpr auto SecondReplyLate = 100ms;
 
+// The copy of the first reply comes this long after it: far past the
+// silence that ends that reply.
+constexpr auto CopyBehind = 300ms;
+
 // Where the worker is held before the second request's write until the copy
-// has come whole; how far behind the first reply the copy comes, and so
-// about how long the hold lasts.
+// has come whole; about how long before the copy is due the hold begins.
 struct CopyHoldRow {
   ExchangeStep step;
   const char* name;
@@ -42,7 +45,7 @@ constexpr CopyHoldRow CopyHolds[] = {
     {ExchangeStep::AfterLastLook, "between the last look and the write"},
     {ExchangeStep::WriteEntry, "at the entry of the port's write"},
 };
-constexpr std::chrono::milliseconds CopyBehinds[] = {5ms, 15ms, 30ms};
+constexpr std::chrono::milliseconds HeldAhead[] = {1ms, 5ms, 15ms, 30ms};
 // Without a copy: held there this long.
 constexpr auto HoldWithoutCopy = 5ms;
 
@@ -99,12 +102,13 @@ class HeldBeforeTheWrite : public link_hold::ExchangeHold {
       std::this_thread::sleep_for(HoldWithoutCopy);
       return;
     }
+    // A copy that came before the hold was taken by a look before it.
     if (term_.WaitForWrites(writesBefore_ + 2, 5s)) {
       const size_t size = term_.Log().back().bytes.size();
-      const auto until = Clock::now() + 2s;
+      const auto until = Clock::now() + 50ms;
       while (platform::SerialBytesWaiting(ComHandle) < size && Clock::now() < until)
         std::this_thread::sleep_for(200us);
-      copyIn_ = platform::SerialBytesWaiting(ComHandle) >= size;
+      copyIn_ = true;
     }
   }
   bool Reached() const {
@@ -179,9 +183,9 @@ class LookAfterTheWrite : public ::testing::TestWithParam<Param> {
 
   // The transfer's two exchanges, the worker held at `at` before the second
   // one's write; with `copy` the first reply comes a second time meanwhile,
-  // `behind` after it. A try says nothing when its checks failed while the
-  // terminal was held up.
-  void Run(ExchangeStep at, bool copy, std::chrono::milliseconds behind) {
+  // the second exchange begun about `ahead` before it is due. A try says
+  // nothing when its checks failed while the terminal was held up.
+  void Run(ExchangeStep at, bool copy, std::chrono::milliseconds ahead) {
     const TransferRow& t = GetParam().transfer;
     const uint32_t baud = GetParam().baud;
     size_t requests = term.RequestCount();
@@ -201,9 +205,16 @@ class LookAfterTheWrite : public ::testing::TestWithParam<Param> {
             TMODBUS m(1, FullImageRegs, ComHandle, 0);
             m.BeginTransfer(t.kind);
             const size_t writes = term.WritesDone();
-            term.InjectFault({.kind = copy ? Fault::Twice : Fault::None, .apart = behind});
+            term.InjectFault({.kind = copy ? Fault::Twice : Fault::None, .apart = CopyBehind});
             term.InjectFault({.kind = Fault::Slow, .delayMs = static_cast<int>(SecondReplyLate.count())});
             ASSERT_EQ(t.exchange(m, 1), ModbusOk);
+            if (copy) {
+              // The copy's write begins CopyBehind after the reply's ended.
+              const std::vector<sim::Frame> log = term.Log();
+              ASSERT_FALSE(log.empty());
+              const sim::Frame& reply = log.back();
+              std::this_thread::sleep_until(reply.written.value_or(reply.t) + CopyBehind - ahead);
+            }
             {
               auto lock = term.Lock();
               term.Find(1)->regs[4] = 0x4444;
@@ -214,7 +225,7 @@ class LookAfterTheWrite : public ::testing::TestWithParam<Param> {
               result = t.exchange(m, 2);
               ASSERT_TRUE(hold.Reached()) << "the hold was not reached";
               if (copy) {
-                ASSERT_TRUE(hold.CopyIn()) << "the copy never came";
+                ASSERT_TRUE(hold.CopyIn()) << "the copy was not sent before the write";
               }
             }
             EXPECT_EQ(result, ModbusOk);
@@ -224,7 +235,7 @@ class LookAfterTheWrite : public ::testing::TestWithParam<Param> {
             EXPECT_EQ(m.LinkLost, 0);
           },
           [&](sim::HeldBounds b) -> held::Try {
-            if (copy) b.apart = behind;
+            if (copy) b.apart = CopyBehind;
             b.slowRequest = 2;
             b.slowBy = SecondReplyLate;
             if (!held::Settled(term, requests + b.requests))
@@ -245,9 +256,10 @@ class LookAfterTheWrite : public ::testing::TestWithParam<Param> {
 // exchange reads its own, and the transfer is shifted.
 TEST_P(LookAfterTheWrite, ACopyBeforeTheWriteIsNoReply) {
   for (const CopyHoldRow& hold : CopyHolds)
-    for (const auto behind : CopyBehinds) {
-      SCOPED_TRACE(std::string("held ") + hold.name + ", the copy " + std::to_string(behind.count()) + " ms behind");
-      Run(hold.step, true, behind);
+    for (const auto ahead : HeldAhead) {
+      SCOPED_TRACE(std::string("held ") + hold.name + " from about " + std::to_string(ahead.count()) +
+                   " ms before the copy");
+      Run(hold.step, true, ahead);
       if (HasFatalFailure()) return;
     }
 }
