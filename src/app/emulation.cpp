@@ -62,7 +62,7 @@ void TForm1::Emul_WorckClick(TObject*) {
   // latch of the real terminal, are dropped in both directions, so that no
   // message of a real exchange reaches an emulated page or the other way.
   SerialTrafficOff = EmulationMode;
-  WaitForIdleThread(LinkHost, this);
+  WaitForThreadEnd(LinkHost, this);
   ThreadError = 0;
   if (Device) Device->LinkLost = 0;
   for (int n = 2; n <= 22; ++n)

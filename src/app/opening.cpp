@@ -195,8 +195,9 @@ std::optional<uint8_t> NodeAddress(const TTreeNode* node) {
 
 void TForm1::TreeView1DblClick(TObject* Sender) {
   // The direct read below and the release of the old Device need the worker
-  // thread idle.
-  if (ThreadBusy && WaitForThread) WaitForThread(40);
+  // thread idle, and the completion of its last command run: that command's
+  // error is its own to report.
+  if (WaitForThread) WaitForThread(40);
   if (ThreadBusy) return;
   ThreadError = 0;  // an opening starts clean: its reads report only themselves
 

@@ -55,7 +55,7 @@ bool DelayModeShown(const TLinkHost& host) {
   return host.DelayButton && host.DelayButton->Caption() == "Задержка 10 сек";
 }
 
-bool WaitForIdleThread(TLinkHost& host, TForm* owner, int tickLimit) {
+bool WaitForThreadEnd(TLinkHost& host, TForm* owner, int tickLimit) {
   if (!host.ThreadBusy || *host.ThreadBusy == 0) return true;
   bool gaveUp = false;
   {
@@ -68,6 +68,29 @@ bool WaitForIdleThread(TLinkHost& host, TForm* owner, int tickLimit) {
   return !gaveUp && *host.ThreadBusy == 0;
 }
 
+bool WaitForIdleThread(TLinkHost& host, TForm* owner, int tickLimit) {
+  // Each round either waits out a running command or runs one completion:
+  // a completion that starts a command makes the thread busy again.
+  do {
+    if (!WaitForThreadEnd(host, owner, tickLimit)) return false;
+  } while (RunOwedCompletion(host));
+  return true;
+}
+
+bool RunOwedCompletion(TLinkHost& host) {
+  if (!host.OwedDone || (host.ThreadBusy && *host.ThreadBusy != 0)) return false;
+  // Taken before it runs: a launcher inside the completion (or inside a
+  // message box it shows) finds nothing owed and does not run it again.
+  TTimer* done = std::exchange(host.OwedDone, nullptr);
+  if (!done->Enabled()) return false;  // its timer has fired already
+  done->Fire();
+  return true;
+}
+
+void ForgetDoneTimer(TLinkHost& host, const TTimer* timer) {
+  if (host.OwedDone == timer) host.OwedDone = nullptr;
+}
+
 bool ResumeWorker(TLinkHost& host, const std::function<void(Tread_Modbus&)>& fill) {
   if (!host.Thread || Emulating(host) || SerialTrafficOff) {
     ShowBusy(host, false);
@@ -77,6 +100,7 @@ bool ResumeWorker(TLinkHost& host, const std::function<void(Tread_Modbus&)>& fil
   // worker itself has set the word.
   if (host.ThreadBusy) *host.ThreadBusy = 1;
   fill(*host.Thread);
+  host.OwedDone = host.Thread->DoneTimer;
   host.Thread->Resume();
   return true;
 }

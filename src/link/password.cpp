@@ -99,6 +99,8 @@ TForm6::TForm6(TComponent* Owner, TLinkHost& host) : TForm(Owner), host_(host) {
   DoCreate();
 }
 
+TForm6::~TForm6() { ForgetDoneTimer(host_, Timer1); }
+
 void TForm6::FormCreate(TObject*) {
   if (host_.PasswordOk) *host_.PasswordOk = 0;
 }
@@ -174,6 +176,8 @@ TForm9::TForm9(TComponent* Owner, TLinkHost& host) : TForm(Owner), host_(host) {
   OnCloseQuery = [this](TObject*, bool& canClose) { canClose = !running_; };
   DoCreate();
 }
+
+TForm9::~TForm9() { ForgetDoneTimer(host_, Timer7); }
 
 void TForm9::ShowError(const char* text) {
   Label1->SetCaption(text);

@@ -18,6 +18,7 @@ bool IsFourDigitPassword(const String& text);
 class TForm6 : public TForm {
  public:
   TForm6(TComponent* Owner, TLinkHost& host);
+  ~TForm6() override;
 
   TEdit* Parol;
   TLabel* Label1;  // error text
@@ -43,6 +44,7 @@ class TForm6 : public TForm {
 class TForm9 : public TForm {
  public:
   TForm9(TComponent* Owner, TLinkHost& host);
+  ~TForm9() override;
 
   TEdit* Edit2;  // new password
   TEdit* Edit1;  // new password again

@@ -93,7 +93,9 @@ void Tread_Modbus::TakeWriteList(const uint16_t* addrs, const uint16_t* values, 
 void Tread_Modbus::Execute() {
   // Every resume runs its command, and the error word tells its completion
   // of that command alone: what an earlier one left was its own
-  // completion's to report (or drop), never a reason to skip this one.
+  // completion's to report (or drop), never a reason to skip this one. The
+  // launchers run that completion before they hand a command over
+  // (WaitForIdleThread), so the clearing below never wipes a report.
   while (!Terminated()) {
     if (BusyFlag) *BusyFlag = 1;
     NoteLinkActivity();

@@ -1,6 +1,7 @@
 #include "settingsfile/uploadform.h"
 
 #include "app/pagehost.h"
+#include "link/launchers.h"
 #include "link/modbus.h"
 #include "settingsfile/uploadlist.h"
 
@@ -35,6 +36,8 @@ TForm5::TForm5(TComponent* Owner, TPageHost& host) : TForm(Owner), host_(host) {
   OnCreate = [this](TObject* s) { FormCreate(s); };
   DoCreate();
 }
+
+TForm5::~TForm5() { ForgetDoneTimer(host_.Link(), Timer1); }
 
 void TForm5::FormCreate(TObject*) {
   Timer1->SetEnabled(false);

@@ -13,6 +13,7 @@ class TPageHost;
 class TForm5 : public TForm {
  public:
   TForm5(TComponent* Owner, TPageHost& host);
+  ~TForm5() override;
 
   TLabel* Label1;
   TProgressBar* ProgressBar1;  // moved by the worker thread
