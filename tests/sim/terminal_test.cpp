@@ -126,15 +126,18 @@ void AwaitRequests(const sim::Terminal& term, const sim::HeldBounds& b) {
   }
 }
 
-// Until the terminal has begun a write after the last request it read (a
-// modem line is answered by the thread that read it, and RequestsDone counts
-// no modem line), at most 2 s: one it never answers is judged as it stands.
+// Until the terminal has answered the last request it read (a modem line is
+// answered by the thread that read it, and RequestsDone counts no modem line)
+// and every write it began has gone out, at most 2 s: the log then shows
+// when each began and ended. One it never answers is judged as it stands.
 void AwaitAnswer(const sim::Terminal& term) {
   const auto until = Clock::now() + 2s;
   while (Clock::now() < until) {
     const std::vector<sim::Frame> log = term.Log();
     const auto last = std::find_if(log.rbegin(), log.rend(), [](const sim::Frame& f) { return !f.garbage; });
-    if (last == log.rend() || !last->fromMaster) return;
+    const bool answered = last == log.rend() || !last->fromMaster;
+    if (answered && std::all_of(log.begin(), log.end(), [](const sim::Frame& f) { return f.fromMaster || f.written; }))
+      return;
     std::this_thread::sleep_for(5ms);
   }
 }
@@ -153,14 +156,14 @@ void Judged(const std::function<void(sim::Terminal&)>& body,
                        sim::Terminal term;
                        const held::Try why = held::Judge([&] { body(term); },
                                                          [&]() -> held::Try {
-                                                           // What it read, it has answered: the log
-                                                           // shows every write, however late.
-                                                           term.WaitForRequestsDone(term.RequestCount(), 5s);
                                                            sim::HeldBounds b;
                                                            b.written = written;
                                                            b.requests = written.size();
                                                            if (allow) allow(b);
                                                            AwaitRequests(term, b);
+                                                           // What it read, it has answered: the log
+                                                           // shows every write, however late.
+                                                           term.WaitForRequestsDone(term.RequestCount(), 5s);
                                                            AwaitAnswer(term);
                                                            return sim::HeldUp(term.Log(), b);
                                                          });
