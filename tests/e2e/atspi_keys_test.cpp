@@ -335,8 +335,12 @@ TEST_F(OpeningWindow, ThePasswordButtonIsTheTabStopAfterSave) {
         term_.AddVariant(3, c.model);
         OpenAddress(3);
         ASSERT_NE(f.Device, nullptr);
-        ASSERT_TRUE(f.PageControl1->SelectPageByUser(SheetIndex(f, c.sheet)));
-        Settle();
+        bool shown = false;
+        Exchange([&] {
+          shown = f.PageControl1->SelectPageByUser(SheetIndex(f, c.sheet));
+          Settle();
+        });
+        ASSERT_TRUE(shown);
       } else {
         ASSERT_NO_FATAL_FAILURE(ShowEmulatedSheet(c.name, c.sheet));
       }
@@ -448,8 +452,12 @@ TEST_F(OpeningWindow, TabbingIntoAnEmptyListAnnouncesTheListAlone) {
       }
       const int sheet = SheetIndex(f, c.sheet);
       ASSERT_TRUE(f.Sheet(sheet)->TabVisible());
-      ASSERT_TRUE(f.PageControl1->SelectPageByUser(sheet));
-      Settle();
+      bool shown = false;
+      Exchange([&] {
+        shown = f.PageControl1->SelectPageByUser(sheet);
+        Settle();
+      });
+      ASSERT_TRUE(shown);
       auto* grid = f.Find<TStringGrid>(c.grid);
       ASSERT_NE(grid, nullptr);
       const bool delayMode = !grid->Showing() && c.grid == std::string("TTelefonsNumber");

@@ -331,8 +331,10 @@ TEST_F(OpeningWindow, JournalCellsShowWholeAfterARead) {
       }
       std::vector<int> widths;
       for (int c = 0; c < f.Reestr->ColCount(); ++c) widths.push_back(f.Reestr->ColWidths(c));
-      f.Find<TButton>("Reestr_Load")->Click();
-      Settle();
+      Exchange([&] {
+        f.Find<TButton>("Reestr_Load")->Click();
+        Settle();
+      });
       ASSERT_EQ(f.Reestr->RowCount(), 3);
       EXPECT_EQ(CellsCut(f.Reestr), std::vector<std::string>{});
       // Never narrower than the opening made it; a hidden column stays hidden.
@@ -386,15 +388,19 @@ TEST_F(OpeningWindow, EventGridAcrossItsPageAfterAnEmptyRead) {
       auto lock = term_.Lock();
       s.events.clear();
     }
-    f.Find<TButton>("Reestr_Sb_Load")->Click();
-    Settle();
+    Exchange([&] {
+      f.Find<TButton>("Reestr_Sb_Load")->Click();
+      Settle();
+    });
     EXPECT_EQ(f.ReestrSb->Width(), 530);
     {
       auto lock = term_.Lock();
       s.events = {sim::MakeEventRecord(sim::Stamp{24, 3, 11, 12, 30, 1, 0}, 0x102, 15, 0)};
     }
-    f.Find<TButton>("Reestr_Sb_Load")->Click();
-    Settle();
+    Exchange([&] {
+      f.Find<TButton>("Reestr_Sb_Load")->Click();
+      Settle();
+    });
     ASSERT_EQ(f.ReestrSb->Cells(3, 1), "1,5 A.");
     EXPECT_EQ(f.ReestrSb->Width(), across);
     EXPECT_TRUE(vcl::ScrollToSee(f.ReestrSb));

@@ -44,6 +44,13 @@ class ConfigPage : public OpeningWindow {
     auto lock = term_.Lock();
     return slave_->regs[r];
   }
+  // The save by its button, the writes and the reread after them.
+  void Save(TM5Page& p) {
+    Exchange([&] {
+      p.SaveConf->Click();
+      Settle();
+    });
+  }
   void Enter(TWinControl* c) {
     Exchange([&] {
       vcl::UserKey(c, VK_RETURN, '\r');
@@ -63,8 +70,7 @@ TEST_F(ConfigPage, M5SavesChangedFieldsInQueueOrderAndShowsTheReread) {
     vcl::UserChoose(p.InversInputB[12], 1);  // bit 12 of 84
     p.RelayTimeT[11]->SetText("50");    // KL12, register 123
     p.Adress_Rele_T->SetText("7");
-    p.SaveConf->Click();
-    Settle();
+    Save(p);
     EXPECT_EQ(passwordDialogs_, 1);
     EXPECT_EQ(window_test::Messages(), std::vector<String>{});
     EXPECT_EQ(WriteFrames(term_), (Pairs{{80, 600}, {104, 1234}, {83, 1}, {84, 0x1000}, {123, 50}, {16, 7}}));
@@ -112,8 +118,7 @@ TEST_F(ConfigPage, M5KeepsBits13To15Of84AndNeverWritesTheTelecontrolWord) {
     EXPECT_EQ(p.InversInputB[0]->ItemIndex(), 1);
     vcl::UserChoose(p.InversInputB[0], 0);
     vcl::UserChoose(p.InversInputB[1], 1);
-    p.SaveConf->Click();
-    Settle();
+    Save(p);
     EXPECT_EQ(WriteFrames(term_), (Pairs{{84, 0xE002}}));
     EXPECT_EQ(TermReg(130), 1);
   });
@@ -256,10 +261,7 @@ TEST_F(ConfigPage, AFailedPasswordChangeLeavesNothingForTheNextReadOrSave) {
 
     ASSERT_NO_FATAL_FAILURE(failAChange());
     p.Sim_Time_T->SetText("20");
-    Exchange([&] {
-      p.SaveConf->Click();
-      Settle();
-    });
+    Save(p);
     EXPECT_EQ(window_test::Messages(), std::vector<String>{});
     EXPECT_EQ(WriteFrames(term_), (Pairs{{85, 20}}));
     EXPECT_EQ(TermReg(85), 20);

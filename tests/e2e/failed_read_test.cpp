@@ -180,11 +180,14 @@ TEST_F(FailedRead, PutsBackEveryBlockItFilled) {
       OpenAddress(3);
       ASSERT_EQ(f.DeviceType, DevM5);
       std::vector<std::string> before;
+      int work7 = 0, work8 = 0;
       Exchange([&] {
         before = Group1Shows();
-        EXPECT_EQ(WorkShown(7), 1);
-        EXPECT_EQ(WorkShown(8), 1);
+        work7 = WorkShown(7);
+        work8 = WorkShown(8);
       });
+      EXPECT_EQ(work7, 1);
+      EXPECT_EQ(work8, 1);
       const std::vector<uint16_t> image = Images(f);
       ASSERT_TRUE(MenusEnabled(true));
       {
@@ -205,9 +208,15 @@ TEST_F(FailedRead, PutsBackEveryBlockItFilled) {
       });
       EXPECT_TRUE(Images(f) == image) << "the image changed";
       EXPECT_TRUE(MenusEnabled(true));
-      EXPECT_EQ(Group1Shows(), before);
-      EXPECT_EQ(WorkShown(7), 1);
-      EXPECT_EQ(WorkShown(8), 1);
+      std::vector<std::string> after;
+      Exchange([&] {
+        after = Group1Shows();
+        work7 = WorkShown(7);
+        work8 = WorkShown(8);
+      });
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(work7, 1);
+      EXPECT_EQ(work8, 1);
       EXPECT_FALSE(Messages().empty());
       for (const String& m : Messages()) EXPECT_EQ(m, "Терминал не отвечает");
       {
@@ -250,7 +259,8 @@ TEST_F(FailedRead, AnOpeningWhoseFullReadFailsKeepsOnlyTheOpeningRead) {
         ASSERT_EQ(image[FullImageRegs + r], expected) << r;
       }
       EXPECT_TRUE(MenusEnabled(false));
-      const std::vector<std::string> shown = Group1Shows();
+      std::vector<std::string> shown;
+      Exchange([&] { shown = Group1Shows(); });
       if (copy)
         EXPECT_EQ(shown, nothingRead);
       else
@@ -308,7 +318,9 @@ TEST_F(FailedRead, AFailedOpeningSaysSoAtOnceAndTheNextOneStartsClean) {
       whole.insert(whole.begin(), {0, 21});  // the opening read
       EXPECT_EQ(Reads(), whole);
       EXPECT_TRUE(MenusEnabled(true));
-      EXPECT_EQ(Group1Shows(), good);
+      std::vector<std::string> shown;
+      Exchange([&] { shown = Group1Shows(); });
+      EXPECT_EQ(shown, good);
       EXPECT_EQ(Messages(), std::vector<String>{});
       ASSERT_TRUE(f.PageControl1->SelectPageByUser(0));
       Settle();
@@ -349,8 +361,10 @@ TEST_F(FailedRead, RefreshAfterAFailedOpeningRunsItsRead) {
     vcl::ResetTestHooks();
     vcl::SetModalResponder(window_test::AnswerOk);
     term_.ClearLog();
-    f.SpeedButton11->Click();
-    Settle();
+    Exchange([&] {
+      f.SpeedButton11->Click();
+      Settle();
+    });
     EXPECT_EQ(Reads(), FullM5Read());
     EXPECT_EQ(Messages(), std::vector<String>{});
     EXPECT_TRUE(MenusEnabled(true));

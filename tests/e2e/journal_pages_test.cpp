@@ -52,8 +52,10 @@ class JournalWindow : public OpeningWindow {
     s.oltc = std::move(records);
   }
   void Click(const char* button) {
-    form_->Find<TButton>(button)->Click();
-    Settle();
+    Exchange([&] {
+      form_->Find<TButton>(button)->Click();
+      Settle();
+    });
   }
   // Record pairs (a, b) of the requests of one function, in order.
   std::vector<std::pair<int, int>> Pairs(uint8_t function) {

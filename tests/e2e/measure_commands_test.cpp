@@ -77,8 +77,10 @@ TEST_F(MeasureCommands, RelayAfterPasswordWritesItsCoil) {
   HeldCase([&] {
     TMeasurePage& page = Open("VT23-M5", {{130, 1}});
     form_->AutoUpdate = 1;
-    page.M5K[3]->Click();
-    Settle();
+    Exchange([&] {
+      page.M5K[3]->Click();
+      Settle();
+    });
     EXPECT_EQ(passwordDialogs_, 1);
     EXPECT_EQ(Requests(term_, 0x21).size(), 1u);  // the password read
     // The password read comes before the coil.
@@ -191,8 +193,10 @@ TEST_F(MeasureCommands, TelecontrolToggleWritesItsRegister) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.before));
       TMeasurePage& page = Open(c.model, {{c.reg, c.before}, {18, 0}});
-      page.Allow->Click();
-      Settle();
+      Exchange([&] {
+        page.Allow->Click();
+        Settle();
+      });
       const auto writes = Requests(term_, 0x06);
       ASSERT_EQ(writes.size(), 1u);
       EXPECT_EQ(Word(writes[0], 2), c.reg);
@@ -200,8 +204,10 @@ TEST_F(MeasureCommands, TelecontrolToggleWritesItsRegister) {
     }
     // Over RS-485 only the refresh.
     TMeasurePage& page = Open("VT23-M5", {{18, 1}});
-    page.Allow->Click();
-    Settle();
+    Exchange([&] {
+      page.Allow->Click();
+      Settle();
+    });
     EXPECT_EQ(passwordDialogs_, 0);
     EXPECT_TRUE(Requests(term_, 0x06).empty());
   });
@@ -332,8 +338,10 @@ TEST_F(MeasureCommands, RelayTerminalGroupCommand) {
       if (page.SettingGroup->Items()->Count() <= c.entry)
         for (int i = page.SettingGroup->Items()->Count(); i <= c.entry; ++i)
           page.SettingGroup->Items()->Add("entry");
-      vcl::UserChoose(page.SettingGroup, c.entry);
-      Settle();
+      Exchange([&] {
+        vcl::UserChoose(page.SettingGroup, c.entry);
+        Settle();
+      });
       EXPECT_EQ(passwordDialogs_, 0);
       const auto writes = Requests(term_, 0x06);
       ASSERT_EQ(writes.size(), 1u);
@@ -347,8 +355,10 @@ TEST_F(MeasureCommands, GroupChoiceAfterPassword) {
   HeldCase([&] {
     TMeasurePage& page = Open("VT23-MN5", {{83, 1}});
     ASSERT_GE(page.SettingGroup->Items()->Count(), 3);
-    vcl::UserChoose(page.SettingGroup, 2);  // "DI3"
-    Settle();
+    Exchange([&] {
+      vcl::UserChoose(page.SettingGroup, 2);  // "DI3"
+      Settle();
+    });
     EXPECT_EQ(passwordDialogs_, 1);
     const auto writes = Requests(term_, 0x06);
     ASSERT_EQ(writes.size(), 1u);

@@ -21,8 +21,10 @@ TEST_F(FailedRefresh, MemoryStaysFlatOverAThousandFailedRefreshes) {
     OpenAddress(3);
     TForm1& f = *form_;
     f.Show();  // drawn as the user sees it
-    f.PageControl1->SelectPageByUser(1);
-    Settle();
+    Exchange([&] {
+      f.PageControl1->SelectPageByUser(1);
+      Settle();
+    });
     term_.InjectFault({.kind = sim::Fault::Silence, .count = 1 << 30});
     const auto settle = [&] { return WaitUntilIdle(60000, 10); };
     // "Обновить", then "Автообновление": the full read fails and the page is

@@ -474,14 +474,18 @@ TEST_F(Mn5Config, RefusedPasswordOrClosedGateWritesNothing) {
 TEST_F(Mn5Config, EnterInAnEditSavesAndTheReadRefillsThePage) {
   HeldCase([&] {
     TMN5Page& p = Open(3, "VT23-M57");
-    form_->PageControl1->SetActivePage(form_->TabSheet17);
-    form_->PageControl1Change(form_->PageControl1);
-    Settle();
+    Exchange([&] {
+      form_->PageControl1->SetActivePage(form_->TabSheet17);
+      form_->PageControl1Change(form_->PageControl1);
+      Settle();
+    });
     p.MN5_ConfBox->SetItemIndex(0);
     TEdit* ratio = C<TEdit>("MN5_KoefTT_T");
     ratio->SetText("150");
-    vcl::UserKey(ratio, VK_RETURN, '\r');
-    Settle();
+    Exchange([&] {
+      vcl::UserKey(ratio, VK_RETURN, '\r');
+      Settle();
+    });
     EXPECT_EQ(WriteFrames(term_), (std::vector<std::pair<int, int>>{{80, 150}}));
     EXPECT_EQ(ratio->Text(), "150");
     EXPECT_EQ(Messages(), std::vector<String>{});

@@ -450,8 +450,12 @@ TEST_F(Mn5Editor, DiagramIsDrawnWithItsPageInFront) {
     EXPECT_EQ(C("MN5_UGL_max_T")->Caption(), "30");
     EXPECT_EQ(canvas->Pixels(3, 250), mark);
 
-    ASSERT_TRUE(form_->PageControl1->SelectPageByUser(form_->TabSheet18->PageIndex()));
-    Settle();
+    bool shown = false;
+    Exchange([&] {
+      shown = form_->PageControl1->SelectPageByUser(form_->TabSheet18->PageIndex());
+      Settle();
+    });
+    ASSERT_TRUE(shown);
     vcl::ProcessEventsFor(50);
     EXPECT_EQ(canvas->Pixels(3, 250), clBlack);
     bool magenta = false;

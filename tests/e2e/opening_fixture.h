@@ -202,6 +202,8 @@ class OpeningWindow : public window_test::MainWindowTest {
                     [](const vcl::ModalRecord& m) { return m.TimedOut; });
     if (!noAnswer && !timedOut) return std::nullopt;
     held::Received(term_, requestsFrom + bounds.requests, logFrom);
+    // What it read, it has answered: a reply begun late shows in the log.
+    term_.WaitForRequestsDone(term_.RequestCount(), std::chrono::seconds(5));
     std::vector<sim::Frame> log = term_.Log();
     log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(std::min(logFrom, log.size())));
     held::Try why = sim::HeldUp(log, bounds);

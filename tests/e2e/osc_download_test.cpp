@@ -75,12 +75,16 @@ class OscDownload : public OscPage {
   }
   // Lists the oscillograms, selects row n and double-clicks it.
   void Download(int n, const fs::path& file) {
-    Page().OscButton->Click();
-    Settle();
+    Exchange([&] {
+      Page().OscButton->Click();
+      Settle();
+    });
     ChooseFile(file);
-    form_->Oscillog->SelectCellByUser(0, n);
-    form_->Oscillog->DblClick();
-    WaitUntilIdle(60000, 50);
+    Exchange([&] {
+      form_->Oscillog->SelectCellByUser(0, n);
+      form_->Oscillog->DblClick();
+      WaitUntilIdle(60000, 50);
+    });
   }
   // A download with the terminal's faults set by `plant`, judged by `check`
   // on the message boxes it showed: a try whose checks failed while a loaded

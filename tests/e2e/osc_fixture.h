@@ -108,8 +108,10 @@ class OscPage : public OpeningWindow {
     return s.regs[r];
   }
   void Save() {
-    Page().SaveOsc->Click();
-    Settle();
+    Exchange([&] {
+      Page().SaveOsc->Click();
+      Settle();
+    });
   }
 };
 

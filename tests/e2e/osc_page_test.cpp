@@ -259,8 +259,10 @@ sim::Oscillogram Osc(sim::OscLayout l, sim::Stamp t, uint16_t periods, uint16_t 
 class OscList : public OscPage {
  protected:
   void Load() {
-    Page().OscButton->Click();
-    Settle();
+    Exchange([&] {
+      Page().OscButton->Click();
+      Settle();
+    });
   }
   std::vector<String> Rows() {
     std::vector<String> rows;

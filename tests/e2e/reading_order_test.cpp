@@ -92,8 +92,12 @@ TEST_F(ReadingOrder, TheTabChainFollowsTheReadingRulesOnEveryPage) {
       for (const char* name : {"TabSheet6", "TabSheet11", "TabSheet14"}) {
         const int i = SheetIndex(f, name);
         if (i < 0 || !f.Sheet(i)->TabVisible()) continue;
-        ASSERT_TRUE(f.PageControl1->SelectPageByUser(i));
-        Settle();
+        bool shown = false;
+        Exchange([&] {
+          shown = f.PageControl1->SelectPageByUser(i);
+          Settle();
+        });
+        ASSERT_TRUE(shown);
         CheckRules(model, std::string(model) + " " + name, f.Sheet(i));
       }
     }

@@ -564,12 +564,14 @@ TEST_F(SettingsFile, EmulatedFileAsksInEveryOtherVariant) {
         const UstImage devBefore = DevImage();
         Choose({f.name});
         // The window keeps the menu item off for the VT21 and VT22 relays.
-        if (form_->N5->Enabled())
-          form_->N5->Click();
-        else
-          page_->N5Click(nullptr);
-        // In emulation the command has ended when the click returns.
-        if (simulated) Settle();
+        Exchange([&] {
+          if (form_->N5->Enabled())
+            form_->N5->Click();
+          else
+            page_->N5Click(nullptr);
+          // In emulation the command has ended when the click returns.
+          if (simulated) Settle();
+        });
         const auto boxes = vcl::MessageBoxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].Text, "Файл уставок сохранён с терминала " + f.model + ", открыт терминал " + open +

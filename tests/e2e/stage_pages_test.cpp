@@ -108,8 +108,10 @@ TEST_F(StagePagesE2E, OneSavePerStageKindInBothGroups) {
       SCOPED_TRACE(c.what);
       StagePanel& p = Select(c.group, c.stage);
       c.edit(p);
-      p.save->Click();
-      Settle();
+      Exchange([&] {
+        p.save->Click();
+        Settle();
+      });
       EXPECT_EQ(window_test::Messages(), std::vector<String>{});
       EXPECT_EQ(passwordDialogs_, 1);
       EXPECT_EQ(WriteFrames(term_), c.frames);
@@ -126,8 +128,10 @@ TEST_F(StagePagesE2E, J3Item4WritesOnly320To322) {
     vcl::UserChoose(p.Choice(RowWorck), 0);
     p.Edit(RowI)->SetText("60");
     p.Edit(RowT)->SetText("2,5");
-    vcl::UserKey(p.inputs[RowT], VK_RETURN, '\r');
-    Settle();
+    Exchange([&] {
+      vcl::UserKey(p.inputs[RowT], VK_RETURN, '\r');
+      Settle();
+    });
     EXPECT_EQ(passwordDialogs_, 1);
     EXPECT_EQ(WriteFrames(term_), (Pairs{{320, 0}, {321, 600}, {322, 25}}));
     EXPECT_EQ(p.Edit(RowI)->Text(), "60");

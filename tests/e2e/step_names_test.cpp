@@ -58,8 +58,10 @@ TEST_F(StepNames, EveryNameOfTheRealTerminalsStepsIsAControl) {
       OpenAddress(address++);
       Collect(model);
       // The refresh of a full read that the user asks for again.
-      form_->SpeedButton11->Click();
-      Settle();
+      Exchange([&] {
+        form_->SpeedButton11->Click();
+        Settle();
+      });
       Collect(std::string(model) + " refresh");
     }
     EXPECT_EQ(Report(), "");

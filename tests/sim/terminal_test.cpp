@@ -45,24 +45,21 @@ class Line {
     h_ = platform::InvalidSerialHandle;
   }
 
-  void Write(const Bytes& b) {
+  // Drops what is left to read, not what was written: a terminal held up
+  // still reads the last request, late, as its log then shows. request:
+  // whether the terminal reads the bytes as a request of their own (a Modbus
+  // frame to a modem in command mode is not: the modem keeps it in front of
+  // its next line).
+  void Write(const Bytes& b, bool request = true) {
     size_t written = 0;
-    platform::SerialPurge(h_, true, true);
+    platform::SerialPurge(h_, true, false);
     sent_ = Clock::now();
     ASSERT_TRUE(platform::SerialWrite(h_, b.data(), b.size(), written));
     ASSERT_EQ(written, b.size());
     const std::string text(b.begin(), b.end());
-    if (sim::CrcOk(b) || text.ends_with('\r') || text == "+++") NoteRequest();
+    if (request && (sim::CrcOk(b) || text.ends_with('\r') || text == "+++")) NoteRequest();
   }
   void Write(const std::string& s) { Write(Bytes(s.begin(), s.end())); }
-  // As the modem dialogue sends its carriage return: drop the input, keep
-  // what was written (a purge of the output would drop it on a pty).
-  void WriteAfter(const std::string& s) {
-    size_t written = 0;
-    platform::SerialPurge(h_, true, false);
-    ASSERT_TRUE(platform::SerialWrite(h_, reinterpret_cast<const uint8_t*>(s.data()), s.size(), written));
-    NoteRequest();
-  }
   std::string ReadText() {
     std::string all;
     for (const Chunk& c : ReadChunks()) all.append(c.bytes.begin(), c.bytes.end());
@@ -84,8 +81,8 @@ class Line {
       chunks.push_back({Bytes(buf, buf + got), Clock::now()});
     }
   }
-  Bytes Exchange(const Bytes& request) {
-    Write(request);
+  Bytes Exchange(const Bytes& request, bool aRequest = true) {
+    Write(request, aRequest);
     Bytes all;
     for (const Chunk& c : ReadChunks()) all.insert(all.end(), c.bytes.begin(), c.bytes.end());
     return all;
@@ -129,6 +126,22 @@ void AwaitRequests(const sim::Terminal& term, const sim::HeldBounds& b) {
   }
 }
 
+// Until the terminal has answered the last request it read (a modem line is
+// answered by the thread that read it, and RequestsDone counts no modem line)
+// and every write it began has gone out, at most 2 s: the log then shows
+// when each began and ended. One it never answers is judged as it stands.
+void AwaitAnswer(const sim::Terminal& term) {
+  const auto until = Clock::now() + 2s;
+  while (Clock::now() < until) {
+    const std::vector<sim::Frame> log = term.Log();
+    const auto last = std::find_if(log.rbegin(), log.rend(), [](const sim::Frame& f) { return !f.garbage; });
+    const bool answered = last == log.rend() || !last->fromMaster;
+    if (answered && std::all_of(log.begin(), log.end(), [](const sim::Frame& f) { return f.fromMaster || f.written; }))
+      return;
+    std::this_thread::sleep_for(5ms);
+  }
+}
+
 // Runs `body` on a fresh terminal until a try is judged: one whose checks
 // failed while the terminal was held up past its lines' windows (a request
 // read late, a write begun late; `allow` sets what the case's own faults may
@@ -143,14 +156,15 @@ void Judged(const std::function<void(sim::Terminal&)>& body,
                        sim::Terminal term;
                        const held::Try why = held::Judge([&] { body(term); },
                                                          [&]() -> held::Try {
-                                                           // What it read, it has answered: the log
-                                                           // shows every write, however late.
-                                                           term.WaitForRequestsDone(term.RequestCount(), 5s);
                                                            sim::HeldBounds b;
                                                            b.written = written;
                                                            b.requests = written.size();
                                                            if (allow) allow(b);
                                                            AwaitRequests(term, b);
+                                                           // What it read, it has answered: the log
+                                                           // shows every write, however late.
+                                                           term.WaitForRequestsDone(term.RequestCount(), 5s);
+                                                           AwaitAnswer(term);
                                                            return sim::HeldUp(term.Log(), b);
                                                          });
                        requestsWritten = nullptr;
@@ -659,15 +673,15 @@ TEST(SimTerminal, ModemDialogue) {
   Judged([&](sim::Terminal& term) {
     term.AddSlave(1);
     term.SetModem(sim::ModemConfig{});
-    Line line(term.DevicePath(), 150);
+    Line line(term.DevicePath());
     const Bytes read = sim::WithCrc({1, 0x03, 0, 0, 0, 1});
     // The program writes the command, then the carriage return on its own;
     // the echo comes whole with the result.
     line.Write(std::string("ATE0"));
-    line.WriteAfter("\r");
+    line.Write(std::string("\r"));
     EXPECT_EQ(line.ReadText(), "ATE0\r\r\nOK\r\n");
     EXPECT_EQ(line.ExchangeText("AT+IPR=9600\r"), "\r\nOK\r\n");
-    EXPECT_TRUE(line.Exchange(read).empty());  // no call: Modbus goes nowhere
+    EXPECT_TRUE(line.Exchange(read, false).empty());  // no call: Modbus goes nowhere
     EXPECT_EQ(line.ExchangeText("ATD123\r"), "\r\nCONNECT 9600/RLP\r\n");
     EXPECT_TRUE(term.ModemCallUp());
     EXPECT_EQ(line.Exchange(read), sim::WithCrc({1, 0x03, 2, 0, 0}));
