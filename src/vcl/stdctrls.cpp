@@ -941,6 +941,10 @@ void TListBox::DrawItemInternal(int index, const TRect& r, TOwnerDrawState state
   }
 }
 
+TColor RowTextColor(TCanvas* canvas, TOwnerDrawState state, TColor color) {
+  return state.Contains(odSelected) ? ReadableOn(color, canvas->Brush()->Color()) : color;
+}
+
 void TListBox::ApplyColor() {
   if (Widget()) SetRole(Widget(), QPalette::Base, Color());
 }

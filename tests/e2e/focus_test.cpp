@@ -367,6 +367,61 @@ QMenuBar* BarOf(TForm& f) { return f.Widget()->findChild<QMenuBar*>(QString(), Q
 int LetterKey(const QString& text) { return QKeySequence::mnemonic(text)[0].key(); }
 
 // A key as the window system delivers it: through the shortcuts first.
+// The "Функции" lists mark a function that is on in red. The focused
+// current row is drawn on the highlight: its text reads there (4.5:1) and is
+// still red in hue; a marked row that is not current stays plain red.
+TEST_F(Focus, TheMarkedFunctionRowReadsWhenItIsTheFocusedRow) {
+  TForm1& f = *form_;
+  f.Show();
+  struct Case {
+    const char* node;
+    const char* sheet;
+    const char* list;
+    int reg;  // set to 1: the row is marked
+    int row;
+  };
+  constexpr Case kCases[] = {
+      {"MN5", "TabSheet18", "MN5ListBox", 256, 0},
+      {"FR5", "TabSheet18", "MN5ListBox", 384, 0},
+      {"M57", "TabSheet18", "MN5ListBox", 256, 0},
+      {"M5 2 трансформатора", "TabSheet4", "ListBox1", 256, 0},
+      {"M7", "TabSheet21", "M57ListBox", 256, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.node);
+    ASSERT_NO_FATAL_FAILURE(ShowEmulatedSheet(c.node, c.sheet));
+    auto* list = f.Find<TListBox>(c.list);
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->Count(), c.row + 1);
+    f.Device->RegImage[c.reg] = 1;
+    auto* view = qobject_cast<QAbstractItemView*>(list->Widget());
+    ASSERT_NE(view, nullptr);
+    // The row's text, inside the focus frame drawn on its edge.
+    const auto rowText = [&](int row, QRgb& fill) {
+      const QImage shown = Picture(list);
+      const QModelIndex index = view->model()->index(row, 0);
+      const QRect r = view->visualRect(index).translated(view->viewport()->pos()).adjusted(1, 1, -1, -1);
+      fill = pixels::MostCommon(shown, r);
+      return pixels::MostDistinct(shown, r, fill);
+    };
+    const auto red = [](QRgb c) { return qRed(c) > 2 * std::max(qGreen(c), qBlue(c)); };
+
+    list->SetItemIndex(c.row);
+    ASSERT_TRUE(vcl::UserTabFocus(list));
+    QRgb fill = 0;
+    QRgb text = rowText(c.row, fill);
+    EXPECT_GE(pixels::Contrast(text, fill), 4.5)
+        << "text " << std::hex << text << " on " << fill << ": " << pixels::Contrast(text, fill) << ":1";
+    EXPECT_TRUE(red(text)) << std::hex << text;
+
+    list->SetItemIndex(c.row + 1);
+    Settle();
+    text = rowText(c.row, fill);
+    EXPECT_EQ(text & 0xFFFFFFu, 0xFF0000u) << "a marked row out of the focus, on " << std::hex << fill;
+    f.Device->RegImage[c.reg] = 0;
+  }
+}
+
 void Press(QWidget* to, int key, Qt::KeyboardModifiers m = {}) {
   QTest::keyPress(to, Qt::Key(key), m);
   QTest::keyRelease(to, Qt::Key(key), m);
