@@ -6,6 +6,7 @@
 // F10, and every menu and item by its letter. And the whole window from its
 // opening to a saved setting and an exported journal, by keys alone.
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -301,6 +302,47 @@ TEST_F(Focus, TheTreeTheOscillogramListAndTheConnectionLogShowTheFocus) {
     ASSERT_TRUE(vcl::UserTabFocus(list));
     EXPECT_GE(SeenDifference(before, Picture(list)), 40) << "the focus does not show";
   }
+}
+
+// The connection log shows the focus as the tree beside it does while it
+// holds nothing: a frame around what it shows that stands out (3:1) from
+// what it covers, in the same colour.
+TEST_F(Focus, TheConnectionLogShowsItsFocusAsTheEmptyTreeDoes) {
+  TForm1& f = *form_;
+  f.Show();
+  ASSERT_EQ(f.TreeView1->Items()->Count(), 0);
+  f.Memo2->Lines()->Add("Поиск устройств");
+  ASSERT_TRUE(f.PageControl1->SelectPageByUser(0));
+  Settle();
+  TWinControl* const controls[] = {f.TreeView1, f.Memo2};
+  std::map<QRgb, int> colours[2];
+  for (int i = 0; i < 2; ++i) {
+    TWinControl* c = controls[i];
+    SCOPED_TRACE(c->Name());
+    ASSERT_TRUE(c->Showing());
+    ASSERT_TRUE(vcl::UserTabFocus(f.PageControl1));
+    const QImage before = Picture(c);
+    ASSERT_TRUE(vcl::UserTabFocus(c));
+    const QImage focused = Picture(c);
+    ASSERT_EQ(before.size(), focused.size());
+    int strong = 0;
+    for (int y = 0; y < before.height(); ++y)
+      for (int x = 0; x < before.width(); ++x)
+        if (pixels::Contrast(before.pixel(x, y), focused.pixel(x, y)) >= 3) {
+          ++strong;
+          ++colours[i][focused.pixel(x, y)];
+        }
+    auto* area = qobject_cast<QAbstractScrollArea*>(c->Widget());
+    ASSERT_NE(area, nullptr);
+    const QSize shows = area->viewport()->size();
+    EXPECT_GE(strong, (shows.width() + shows.height()) / 2) << "no frame that stands out";
+  }
+  ASSERT_FALSE(colours[0].empty());
+  ASSERT_FALSE(colours[1].empty());
+  const auto most = [](const std::map<QRgb, int>& m) {
+    return std::max_element(m.begin(), m.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  };
+  EXPECT_EQ(most(colours[1]), most(colours[0])) << "not the lists' focus frame";
 }
 
 // The chosen row or cell of the window's lists and grids looks focused only
