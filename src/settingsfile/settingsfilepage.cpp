@@ -119,10 +119,8 @@ void TSettingsFilePage::N6Click(TObject*) {
   if (!ChooseSavePath(path)) return;
   // The whole file is replaced, so no section of an older file survives.
   String reason;
-  if (!platform::ReplaceFileContent(path, ustfile::UstFileText(SavedImage(Host)), &reason)) {
+  if (!platform::ReplaceFileContent(path, ustfile::UstFileText(SavedImage(Host)), &reason))
     ShowSaveFailure(SaveFailureText("файл " + path, reason));
-    ShowFileError();
-  }
 }
 
 void TSettingsFilePage::N5Click(TObject*) {

@@ -676,8 +676,10 @@ class CompactStyle : public QProxyStyle {
   using QProxyStyle::QProxyStyle;
   void drawPrimitive(PrimitiveElement pe, const QStyleOption* o, QPainter* p, const QWidget* w) const override {
     // Fusion's focus frame is a faint tint, lost on a chosen cell: an item
-    // view gets a dotted frame in the colour of its text there.
-    if (pe == PE_FrameFocusRect && qobject_cast<const QAbstractItemView*>(w)) {
+    // view, and a text view that shows its focus as one, gets a dotted frame
+    // in the colour of its text there.
+    if (pe == PE_FrameFocusRect &&
+        (qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QPlainTextEdit*>(w))) {
       p->save();
       p->setPen(QPen(o->palette.color(o->state & State_Selected ? QPalette::HighlightedText : QPalette::Text), 1,
                      Qt::DotLine));
@@ -689,12 +691,6 @@ class CompactStyle : public QProxyStyle {
     QProxyStyle::drawPrimitive(pe, o, p, w);
   }
   void drawControl(ControlElement ce, const QStyleOption* o, QPainter* p, const QWidget* w) const override {
-    // A text box with the keyboard is framed as a focused one-line edit:
-    // Fusion frames it alike with and without the focus.
-    if (ce == CE_ShapedFrame && (o->state & State_HasFocus) && qobject_cast<const QPlainTextEdit*>(w)) {
-      QProxyStyle::drawPrimitive(PE_FrameLineEdit, o, p, w);
-      return;
-    }
     // The menu the bar's keyboard mode is on (after a lone Alt, F10 or
     // Escape from an open menu) is drawn as an open one: Fusion draws it as
     // any other, and the arrows would move where nothing shows.

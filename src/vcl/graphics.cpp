@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -19,6 +21,43 @@ using vcl::ModelMutex;
 
 void TGraphicsObject::Changed() {
   if (OnChangedInternal) OnChangedInternal();
+}
+
+// ---- Colours ---------------------------------------------------------------
+
+namespace {
+
+double RelativeLuminance(TColor c) {
+  const auto linear = [](uint8_t v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  const TColor rgb = ColorToRGB(c);
+  return 0.2126 * linear(GetRValue(rgb)) + 0.7152 * linear(GetGValue(rgb)) + 0.0722 * linear(GetBValue(rgb));
+}
+
+// Each channel moved `step`/255 of its way to `to` (0 or 255).
+TColor Toward(TColor rgb, int to, int step) {
+  const auto move = [&](uint8_t v) { return uint8_t(v + (to - v) * step / 255); };
+  return RGB(move(GetRValue(rgb)), move(GetGValue(rgb)), move(GetBValue(rgb)));
+}
+
+}  // namespace
+
+double ContrastRatio(TColor a, TColor b) {
+  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TColor ReadableOn(TColor text, TColor fill, double ratio) {
+  if (ContrastRatio(text, fill) >= ratio) return text;
+  const TColor rgb = ColorToRGB(text);
+  // Away from the fill's side first: darker on a light fill.
+  const bool darker = RelativeLuminance(fill) >= RelativeLuminance(rgb);
+  for (const int to : darker ? std::array{0, 255} : std::array{255, 0})
+    for (int step = 1; step <= 255; ++step)
+      if (const TColor c = Toward(rgb, to, step); ContrastRatio(c, fill) >= ratio) return c;
+  return ContrastRatio(clBlack, fill) >= ContrastRatio(clWhite, fill) ? clBlack : clWhite;
 }
 
 // ---- TFont -----------------------------------------------------------------

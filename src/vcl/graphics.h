@@ -12,6 +12,12 @@
 class QImage;
 class QFont;
 
+// The contrast of two colours as WCAG measures it, from 1 to 21.
+double ContrastRatio(TColor a, TColor b);
+// `text` as dark or as light as it must be, in its own hue, to read on `fill`
+// at `ratio`; unchanged where it already does, else black or white.
+TColor ReadableOn(TColor text, TColor fill, double ratio = 4.5);
+
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle>;
 

@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -38,6 +39,28 @@ class GridView : public vcl::FocusedItemView<QTableWidget> {
   bool OpenCurrentRow() override {
     if (!g_->ViewDead()) g_->DblClick();
     return true;
+  }
+  // A grid of blank cells is drawn as a view with nothing chosen, the focus
+  // shown around it; the choice itself stays (the view marks the chosen and
+  // the current cell before any delegate draws them). A cell the keys would
+  // type into still shows.
+  void paintEvent(QPaintEvent* e) override {
+    QItemSelectionModel* chosen = selectionModel();
+    if (!chosen || editTriggers() != QAbstractItemView::NoEditTriggers || !HoldsNothing()) {
+      FocusedItemView::paintEvent(e);
+      return;
+    }
+    const QItemSelection cells = chosen->selection();
+    const QModelIndex current = chosen->currentIndex();
+    {
+      const QSignalBlocker quiet(chosen);
+      chosen->clearCurrentIndex();
+      chosen->clearSelection();
+    }
+    FocusedItemView::paintEvent(e);
+    const QSignalBlocker quiet(chosen);
+    chosen->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    chosen->select(cells, QItemSelectionModel::Select);
   }
 
  private:
@@ -558,7 +581,10 @@ void TStringGrid::ApplyCell(int col, int row) {
     t->setItem(row, col, it);
   }
   const String text = Cells(col, row);
+  const bool wasBlank = it->text().isEmpty();
   it->setText(vcl::ToQ(text));
+  // A grid that comes to hold something, or nothing, draws its current cell anew.
+  if (wasBlank != text.empty()) t->viewport()->update();
   bool follow;
   {
     ModelLock l(ModelMutex());

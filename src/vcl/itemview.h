@@ -12,6 +12,7 @@
 // yet), the view shows the style's focus frame around what it shows. A view
 // that opens its current row on Return says so in OpenCurrentRow.
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -21,6 +22,18 @@
 #include <QStyleOptionFocusRect>
 
 namespace vcl {
+
+// The style's focus frame around all that a view shows, in the view's paint
+// event: how a view shows the focus where no item of its own shows it.
+inline void DrawViewFocusFrame(QAbstractScrollArea* view) {
+  QPainter p(view->viewport());
+  QStyleOptionFocusRect o;
+  o.initFrom(view);
+  o.rect = view->viewport()->rect();
+  o.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+  o.backgroundColor = view->palette().color(QPalette::Base);
+  view->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, view);
+}
 
 template <class View>
 class FocusedItemView : public View {
@@ -74,14 +87,7 @@ class FocusedItemView : public View {
   }
   void paintEvent(QPaintEvent* e) override {
     View::paintEvent(e);
-    if (!this->hasFocus() || this->currentIndex().isValid()) return;
-    QPainter p(this->viewport());
-    QStyleOptionFocusRect o;
-    o.initFrom(this);
-    o.rect = this->viewport()->rect();
-    o.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
-    o.backgroundColor = this->palette().color(QPalette::Base);
-    this->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
+    if (this->hasFocus() && !this->currentIndex().isValid()) DrawViewFocusFrame(this);
   }
 };
 

@@ -272,8 +272,33 @@ void TEdit::ApplyColor() {
 
 // ---- TMemo -----------------------------------------------------------------
 
+namespace {
+
+// A memo shows the keyboard focus as a list that holds nothing does: the
+// style's focus frame around all it shows.
+class MemoView : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPlainTextEdit::paintEvent(e);
+    if (hasFocus()) vcl::DrawViewFocusFrame(this);
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QPlainTextEdit::focusInEvent(e);
+    viewport()->update();
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QPlainTextEdit::focusOutEvent(e);
+    viewport()->update();
+  }
+};
+
+}  // namespace
+
 TMemo::TMemo(TComponent* owner) : TWinControl(owner), lines_(std::make_unique<TStrings>()) {
-  auto* w = new QPlainTextEdit(vcl::ViewBirthplace());
+  auto* w = new MemoView(vcl::ViewBirthplace());
   color_ = clWindow;
   width_ = 185;
   height_ = 89;
@@ -939,6 +964,10 @@ void TListBox::DrawItemInternal(int index, const TRect& r, TOwnerDrawState state
     canvas_->FillRect(r);
     if (index >= 0 && index < items_->Count()) canvas_->TextOut(r.Left + 2, r.Top, items_->Strings(index));
   }
+}
+
+TColor RowTextColor(TCanvas* canvas, TOwnerDrawState state, TColor color) {
+  return state.Contains(odSelected) ? ReadableOn(color, canvas->Brush()->Color()) : color;
 }
 
 void TListBox::ApplyColor() {

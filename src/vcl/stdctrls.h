@@ -203,6 +203,11 @@ enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
 using TDrawItemEvent =
     std::function<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
 
+// An owner-drawn row's text colour: `color`, or on a chosen row (drawn on the
+// highlight the canvas brush holds) that colour as dark or light as it must
+// be to read there.
+TColor RowTextColor(TCanvas* canvas, TOwnerDrawState state, TColor color);
+
 class TListBox : public TWinControl {
  public:
   explicit TListBox(TComponent* owner);

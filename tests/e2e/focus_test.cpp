@@ -6,6 +6,7 @@
 // F10, and every menu and item by its letter. And the whole window from its
 // opening to a saved setting and an exported journal, by keys alone.
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -303,6 +304,47 @@ TEST_F(Focus, TheTreeTheOscillogramListAndTheConnectionLogShowTheFocus) {
   }
 }
 
+// The connection log shows the focus as the tree beside it does while it
+// holds nothing: a frame around what it shows that stands out (3:1) from
+// what it covers, in the same colour.
+TEST_F(Focus, TheConnectionLogShowsItsFocusAsTheEmptyTreeDoes) {
+  TForm1& f = *form_;
+  f.Show();
+  ASSERT_EQ(f.TreeView1->Items()->Count(), 0);
+  f.Memo2->Lines()->Add("Поиск устройств");
+  ASSERT_TRUE(f.PageControl1->SelectPageByUser(0));
+  Settle();
+  TWinControl* const controls[] = {f.TreeView1, f.Memo2};
+  std::map<QRgb, int> colours[2];
+  for (int i = 0; i < 2; ++i) {
+    TWinControl* c = controls[i];
+    SCOPED_TRACE(c->Name());
+    ASSERT_TRUE(c->Showing());
+    ASSERT_TRUE(vcl::UserTabFocus(f.PageControl1));
+    const QImage before = Picture(c);
+    ASSERT_TRUE(vcl::UserTabFocus(c));
+    const QImage focused = Picture(c);
+    ASSERT_EQ(before.size(), focused.size());
+    int strong = 0;
+    for (int y = 0; y < before.height(); ++y)
+      for (int x = 0; x < before.width(); ++x)
+        if (pixels::Contrast(before.pixel(x, y), focused.pixel(x, y)) >= 3) {
+          ++strong;
+          ++colours[i][focused.pixel(x, y)];
+        }
+    auto* area = qobject_cast<QAbstractScrollArea*>(c->Widget());
+    ASSERT_NE(area, nullptr);
+    const QSize shows = area->viewport()->size();
+    EXPECT_GE(strong, (shows.width() + shows.height()) / 2) << "no frame that stands out";
+  }
+  ASSERT_FALSE(colours[0].empty());
+  ASSERT_FALSE(colours[1].empty());
+  const auto most = [](const std::map<QRgb, int>& m) {
+    return std::max_element(m.begin(), m.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  };
+  EXPECT_EQ(most(colours[1]), most(colours[0])) << "not the lists' focus frame";
+}
+
 // The chosen row or cell of the window's lists and grids looks focused only
 // while its list has the focus, and more than by a thin frame: the MN5
 // function list of a setting group, the MN5 configuration's sections, the
@@ -367,6 +409,61 @@ QMenuBar* BarOf(TForm& f) { return f.Widget()->findChild<QMenuBar*>(QString(), Q
 int LetterKey(const QString& text) { return QKeySequence::mnemonic(text)[0].key(); }
 
 // A key as the window system delivers it: through the shortcuts first.
+// The "Функции" lists mark a function that is on in red. The focused
+// current row is drawn on the highlight: its text reads there (4.5:1) and is
+// still red in hue; a marked row that is not current stays plain red.
+TEST_F(Focus, TheMarkedFunctionRowReadsWhenItIsTheFocusedRow) {
+  TForm1& f = *form_;
+  f.Show();
+  struct Case {
+    const char* node;
+    const char* sheet;
+    const char* list;
+    int reg;  // set to 1: the row is marked
+    int row;
+  };
+  constexpr Case kCases[] = {
+      {"MN5", "TabSheet18", "MN5ListBox", 256, 0},
+      {"FR5", "TabSheet18", "MN5ListBox", 384, 0},
+      {"M57", "TabSheet18", "MN5ListBox", 256, 0},
+      {"M5 2 трансформатора", "TabSheet4", "ListBox1", 256, 0},
+      {"M7", "TabSheet21", "M57ListBox", 256, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.node);
+    ASSERT_NO_FATAL_FAILURE(ShowEmulatedSheet(c.node, c.sheet));
+    auto* list = f.Find<TListBox>(c.list);
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->Count(), c.row + 1);
+    f.Device->RegImage[c.reg] = 1;
+    auto* view = qobject_cast<QAbstractItemView*>(list->Widget());
+    ASSERT_NE(view, nullptr);
+    // The row's text, inside the focus frame drawn on its edge.
+    const auto rowText = [&](int row, QRgb& fill) {
+      const QImage shown = Picture(list);
+      const QModelIndex index = view->model()->index(row, 0);
+      const QRect r = view->visualRect(index).translated(view->viewport()->pos()).adjusted(1, 1, -1, -1);
+      fill = pixels::MostCommon(shown, r);
+      return pixels::MostDistinct(shown, r, fill);
+    };
+    const auto red = [](QRgb c) { return qRed(c) > 2 * std::max(qGreen(c), qBlue(c)); };
+
+    list->SetItemIndex(c.row);
+    ASSERT_TRUE(vcl::UserTabFocus(list));
+    QRgb fill = 0;
+    QRgb text = rowText(c.row, fill);
+    EXPECT_GE(pixels::Contrast(text, fill), 4.5)
+        << "text " << std::hex << text << " on " << fill << ": " << pixels::Contrast(text, fill) << ":1";
+    EXPECT_TRUE(red(text)) << std::hex << text;
+
+    list->SetItemIndex(c.row + 1);
+    Settle();
+    text = rowText(c.row, fill);
+    EXPECT_EQ(text & 0xFFFFFFu, 0xFF0000u) << "a marked row out of the focus, on " << std::hex << fill;
+    f.Device->RegImage[c.reg] = 0;
+  }
+}
+
 void Press(QWidget* to, int key, Qt::KeyboardModifiers m = {}) {
   QTest::keyPress(to, Qt::Key(key), m);
   QTest::keyRelease(to, Qt::Key(key), m);

@@ -356,12 +356,10 @@ TEST_F(SettingsFile, SaveThatCannotBeWrittenKeepsTheOldFile) {
     Save("ro/a");
   }
   Save("folder");
-  // Why, before the platform's own message.
+  // One box for each failed save, and it says why.
   EXPECT_EQ(Messages(), (std::vector<String>{
                             "Не удалось сохранить файл ro/a.ust: " + platform::SystemErrorText(EACCES) + ".",
-                            "File Error",
                             "Не удалось сохранить файл folder.ust: " + platform::SystemErrorText(EISDIR) + ".",
-                            "File Error",
                         }));
   EXPECT_EQ(Shown("Form8"), 2u);
   EXPECT_EQ(ReadBytes("ro/a.ust"), "old");
@@ -371,7 +369,7 @@ TEST_F(SettingsFile, SaveThatCannotBeWrittenKeepsTheOldFile) {
 }
 
 // Whatever the disk does to a save, the old file stays and the user reads
-// why in Russian before "File Error".
+// why in Russian, in one message box.
 TEST_F(SettingsFile, SaveUnderEveryConditionOfTheDiskSaysWhy) {
   ASSERT_NO_FATAL_FAILURE(OpenEmulatedNode("M5 2 трансформатора"));
   test_support::RefusedFolderAccess::MakeTraversable(dir_.string());
@@ -392,8 +390,7 @@ TEST_F(SettingsFile, SaveUnderEveryConditionOfTheDiskSaysWhy) {
       EXPECT_TRUE(shown.empty());
       EXPECT_EQ(ReadBytes(under.Folder() / "a.ust"), ustfile::UstFileText(SavedInEmulation("VT23-M5     ")));
     } else {
-      EXPECT_EQ(shown, (std::vector<String>{"Не удалось сохранить файл " + folder + "/w/a.ust: " + why + ".",
-                                            "File Error"}));
+      EXPECT_EQ(shown, (std::vector<String>{"Не удалось сохранить файл " + folder + "/w/a.ust: " + why + "."}));
       EXPECT_TRUE(under.OldFilesIntact());
     }
     EXPECT_TRUE(under.Others({"a.ust"}).empty());

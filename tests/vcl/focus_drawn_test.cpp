@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QWindow>
 #include <QWidget>
 #include <cstdlib>
 #include <functional>
@@ -25,6 +27,14 @@ namespace {
 QImage Picture(QWidget* w) {
   QApplication::processEvents();
   return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// What the window shows of w: the parts it has painted, not a fresh picture.
+QImage Shown(QWidget* w) {
+  QApplication::processEvents();
+  const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+  return w->window()->windowHandle()->screen()->grabWindow(w->window()->winId(), at.x(), at.y(), w->width(),
+                                                          w->height()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 using pixels::SeenDifference;
@@ -184,6 +194,75 @@ INSTANTIATE_TEST_SUITE_P(
                                  vcl::SetSelected(t, t->Items()->GetFirstNode()->GetNextSibling());
                                }}),
     [](const testing::TestParamInfo<ChosenCase>& i) { return std::string(i.param.name); });
+
+// A grid with the focus draws its current cell in the highlight only where
+// it holds something to choose, or a cell the keys type into: a grid of
+// blank cells shows the focus around itself instead.
+struct GridHighlightCase {
+  const char* name;
+  std::function<TStringGrid*(TForm*)> make;
+  bool highlighted;
+  std::function<void(TStringGrid*)> thenFill = nullptr;  // once it has the focus
+};
+
+void PrintTo(const GridHighlightCase& c, std::ostream* os) { *os << c.name; }
+
+class GridHighlight : public testing::TestWithParam<GridHighlightCase> {};
+
+TEST_P(GridHighlight, OnlyACellThatHoldsSomethingIsHighlighted) {
+  TForm form(nullptr);
+  TEdit* edit = nullptr;
+  auto* grid = static_cast<TStringGrid*>(ShownBelowAnEdit(form, edit, GetParam().make));
+  ASSERT_TRUE(vcl::UserTabFocus(edit));
+  const QImage before = Picture(grid->Widget());
+  vcl::UserKeyToFocus(VK_TAB);
+  ASSERT_TRUE(vcl::RunUntil([&] { return vcl::HasViewFocus(grid); }, 10000)) << "Tab did not reach it";
+  auto* view = qobject_cast<QAbstractItemView*>(grid->Widget());
+  ASSERT_NE(view, nullptr);
+  Shown(view);
+  if (GetParam().thenFill) GetParam().thenFill(grid);
+  const QImage focused = Shown(view);
+  const QRgb highlight = view->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+  int lit = 0;
+  for (int y = 0; y < focused.height(); ++y)
+    for (int x = 0; x < focused.width(); ++x) lit += (focused.pixel(x, y) | 0xFF000000u) == (highlight | 0xFF000000u);
+  if (GetParam().highlighted) {
+    const QRect cell = view->visualRect(view->currentIndex());
+    EXPECT_GE(lit, cell.width() * cell.height() / 2) << "the current cell is not highlighted";
+  } else {
+    EXPECT_EQ(lit, 0) << "a blank cell is highlighted";
+    EXPECT_GE(SeenDifference(before, focused), kShown) << "the focus does not show";
+  }
+}
+
+TStringGrid* BlankGrid(TForm* f, int fixedRows, int fixedCols) {
+  auto* g = new TStringGrid(f);
+  g->SetColCount(4);
+  g->SetRowCount(3);
+  g->SetFixedRows(fixedRows);
+  g->SetFixedCols(fixedCols);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < fixedRows; ++r) g->SetCells(c, r, "Колонка " + std::to_string(c));
+  return g;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, GridHighlight,
+    testing::Values(GridHighlightCase{"JournalGrid", [](TForm* f) { return JournalGrid(f, 4); }, true},
+                    GridHighlightCase{"NoDataRows", [](TForm* f) { return BlankGrid(f, 1, 1); }, false},
+                    GridHighlightCase{"NoCells", [](TForm* f) { return BlankGrid(f, 0, 0); }, false},
+                    GridHighlightCase{"FilledWithTheFocus", [](TForm* f) { return BlankGrid(f, 1, 1); }, true,
+                                      [](TStringGrid* g) { g->SetCells(3, 2, "Запись"); }},
+                    GridHighlightCase{"BlankForEditing",
+                                      [](TForm* f) {
+                                        TStringGrid* g = BlankGrid(f, 1, 1);
+                                        TGridOptions o = g->Options();
+                                        o << goEditing;
+                                        g->SetOptions(o);
+                                        return g;
+                                      },
+                                      true}),
+    [](const testing::TestParamInfo<GridHighlightCase>& i) { return std::string(i.param.name); });
 
 // A key as the window system sends it, to whoever has the keyboard.
 void Press(int key, Qt::KeyboardModifiers m = {}) {

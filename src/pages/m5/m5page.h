@@ -158,7 +158,7 @@ class TM5Page : public TMainPage {
   bool SaveJ3Branch(WriteBatch& batch, bool link);
   void ShowStage(StagePanel& p, int stage);
   void LoadStage(StagePanel& p, int kind, int stage);
-  void DrawStageItem(StagePanel& p, int index, const TRect& rect);
+  void DrawStageItem(StagePanel& p, int index, const TRect& rect, TOwnerDrawState state);
   void StepJ3OrDiap(int field, bool down);
   void WireStagePanel(StagePanel& p);
   bool QueueStage(StagePanel& p, int queueKind, WriteBatch& batch);

@@ -462,7 +462,7 @@ void TM5Page::ShowJ3Group(int index, int group) {
 
 // ---------------------------------------------------------------- list colours
 
-void TM5Page::DrawStageItem(StagePanel& p, int index, const TRect& rect) {
+void TM5Page::DrawStageItem(StagePanel& p, int index, const TRect& rect, TOwnerDrawState state) {
   TCanvas* canvas = p.list->Canvas();
   const RegWord* image = Host.Terminal() ? Host.Terminal()->RegImage : nullptr;
   const int offset = p.group ? kGroup2 : 0;
@@ -470,7 +470,7 @@ void TM5Page::DrawStageItem(StagePanel& p, int index, const TRect& rect) {
   const int shift = p.group && (index == 11 || index == 12) ? 16 : 0;
   const int reg = 256 + 16 * index + offset + shift;
   if (image && index >= 0 && reg < static_cast<int>(FullImageRegs) && image[reg] == 1) {
-    canvas->Font()->SetColor(clRed);
+    canvas->Font()->SetColor(RowTextColor(canvas, state, clRed));
     canvas->FillRect(rect);
   }
   const String text = index >= 0 && index < p.list->Items()->Count() ? p.list->Items()->Strings(index) : "";
@@ -479,7 +479,7 @@ void TM5Page::DrawStageItem(StagePanel& p, int index, const TRect& rect) {
     canvas->Font()->SetColor(clBlack);
     for (int r : kUrovUsers)
       if (image[r + offset] != 0) {
-        canvas->Font()->SetColor(clRed);
+        canvas->Font()->SetColor(RowTextColor(canvas, state, clRed));
         canvas->FillRect(rect);
         break;
       }
@@ -487,11 +487,11 @@ void TM5Page::DrawStageItem(StagePanel& p, int index, const TRect& rect) {
   }
 }
 
-void TM5Page::ListBox1DrawItem(TWinControl*, int Index, TRect Rect, TOwnerDrawState) {
-  DrawStageItem(Group1, Index, Rect);
+void TM5Page::ListBox1DrawItem(TWinControl*, int Index, TRect Rect, TOwnerDrawState State) {
+  DrawStageItem(Group1, Index, Rect, State);
 }
-void TM5Page::ListBox2DrawItem(TWinControl*, int Index, TRect Rect, TOwnerDrawState) {
-  DrawStageItem(Group2, Index, Rect);
+void TM5Page::ListBox2DrawItem(TWinControl*, int Index, TRect Rect, TOwnerDrawState State) {
+  DrawStageItem(Group2, Index, Rect, State);
 }
 
 // ---------------------------------------------------------------- stepping
@@ -555,8 +555,8 @@ void TM5Page::WireStagePanel(StagePanel& p) {
     else
       ListBox2Click(s);
   };
-  p.list->OnDrawItem = [this, panel](TWinControl*, int index, TRect rect, TOwnerDrawState) {
-    DrawStageItem(*panel, index, rect);
+  p.list->OnDrawItem = [this, panel](TWinControl*, int index, TRect rect, TOwnerDrawState state) {
+    DrawStageItem(*panel, index, rect, state);
   };
   p.save->OnClick = [this, g](TObject* s) {
     if (g == 0)

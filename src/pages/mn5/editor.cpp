@@ -111,8 +111,8 @@ void TMN5Page::CreateGroupEditor(int group) {
   else
     list->OnClick = [this](TObject* s) { MN5ListBox_2Click(s); };
   const int offset = group == 1 ? 0 : 512;
-  list->OnDrawItem = [this, list, offset](TWinControl*, int index, TRect r, TOwnerDrawState) {
-    DrawFunctionRow(list, index, r, offset);
+  list->OnDrawItem = [this, list, offset](TWinControl*, int index, TRect r, TOwnerDrawState state) {
+    DrawFunctionRow(list, index, r, offset, state);
   };
   auto* save = Make<TButton>(sheet, group == 1 ? "MN5SaveSet1" : "MN5SaveSet2", 8, 456, 121, 25);
   save->SetCaption("Сохранить");
@@ -255,9 +255,10 @@ bool TMN5Page::FunctionRowOn(int row, int groupOffset) const {
   return row == apv2 && image[421 + groupOffset] == 1;
 }
 
-void TMN5Page::DrawFunctionRow(TListBox* list, int index, const TRect& r, int groupOffset) {
+void TMN5Page::DrawFunctionRow(TListBox* list, int index, const TRect& r, int groupOffset,
+                               TOwnerDrawState state) {
   TCanvas* c = list->Canvas();
-  if (FunctionRowOn(index, groupOffset)) c->Font()->SetColor(clRed);
+  if (FunctionRowOn(index, groupOffset)) c->Font()->SetColor(RowTextColor(c, state, clRed));
   c->FillRect(r);
   if (index >= 0 && index < list->Items()->Count())
     c->TextOut(r.Left + 2, r.Top, list->Items()->Strings(index));

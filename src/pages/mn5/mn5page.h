@@ -220,7 +220,7 @@ class TMN5Page : public TMainPage {
   void BuildEditor(int group, int row);
   void SaveGroup(int group);
   void WireEditorSteps(int group);
-  void DrawFunctionRow(TListBox* list, int index, const TRect& r, int groupOffset);
+  void DrawFunctionRow(TListBox* list, int index, const TRect& r, int groupOffset, TOwnerDrawState state);
   void FillEditorLists(bool fr5);
   void CreateGeneralSection();
   void CreateInputSection();

@@ -99,7 +99,7 @@ void TSmallPage::CreateM7SettingsPage() {
   }
 }
 
-void TSmallPage::M57ListBoxDrawItem(TWinControl*, int index, TRect rect, TOwnerDrawState) {
+void TSmallPage::M57ListBoxDrawItem(TWinControl*, int index, TRect rect, TOwnerDrawState state) {
   TCanvas* canvas = M57ListBox->Canvas();
   canvas->Font()->SetColor(clBlack);
   bool on = false;
@@ -109,7 +109,7 @@ void TSmallPage::M57ListBoxDrawItem(TWinControl*, int index, TRect rect, TOwnerD
   if (k == RowKind::Reclosing1) on = Reg(416) == 1;
   if (k == RowKind::Reclosing2) on = Reg(421) == 1;
   if (on) {
-    canvas->Font()->SetColor(clRed);
+    canvas->Font()->SetColor(RowTextColor(canvas, state, clRed));
     canvas->FillRect(rect);
   }
   canvas->TextRect(rect, rect.Left + 2, rect.Top, M57ListBox->Items()->Strings(index));
