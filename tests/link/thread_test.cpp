@@ -475,6 +475,8 @@ TEST_P(Vt21Retry, FourFailedReadsInARowAreAFault) {
       },
       [&](sim::HeldBounds& b) {
         b.apart = c.fault.apart.value_or(std::chrono::microseconds(0));
+        // Two replies in one paced write: a pause between them is a frame's end.
+        b.pausedPacedWrite = true;
         if (c.fault.kind == sim::Fault::Slow) {
           b.slowRequest = 1;
           b.slowBy = std::chrono::milliseconds(c.fault.delayMs);

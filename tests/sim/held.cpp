@@ -68,7 +68,8 @@ std::optional<std::string> HeldUp(const std::vector<Frame>& log, const HeldBound
         f.pace.count() > 0 ? f.pace : microseconds(b.baud > 0 ? 11'000'000 / b.baud : 0);
     if (pace.count() > 0 && f.started && f.lastBegun && f.bytes.size() > 1) {
       const auto over = *f.lastBegun - *f.started - pace * static_cast<int64_t>(f.bytes.size() - 1);
-      if (over > b.late)
+      const microseconds silence = pace * 35 / 10;
+      if (over > b.late || (b.pausedPacedWrite && over > silence))
         return "the terminal began the last byte of its write " + std::to_string(writes) + " " +
                std::to_string(Ms(over)) + " ms after it could have";
     }

@@ -44,6 +44,7 @@ struct HeldCase {
   bool held;
   sim::Bytes stray{};  // the unreadable bytes the case wrote itself
   uint32_t baud = 0;
+  bool pausedPacedWrite = false;
 };
 
 // Held only by what the terminal did late; what it never got, or could not
@@ -82,6 +83,11 @@ TEST(HeldUp, TellsAHeldSimulatorFromOneInTime) {
       // the last due 5.7 ms after the first).
       {"at the line's pace", {Request(1ms), LinePaced(3ms, 9ms)}, {0ms}, 0ms, false, {}, 19200},
       {"held in the middle at the line's pace", {Request(1ms), LinePaced(3ms, 103ms)}, {0ms}, 0ms, true, {}, 19200},
+      // A pause longer than 3.5 characters inside a paced write, where the
+      // case counts such a pause.
+      {"paced, a pause of 5 characters", {Request(1ms), PacedReply(3ms, 12ms)}, {0ms}, 0ms, false},
+      {"paced, a pause of 5 characters counted", {Request(1ms), PacedReply(3ms, 12ms)}, {0ms}, 0ms, true, {}, 0, true},
+      {"paced in time, pauses counted", {Request(1ms), PacedReply(3ms, 9ms)}, {0ms}, 0ms, false, {}, 0, true},
   };
   for (const HeldCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,6 +97,7 @@ TEST(HeldUp, TellsAHeldSimulatorFromOneInTime) {
     b.apart = c.apart;
     b.stray = c.stray;
     b.baud = c.baud;
+    b.pausedPacedWrite = c.pausedPacedWrite;
     const auto held = sim::HeldUp(c.log, b);
     EXPECT_EQ(held.has_value(), c.held) << held.value_or("");
   }
