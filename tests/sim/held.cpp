@@ -69,7 +69,7 @@ std::optional<std::string> HeldUp(const std::vector<Frame>& log, const HeldBound
     if (pace.count() > 0 && f.started && f.lastBegun && f.bytes.size() > 1) {
       const auto over = *f.lastBegun - *f.started - pace * static_cast<int64_t>(f.bytes.size() - 1);
       const microseconds silence = pace * 35 / 10;
-      if (over > b.late || (b.pausedPacedWrite && over > silence))
+      if (over > b.late || (b.pausedPacedWrite && (over > silence || f.longestGap > silence)))
         return "the terminal began the last byte of its write " + std::to_string(writes) + " " +
                std::to_string(Ms(over)) + " ms after it could have";
     }

@@ -35,10 +35,11 @@ struct HeldBounds {
   // reply) is meant to come this much after the write before it.
   std::chrono::microseconds apart{0};
   std::chrono::milliseconds late{40};
-  // A paced write whose last byte went out more than the line's frame
-  // silence (3.5 characters) after it was due was held: the reader may have
-  // seen a frame end inside it, which no terminal on a wire makes. For a
-  // case that judges only a try whose checks failed.
+  // A paced write paused longer than the line's frame silence (3.5
+  // characters) between two of its writes, or whose last byte went out that
+  // much after it was due, was held: the reader may have seen a frame end
+  // inside it, which no terminal on a wire makes. For a case that judges
+  // only a try whose checks failed.
   bool pausedPacedWrite = false;
   // How late that second write may be, where its time decides (unset: late).
   std::optional<std::chrono::milliseconds> lateBehind{};

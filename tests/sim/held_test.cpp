@@ -30,6 +30,13 @@ sim::Frame PacedReply(std::chrono::milliseconds begun, std::chrono::milliseconds
   return f;
 }
 
+// As PacedReply, with one pause of `gap` between two writes, caught up after.
+sim::Frame PausedReply(std::chrono::milliseconds begun, std::chrono::milliseconds last, std::chrono::milliseconds gap) {
+  sim::Frame f = PacedReply(begun, last);
+  f.longestGap = gap;
+  return f;
+}
+
 // Eleven bytes, the first begun at `begun`, the last at `last`; the log
 // gives no pace.
 sim::Frame LinePaced(std::chrono::milliseconds begun, std::chrono::milliseconds last) {
@@ -88,6 +95,10 @@ TEST(HeldUp, TellsAHeldSimulatorFromOneInTime) {
       {"paced, a pause of 5 characters", {Request(1ms), PacedReply(3ms, 12ms)}, {0ms}, 0ms, false},
       {"paced, a pause of 5 characters counted", {Request(1ms), PacedReply(3ms, 12ms)}, {0ms}, 0ms, true, {}, 0, true},
       {"paced in time, pauses counted", {Request(1ms), PacedReply(3ms, 9ms)}, {0ms}, 0ms, false, {}, 0, true},
+      {"paced, caught up after a pause of 5 characters, pauses counted", {Request(1ms), PausedReply(3ms, 7ms, 5ms)},
+       {0ms}, 0ms, true, {}, 0, true},
+      {"paced, caught up after a pause of 5 characters", {Request(1ms), PausedReply(3ms, 7ms, 5ms)}, {0ms}, 0ms,
+       false},
   };
   for (const HeldCase& c : cases) {
     SCOPED_TRACE(c.name);

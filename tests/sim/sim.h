@@ -242,6 +242,9 @@ struct Frame {
   // From the terminal: a character's time when it paced the bytes (each
   // written that much after the one before), zero when they went in one write.
   std::chrono::microseconds pace{0};
+  // From the terminal: the longest time between the starts of two writes
+  // of one paced frame (zero when it went in one write).
+  std::chrono::microseconds longestGap{0};
 };
 
 // The silence before the terminal's last write: from the end of the write
@@ -340,7 +343,8 @@ class Terminal {
   // A counter below, read or waited for (at least n) under the lock.
   size_t Count(const size_t& counter) const;
   bool WaitForCount(const size_t& counter, size_t n, std::chrono::milliseconds timeout) const;
-  void NoteWritten(size_t logIndex, std::chrono::steady_clock::time_point lastBegun, std::chrono::microseconds pace);
+  void NoteWritten(size_t logIndex, std::chrono::steady_clock::time_point lastBegun, std::chrono::microseconds pace,
+                   std::chrono::microseconds longestGap);
   void NoteStarted(size_t logIndex, std::chrono::steady_clock::time_point began,
                    std::chrono::steady_clock::time_point returned);
 

@@ -316,13 +316,15 @@ void Terminal::NoteStarted(size_t logIndex, Clock::time_point began, Clock::time
   log_[logIndex].firstWritten = returned;
 }
 
-void Terminal::NoteWritten(size_t logIndex, Clock::time_point lastBegun, std::chrono::microseconds pace) {
+void Terminal::NoteWritten(size_t logIndex, Clock::time_point lastBegun, std::chrono::microseconds pace,
+                           std::chrono::microseconds longestGap) {
   auto lock = Lock();
   // A ClearLog() meanwhile took the frame away; the count goes on.
   if (logIndex < log_.size()) {
     log_[logIndex].written = Clock::now();
     log_[logIndex].lastBegun = lastBegun;
     log_[logIndex].pace = pace;
+    log_[logIndex].longestGap = longestGap;
   }
   ++writes_;
   cv_.notify_all();
@@ -570,6 +572,7 @@ void Terminal::Send(const Bytes& bytes, size_t splitAt, std::chrono::microsecond
     const auto start = Clock::now();
     const uint8_t* const first = p;
     Clock::time_point lastBegun{};
+    std::chrono::microseconds longestGap{0};
     Clock::time_point full{};  // since when the pty has taken nothing
     while (n > 0) {
       size_t ask = n;
@@ -582,6 +585,8 @@ void Terminal::Send(const Bytes& bytes, size_t splitAt, std::chrono::microsecond
       }
       const auto before = Clock::now();
       const ssize_t w = write(master_, p, ask);
+      if (w > 0 && p != first)
+        longestGap = std::max(longestGap, std::chrono::duration_cast<std::chrono::microseconds>(before - lastBegun));
       if (w > 0) lastBegun = before;
       if (w > 0 && p == first) NoteStarted(logIndex, before, Clock::now());
       if (w > 0) {
@@ -595,7 +600,7 @@ void Terminal::Send(const Bytes& bytes, size_t splitAt, std::chrono::microsecond
         if (Clock::now() - full > 200ms || !Sleep(1ms)) return;
       }
     }
-    if (n == 0) NoteWritten(logIndex, lastBegun, charTime_);
+    if (n == 0) NoteWritten(logIndex, lastBegun, charTime_, longestGap);
   };
   if (everyByte) {
     for (size_t i = 0; i < bytes.size(); ++i) {
