@@ -309,8 +309,11 @@ TEST_P(LookAfterTheWrite, AnAnswerAtOnceWhileHeldInTheWriteIsTaken) {
         nullptr, GetParam().baud);
     if (HasFatalFailure()) return;
   }
-  // The case is the one meant: answers waiting at the look.
-  EXPECT_GT(answeredInHold, 0u);
+  // The case is the one meant: answers waiting at the look (unless every
+  // try was held, and the case said so).
+  if (!IsSkipped()) {
+    EXPECT_GT(answeredInHold, 0u);
+  }
 }
 
 std::vector<Param> Params() {
