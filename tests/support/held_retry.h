@@ -18,27 +18,9 @@
 
 #include "link/exchange_hold.h"
 #include "sim/held.h"
+#include "support/machine_hold.h"
 
 namespace held {
-
-// What a try came to: nothing when it judged (made its checks), else what
-// showed the simulator held up.
-using Try = std::optional<std::string>;
-
-// Runs the try up to `tries` times, until one judges or fails fatally. When
-// every try was held up the case is recorded as skipped with the reason and
-// false returned; the test may go on with its other cases, and is reported
-// skipped unless one of them fails.
-inline bool TryWhileHeld(const std::string& what, const std::function<Try()>& attempt, int tries = 3) {
-  std::string reason;
-  for (int i = 0; i < tries; ++i) {
-    const Try held = attempt();
-    if (!held || ::testing::Test::HasFatalFailure()) return true;
-    reason = *held;
-  }
-  [&] { GTEST_SKIP() << what << ": every one of " << tries << " tries found the simulator held up (" << reason << ")"; }();
-  return false;
-}
 
 // Notes when the program wrote each request, while installed.
 class RequestClock : public link_hold::ExchangeHold {
@@ -76,29 +58,6 @@ class RequestClock : public link_hold::ExchangeHold {
   mutable std::mutex m_;
   std::vector<std::chrono::steady_clock::time_point> written_;
 };
-
-// Runs `body` with its checks held back. When one failed and `heldUp` finds
-// the simulator held up, the try says nothing: its checks are dropped and the
-// reason returned. Else they are reported as made (a fatal one stays fatal).
-inline Try Judge(const std::function<void()>& body, const std::function<Try()>& heldUp) {
-  ::testing::TestPartResultArray checks;
-  {
-    ::testing::ScopedFakeTestPartResultReporter capture(
-        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &checks);
-    body();
-  }
-  bool failed = false;
-  for (int i = 0; i < checks.size(); ++i) failed = failed || checks.GetTestPartResult(i).failed();
-  if (failed)
-    if (Try why = heldUp()) return why;
-  for (int i = 0; i < checks.size(); ++i) {
-    const ::testing::TestPartResult& r = checks.GetTestPartResult(i);
-    if (r.type() == ::testing::TestPartResult::kSuccess) continue;
-    ::testing::internal::AssertHelper(r.type(), r.file_name() ? r.file_name() : "", r.line_number(), r.message()) =
-        ::testing::Message();
-  }
-  return std::nullopt;
-}
 
 // Judge with the requests `body` writes timed: `heldUp` gets their bounds,
 // and so does `seen` (when given) whatever the try came to.
