@@ -526,7 +526,12 @@ TEST(SimTerminal, PacesRepliesAtWireTime) {
     ASSERT_TRUE(reply.started && reply.written);
     EXPECT_GE(Ms(*reply.written - *reply.started), 100);
   },
-         [](sim::HeldBounds& b) { b.baud = 19200; });
+         [](sim::HeldBounds& b) {
+           b.baud = 19200;
+           // A terminal held inside its write past the reads' silence ends
+           // the reply for them, however it caught up.
+           b.pausedPacedWrite = true;
+         });
 }
 
 // No reply begins before its request could have been on the wire: the
