@@ -3,11 +3,15 @@
 // fresh current directory whose settings.ini points COM7 at the simulator.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "link/exchange_hold.h"
 #include "link/modbus.h"
 #include "link/password.h"
 #include "sim/sim.h"
@@ -58,6 +62,40 @@ inline TModalResult TypePasswordChange(TForm& dialog, const String& password, co
   if (d.ModalResult() == mrNone) d.Button2->Click();
   return mrNone;
 }
+
+// Keeps the worker before the write of its first request until Open() (or
+// for 30 s): a launched command is still running when the test looks, on
+// any machine. Passes every step on to the hold it replaces.
+class WorkerGate : public link_hold::ExchangeHold {
+ public:
+  WorkerGate() : next_(link_hold::Installed()) { link_hold::Install(this); }
+  ~WorkerGate() override {
+    Open();
+    link_hold::Install(next_);
+  }
+  WorkerGate(const WorkerGate&) = delete;
+  WorkerGate& operator=(const WorkerGate&) = delete;
+
+  void At(link_hold::ExchangeStep step, uint32_t n) override {
+    if (next_) next_->At(step, n);
+    if (step != link_hold::ExchangeStep::BeforeWrite) return;
+    std::unique_lock<std::mutex> lock(m_);
+    open_.wait_for(lock, std::chrono::seconds(30), [this] { return opened_; });
+  }
+  void Open() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      opened_ = true;
+    }
+    open_.notify_all();
+  }
+
+ private:
+  link_hold::ExchangeHold* next_;
+  std::mutex m_;
+  std::condition_variable open_;
+  bool opened_ = false;
+};
 
 class ThreadWindow : public window_test::MainWindowTest {
  protected:

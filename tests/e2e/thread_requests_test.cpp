@@ -262,11 +262,12 @@ TEST_F(Requests, TheMeasurementPageWithAutoUpdateLaunchesWithoutBusyIndication) 
     form_->Data_Input->SetVisible(!c.shown);
     form_->PaintBox4->SetVisible(!c.shown);
     form_->Timer2->SetEnabled(!c.shown);
-    term_.InjectFault({.kind = sim::Fault::Slow, .delayMs = 150});  // still running when we look
+    WorkerGate gate;  // still running when we look
     form_->StartRequest(form_->Timer8, c.command);
     EXPECT_EQ(form_->Data_Input->Visible(), c.shown);
     EXPECT_EQ(form_->PaintBox4->Visible(), c.shown);
     EXPECT_EQ(form_->Timer2->Enabled(), c.shown);
+    gate.Open();
     ASSERT_TRUE(Settle());
     EXPECT_FALSE(form_->PaintBox4->Visible());
   }

@@ -73,39 +73,47 @@ TEST_F(ScanWindow, BadRangesAreRefused) {
 
 // A settings.ini that cannot be written: the file and the reason, then
 // "File Error" and the range "60" on screen; the scan still runs over the
-// range typed before.
+// range typed before. Each try makes its folder afresh: a held try may have
+// written the file.
 TEST_F(ScanWindow, AnUnwritableSettingsFileIsReportedAndTheScanStillRuns) {
   term_.AddVariant(2, "VT23-J7");
   const fs::path home = fs::current_path();
   test_support::RefusedFolderAccess::MakeTraversable(home.string());
+  int folders = 0;
   for (const test_support::WriteCondition c : test_support::kAllWriteConditions) {
-    const fs::path parent = home / std::to_string(static_cast<int>(c));
-    fs::create_directories(parent);
-    test_support::WriteUnder under(c, parent);
-    SCOPED_TRACE(under.How());
-    under.Old("settings.ini", "[f1]\r\nNumber_bits=1\r\n");
-    fs::current_path(under.Folder());
-    const size_t before = term_.RequestCount();
-    form_->NumAdrT->SetText("2");
-    const std::vector<String> shown = test_support::MessagesShownBy([&] {
-      under.Run([&] {
-        form_->SearchDev->Click();
-        return 0;
+    SCOPED_TRACE(test_support::WriteConditionName(c));
+    Judged([&] {
+      const fs::path parent = home / std::to_string(++folders);
+      fs::create_directories(parent);
+      test_support::WriteUnder under(c, parent);
+      SCOPED_TRACE(under.How());
+      under.Old("settings.ini", "[f1]\r\nNumber_bits=1\r\n");
+      fs::current_path(under.Folder());
+      struct Home {
+        const fs::path& path;
+        ~Home() { fs::current_path(path); }
+      } backHome{home};
+      const size_t before = term_.RequestCount();
+      form_->NumAdrT->SetText("2");
+      const std::vector<String> shown = test_support::MessagesShownBy([&] {
+        under.Run([&] {
+          form_->SearchDev->Click();
+          return 0;
+        });
       });
+      const String why = under.Reason(true);
+      if (why.empty()) {
+        EXPECT_TRUE(shown.empty());
+        EXPECT_EQ(form_->NumAdrT->Text(), "2");
+      } else {
+        EXPECT_EQ(shown, (std::vector<String>{"Не удалось сохранить файл settings.ini: " + why + ".", "File Error"}));
+        EXPECT_EQ(form_->NumAdrT->Text(), "60");
+        EXPECT_TRUE(under.OldFilesIntact());
+      }
+      ASSERT_TRUE(Settle());
+      EXPECT_EQ(TreeLines(form_->TreeView1), (std::vector<std::string>{"VT23-J7: Address 2"}));
+      EXPECT_EQ(term_.RequestCount() - before, 2u);  // the count typed before, not 60
     });
-    const String why = under.Reason(true);
-    if (why.empty()) {
-      EXPECT_TRUE(shown.empty());
-      EXPECT_EQ(form_->NumAdrT->Text(), "2");
-    } else {
-      EXPECT_EQ(shown, (std::vector<String>{"Не удалось сохранить файл settings.ini: " + why + ".", "File Error"}));
-      EXPECT_EQ(form_->NumAdrT->Text(), "60");
-      EXPECT_TRUE(under.OldFilesIntact());
-    }
-    ASSERT_TRUE(Settle());
-    fs::current_path(home);
-    EXPECT_EQ(TreeLines(form_->TreeView1), (std::vector<std::string>{"VT23-J7: Address 2"}));
-    EXPECT_EQ(term_.RequestCount() - before, 2u);  // the count typed before, not 60
   }
 }
 
