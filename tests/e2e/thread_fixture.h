@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/exchange_hold.h"
@@ -133,7 +134,8 @@ class ThreadWindow : public window_test::MainWindowTest {
   // log shows a request read late or not at all) says nothing and is made
   // again, with the try's message boxes forgotten and no error pending. The
   // case is skipped with the reason when every try was held.
-  void Judged(const std::function<void()>& body) {
+  // `allow` sets what the case's own faults may take.
+  void Judged(const std::function<void()>& body, const std::function<void(sim::HeldBounds&)>& allow = nullptr) {
     const size_t boxes = vcl::MessageBoxes().size();
     held::JudgeWhileHeld(::testing::UnitTest::GetInstance()->current_test_info()->name(), term_,
                          [&] {
@@ -141,7 +143,22 @@ class ThreadWindow : public window_test::MainWindowTest {
                            vcl::ForgetMessageBoxesFrom(boxes);
                            form_->ThreadError = 0;
                          },
-                         body);
+                         body, allow);
+  }
+  // Runs `body` until a try is judged: one whose checks failed while the
+  // machine held a thread of the test for `slack` or more says nothing and
+  // is made again, its message boxes forgotten.
+  void JudgedOnMachine(std::chrono::milliseconds slack, const std::function<void()>& body) {
+    const size_t boxes = vcl::MessageBoxes().size();
+    bool again = false;
+    held::JudgeOnMachine(::testing::UnitTest::GetInstance()->current_test_info()->name(), slack, [&] {
+      if (std::exchange(again, true)) {
+        EXPECT_TRUE(Settle()) << "the worker thread is still busy";
+        vcl::ForgetMessageBoxesFrom(boxes);
+        form_->ThreadError = 0;
+      }
+      body();
+    });
   }
 
   sim::Terminal term_;
