@@ -66,7 +66,8 @@ inline TModalResult TypePasswordChange(TForm& dialog, const String& password, co
 
 // Keeps the worker before the write of its first request until Open() (or
 // for 30 s): a launched command is still running when the test looks, on
-// any machine. Passes every step on to the hold it replaces.
+// any machine, once Reached() says the worker waits there. Passes every
+// step on to the hold it replaces.
 class WorkerGate : public link_hold::ExchangeHold {
  public:
   WorkerGate() : next_(link_hold::Installed()) { link_hold::Install(this); }
@@ -81,7 +82,14 @@ class WorkerGate : public link_hold::ExchangeHold {
     if (next_) next_->At(step, n);
     if (step != link_hold::ExchangeStep::BeforeWrite) return;
     std::unique_lock<std::mutex> lock(m_);
+    reached_ = true;
+    reach_.notify_all();
     open_.wait_for(lock, std::chrono::seconds(30), [this] { return opened_; });
+  }
+  // Until the worker waits at the write (at most 10 s); whether it does.
+  bool Reached() {
+    std::unique_lock<std::mutex> lock(m_);
+    return reach_.wait_for(lock, std::chrono::seconds(10), [this] { return reached_ || opened_; }) && !opened_;
   }
   void Open() {
     {
@@ -94,8 +102,8 @@ class WorkerGate : public link_hold::ExchangeHold {
  private:
   link_hold::ExchangeHold* next_;
   std::mutex m_;
-  std::condition_variable open_;
-  bool opened_ = false;
+  std::condition_variable open_, reach_;
+  bool opened_ = false, reached_ = false;
 };
 
 class ThreadWindow : public window_test::MainWindowTest {

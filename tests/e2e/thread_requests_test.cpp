@@ -72,6 +72,7 @@ TEST_F(Requests, ASaveQueuedWhileAWriteRunsDoesNotChangeItsPairs) {
     {
       WorkerGate gate;  // the write has begun and sent nothing yet
       f.StartWriteJob(f.Timer8, f.Data_Input, f.WriteCount, f.WriteValueList.data(), f.WriteAddrList.data(), 2);
+      ASSERT_TRUE(gate.Reached()) << "the save sent nothing";
       ASSERT_TRUE(f.ThreadBusy);
       f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 555, 305, f.WriteCount);
       f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 556, 306, f.WriteCount);
@@ -148,6 +149,7 @@ TEST_F(Requests, ALaunchMarksTheThreadBusyBeforeItRuns) {
   {
     WorkerGate gate;  // still running when we look
     form_->StartRequest(form_->Timer8, 13);
+    ASSERT_TRUE(gate.Reached()) << "the command sent nothing";
     EXPECT_TRUE(form_->ThreadBusy);
     EXPECT_TRUE(form_->Data_Input->Visible());
     EXPECT_TRUE(form_->Timer4->Enabled());
@@ -159,12 +161,12 @@ TEST_F(Requests, ALaunchMarksTheThreadBusyBeforeItRuns) {
 
 TEST_F(Requests, ALaunchWhileBusyWaitsThenStarts) {
   term_.AddVariant(3, "VT23-M5");
-  UseTerminal(3);
   answers_["Form11"] = [this](TForm&) {
     form_->ThreadBusy = 0;  // ... and now it ends
     return mrNone;
   };
   Judged([&] {
+    UseTerminal(3);
     form_->ThreadBusy = 1;  // as if a command were running
     form_->StartRequest(form_->Timer8, 13);
     ASSERT_TRUE(Settle());
@@ -242,8 +244,8 @@ struct ErrorCase {
 // the next command, which runs and reports nothing.
 TEST_F(Requests, AFailedFullReadSaysSoAtItsCompletionAndTheNextPageCommandRuns) {
   term_.AddVariant(3, "VT23-M5");
-  UseTerminal(3);
   Judged([&] {
+    UseTerminal(3);
     vcl::SetActivePageIndex(form_->PageControl1, 0);
     form_->SpeedButton11->SetEnabled(true);  // as opening leaves it
     form_->AutoUpdate = 1;
@@ -271,9 +273,11 @@ TEST_F(Requests, AFailedFullReadSaysSoAtItsCompletionAndTheNextPageCommandRuns) 
   vcl::SetActivePageIndex(form_->PageControl1, 0);
 }
 
+// Each case on a link of its own: a reply a held terminal sent past the
+// read window latches the link as lost, and the next command would end at
+// once, sending nothing.
 TEST_F(Requests, TheMeasurementPageWithAutoUpdateLaunchesWithoutBusyIndication) {
   term_.AddVariant(3, "VT23-M5");
-  UseTerminal(3);
   struct Case {
     int page;
     uint8_t autoUpdate;
@@ -283,6 +287,7 @@ TEST_F(Requests, TheMeasurementPageWithAutoUpdateLaunchesWithoutBusyIndication) 
   const Case cases[] = {{1, 1, 25, false}, {1, 1, 13, false}, {1, 0, 25, true}, {2, 1, 25, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.page) + "/" + std::to_string(c.autoUpdate) + "/" + std::to_string(c.command));
+    UseTerminal(3);
     vcl::SetActivePageIndex(form_->PageControl1, c.page);
     form_->AutoUpdate = c.autoUpdate;
     form_->Data_Input->SetVisible(!c.shown);
@@ -290,6 +295,7 @@ TEST_F(Requests, TheMeasurementPageWithAutoUpdateLaunchesWithoutBusyIndication) 
     form_->Timer2->SetEnabled(!c.shown);
     WorkerGate gate;  // still running when we look
     form_->StartRequest(form_->Timer8, c.command);
+    ASSERT_TRUE(gate.Reached()) << "the command sent nothing";
     EXPECT_EQ(form_->Data_Input->Visible(), c.shown);
     EXPECT_EQ(form_->PaintBox4->Visible(), c.shown);
     EXPECT_EQ(form_->Timer2->Enabled(), c.shown);
@@ -452,6 +458,7 @@ TEST_F(Requests, PasswordDialogAcceptsExactlyTheFourDigits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + (c.enter ? " Enter" : ""));
     Judged([&] {
+      UseTerminal(3);
       String label;
       answers_["Form6"] = [&](TForm& d) { return TypePassword(d, c.typed, label, c.enter); };
       std::unique_ptr<TForm6> dialog(new TForm6(form_.get(), form_->LinkHost));
@@ -495,8 +502,8 @@ TEST_F(Requests, PasswordChangeSendsTheDigitValues) {
 // error behind and skips no command: the password dialogs still ask the
 // terminal, and its answer decides.
 TEST_F(Requests, APasswordCommandAfterAnUnansweredChangeAsksTheTerminal) {
-  UseTerminal(3);
   Judged([&] {
+    UseTerminal(3);
     sim::Slave& s = term_.AddVariant(3, "VT23-M5");
     { auto l = term_.Lock(); s.password = {1, 2, 3, 4}; }
     form_->PasswordOk = 0;

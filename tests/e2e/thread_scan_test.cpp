@@ -178,9 +178,8 @@ TEST_F(ScanWindow, ClosingThePortStopsTheScanAndTheNextPageCommandSaysThePortIsN
 
     form_->SpeedButton1->Click();  // open again
     ASSERT_TRUE(ComPortOpen);
-    UseTerminal(1);
     Judged([&] {
-      term_.ClearLog();
+      UseTerminal(1);
       form_->PageControl1Change(nullptr);
       form_->Timer1->SetEnabled(false);
       ASSERT_TRUE(Settle());
