@@ -496,13 +496,15 @@ TEST_F(EventRecords, CountRepliesEndTheExchangeInDelayMode) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     peer.ReplyAlways(r.reply);
-    Judged([&] {
-      uint16_t count = 0;
-      const auto t0 = std::chrono::steady_clock::now();
-      EXPECT_EQ(r.call(count), 1);
-      EXPECT_EQ(count, 5);
-      EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
-    });
+    Judged(
+        [&] {
+          uint16_t count = 0;
+          const auto t0 = std::chrono::steady_clock::now();
+          EXPECT_EQ(r.call(count), 1);
+          EXPECT_EQ(count, 5);
+          EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
+        },
+        nullptr, {}, std::chrono::milliseconds(1400));
   }
 }
 
@@ -553,19 +555,21 @@ TEST_F(EventRecords, RecordRepliesEndWithTheirLastByte) {
     for (const Row& r : rows) {
       SCOPED_TRACE(std::string(r.name) + (delayMode ? ", delay mode" : ""));
       peer.ReplyAlways(r.reply);
-      Judged([&] {
-        link.LinkLost = 0;  // what a held try left latched, of this row or the one before
-        long best = 100000;
-        for (int i = 0; i < 5; ++i) {
-          JournalRecord rec = Stale();
-          const auto t0 = Clock::now();
-          ASSERT_EQ(r.call(link, rec), r.result);
-          best = std::min<long>(
-              best, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
-          EXPECT_EQ(rec.Mode, r.mode);
-        }
-        EXPECT_LT(best, r.maxMs);
-      });
+      Judged(
+          [&] {
+            link.LinkLost = 0;  // what a held try left latched, of this row or the one before
+            long best = 100000;
+            for (int i = 0; i < 5; ++i) {
+              JournalRecord rec = Stale();
+              const auto t0 = Clock::now();
+              ASSERT_EQ(r.call(link, rec), r.result);
+              best = std::min<long>(best,
+                                    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
+              EXPECT_EQ(rec.Mode, r.mode);
+            }
+            EXPECT_LT(best, r.maxMs);
+          },
+          nullptr, {}, std::chrono::milliseconds(r.maxMs * 3 / 4));  // what the bound leaves over the exchange
     }
   }
 }

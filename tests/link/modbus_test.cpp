@@ -13,6 +13,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 long ElapsedMs(Clock::time_point t0) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
@@ -172,26 +173,29 @@ TEST_F(ModbusLink, ReadOutsideImageIsRefusedWithoutTraffic) {
 }
 
 TEST_F(ModbusLink, SilenceLatchesLinkLostAndLaterReadsSendNothing) {
-  TMODBUS m(7, FullImageRegs, ComHandle, 0);
-  EXPECT_EQ(m.ReadHoldingRegs(0, 9), -1);
-  EXPECT_EQ(m.LinkLost, 1);
-  EXPECT_EQ(peer.Requests().size(), 1u);
-  EXPECT_EQ(m.ReadHoldingRegs(0, 9), -1);
-  EXPECT_EQ(m.WriteSingleReg(1, 1), -1);
-  EXPECT_EQ(m.WriteCoil(1, true), -1);
-  EXPECT_EQ(m.GetDevPassword(0, 0), -1);
-  JournalRecord rec;
-  EXPECT_EQ(m.ReadFaultRecord(0, 0, rec), -1);
-  uint16_t count = 0;
-  EXPECT_EQ(m.ReadOscCount(count), -1);
-  EXPECT_EQ(peer.Requests().size(), 1u);
-  // The block write and the journal erase still go out.
-  const uint16_t w[] = {1};
-  EXPECT_EQ(m.WriteMultipleRegs(0, 1, w), -1);
-  EXPECT_EQ(m.EraseJournal(1), -1);
-  const std::vector<Bytes> sent = peer.Requests();
-  ASSERT_EQ(sent.size(), 3u);
-  EXPECT_EQ(sent[1], WithCrc(Hex("07 10 00 00 00 01 02 00 01")));  // whole, as on a live link
+  // The peer has read each request by the time the silent read ends.
+  JudgedOnPeer(peer, [&] {
+    TMODBUS m(7, FullImageRegs, ComHandle, 0);
+    EXPECT_EQ(m.ReadHoldingRegs(0, 9), -1);
+    EXPECT_EQ(m.LinkLost, 1);
+    EXPECT_EQ(peer.Requests().size(), 1u);
+    EXPECT_EQ(m.ReadHoldingRegs(0, 9), -1);
+    EXPECT_EQ(m.WriteSingleReg(1, 1), -1);
+    EXPECT_EQ(m.WriteCoil(1, true), -1);
+    EXPECT_EQ(m.GetDevPassword(0, 0), -1);
+    JournalRecord rec;
+    EXPECT_EQ(m.ReadFaultRecord(0, 0, rec), -1);
+    uint16_t count = 0;
+    EXPECT_EQ(m.ReadOscCount(count), -1);
+    EXPECT_EQ(peer.Requests().size(), 1u);
+    // The block write and the journal erase still go out.
+    const uint16_t w[] = {1};
+    EXPECT_EQ(m.WriteMultipleRegs(0, 1, w), -1);
+    EXPECT_EQ(m.EraseJournal(1), -1);
+    const std::vector<Bytes> sent = peer.Requests();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[1], WithCrc(Hex("07 10 00 00 00 01 02 00 01")));  // whole, as on a live link
+  });
 }
 
 TEST_F(ModbusLink, LatchSparesSmallImagesAndVtRelays) {
@@ -236,21 +240,45 @@ TEST_F(ModbusLink, FollowsTheReopenedPortAndClosedPortGivesMinusOne) {
       nullptr, {}, [&] { m.LinkLost = 0; });  // the held try's latch
 }
 
+// Replies that come `ms` late, as the peer's log may show them.
+std::function<void(sim::HeldBounds&)> LateBy(std::chrono::milliseconds ms) {
+  return [ms](sim::HeldBounds& b) {
+    b.slowRequest = 1;
+    b.slowBy = ms;
+  };
+}
+
 TEST_F(ModbusLink, LateReplyIsMissedNormallyAndCaughtInDelayMode) {
   peer.ReplyAlways(Read2Reply, 900);
-  TMODBUS normal(1, 10, ComHandle, 0);
-  EXPECT_EQ(normal.ReadHoldingRegs(0, 2), -1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(900));  // let the late reply pass
-  TMODBUS delayed(1, 10, ComHandle, 1);
-  EXPECT_EQ(delayed.ReadHoldingRegs(0, 2), 1);
-  EXPECT_EQ(delayed.RegImage[0], 0x1234);
+  // A reader held some 600 ms between the request and its read would hear it.
+  JudgedOnPeer(
+      peer,
+      [&] {
+        TMODBUS normal(1, 10, ComHandle, 0);
+        EXPECT_EQ(normal.ReadHoldingRegs(0, 2), -1);
+      },
+      LateBy(900ms), "normal", nullptr, 500ms);
+  peer.WaitForLog(2, 5s);  // the late reply has passed: it answers nothing after it
+  JudgedOnPeer(
+      peer,
+      [&] {
+        TMODBUS delayed(1, 10, ComHandle, 1);
+        EXPECT_EQ(delayed.ReadHoldingRegs(0, 2), 1);
+        EXPECT_EQ(delayed.RegImage[0], 0x1234);
+      },
+      LateBy(900ms), "delay mode");
 }
 
 TEST_F(ModbusLink, SwitchingDelayModeAppliesToTheNextExchange) {
   peer.ReplyAlways(WriteRegRequest, 700);
-  TMODBUS m(1, 10, ComHandle, 0);
-  m.DelayMode = 1;
-  EXPECT_EQ(m.WriteSingleReg(0x10, 0x0203), 1);
+  JudgedOnPeer(
+      peer,
+      [&] {
+        TMODBUS m(1, 10, ComHandle, 0);
+        m.DelayMode = 1;
+        EXPECT_EQ(m.WriteSingleReg(0x10, 0x0203), 1);
+      },
+      LateBy(700ms));
 }
 
 TEST_F(ModbusLink, SilentReadWaitsForTheFullWindowBeforeGivingUp) {
@@ -263,21 +291,23 @@ TEST_F(ModbusLink, SilentReadWaitsForTheFullWindowBeforeGivingUp) {
         TMODBUS m(1, 10, ComHandle, 0);
         EXPECT_EQ(m.ReadHoldingRegs(0, 2), 1);
       },
-      [](sim::HeldBounds& b) {
-        b.slowRequest = 1;
-        b.slowBy = std::chrono::milliseconds(200);
-      });
+      LateBy(200ms));
   // Silence lasts one 255-byte read whatever the size asked: not cut short for
   // a small read, not doubled for a large one.
   peer.ReplyAlways({});
   for (uint16_t count : {2, 60, 120}) {
     SCOPED_TRACE(count);
-    TMODBUS fresh(1, FullImageRegs, ComHandle, 0);  // not yet latched
-    const auto t0 = Clock::now();
-    EXPECT_EQ(fresh.ReadHoldingRegs(0, count), -1);
-    const long ms = ElapsedMs(t0);
-    EXPECT_GE(ms, 290);
-    EXPECT_LT(ms, 500);
+    JudgedOnPeer(
+        peer,
+        [&] {
+          TMODBUS fresh(1, FullImageRegs, ComHandle, 0);  // not yet latched
+          const auto t0 = Clock::now();
+          EXPECT_EQ(fresh.ReadHoldingRegs(0, count), -1);
+          const long ms = ElapsedMs(t0);
+          EXPECT_GE(ms, 290);
+          EXPECT_LT(ms, 500);
+        },
+        nullptr, "silence, " + std::to_string(count) + " registers", nullptr, 180ms);
   }
 }
 
@@ -288,32 +318,47 @@ TEST_F(ModbusLink, GoodReplyEndsTheExchangeWithoutWaitingOutTheInterval) {
   for (int i = 0; i < 240; ++i) reply.push_back(static_cast<uint8_t>(i));
   reply = WithCrc(reply);
   peer.ReplyAlways(reply);
-  TMODBUS m(1, FullImageRegs, ComHandle, 0);
-  long best = 1000;
-  for (int i = 0; i < 5; ++i) {
-    const auto t0 = Clock::now();
-    ASSERT_EQ(m.ReadHoldingRegs(0, 120), 1);
-    best = std::min(best, ElapsedMs(t0));
-  }
-  EXPECT_LT(best, 40);
-  EXPECT_EQ(m.RegImage[119], 0xEEEF);
+  JudgedOnPeer(
+      peer,
+      [&] {
+        TMODBUS m(1, FullImageRegs, ComHandle, 0);
+        long best = 1000;
+        for (int i = 0; i < 5; ++i) {
+          const auto t0 = Clock::now();
+          ASSERT_EQ(m.ReadHoldingRegs(0, 120), 1);
+          best = std::min(best, ElapsedMs(t0));
+        }
+        EXPECT_LT(best, 40);
+        EXPECT_EQ(m.RegImage[119], 0xEEEF);
+      },
+      nullptr, {}, nullptr, 35ms);
 }
 
 TEST_F(ModbusLink, DelayModeTransactVarGivesUpAfterOneSilentRead) {
-  TMODBUS m(1, 10, ComHandle, 1);
-  JournalRecord rec;
-  const auto t0 = Clock::now();
-  EXPECT_EQ(m.ReadFaultRecord(1, 1, rec), -1);
-  EXPECT_LT(ElapsedMs(t0), 3000);  // not 30 silent reads (10.6 s)
+  JudgedOnPeer(
+      peer,
+      [&] {
+        TMODBUS m(1, 10, ComHandle, 1);
+        JournalRecord rec;
+        const auto t0 = Clock::now();
+        EXPECT_EQ(m.ReadFaultRecord(1, 1, rec), -1);
+        EXPECT_LT(ElapsedMs(t0), 3000);  // not 30 silent reads (10.6 s)
+      },
+      nullptr, {}, nullptr, 2500ms);
 }
 
 TEST_F(ModbusLink, DelayModeWaitsThroughThirtySilentReads) {
-  TMODBUS m(1, 10, ComHandle, 1);
-  const auto t0 = Clock::now();
-  EXPECT_EQ(m.WriteSingleReg(1, 1), -1);
-  const long ms = ElapsedMs(t0);
-  EXPECT_GE(ms, 30 * 305 + 29 * 50 - 200);
-  EXPECT_LT(ms, 14000);
+  JudgedOnPeer(
+      peer,
+      [&] {
+        TMODBUS m(1, 10, ComHandle, 1);
+        const auto t0 = Clock::now();
+        EXPECT_EQ(m.WriteSingleReg(1, 1), -1);
+        const long ms = ElapsedMs(t0);
+        EXPECT_GE(ms, 30 * 305 + 29 * 50 - 200);
+        EXPECT_LT(ms, 14000);
+      },
+      nullptr, {}, nullptr, 3000ms);
 }
 
 }  // namespace

@@ -365,20 +365,23 @@ TEST_F(OscLink, FailedPeriodWritesNothing) {
 }
 
 TEST_F(OscLink, PeriodReplyEndsTheExchangeWithoutWaitingOutTheInterval) {
-  Judged([&] {
-    // A download asks hundreds of periods: each must end when its last byte is
-    // in, not after the 50 ms read interval.
-    peer.ReplyAlways(PeriodFrame(68, 5000, {{3, 4}}));
-    TComtrade_dat_MODBUS data(12, 56, 1);
-    long best = 1000;
-    for (int i = 0; i < 5; ++i) {
-      const auto t0 = std::chrono::steady_clock::now();
-      ASSERT_EQ(m.ReadOscPeriod_FR5(1, 1, &data, 68, nullptr), 1);
-      best = std::min<long>(best, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      std::chrono::steady_clock::now() - t0).count());
-    }
-    EXPECT_LT(best, 40);
-  });
+  Judged(
+      [&] {
+        // A download asks hundreds of periods: each must end when its last byte is
+        // in, not after the 50 ms read interval.
+        peer.ReplyAlways(PeriodFrame(68, 5000, {{3, 4}}));
+        TComtrade_dat_MODBUS data(12, 56, 1);
+        long best = 1000;
+        for (int i = 0; i < 5; ++i) {
+          const auto t0 = std::chrono::steady_clock::now();
+          ASSERT_EQ(m.ReadOscPeriod_FR5(1, 1, &data, 68, nullptr), 1);
+          best = std::min<long>(
+              best,
+              std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count());
+        }
+        EXPECT_LT(best, 40);
+      },
+      nullptr, {}, std::chrono::milliseconds(35));
 }
 
 TEST_F(OscLink, PeriodOutsideTheContainerIsRefusedWithoutTraffic) {

@@ -159,7 +159,7 @@ ProgramPort::~ProgramPort() { CloseComPort(nullptr); }
 
 void JudgedOnPeer(ScriptedPeer& peer, const std::function<void()>& body,
                   const std::function<void(sim::HeldBounds&)>& allow, const std::string& what,
-                  const std::function<void()>& renew) {
+                  const std::function<void()>& renew, std::optional<std::chrono::microseconds> slack) {
   bool retry = false;
   held::JudgeWhileHeld(
       what.empty() ? ::testing::UnitTest::GetInstance()->current_test_info()->name() : what,
@@ -171,13 +171,13 @@ void JudgedOnPeer(ScriptedPeer& peer, const std::function<void()>& body,
         if (retry && renew) renew();
         retry = true;
       },
-      body, allow);
+      body, allow, 0, slack);
 }
 
 void PeerLink::Judged(const std::function<void()>& body, const std::function<void(sim::HeldBounds&)>& allow,
-                      const std::string& what) {
+                      const std::string& what, std::optional<std::chrono::microseconds> slack) {
   m.LinkLost = 0;  // what a case before left latched when every try was held
-  JudgedOnPeer(peer, body, allow, what, [this] { m.LinkLost = 0; });  // the held try's latch
+  JudgedOnPeer(peer, body, allow, what, [this] { m.LinkLost = 0; }, slack);  // the held try's latch
 }
 
 bool ProgramPort::ok() const { return ComHandle.load() != platform::InvalidSerialHandle; }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,10 +88,13 @@ class ProgramPort {
 // a request late or not at all, or a reply begun late; `allow` sets what the
 // case's own delays may take) says nothing. Each try starts with the line
 // drained, the log cleared and `renew` run (null: nothing more); a try
-// after a held one only.
+// after a held one only. With `slack` (what the case's bounds on time
+// leave), a try whose checks failed while a thread of the test waited that
+// long for a CPU says nothing either.
 void JudgedOnPeer(ScriptedPeer& peer, const std::function<void()>& body,
                   const std::function<void(sim::HeldBounds&)>& allow = nullptr, const std::string& what = {},
-                  const std::function<void()>& renew = nullptr);
+                  const std::function<void()>& renew = nullptr,
+                  std::optional<std::chrono::microseconds> slack = std::nullopt);
 
 // A scripted peer opened as the program's port, and a master on it (address
 // 1, the full image).
@@ -103,7 +107,7 @@ class PeerLink : public ::testing::Test {
   // JudgedOnPeer with the link not latched: not by a case before, nor by a
   // held try.
   void Judged(const std::function<void()>& body, const std::function<void(sim::HeldBounds&)>& allow = nullptr,
-              const std::string& what = {});
+              const std::string& what = {}, std::optional<std::chrono::microseconds> slack = std::nullopt);
 };
 
 // A reply frame of `total` bytes (CRC included): address 1, the function, the

@@ -338,6 +338,11 @@ TEST_P(SimExchange, RequestResultAndState) {
     term.ClearLog();
     if (c.fault != Fault::None) term.InjectFault({.kind = c.fault, .delayMs = c.delayMs});
     TMODBUS m(1, FullImageRegs, ComHandle, 0);
+    // A reply past the read window is heard by a reader held that much
+    // after its request: the delay less the window (305 ms) and some.
+    const bool pastTheWindow = c.fault == Fault::Slow || c.fault == Fault::Late;
+    std::optional<held::MachineWatch> watch;
+    if (pastTheWindow) watch.emplace();
     const auto sent = std::chrono::steady_clock::now();
     sim::HeldBounds bounds;
     int result;
@@ -351,6 +356,7 @@ TEST_P(SimExchange, RequestResultAndState) {
       result = c.call(m);
       bounds = clock.Bounds();
     }
+    if (watch) watch->Stop();
     written += bounds.requests;
     // Every request answered: the log holds all the try did.
     term.WaitForRequestsDone(written, std::chrono::seconds(5));
@@ -362,7 +368,9 @@ TEST_P(SimExchange, RequestResultAndState) {
         for (const sim::Frame& f : WrittenReplies())
           if (*f.written - sent > std::chrono::milliseconds(280))
             return "a reply part went out " + std::to_string(Ms(*f.written - sent)) + " ms after the request";
-      } else if (c.fault != Fault::Slow && c.fault != Fault::Late && c.fault != Fault::HangUp) {
+      } else if (pastTheWindow) {
+        if (auto why = watch->HeldBy(std::chrono::milliseconds(c.delayMs - 350))) return why;
+      } else if (c.fault != Fault::HangUp) {
         // A request read late or a reply begun late; one never read (or
         // not readable) is the program's.
         held::Received(term, written);
@@ -395,8 +403,9 @@ INSTANTIATE_TEST_SUITE_P(Sim, SimExchange, ::testing::ValuesIn(SimCases),
 
 // held::JudgeWhileHeld on `term`, the program's side drained before each try.
 void Judged(sim::Terminal& term, const std::string& what, const std::function<void()>& body,
-            const std::function<void(sim::HeldBounds&)>& allow = nullptr, uint32_t baud = 0) {
-  held::JudgeWhileHeld(what, term, [] { platform::SerialPurge(ComHandle, true, false); }, body, allow, baud);
+            const std::function<void(sim::HeldBounds&)>& allow = nullptr, uint32_t baud = 0,
+            std::optional<std::chrono::microseconds> slack = std::nullopt) {
+  held::JudgeWhileHeld(what, term, [] { platform::SerialPurge(ComHandle, true, false); }, body, allow, baud, slack);
 }
 
 class SimTerminal : public ::testing::Test {
@@ -441,16 +450,20 @@ TEST_F(SimTerminal, EightByteRepliesEndTheExchangeAtOnce) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    Judged(term, r.name, [&] {
-      long best = 10000;
-      for (int i = 0; i < 3; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        EXPECT_EQ(r.call(), r.result);
-        best = std::min<long>(best, static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        std::chrono::steady_clock::now() - t0).count()));
-      }
-      EXPECT_LT(best, 150);  // a silent read alone is 305 ms
-    });
+    Judged(
+        term, r.name,
+        [&] {
+          long best = 10000;
+          for (int i = 0; i < 3; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            EXPECT_EQ(r.call(), r.result);
+            const auto took = std::chrono::steady_clock::now() - t0;
+            best = std::min<long>(best, static_cast<long>(
+                                            std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+          }
+          EXPECT_LT(best, 150);  // a silent read alone is 305 ms
+        },
+        nullptr, 0, std::chrono::milliseconds(130));
   }
 }
 
@@ -820,7 +833,7 @@ TEST_F(RepeatedReply, BytesBetweenExchangesAreTakenAndCounted) {
           EXPECT_EQ(m.StrayBytes(), 11u);    // the copy: 5 + 2 x 3 bytes
           EXPECT_TRUE(m.TransferShifted(false));
         },
-        [&](sim::HeldBounds& b) { b.apart = apart; });
+        [&](sim::HeldBounds& b) { b.apart = apart; }, 0, apart - milliseconds(50));
   }
   for (const bool atFirst : {true, false}) {
     SCOPED_TRACE(atFirst ? "garbage at the transfer's first exchange" : "garbage at its second");

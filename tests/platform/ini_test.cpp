@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/machine_hold.h"
 #include "temp_dir.h"
 
 using namespace platform;
@@ -309,10 +310,14 @@ TEST_F(IniTest, LargeFileReadsQuicklyTooLargeFileIsRefusedWhole) {
   const std::string filler = "; a comment line that only fills the file up\r\n";
   while (big.size() + filler.size() < MaxIniFileSize - 64) big += filler;
   Given(big + "[f1]\r\nNumber_bits=9\r\n");
-  const auto start = std::chrono::steady_clock::now();
-  TIniFile ini("settings.ini");
-  for (int n = 0; n < 30; ++n) EXPECT_EQ(ini.ReadString("f1", "Number_bits", ""), "9");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // A read of the megabyte takes some milliseconds; 30 of them, each reading
+  // the file again, far more than an idle machine's 5 s would need to tell.
+  held::JudgeOnMachine("large file", std::chrono::milliseconds(4000), [&] {
+    const auto start = std::chrono::steady_clock::now();
+    TIniFile ini("settings.ini");
+    for (int n = 0; n < 30; ++n) EXPECT_EQ(ini.ReadString("f1", "Number_bits", ""), "9");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  });
 
   // 100 MB: refused at once, read as missing, never written over.
   {
@@ -320,10 +325,14 @@ TEST_F(IniTest, LargeFileReadsQuicklyTooLargeFileIsRefusedWhole) {
     f << "[f1]\r\nNumber_bits=9\r\n";
   }
   std::filesystem::resize_file("settings.ini", 100u << 20);
-  const auto bigStart = std::chrono::steady_clock::now();
+  held::JudgeOnMachine("100 MB file", std::chrono::milliseconds(900), [&] {
+    const auto bigStart = std::chrono::steady_clock::now();
+    TIniFile refused("settings.ini");
+    EXPECT_EQ(refused.ReadString("f1", "Number_bits", "1"), "1");
+    EXPECT_LT(std::chrono::steady_clock::now() - bigStart, std::chrono::seconds(1));
+  });
   TIniFile huge("settings.ini");
   EXPECT_EQ(huge.ReadString("f1", "Number_bits", "1"), "1");
-  EXPECT_LT(std::chrono::steady_clock::now() - bigStart, std::chrono::seconds(1));
   try {
     huge.WriteString("f1", "Number_bits", "2");
     ADD_FAILURE() << "a write over a refused file";

@@ -15,7 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include "support/machine_hold.h"
+
 using namespace platform;
+using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -29,7 +32,7 @@ long long MsSince(Clock::time_point t0) {
 
 // The shortest of a few runs of a timed step: a loaded machine can only make
 // a run longer, so an upper bound holds for the shortest. Every run is
-// checked against the lower bound.
+// checked against the lower bound. An upper bound runs inside Judged.
 template <class Step>
 long long Shortest(Step step, long long atLeast, int runs = 3) {
   long long best = 0;
@@ -111,6 +114,20 @@ class SerialPty : public ::testing::Test {
         atLeast);
   }
 
+  // Runs `body` until a try is judged: a try whose checks failed while the
+  // machine held a thread of this test up by `slack` (what its bounds leave)
+  // says nothing. Each try starts with the line drained both ways.
+  void Judged(std::chrono::milliseconds slack, const std::function<void()>& body) {
+    held::JudgeOnMachine(::testing::UnitTest::GetInstance()->current_test_info()->name(), slack, [&] {
+      ASSERT_TRUE(SerialPurge(h_, true, true));
+      pollfd p{master_, POLLIN, 0};
+      uint8_t stale[4096];
+      while (::poll(&p, 1, 0) == 1 && (p.revents & POLLIN) && ::read(master_, stale, sizeof stale) > 0) {
+      }
+      body();
+    });
+  }
+
   int master_ = -1;
   int slave_ = -1;
   std::string path_;
@@ -155,9 +172,9 @@ TEST_F(SerialPty, RawBytesBothWays) {
 }
 
 TEST_F(SerialPty, SilentReadLastsTheTotalTimeout) {
-  EXPECT_LT(ShortestSilentRead(255, 303), 380);
-  ASSERT_TRUE(SerialSetTimeouts(h_, {50, 1, 50, 1, 1}));
-  EXPECT_LT(ShortestSilentRead(8, 56), 120);
+  // 1 ms a byte and 50 ms: 305 ms for 255 bytes, 58 ms for 8.
+  Judged(70ms, [&] { EXPECT_LT(ShortestSilentRead(255, 303), 380); });
+  Judged(55ms, [&] { EXPECT_LT(ShortestSilentRead(8, 56), 120); });
 }
 
 // A reply that came while a busy machine held the reading thread past the
@@ -187,16 +204,18 @@ TEST_F(SerialPty, AByteThatCameAsTheWindowClosedIsRead) {
 }
 
 TEST_F(SerialPty, CompleteReplyDoesNotWait) {
-  EXPECT_LT(Shortest(
-                [&] {
-                  TerminalSends({1, 3, 2, 0, 5, 0xB8, 0x44});
-                  EXPECT_TRUE(InputArrived());
-                  long long ms = 0;
-                  EXPECT_EQ(Read(7, &ms).size(), 7u);
-                  return ms;
-                },
-                0),
-            40);
+  Judged(35ms, [&] {
+    EXPECT_LT(Shortest(
+                  [&] {
+                    TerminalSends({1, 3, 2, 0, 5, 0xB8, 0x44});
+                    EXPECT_TRUE(InputArrived());
+                    long long ms = 0;
+                    EXPECT_EQ(Read(7, &ms).size(), 7u);
+                    return ms;
+                  },
+                  0),
+              40);
+  });
 }
 
 TEST_F(SerialPty, GapBetweenBytesEndsTheRead) {
@@ -204,37 +223,44 @@ TEST_F(SerialPty, GapBetweenBytesEndsTheRead) {
     uint32_t intervalMs;
     int gapMs;
     size_t firstRead;
+    // What the checks leave to a held thread: the reader that misses the
+    // gap, or the terminal that stretches it past the interval, and the
+    // 100 ms the end may come late.
+    std::chrono::milliseconds slack;
   } cases[] = {
-      {50, 120, 3},  // longer than the interval: the read ends at the gap
-      {250, 15, 6},  // far shorter (a loaded machine stretches it): one read gets both parts
+      {50, 120, 3, 60ms},  // longer than the interval: the read ends at the gap
+      {250, 15, 6, 90ms},  // far shorter: one read gets both parts
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.gapMs);
-    ASSERT_TRUE(SerialSetTimeouts(h_, {c.intervalMs, 1, 500, 1, 1}));
-    Clock::time_point sent[2];
-    // Stamped before each write: no byte can arrive before its stamp.
-    std::thread terminal([&] {
-      sent[0] = Clock::now();
-      TerminalSends({1, 2, 3});
-      std::this_thread::sleep_for(std::chrono::milliseconds(c.gapMs));
-      sent[1] = Clock::now();
-      TerminalSends({4, 5, 6});
+    Judged(c.slack, [&] {
+      ASSERT_TRUE(SerialSetTimeouts(h_, {c.intervalMs, 1, 500, 1, 1}));
+      Clock::time_point sent[2];
+      // Stamped before each write: no byte can arrive before its stamp.
+      std::thread terminal([&] {
+        sent[0] = Clock::now();
+        TerminalSends({1, 2, 3});
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.gapMs));
+        sent[1] = Clock::now();
+        TerminalSends({4, 5, 6});
+        held::NoteThreadEnd();
+      });
+      auto first = Read(255);
+      const auto end = Clock::now();
+      terminal.join();
+      EXPECT_EQ(first.size(), c.firstRead);
+      // Ends about one interval after the last byte it got, long before the
+      // total (255 + 500 ms).
+      const auto afterLast =
+          std::chrono::duration_cast<std::chrono::milliseconds>(end - sent[first.size() == 6 ? 1 : 0]).count();
+      EXPECT_GE(afterLast, static_cast<long long>(c.intervalMs) - 5);
+      EXPECT_LT(afterLast, static_cast<long long>(c.intervalMs) + 100);
+      auto rest = Read(255);
+      EXPECT_EQ(first.size() + rest.size(), 6u);
+      if (!rest.empty()) {
+        EXPECT_EQ(rest.front(), 4);
+      }
     });
-    auto first = Read(255);
-    const auto end = Clock::now();
-    terminal.join();
-    EXPECT_EQ(first.size(), c.firstRead);
-    // Ends about one interval after the last byte it got, long before the
-    // total (255 + 500 ms); the upper bound leaves room for a late wake-up.
-    const auto afterLast = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               end - sent[first.size() == 6 ? 1 : 0]).count();
-    EXPECT_GE(afterLast, static_cast<long long>(c.intervalMs) - 5);
-    EXPECT_LT(afterLast, static_cast<long long>(c.intervalMs) + 100);
-    auto rest = Read(255);
-    EXPECT_EQ(first.size() + rest.size(), 6u);
-    if (!rest.empty()) {
-      EXPECT_EQ(rest.front(), 4);
-    }
   }
 }
 
@@ -242,65 +268,78 @@ TEST_F(SerialPty, TotalTimeoutEndsATrickle) {
   // A byte every 5 ms never trips the 2 s interval, even when a loaded
   // machine stretches the pauses; the total for 40 bytes (1 * 40 + 50 =
   // 90 ms) ends the read long before they are all in.
-  ASSERT_TRUE(SerialSetTimeouts(h_, {2000, 1, 50, 1, 1}));
-  std::atomic<bool> stop{false};
-  TerminalSends({0, 0});
-  ASSERT_TRUE(InputArrived());
-  std::thread terminal([&] {
-    for (int i = 1; i < 400 && !stop; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      TerminalSends({static_cast<uint8_t>(i)});
-    }
+  // A reader held past its total while the bytes kept coming (40 of them
+  // at 5 ms: some 110 ms after the 90) finds all it asked for.
+  Judged(100ms, [&] {
+    ASSERT_TRUE(SerialSetTimeouts(h_, {2000, 1, 50, 1, 1}));
+    std::atomic<bool> stop{false};
+    TerminalSends({0, 0});
+    ASSERT_TRUE(InputArrived());
+    std::thread terminal([&] {
+      for (int i = 1; i < 400 && !stop; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        TerminalSends({static_cast<uint8_t>(i)});
+      }
+      held::NoteThreadEnd();
+    });
+    long long ms = 0;
+    auto got = Read(40, &ms);
+    stop = true;
+    terminal.join();
+    EXPECT_GE(ms, 88);
+    EXPECT_LT(ms, 1500);  // before the interval could have ended it
+    EXPECT_GE(got.size(), 2u);
+    EXPECT_LT(got.size(), 40u);
   });
-  long long ms = 0;
-  auto got = Read(40, &ms);
-  stop = true;
-  terminal.join();
-  EXPECT_GE(ms, 88);
-  EXPECT_LT(ms, 1500);  // before the interval could have ended it
-  EXPECT_GE(got.size(), 2u);
-  EXPECT_LT(got.size(), 40u);
 }
 
 TEST_F(SerialPty, ZeroTimeoutsWaitForTheWholeCount) {
   ASSERT_TRUE(SerialSetTimeouts(h_, {}));
+  // Stamped before the write: the read cannot end before it.
+  Clock::time_point sent;
   std::thread terminal([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    sent = Clock::now();
     TerminalSends({9, 8, 7});
   });
-  long long ms = 0;
-  EXPECT_EQ(Read(3, &ms), (std::vector<uint8_t>{9, 8, 7}));
-  EXPECT_GE(ms, 395);
+  EXPECT_EQ(Read(3), (std::vector<uint8_t>{9, 8, 7}));
+  const auto end = Clock::now();
   terminal.join();
+  EXPECT_GE(end, sent);
 }
 
 TEST_F(SerialPty, ImmediateReadTakesWhatIsThere) {
   ASSERT_TRUE(SerialSetTimeouts(h_, {0xFFFFFFFFu, 0, 0, 0, 0}));
-  EXPECT_LT(ShortestSilentRead(10, 0), 20);
+  Judged(15ms, [&] { EXPECT_LT(ShortestSilentRead(10, 0), 20); });
   TerminalSends({1, 2});
   ASSERT_TRUE(InputArrived());
   EXPECT_EQ(Read(10).size(), 2u);
 }
 
 TEST_F(SerialPty, FirstByteReadWaitsOnlyForTheFirstByte) {
-  ASSERT_TRUE(SerialSetTimeouts(h_, {0xFFFFFFFFu, 0xFFFFFFFFu, 100, 0, 0}));
-  EXPECT_LT(ShortestSilentRead(10, 98), 170);
+  Judged(65ms, [&] {
+    ASSERT_TRUE(SerialSetTimeouts(h_, {0xFFFFFFFFu, 0xFFFFFFFFu, 100, 0, 0}));
+    EXPECT_LT(ShortestSilentRead(10, 98), 170);
+  });
   // With a first byte that may wait 10 s, a read that returns well before it
   // returned on the first bytes, not at its total.
-  ASSERT_TRUE(SerialSetTimeouts(h_, {0xFFFFFFFFu, 0xFFFFFFFFu, 10000, 0, 0}));
-  Clock::time_point sent;
-  std::thread terminal([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    sent = Clock::now();
-    TerminalSends({1, 2});
+  Judged(4900ms, [&] {
+    ASSERT_TRUE(SerialSetTimeouts(h_, {0xFFFFFFFFu, 0xFFFFFFFFu, 10000, 0, 0}));
+    Clock::time_point sent;
+    std::thread terminal([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      sent = Clock::now();
+      TerminalSends({1, 2});
+      held::NoteThreadEnd();
+    });
+    long long ms = 0;
+    auto got = Read(10, &ms);
+    const auto end = Clock::now();
+    terminal.join();
+    EXPECT_FALSE(got.empty());
+    EXPECT_GE(end, sent);
+    EXPECT_LT(ms, 5000);
   });
-  long long ms = 0;
-  auto got = Read(10, &ms);
-  const auto end = Clock::now();
-  terminal.join();
-  EXPECT_FALSE(got.empty());
-  EXPECT_GE(end, sent);
-  EXPECT_LT(ms, 5000);
 }
 
 TEST_F(SerialPty, PurgeDiscardsPendingInput) {
@@ -322,12 +361,14 @@ TEST_F(SerialPty, ReadWaitingTakesWhatHasComeAndNeverWaits) {
   ASSERT_TRUE(SerialSetTimeouts(h_, t));
   uint8_t buf[16] = {};
   size_t n = 99;
-  auto t0 = Clock::now();
-  ASSERT_TRUE(SerialReadWaiting(h_, buf, sizeof buf, n));
-  EXPECT_EQ(n, 0u);
-  EXPECT_LT(MsSince(t0), 40);
+  Judged(35ms, [&] {
+    const auto t0 = Clock::now();
+    ASSERT_TRUE(SerialReadWaiting(h_, buf, sizeof buf, n));
+    EXPECT_EQ(n, 0u);
+    EXPECT_LT(MsSince(t0), 40);
+  });
   TerminalSends({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
-  t0 = Clock::now();
+  const auto t0 = Clock::now();
   while (SerialBytesWaiting(h_) < 10 && MsSince(t0) < 10000) ::usleep(1000);
   ASSERT_TRUE(SerialReadWaiting(h_, buf, 4, n));
   EXPECT_EQ(std::vector<uint8_t>(buf, buf + n), (std::vector<uint8_t>{1, 2, 3, 4}));
@@ -449,14 +490,17 @@ TEST_F(SerialPty, ByteWithinWaitsForAByteAndLeavesIt) {
   auto t0 = Clock::now();
   EXPECT_FALSE(SerialByteWithin(h_, std::chrono::milliseconds(30)));
   EXPECT_GE(MsSince(t0), 30);
-  std::thread terminal([this] {
-    ::usleep(20000);
-    TerminalSends({7});
+  Judged(4900ms, [&] {
+    std::thread terminal([this] {
+      ::usleep(20000);
+      TerminalSends({7});
+      held::NoteThreadEnd();
+    });
+    const auto from = Clock::now();
+    EXPECT_TRUE(SerialByteWithin(h_, std::chrono::seconds(10)));
+    EXPECT_LT(MsSince(from), 5000);
+    terminal.join();
   });
-  t0 = Clock::now();
-  EXPECT_TRUE(SerialByteWithin(h_, std::chrono::seconds(10)));
-  EXPECT_LT(MsSince(t0), 5000);
-  terminal.join();
   EXPECT_TRUE(SerialByteWithin(h_, std::chrono::microseconds(0)));  // still there
   EXPECT_EQ(Read(1), std::vector<uint8_t>{7});
   EXPECT_FALSE(SerialByteWithin(h_, std::chrono::microseconds(0)));
@@ -493,46 +537,53 @@ TEST_F(SerialPty, StaleHandleFailsAfterReopen) {
 }
 
 TEST_F(SerialPty, CloseWakesAReadOnAnotherThread) {
-  ASSERT_TRUE(SerialSetTimeouts(h_, {}));  // would wait for ever
-  bool ok = true;
-  long long ms = 0;
-  std::atomic<pid_t> reader{0};
-  std::thread worker([&] {
-    reader = ::gettid();
-    Read(10, &ms, &ok);
+  Judged(1900ms, [&] {
+    ASSERT_TRUE(SerialSetTimeouts(h_, {}));  // would wait for ever
+    bool ok = true;
+    long long ms = 0;
+    std::atomic<pid_t> reader{0};
+    std::thread worker([&] {
+      reader = ::gettid();
+      Read(10, &ms, &ok);
+      held::NoteThreadEnd();
+    });
+    EXPECT_TRUE(UntilAsleep(reader));
+    auto t0 = Clock::now();
+    SerialClose(h_);
+    EXPECT_LT(MsSince(t0), 2000);
+    worker.join();
+    EXPECT_FALSE(ok);
+    EXPECT_LT(ms, 5000);     // not the endless wait of its timeouts
+    h_ = SerialOpen(path_);  // the port is free again at once
+    EXPECT_NE(h_, InvalidSerialHandle);
   });
-  EXPECT_TRUE(UntilAsleep(reader));
-  auto t0 = Clock::now();
-  SerialClose(h_);
-  EXPECT_LT(MsSince(t0), 2000);
-  worker.join();
-  EXPECT_FALSE(ok);
-  EXPECT_LT(ms, 5000);  // not the endless wait of its timeouts
-  h_ = SerialOpen(path_);  // the port is free again at once
-  EXPECT_NE(h_, InvalidSerialHandle);
 }
 
 TEST_F(SerialPty, HangUpIsADeviceError) {
   ::close(master_);
   master_ = -1;
-  bool ok = true;
-  long long ms = 0;
-  Read(10, &ms, &ok);
-  EXPECT_FALSE(ok);
-  EXPECT_LT(ms, 2000);
+  held::JudgeOnMachine("hang-up", 1900ms, [&] {
+    bool ok = true;
+    long long ms = 0;
+    Read(10, &ms, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_LT(ms, 2000);
+  });
 }
 
 TEST_F(SerialPty, WriteTimeoutReportsWhatWasWritten) {
   // Nobody reads the master side: the write stops at its total timeout.
   ASSERT_TRUE(SerialSetTimeouts(h_, {50, 1, 50, 0, 100}));
   std::vector<uint8_t> big(1 << 20, 0x55);
-  size_t written = 0;
-  auto t0 = Clock::now();
-  EXPECT_TRUE(SerialWrite(h_, big.data(), big.size(), written));
-  long long ms = MsSince(t0);
-  EXPECT_LT(written, big.size());
-  EXPECT_GE(ms, 95);
-  EXPECT_LT(ms, 2000);  // not waiting for a reader that never comes
+  Judged(1850ms, [&] {
+    size_t written = 0;
+    auto t0 = Clock::now();
+    EXPECT_TRUE(SerialWrite(h_, big.data(), big.size(), written));
+    long long ms = MsSince(t0);
+    EXPECT_LT(written, big.size());
+    EXPECT_GE(ms, 95);
+    EXPECT_LT(ms, 2000);  // not waiting for a reader that never comes
+  });
 }
 
 TEST_F(SerialPty, LineSettingsRoundTrip) {

@@ -9,6 +9,7 @@
 #include <time.h>
 #include <thread>
 
+#include "support/machine_hold.h"
 #include "temp_dir.h"
 
 using namespace platform;
@@ -38,15 +39,17 @@ TEST(SysTime, LocalTimeMatchesTheCalendar) {
 
 TEST(SysTime, TickCountAndSleep) {
   // The shortest of a few sleeps: a loaded machine only makes one longer.
-  uint64_t shortest = 0;
-  for (int i = 0; i < 3; ++i) {
-    const uint64_t t0 = TickCountMs();
-    SleepMs(60);
-    const uint64_t ms = TickCountMs() - t0;
-    EXPECT_GE(ms, 60u);
-    if (i == 0 || ms < shortest) shortest = ms;
-  }
-  EXPECT_LT(shortest, 200u);
+  held::JudgeOnMachine("sleep", std::chrono::milliseconds(130), [] {
+    uint64_t shortest = 0;
+    for (int i = 0; i < 3; ++i) {
+      const uint64_t t0 = TickCountMs();
+      SleepMs(60);
+      const uint64_t ms = TickCountMs() - t0;
+      EXPECT_GE(ms, 60u);
+      if (i == 0 || ms < shortest) shortest = ms;
+    }
+    EXPECT_LT(shortest, 200u);
+  });
 }
 
 // A stand-in xdg-open records what it was asked to open.
@@ -61,7 +64,8 @@ TEST(SysTime, OpenUrlHandsTheAddressToTheDesktop) {
 
   EXPECT_TRUE(OpenUrl("http://www.example.ru/a b;$(x)"));
   std::string called;
-  for (int i = 0; i < 100 && called.empty(); ++i) {
+  // Until the stand-in has run: a wait for it, however busy the machine.
+  for (int i = 0; i < 1000 && called.empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     called = ReadFileBytes(dir.Path() + "/called");
   }

@@ -1,11 +1,15 @@
 // What shows a simulator held up by a loaded machine, and what does not.
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sim/held.h"
+#include "support/machine_hold.h"
 
 namespace {
 
@@ -111,6 +115,54 @@ TEST(HeldUp, TellsAHeldSimulatorFromOneInTime) {
     b.pausedPacedWrite = c.pausedPacedWrite;
     const auto held = sim::HeldUp(c.log, b);
     EXPECT_EQ(held.has_value(), c.held) << held.value_or("");
+  }
+}
+
+// Spins on the calling thread's CPU for `span`.
+void Spin(std::chrono::milliseconds span) {
+  const Clock::time_point until = Clock::now() + span;
+  while (Clock::now() < until) {
+  }
+}
+
+TEST(MachineWatch, SeesAThreadThatWaitedForItsCpu) {
+  // Two threads spinning on one CPU: each waits about half the time for the
+  // other, whether it is still alive at the watch's end or ended inside it.
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  struct Case {
+    const char* name;
+    bool endsInside;
+  } cases[] = {{"alive at the end", false}, {"ended inside the watch", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    held::MachineWatch watch;
+    std::atomic<int> spun{0};
+    std::atomic<bool> release{false};
+    auto spin = [&] {
+      sched_setaffinity(0, sizeof one, &one);
+      Spin(200ms);
+      if (c.endsInside) return held::NoteThreadEnd();
+      ++spun;
+      while (!release) std::this_thread::sleep_for(1ms);
+    };
+    std::thread rival(spin), spinner(spin);
+    if (c.endsInside) {
+      rival.join();
+      spinner.join();
+    } else {
+      while (spun < 2) std::this_thread::sleep_for(1ms);
+    }
+    watch.Stop();
+    release = true;
+    if (!c.endsInside) {
+      rival.join();
+      spinner.join();
+    }
+    EXPECT_GE(watch.LongestWait(), 50ms);
+    EXPECT_TRUE(watch.HeldBy(50ms).has_value());
+    EXPECT_FALSE(watch.HeldBy(10s).has_value());
   }
 }
 

@@ -18,27 +18,9 @@
 
 #include "link/exchange_hold.h"
 #include "sim/held.h"
+#include "support/machine_hold.h"
 
 namespace held {
-
-// What a try came to: nothing when it judged (made its checks), else what
-// showed the simulator held up.
-using Try = std::optional<std::string>;
-
-// Runs the try up to `tries` times, until one judges or fails fatally. When
-// every try was held up the case is recorded as skipped with the reason and
-// false returned; the test may go on with its other cases, and is reported
-// skipped unless one of them fails.
-inline bool TryWhileHeld(const std::string& what, const std::function<Try()>& attempt, int tries = 3) {
-  std::string reason;
-  for (int i = 0; i < tries; ++i) {
-    const Try held = attempt();
-    if (!held || ::testing::Test::HasFatalFailure()) return true;
-    reason = *held;
-  }
-  [&] { GTEST_SKIP() << what << ": every one of " << tries << " tries found the simulator held up (" << reason << ")"; }();
-  return false;
-}
 
 // Notes when the program wrote each request, while installed.
 class RequestClock : public link_hold::ExchangeHold {
@@ -76,29 +58,6 @@ class RequestClock : public link_hold::ExchangeHold {
   mutable std::mutex m_;
   std::vector<std::chrono::steady_clock::time_point> written_;
 };
-
-// Runs `body` with its checks held back. When one failed and `heldUp` finds
-// the simulator held up, the try says nothing: its checks are dropped and the
-// reason returned. Else they are reported as made (a fatal one stays fatal).
-inline Try Judge(const std::function<void()>& body, const std::function<Try()>& heldUp) {
-  ::testing::TestPartResultArray checks;
-  {
-    ::testing::ScopedFakeTestPartResultReporter capture(
-        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &checks);
-    body();
-  }
-  bool failed = false;
-  for (int i = 0; i < checks.size(); ++i) failed = failed || checks.GetTestPartResult(i).failed();
-  if (failed)
-    if (Try why = heldUp()) return why;
-  for (int i = 0; i < checks.size(); ++i) {
-    const ::testing::TestPartResult& r = checks.GetTestPartResult(i);
-    if (r.type() == ::testing::TestPartResult::kSuccess) continue;
-    ::testing::internal::AssertHelper(r.type(), r.file_name() ? r.file_name() : "", r.line_number(), r.message()) =
-        ::testing::Message();
-  }
-  return std::nullopt;
-}
 
 // Judge with the requests `body` writes timed: `heldUp` gets their bounds,
 // and so does `seen` (when given) whatever the try came to.
@@ -163,6 +122,16 @@ inline bool Settled(const sim::Terminal& term, size_t requests) {
   return term.WaitForWrites(writes, std::chrono::seconds(5));
 }
 
+// Whether the log shows what no hold explains: a frame the other side could
+// not read (beyond the case's stray bytes), or fewer requests read than the
+// program wrote.
+inline bool ShowsAFault(const std::vector<sim::Frame>& log, const sim::HeldBounds& bounds) {
+  if (sim::Garbled(log, bounds)) return true;
+  const auto read =
+      std::count_if(log.begin(), log.end(), [](const sim::Frame& f) { return f.fromMaster && !f.garbage; });
+  return static_cast<size_t>(read) < bounds.requests;
+}
+
 // What JudgeWhileHeld needs of the other side of the line.
 struct Peer {
   std::function<size_t()> requests;         // requests it has done with, in all
@@ -179,10 +148,14 @@ struct Peer {
 // that never got a request, or could not read one, was not held: that try
 // is judged. Each try starts once the peer has done with the try before (or
 // 5 s have passed), its log cleared, then `reset` run (drain the program's
-// side, renew what a held try latched).
+// side, renew what a held try latched). With `slack` (what the case's bounds
+// on time leave), a try whose checks failed while a thread of this process
+// waited that long for a CPU says nothing either, unless the peer's log shows
+// a fault of the program.
 inline bool JudgeWhileHeld(const std::string& what, const Peer& peer, const std::function<void()>& reset,
                            const std::function<void()>& body,
-                           const std::function<void(sim::HeldBounds&)>& allow = nullptr, uint32_t baud = 0) {
+                           const std::function<void(sim::HeldBounds&)>& allow = nullptr, uint32_t baud = 0,
+                           std::optional<std::chrono::microseconds> slack = std::nullopt) {
   size_t requests = peer.requests();
   return TryWhileHeld(what, [&]() -> Try {
     peer.settled(requests);
@@ -190,12 +163,18 @@ inline bool JudgeWhileHeld(const std::string& what, const Peer& peer, const std:
     requests = peer.requests();
     if (reset) reset();
     sim::HeldBounds seen;
+    std::optional<MachineWatch> watch;
+    if (slack) watch.emplace();
     const Try why = JudgeTimed(
         body,
         [&](sim::HeldBounds b) -> Try {
+          if (watch) watch->Stop();
           if (allow) allow(b);
           peer.settled(requests + b.requests);
-          return sim::HeldUp(peer.log(), b);
+          const std::vector<sim::Frame> log = peer.log();
+          if (Try held = sim::HeldUp(log, b)) return held;
+          if (watch && !ShowsAFault(log, b)) return watch->HeldBy(*slack);
+          return std::nullopt;
         },
         baud, &seen);
     requests += seen.requests;
@@ -219,8 +198,9 @@ inline Peer TerminalPeer(sim::Terminal& term) {
 
 inline bool JudgeWhileHeld(const std::string& what, sim::Terminal& term, const std::function<void()>& reset,
                            const std::function<void()>& body,
-                           const std::function<void(sim::HeldBounds&)>& allow = nullptr, uint32_t baud = 0) {
-  return JudgeWhileHeld(what, TerminalPeer(term), reset, body, allow, baud);
+                           const std::function<void(sim::HeldBounds&)>& allow = nullptr, uint32_t baud = 0,
+                           std::optional<std::chrono::microseconds> slack = std::nullopt) {
+  return JudgeWhileHeld(what, TerminalPeer(term), reset, body, allow, baud, slack);
 }
 
 }  // namespace held

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/machine_hold.h"
 #include "support/testhooks.h"
 #include "vcl/vcl.h"
 
@@ -327,28 +328,32 @@ TEST(Visible, IsTheControlsOwnFlag) {
 }
 
 TEST(Timer, EnablingAnEnabledTimerDoesNotRestartIt) {
-  TForm form(nullptr);
-  auto* t = new TTimer(&form);
-  t->SetEnabled(false);
-  t->SetInterval(600);
-  int ticks = 0;
-  auto firstTick = std::chrono::steady_clock::time_point{};
-  t->OnTimer = [&](TObject*) {
-    if (++ticks == 1) firstTick = std::chrono::steady_clock::now();
-  };
-  t->SetEnabled(true);
-  vcl::ProcessEventsFor(300);
-  // A restart would hold the first tick until 600 ms after this call.
-  const auto again = std::chrono::steady_clock::now();
-  t->SetEnabled(true);
-  ASSERT_TRUE(vcl::RunUntil([&] { return ticks > 0; }, 20000));
-  EXPECT_LT(firstTick - again, std::chrono::milliseconds(600));
-  t->SetEnabled(false);
-  const int seen = ticks;
-  vcl::ProcessEventsFor(700);
-  EXPECT_EQ(ticks, seen);
-  t->Fire();
-  EXPECT_EQ(ticks, seen + 1);
+  // The first tick comes 300 ms after the second enabling; a GUI thread held
+  // some 250 ms past it would see it as late as a restarted timer's.
+  held::JudgeOnMachine("first tick", std::chrono::milliseconds(250), [] {
+    TForm form(nullptr);
+    auto* t = new TTimer(&form);
+    t->SetEnabled(false);
+    t->SetInterval(600);
+    int ticks = 0;
+    auto firstTick = std::chrono::steady_clock::time_point{};
+    t->OnTimer = [&](TObject*) {
+      if (++ticks == 1) firstTick = std::chrono::steady_clock::now();
+    };
+    t->SetEnabled(true);
+    vcl::ProcessEventsFor(300);
+    // A restart would hold the first tick until 600 ms after this call.
+    const auto again = std::chrono::steady_clock::now();
+    t->SetEnabled(true);
+    ASSERT_TRUE(vcl::RunUntil([&] { return ticks > 0; }, 20000));
+    EXPECT_LT(firstTick - again, std::chrono::milliseconds(600));
+    t->SetEnabled(false);
+    const int seen = ticks;
+    vcl::ProcessEventsFor(700);
+    EXPECT_EQ(ticks, seen);
+    t->Fire();
+    EXPECT_EQ(ticks, seen + 1);
+  });
 }
 
 TEST(SpeedButton, GroupAndDownAsTheOriginal) {

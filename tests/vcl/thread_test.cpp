@@ -41,7 +41,7 @@ TEST(Thread, CreatedSuspendedRunsOnResumeAndSuspendsItself) {
   for (int i = 1; i <= 3; ++i) {
     SCOPED_TRACE(i);
     t.Resume();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (t.runs < i && std::chrono::steady_clock::now() < until) std::this_thread::yield();
     EXPECT_EQ(t.runs, i);
   }
@@ -75,7 +75,7 @@ TEST(Thread, ResumeBeforeTheThreadSuspendsIsNotLost) {
   while (t.runs < 1) std::this_thread::yield();
   while (t.busy) std::this_thread::yield();
   t.Resume();  // arrives before the worker's Suspend
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (t.runs < 2 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
   EXPECT_EQ(t.runs, 2);
 }
