@@ -106,6 +106,9 @@ TEST_F(Requests, ASaveQueuedWhileABlockWriteRunsDoesNotMoveIt) {
     }
     EXPECT_EQ(f.Device->RegImage[300], at300);
     f.DiscardWriteQueue();
+  }, [](sim::HeldBounds& b) {
+    b.slowRequest = 1;
+    b.slowBy = std::chrono::milliseconds(150);
   });
 }
 
