@@ -62,10 +62,9 @@ bool DelayModeShown(const TLinkHost& host);
 // Waits with the modal wait dialog while the thread is busy (looks allowed:
 // 40, or 70 for the modem starter), and runs each completion still owed
 // (RunOwedCompletion), waiting again for whatever that completion started.
-// true when the thread is idle and owes nothing: the
-// error and results the next command overwrites have reached their own
-// completion. false when the dialog gave up (the main window is closing):
-// start nothing then.
+// true when the thread is idle and owes nothing: the error and results the
+// next command overwrites have reached their own completion. false when the
+// dialog gave up (the main window is closing): start nothing then.
 bool WaitForIdleThread(TLinkHost& host, TForm* owner, int tickLimit = 40);
 // The wait alone: true once the thread is idle, whatever completion it owes.
 bool WaitForThreadEnd(TLinkHost& host, TForm* owner, int tickLimit = 40);
