@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "commands_in_work.h"
 #include "opening_fixture.h"
 #include "link/thread.h"
 #include "platform/errortext.h"
@@ -749,6 +750,52 @@ TEST_F(SettingsFile, UploadWritesTheChangedListRegistersThenReadsEverything) {
     EXPECT_NE(form_->Device->RegImage[130], 1);
     EXPECT_NE(form_->Device->RegImage[432], 9);
     // The configuration page shows the new values.
+    EXPECT_EQ(form_->Find<TEdit>("M5_KoefTTO_T")->Text(), "77");
+    EXPECT_EQ(form_->Find<TEdit>("Dempf_TIme_T")->Text(), "20");
+  });
+}
+
+// The full reads counted as they run.
+class SettingsFileCounted : public SettingsFile {
+ protected:
+  void SetUp() override {
+    counted_.Install({{PollAllCommand, &Tread_Modbus::PollAll}});
+    SettingsFile::SetUp();
+  }
+  void TearDown() override {
+    SettingsFile::TearDown();
+    counted_.Remove();
+  }
+  e2e::CommandsInWork counted_;
+};
+
+// The upload's completion leaves the pages' redisplay (Timer7) to run, and
+// the refresh after it starts a full read whose completion is Timer7 too:
+// the redisplay runs before that read, never while a read runs, and what the
+// refresh read is shown once, after it has ended.
+TEST_F(SettingsFileCounted, TheRefreshAfterAnUploadIsShownOnceWhenItHasEnded) {
+  std::vector<e2e::CommandsInWork::Run> shown;
+  counted_.Watch(form_->Timer7, PollAllCommand, shown);
+  HeldCase([&] {
+    OpenSimulated("VT23-M5");
+    UstImage file = Image();
+    file[81] = 77;
+    file[96] = 20;
+    WriteBytes("up.ust", ustfile::UstFileText(file));
+    shown.clear();
+    const int readsBefore = counted_.Begun(PollAllCommand);
+    // Every reply of the two full reads late: each read outlasts a 10 ms timer.
+    term_.InjectFault({.kind = sim::Fault::Slow, .count = 16, .delayMs = 50, .onlyFunction = 0x03});
+    holdUpload_ = true;
+    Load("up.ust");
+    term_.ClearFaults();
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    ASSERT_EQ(counted_.Begun(PollAllCommand), readsBefore + 2) << "the upload's read and the refresh";
+    for (const e2e::CommandsInWork::Run& run : shown) EXPECT_EQ(run.inWork, 0) << "Timer7 ran while a full read ran";
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [&](const e2e::CommandsInWork::Run& run) { return run.begun == readsBefore + 2; }),
+              1)
+        << "the refresh's values shown other than once";
     EXPECT_EQ(form_->Find<TEdit>("M5_KoefTTO_T")->Text(), "77");
     EXPECT_EQ(form_->Find<TEdit>("Dempf_TIme_T")->Text(), "20");
   });

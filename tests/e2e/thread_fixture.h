@@ -141,8 +141,8 @@ class ThreadWindow : public window_test::MainWindowTest {
   // is judged: one whose checks failed while the terminal was held up (its
   // log shows a request read late or not at all) says nothing and is made
   // again, with the try's message boxes forgotten and no error pending. The
-  // case is skipped with the reason when every try was held.
-  // `allow` sets what the case's own faults may take.
+  // case is skipped with the reason when every try was held. allow: what
+  // the case's own faults may take (a reply it slowed).
   void Judged(const std::function<void()>& body, const std::function<void(sim::HeldBounds&)>& allow = nullptr) {
     const size_t boxes = vcl::MessageBoxes().size();
     held::JudgeWhileHeld(::testing::UnitTest::GetInstance()->current_test_info()->name(), term_,

@@ -90,6 +90,37 @@ TEST_F(Requests, ASaveQueuedWhileAWriteRunsDoesNotChangeItsPairs) {
   f.DiscardWriteQueue();
 }
 
+// A block write (the clock) keeps its own register and words: a save that
+// queues while it runs moves neither what goes out nor where the image
+// takes it.
+TEST_F(Requests, ASaveQueuedWhileABlockWriteRunsDoesNotMoveIt) {
+  Judged([&] {
+    sim::Slave& s = term_.AddVariant(3, "VT23-M5");
+    UseTerminal(3);
+    TForm1& f = *form_;
+    const uint16_t at300 = f.Device->RegImage[300];
+    std::array<uint16_t, 4> block{11, 12, 13, 14};
+    term_.InjectFault({.kind = sim::Fault::Slow, .delayMs = 150});  // well inside the read window
+    f.StartBlockWrite(200, block.data(), 4, f.Data_Input, PollConfigCommand);
+    ASSERT_TRUE(f.ThreadBusy);
+    f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 555, 300, f.WriteCount);
+    block = {21, 22, 23, 24};
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    for (uint16_t i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(f.Device->RegImage[200 + i], 11 + i);
+      auto l = term_.Lock();
+      EXPECT_EQ(s.regs[200 + i], 11 + i);
+    }
+    EXPECT_EQ(f.Device->RegImage[300], at300);
+    f.DiscardWriteQueue();
+  }, [](sim::HeldBounds& b) {
+    b.slowRequest = 1;
+    b.slowBy = std::chrono::milliseconds(150);
+  });
+}
+
 TEST_F(Requests, QueueComparesWithTheImageAndKeepsOutsideRegisters) {
   UseTerminal(3);
   TForm1& f = *form_;
