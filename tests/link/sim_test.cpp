@@ -339,8 +339,10 @@ TEST_P(SimExchange, RequestResultAndState) {
     if (c.fault != Fault::None) term.InjectFault({.kind = c.fault, .delayMs = c.delayMs});
     TMODBUS m(1, FullImageRegs, ComHandle, 0);
     // A reply past the read window is heard by a reader held that much
-    // after its request: the delay less the window (305 ms) and some.
+    // after its request: the reply's delay (a late one's is 400 ms more)
+    // less the window (305 ms) and some.
     const bool pastTheWindow = c.fault == Fault::Slow || c.fault == Fault::Late;
+    const std::chrono::milliseconds delay(c.delayMs + (c.fault == Fault::Late ? 400 : 0));
     std::optional<held::MachineWatch> watch;
     if (pastTheWindow) watch.emplace();
     const auto sent = std::chrono::steady_clock::now();
@@ -369,7 +371,7 @@ TEST_P(SimExchange, RequestResultAndState) {
           if (*f.written - sent > std::chrono::milliseconds(280))
             return "a reply part went out " + std::to_string(Ms(*f.written - sent)) + " ms after the request";
       } else if (pastTheWindow) {
-        if (auto why = watch->HeldBy(std::chrono::milliseconds(c.delayMs - 350))) return why;
+        if (auto why = watch->HeldBy(delay - std::chrono::milliseconds(350))) return why;
       } else if (c.fault != Fault::HangUp) {
         // A request read late or a reply begun late; one never read (or
         // not readable) is the program's.
