@@ -227,7 +227,11 @@ class OpeningWindow : public window_test::MainWindowTest {
     inHeldCase_ = true;
     bool again = false;
     const bool judged = held::TryWhileHeld(what, [&]() -> held::Try {
-      if (std::exchange(again, true)) UntilTerminalDone();
+      // A fault a held try planted and the terminal never took is no later try's.
+      if (std::exchange(again, true)) {
+        UntilTerminalDone();
+        term_.ClearFaults();
+      }
       try {
         body();
       } catch (const HeldTry& held) {
