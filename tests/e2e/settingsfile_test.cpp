@@ -779,6 +779,9 @@ TEST_F(SettingsFile, SilenceDuringTheUploadIsReportedOnce) {
 
 TEST_F(SettingsFile, UploadWindowClosedFromOutsideStaysUntilTheJobEnds) {
   HeldCase([&] {
+    // A try made again after one held in the upload: no dialog gives up early.
+    uploadTimeoutMs_ = 0;
+    vcl::SetModalTimeoutMs(60000);
     OpenSimulated("VT23-M5");
     UstImage file = Image();
     for (uint16_t reg : {81, 96, 1283, 258}) file[reg] = static_cast<uint16_t>(file[reg] + 3);
