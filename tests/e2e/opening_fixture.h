@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/modeltable.h"
+#include "link/activity.h"
 #include "link/comport.h"
 #include "link/modbus.h"
 #include "platform/portlist.h"
@@ -226,7 +227,11 @@ class OpeningWindow : public window_test::MainWindowTest {
     inHeldCase_ = true;
     bool again = false;
     const bool judged = held::TryWhileHeld(what, [&]() -> held::Try {
-      if (std::exchange(again, true)) UntilTerminalDone();
+      // A fault a held try planted and the terminal never took is no later try's.
+      if (std::exchange(again, true)) {
+        UntilTerminalDone();
+        term_.ClearFaults();
+      }
       try {
         body();
       } catch (const HeldTry& held) {
@@ -365,8 +370,18 @@ class OpeningWindow : public window_test::MainWindowTest {
     vcl::ProcessEventsFor(1);
   }
 
-  // Until the completion timers and the worker thread are done.
-  void Settle() { EXPECT_TRUE(WaitUntilIdle(30000, 50)) << "the worker thread is still busy"; }
+  // Until the completion timers and the worker thread are done: on as long
+  // as the link makes progress (a busy machine reads a long journal slowly),
+  // so at most 30 s without an exchange and 10 minutes in all.
+  void Settle() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    for (;;) {
+      const uint64_t activity = LastLinkActivityMs();
+      if (WaitUntilIdle(30000, 50)) return;
+      if (LastLinkActivityMs() == activity || std::chrono::steady_clock::now() >= end) break;
+    }
+    ADD_FAILURE() << "the worker thread is still busy";
+  }
   // The terminal takes `passed` single-register writes, then falls silent to
   // the next one.
   void SilenceWritesAfter(int passed) {

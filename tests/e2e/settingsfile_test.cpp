@@ -93,7 +93,7 @@ class SettingsFile : public OpeningWindow {
         return mrNone;
       }
       if (name == "Form5") {
-        holdUpload_ = false;
+        if (!keepUploadHeld_) holdUpload_ = false;
         uploadCaption_ = f.Caption() + "|" + f.Find<TLabel>("Label1")->Caption();
         auto* bar = f.Find<TProgressBar>("ProgressBar1");
         f.OnClose = [this, bar](TObject*, TCloseAction&) { barAtClose_ = bar->Position(); };
@@ -180,13 +180,15 @@ class SettingsFile : public OpeningWindow {
     return image;
   }
 
-  std::vector<String> ModalNames() const {
+  // The modal forms shown, from the `from`th on.
+  std::vector<String> ModalNames(size_t from = 0) const {
     std::vector<String> names;
-    for (const auto& m : vcl::ModalForms()) names.push_back(m.FormName);
+    const std::vector<vcl::ModalRecord> modals = vcl::ModalForms();
+    for (size_t i = std::min(from, modals.size()); i < modals.size(); ++i) names.push_back(modals[i].FormName);
     return names;
   }
-  size_t Shown(const char* form) const {
-    const auto names = ModalNames();
+  size_t Shown(const char* form, size_t from = 0) const {
+    const auto names = ModalNames(from);
     return static_cast<size_t>(std::count(names.begin(), names.end(), form));
   }
 
@@ -198,6 +200,7 @@ class SettingsFile : public OpeningWindow {
   String uploadCaption_;
   bool grabUpload_ = false;
   int uploadTimeoutMs_ = 0;  // the upload window's modal loop gives up after it
+  bool keepUploadHeld_ = false;  // the window's showing does not let the upload start
   static inline std::atomic<bool> holdUpload_{false};
 };
 
@@ -651,6 +654,7 @@ TEST_F(SettingsFile, SimulatedRoundTripAsksThePasswordAndWritesNothing) {
 // the same.
 TEST_F(SettingsFile, PollRunningAtTheAnswerIsWaitedFor) {
   HeldCase([&] {
+    const size_t modalsFrom = vcl::ModalForms().size();  // a try made again counts its own
     sim::Slave& m5 = OpenSimulated("VT23-M5");
     UstImage file = Image();
     ustfile::SetModelRegisters(file, "");
@@ -674,7 +678,7 @@ TEST_F(SettingsFile, PollRunningAtTheAnswerIsWaitedFor) {
     EXPECT_TRUE(busyAtTheAnswer);
     EXPECT_EQ(Messages(), std::vector<String>{"Файл уставок не содержит модели терминала, открыт терминал VT23-M5. "
                                               "Загрузить уставки из файла?"});
-    EXPECT_EQ(Shown("Form5"), 1u);
+    EXPECT_EQ(Shown("Form5", modalsFrom), 1u);
     EXPECT_EQ(WriteFrames(term_), (std::vector<std::pair<int, int>>{{81, 77}, {96, 20}}));
     const UstImage terminal = TerminalImage(m5);
     EXPECT_EQ(terminal[81], 77);
@@ -822,21 +826,27 @@ TEST_F(SettingsFile, SilenceDuringTheUploadIsReportedOnce) {
 
 TEST_F(SettingsFile, UploadWindowClosedFromOutsideStaysUntilTheJobEnds) {
   HeldCase([&] {
+    // A try made again after one held in the upload: no dialog gives up early.
+    uploadTimeoutMs_ = 0;
+    vcl::SetModalTimeoutMs(60000);
     OpenSimulated("VT23-M5");
     UstImage file = Image();
     for (uint16_t reg : {81, 96, 1283, 258}) file[reg] = static_cast<uint16_t>(file[reg] + 3);
     WriteBytes("up.ust", ustfile::UstFileText(file));
-    sim::FaultSpec slow;
-    slow.kind = sim::Fault::Slow;
-    slow.delayMs = 150;  // well within the read window
-    slow.count = 4;
-    slow.onlyFunction = 0x06;
-    term_.InjectFault(slow);
-    // The modal loop gives up long before the four slow writes are done.
+    // The modal loop gives up before the upload writes anything: the upload
+    // starts once the window has been closed from outside.
     uploadTimeoutMs_ = 50;
-    Load("up.ust");
+    holdUpload_ = true;
+    keepUploadHeld_ = true;
+    term_.ClearLog();
+    Choose({"up.ust"});
+    Exchange([&] {
+      form_->N5->Click();
+      keepUploadHeld_ = false;
+      holdUpload_ = false;
+      Settle();
+    });
     vcl::SetModalTimeoutMs(60000);
-    ASSERT_TRUE(WaitUntilIdle(10000, 50));
     // The worker wrote into the window to the end; the main window frees it.
     EXPECT_NE(form_->Find<TForm>("Form5"), nullptr);
     EXPECT_EQ(Requests(term_, 0x06).size(), 4u);
