@@ -788,11 +788,10 @@ TEST_F(SettingsFileCounted, TheRefreshAfterAnUploadIsShownOnceWhenItHasEnded) {
     WriteBytes("up.ust", ustfile::UstFileText(file));
     shown.clear();
     const int readsBefore = counted_.Begun(PollAllCommand);
-    // Every reply of the two full reads late: each read outlasts a 10 ms timer.
-    term_.InjectFault({.kind = sim::Fault::Slow, .count = 16, .delayMs = 50, .onlyFunction = 0x03});
+    // Each full read, eight replies paced at the line's speed, outlasts a
+    // 10 ms timer many times over.
     holdUpload_ = true;
     Load("up.ust");
-    term_.ClearFaults();
     EXPECT_EQ(Messages(), std::vector<String>{});
     ASSERT_EQ(counted_.Begun(PollAllCommand), readsBefore + 2) << "the upload's read and the refresh";
     for (const e2e::CommandsInWork::Run& run : shown) EXPECT_EQ(run.inWork, 0) << "Timer7 ran while a full read ran";
