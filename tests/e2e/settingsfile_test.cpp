@@ -812,7 +812,16 @@ TEST_F(SettingsFile, SilenceDuringTheUploadIsReportedOnce) {
     WriteBytes("up.ust", ustfile::UstFileText(file));
     SilenceWritesAfter(2);
     term_.ClearLog();
+    // The pages redisplay while the message shows: the image holds only
+    // what the terminal took by then.
+    std::vector<bool> imageWasTheTerminals;
+    vcl::SetMessageBoxResponder([&](const vcl::MessageBoxRecord&) {
+      imageWasTheTerminals.push_back(Image() == TerminalImage(m5));
+      return 0;
+    });
     Load("up.ust");
+    vcl::SetMessageBoxResponder(nullptr);
+    EXPECT_EQ(imageWasTheTerminals, std::vector<bool>{true});
     EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
     EXPECT_EQ(form_->ThreadError, 0);
     EXPECT_EQ(Requests(term_, 0x06).size(), 3u);
