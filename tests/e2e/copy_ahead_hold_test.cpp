@@ -376,9 +376,8 @@ class HeldInTheWrite : public held::RequestClock {
 // A terminal with no wire under it (a bench simulator, a virtual port)
 // answers as soon as it has read a request: with the worker held in every
 // write after its system call, the answer is on the port before the write
-// returns: what came after its system call is the reply. The
-// opening and the transfer read whole: what they show and write is what
-// the same terminal gives unheld.
+// returns, and is the reply. The opening and the transfer read whole: what
+// they show and write is what the same terminal gives unheld.
 class AnswerAtOnce : public CopyAheadWithHolds {};
 
 TEST_P(AnswerAtOnce, HeldInTheWriteTheOpeningAndTheTransferReadWhole) {

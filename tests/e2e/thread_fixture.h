@@ -124,6 +124,13 @@ class ThreadWindow : public window_test::MainWindowTest {
     form_->OnClose = [this](TObject*, TCloseAction&) { ++closed_; };
   }
 
+  // Whatever a case made of the replies, the terminal could read the
+  // program's frames (those of the last try, where tries were judged).
+  void TearDown() override {
+    held::ExpectReadable(term_.Log());
+    MainWindowTest::TearDown();
+  }
+
   // The device COM7 leads to: the terminal's own link, which follows a
   // replug and leads nowhere while the terminal is hung up.
   std::string PortPath() { return term_.StablePath(); }

@@ -343,6 +343,7 @@ class AnswersInTheCall : public platform::SerialSeam {
   bool Write(const uint8_t* buf, size_t n, size_t& written) override {
     written = n;
     last_ = sim::Bytes(buf, buf + n);
+    if (sim::WithCrc(sim::Bytes(buf, buf + n - 2)) != last_) return true;  // unreadable: no answer
     if (const auto answer = slave_.Answer(sim::Bytes(buf, buf + n - 2))) Arrive(sim::WithCrc(*answer));
     return true;
   }

@@ -743,6 +743,7 @@ TEST_F(Transfers, ACopyAheadOfTheRealReplyFailsTheTransfer) {
           ~Renew() { device = std::make_unique<TMODBUS>(1, FullImageRegs, ComHandle.load(), 0); }
         } renew{device_};
         if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
+        held::ExpectReadable(term_.Log());  // the transfer fails: not by a frame of the program's
         if (apartMs >= 200) {
           // The held reply comes within the next request's window and the
           // next within its silence (200 ms), or that request finds no reply
