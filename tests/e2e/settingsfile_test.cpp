@@ -832,34 +832,44 @@ TEST_F(SettingsFile, SilenceDuringTheUploadIsReportedOnce) {
   });
 }
 
+// The upload's own window gives up on purpose: a try is held only when its
+// checks failed while the terminal was held up, and made again on a link
+// opened again when a reply past the window latched it lost.
 TEST_F(SettingsFile, UploadWindowClosedFromOutsideStaysUntilTheJobEnds) {
-  HeldCase([&] {
-    // A try made again after one held in the upload: no dialog gives up early.
-    uploadTimeoutMs_ = 0;
-    vcl::SetModalTimeoutMs(60000);
-    OpenSimulated("VT23-M5");
-    UstImage file = Image();
-    for (uint16_t reg : {81, 96, 1283, 258}) file[reg] = static_cast<uint16_t>(file[reg] + 3);
-    WriteBytes("up.ust", ustfile::UstFileText(file));
-    // The modal loop gives up before the upload writes anything: the upload
-    // starts once the window has been closed from outside.
-    uploadTimeoutMs_ = 50;
-    holdUpload_ = true;
-    keepUploadHeld_ = true;
-    term_.ClearLog();
-    Choose({"up.ust"});
-    Exchange([&] {
-      form_->N5->Click();
-      keepUploadHeld_ = false;
-      holdUpload_ = false;
-      Settle();
-    });
-    vcl::SetModalTimeoutMs(60000);
-    // The worker wrote into the window to the end; the main window frees it.
-    EXPECT_NE(form_->Find<TForm>("Form5"), nullptr);
-    EXPECT_EQ(Requests(term_, 0x06).size(), 4u);
-    EXPECT_EQ(Messages(), std::vector<String>{});
-  });
+  OpenSimulated("VT23-M5");
+  if (IsSkipped() || HasFatalFailure()) return;
+  const size_t boxes = vcl::MessageBoxes().size();
+  held::JudgeWhileHeld(
+      "the upload", term_,
+      [&] {
+        Settle();
+        vcl::ForgetMessageBoxesFrom(boxes);
+        uploadTimeoutMs_ = 0;
+        vcl::SetModalTimeoutMs(60000);
+        keepUploadHeld_ = holdUpload_ = false;
+      },
+      [&] {
+        if (form_->Device && form_->Device->LinkLost) {  // opened again, inside the try
+          ClickAddress(3);
+          Settle();
+        }
+        UstImage file = Image();
+        for (uint16_t reg : {81, 96, 1283, 258}) file[reg] = static_cast<uint16_t>(file[reg] + 3);
+        WriteBytes("up.ust", ustfile::UstFileText(file));
+        // The modal loop gives up before the upload writes anything: the
+        // upload starts once the window has been closed from outside.
+        uploadTimeoutMs_ = 50;
+        holdUpload_ = keepUploadHeld_ = true;
+        Choose({"up.ust"});
+        form_->N5->Click();
+        keepUploadHeld_ = holdUpload_ = false;
+        Settle();
+        vcl::SetModalTimeoutMs(60000);
+        // The worker wrote into the window to the end; the main window frees it.
+        EXPECT_NE(form_->Find<TForm>("Form5"), nullptr);
+        EXPECT_EQ(Requests(term_, 0x06).size(), 4u);
+        EXPECT_EQ(Messages(), std::vector<String>{});
+      });
 }
 
 TEST_F(SettingsFile, VT21UploadsNothing) {
