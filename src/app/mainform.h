@@ -251,7 +251,7 @@ class TForm1 : public TForm, public TPageHost {
   void StartBlockWrite(uint16_t reg, const uint16_t* block, int count, TLabel* status,
                        int nextCommand) override;
   int TakeWorkerError() override { return ThreadError.exchange(0); }
-  void CompleteFullRead() override { Timer7->SetEnabled(true); }
+  void CompleteFullRead() override;
   TLabel* StatusLabel() const override { return Data_Input; }
   void RefreshNow() override { SpeedButton11Click(nullptr); }
   void SetInputOutput(std::function<void()> redraw) override { InputOutput = std::move(redraw); }

@@ -70,18 +70,18 @@ void TForm1::StartQueuedLoad(TTimer* done, TProgressBar* progress) {
   StartLoadJob(done, progress, WriteCount, WriteValueList.data(), WriteAddrList.data());
 }
 
+void TForm1::CompleteFullRead() { PassOnCompletion(LinkHost, Timer7); }
+
 void TForm1::StartBlockWrite(uint16_t reg, const uint16_t* block, int count, TLabel* status,
                              int nextCommand) {
-  WriteAddrList[0] = reg;
   if (!WaitForIdleThread(LinkHost, this)) return;
   ShowBusy(LinkHost, true);
   ResumeWorker(LinkHost, [&](Tread_Modbus& w) {
     FillBusyRequest(LinkHost, w, WriteRegBlockCommand, Timer7);
     w.NextCommand = nextCommand;
     w.StatusLabel = status;
-    w.BlockData = block;
-    w.WriteAddrs = WriteAddrList.data();
-    w.WriteCount = count;
+    // Its own copy: a save may queue into WriteAddrList while it writes.
+    w.TakeWriteBlock(reg, block, count > 0 ? static_cast<uint32_t>(count) : 0);
   });
   WriteCount = 0;
   ArmWatchdog(LinkHost, WatchdogMs);

@@ -97,7 +97,8 @@ class TPageHost {
                                int nextCommand) = 0;
   // The worker's error code of the last job, taken (cleared).
   virtual int TakeWorkerError() = 0;
-  // The full read's completion: the pages redisplayed from the image.
+  // The full read's completion: the pages redisplayed from the image, owed
+  // until it has run (a command started meanwhile waits for it).
   virtual void CompleteFullRead() = 0;
   // The status label of the top panel.
   virtual TLabel* StatusLabel() const = 0;

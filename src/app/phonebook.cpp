@@ -96,7 +96,7 @@ void TForm1::StartModemJob(TTimer* timer, TLabel* label, int command) {
     return;
   }
   // What the command before left is its own completion's to report first.
-  RunOwedCompletion(LinkHost);
+  RunOwedCompletions(LinkHost);
   if (ThreadBusy) {
     // The user presses the button again once the thread is idle.
     if (WaitForThread) WaitForThread(70);

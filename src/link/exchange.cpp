@@ -82,11 +82,6 @@ class WriteSteps final : public platform::SerialWriteHold {
 };
 WriteSteps g_writeSteps;
 
-// A write and the look right after it take a few microseconds when nothing
-// holds the thread up; no terminal answers a request that soon after it
-// went out, one on a pseudo-terminal neither.
-constexpr auto UnheldWriteAndLook = std::chrono::microseconds(10);
-
 // Reads and counts what waits on the port, until a read finds nothing more
 // or `most` bytes are taken. Bounded, so a line that never stops sending
 // cannot hold the request.
@@ -105,9 +100,10 @@ size_t TakeWaiting(platform::SerialHandle h, size_t most = SIZE_MAX) {
 // Opens exchange number `exchange` on the program's current port (kept in
 // `handle`): takes what waits on the port by reading it, so that no byte is
 // thrown away unseen (`taken`: how many; they came after the last reply had
-// ended with its silence), purges unsent output, looks once more, writes
-// the whole request and looks again right after. A byte that comes after
-// that reaches the reception. False: no port, emulation, or the write failed.
+// ended with its silence), purges unsent output, looks once more and writes
+// the whole request, taking what waited right before its system call. A
+// byte that came later reaches the reception. False: no port, emulation, or
+// the write failed.
 bool SendRequest(platform::SerialHandle& handle, const uint8_t* request, size_t length, uint32_t exchange,
                  size_t& taken) {
   taken = 0;
@@ -124,19 +120,17 @@ bool SendRequest(platform::SerialHandle& handle, const uint8_t* request, size_t 
   taken += TakeWaiting(handle);
   HoldAt(link_hold::ExchangeStep::AfterLastLook, exchange);
   // What waited just before the write's system call came before the
-  // request, whatever held this thread up on the way there. What came with
-  // the call and the look right after it came too soon to be its reply
-  // unless the thread was held up there: then it may be the reply of a port
-  // that answers faster than its baud, and the reception judges it. Taken
-  // as the look counted it, no more: later bytes may be the reply.
-  platform::SerialWriteLook look;
+  // request, whatever held this thread up on the way there: taken as counted
+  // there, no more. What came during or after the call may be the reply (a
+  // port that answers at once, faster than its baud): the reception judges
+  // it.
+  size_t before = 0;
   size_t written = 0;
   t_writing = exchange;
-  const bool sent = platform::SerialWrite(handle, request, length, written, &look) && written == length;
+  const bool sent = platform::SerialWrite(handle, request, length, written, &before) && written == length;
   t_writing = 0;
   if (!sent) return false;
-  const size_t early = look.span <= UnheldWriteAndLook ? look.after : std::min(look.before, look.after);
-  if (early > 0) taken += TakeWaiting(handle, early);
+  if (before > 0) taken += TakeWaiting(handle, before);
   HoldAt(link_hold::ExchangeStep::AfterWrite, exchange);
   return true;
 }

@@ -12,8 +12,8 @@ enum class ExchangeStep {
   BeforeWrite,    // before the last look ahead of the write, and the write
   AfterLastLook,  // between that look and the write
   WriteEntry,     // at the entry of the port's write
-  InWrite,        // in the port's write, right after its system call, before its look
-  AfterWrite,     // after the write and the look right after it, before the reply is read
+  InWrite,        // in the port's write, right after its system call
+  AfterWrite,     // after the write and the read of what waited before it, before the reply is read
 };
 
 class ExchangeHold {

@@ -1,5 +1,6 @@
 #include "link/launchers.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -78,17 +79,33 @@ bool WaitForIdleThread(TLinkHost& host, TForm* owner, int tickLimit) {
 }
 
 bool RunOwedCompletion(TLinkHost& host) {
-  if (!host.OwedDone || (host.ThreadBusy && *host.ThreadBusy != 0)) return false;
-  // Taken before it runs: a launcher inside the completion (or inside a
-  // message box it shows) finds nothing owed and does not run it again.
-  TTimer* done = std::exchange(host.OwedDone, nullptr);
-  if (!done->Enabled()) return false;  // its timer has fired already
-  done->Fire();
-  return true;
+  if (host.ThreadBusy && *host.ThreadBusy != 0) return false;
+  while (!host.OwedDone.empty()) {
+    // Taken before it runs: a launcher inside the completion (or inside a
+    // message box it shows) finds it no longer owed and does not run it again.
+    TTimer* done = host.OwedDone.front();
+    host.OwedDone.erase(host.OwedDone.begin());
+    if (!done->Enabled()) continue;  // its timer has fired already
+    done->Fire();
+    return true;
+  }
+  return false;
+}
+
+void RunOwedCompletions(TLinkHost& host) {
+  while (RunOwedCompletion(host)) {
+  }
+}
+
+void PassOnCompletion(TLinkHost& host, TTimer* next) {
+  if (!next) return;
+  next->SetEnabled(true);
+  if (std::find(host.OwedDone.begin(), host.OwedDone.end(), next) == host.OwedDone.end())
+    host.OwedDone.push_back(next);
 }
 
 void ForgetDoneTimer(TLinkHost& host, const TTimer* timer) {
-  if (host.OwedDone == timer) host.OwedDone = nullptr;
+  std::erase(host.OwedDone, timer);
 }
 
 bool ResumeWorker(TLinkHost& host, const std::function<void(Tread_Modbus&)>& fill) {
@@ -100,7 +117,7 @@ bool ResumeWorker(TLinkHost& host, const std::function<void(Tread_Modbus&)>& fil
   // worker itself has set the word.
   if (host.ThreadBusy) *host.ThreadBusy = 1;
   fill(*host.Thread);
-  host.OwedDone = host.Thread->DoneTimer;
+  if (TTimer* done = host.Thread->DoneTimer) host.OwedDone.push_back(done);
   host.Thread->Resume();
   return true;
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/text.h"
 
@@ -35,10 +36,11 @@ struct TLinkHost {
   TLabel* BusyLabel = nullptr;       // "Загрузка данных"
   TTimer* Watchdog = nullptr;
   TTimer* PageDone = nullptr;        // completion of page commands
-  // The completion timer of the command last handed over, until a launcher
-  // finds that its completion has run. The worker enables the timer as the
-  // command ends; while it is still enabled the completion is owed.
-  TTimer* OwedDone = nullptr;
+  // The completion timers still owed, in the order they run: the one of the
+  // command last handed over (the worker enables it as the command ends) and
+  // those a completion passed on to (PassOnCompletion). An entry whose timer
+  // is no longer enabled has run.
+  std::vector<TTimer*> OwedDone;
   TSpeedButton* DelayButton = nullptr;
   // True when StartRequest runs without the busy indication (auto-update on
   // and the measurement page active: the periodic poll must not flicker).
@@ -58,26 +60,31 @@ constexpr int DownloadWatchdogMs = 300000;
 bool DelayModeShown(const TLinkHost& host);
 
 // Waits with the modal wait dialog while the thread is busy (looks allowed:
-// 40, or 70 for the modem starter), and runs the completion the command that
-// ended still owes (RunOwedCompletion), waiting again for whatever that
-// completion started. true when the thread is idle and owes nothing: the
-// error and results the next command overwrites have reached their own
-// completion. false when the dialog gave up (the main window is closing):
-// start nothing then.
+// 40, or 70 for the modem starter), and runs each completion still owed
+// (RunOwedCompletion), waiting again for whatever that completion started.
+// true when the thread is idle and owes nothing: the error and results the
+// next command overwrites have reached their own completion. false when the
+// dialog gave up (the main window is closing): start nothing then.
 bool WaitForIdleThread(TLinkHost& host, TForm* owner, int tickLimit = 40);
 // The wait alone: true once the thread is idle, whatever completion it owes.
 bool WaitForThreadEnd(TLinkHost& host, TForm* owner, int tickLimit = 40);
-// With the thread idle and the completion timer of the command it ran still
-// enabled (its 10 ms have not yet come round), runs that completion now, once,
-// as the timer would. true when it ran one. The completion may start a
-// command itself: the thread is then busy again.
+// With the thread idle and the first owed completion timer still enabled
+// (its 10 ms have not yet come round), runs that completion now, once, as the
+// timer would. true when it ran one. The completion may start a command
+// itself: the thread is then busy again.
 bool RunOwedCompletion(TLinkHost& host);
+// Every owed completion, until none is left or one has started a command.
+void RunOwedCompletions(TLinkHost& host);
+// A completion that leaves more to a further completion timer: enables it
+// and makes it owed, so that it runs before the next command starts, never
+// while that command runs.
+void PassOnCompletion(TLinkHost& host, TTimer* next);
 // A form whose timer completes a command calls this as it goes.
 void ForgetDoneTimer(TLinkHost& host, const TTimer* timer);
 
 // The hand-over itself: marks the thread busy, lets fill() set the request
 // fields, resumes the thread. The caller has waited for it to be idle, its
-// owed completion run.
+// owed completions run.
 // In emulation (or without a worker) nothing is handed over and nothing can
 // reach the port: false, with the busy indication hidden.
 bool ResumeWorker(TLinkHost& host, const std::function<void(Tread_Modbus&)>& fill);

@@ -106,9 +106,19 @@ void TForm6::FormCreate(TObject*) {
 }
 
 void TForm6::Button1Click(TObject*) {
-  if (!WaitForIdleThread(host_, this)) return;
-  Label2->SetVisible(true);
+  // One check per press (Enter comes here too): the check running answers,
+  // and a dialog that has its answer is closing.
+  if (running_ || ModalResult() != mrNone) return;
   running_ = true;
+  if (!WaitForIdleThread(host_, this)) {
+    running_ = false;
+    return;
+  }
+  // Taken after the wait: what the completion judges is what was entered
+  // for this check.
+  entered_ = Parol->Text();
+  DevPassword = UnreadablePassword;
+  Label2->SetVisible(true);
   if (!ResumeWorker(host_, [this](Tread_Modbus& t) {
         FillBusyRequest(host_, t, ReadDevPasswordCommand, Timer1);
         t.PasswordResult = &DevPassword;
@@ -127,7 +137,7 @@ void TForm6::Timer1Timer(TObject*) {
   Timer1->SetEnabled(false);
   running_ = false;
   Label2->SetVisible(false);
-  const String text = Parol->Text();
+  const String text = entered_;
   int typed = 0;
   if (!platform::TryStrToInt(text, typed)) {
     Label1->SetCaption("Ошибка ввода");
@@ -185,6 +195,9 @@ void TForm9::ShowError(const char* text) {
 }
 
 void TForm9::Button1Click(TObject*) {
+  // One change per press: the change running answers, and a dialog that
+  // has its answer is closing.
+  if (running_ || ModalResult() != mrNone) return;
   const String repeat = Edit1->Text();
   const String first = Edit2->Text();
   int a = 0, b = 0;
@@ -193,17 +206,24 @@ void TForm9::Button1Click(TObject*) {
   // A sign or a blank passes the number conversion but is no digit.
   if (!IsFourDigitPassword(repeat) || !IsFourDigitPassword(first))
     return ShowError("Неправильный новый пароль");
-  for (int i = 0; i < 4; ++i) NewPasswordDigits[i] = static_cast<uint8_t>(repeat[static_cast<size_t>(i)] - '0');
   const String old = Parol->Text();
   if (old.size() != 4) return ShowError("Неправильный новый пароль");
   if (!IsFourDigitPassword(old) || !IsNumber(old)) return ShowError("Ошибка ввода");
-  PasswordChange = platform::StrToInt(old);
-  if (!WaitForIdleThread(host_, this)) return;
-  Label5->SetVisible(true);
   running_ = true;
-  if (!ResumeWorker(host_, [this](Tread_Modbus& t) {
+  if (!WaitForIdleThread(host_, this)) {
+    running_ = false;
+    return;
+  }
+  // What the worker is handed is set only now: the command before has ended
+  // and its completion has run.
+  for (int i = 0; i < 4; ++i) NewPasswordDigits[i] = static_cast<uint8_t>(repeat[static_cast<size_t>(i)] - '0');
+  const int oldPassword = platform::StrToInt(old);
+  PasswordChange = 0;
+  Label5->SetVisible(true);
+  if (!ResumeWorker(host_, [this, oldPassword](Tread_Modbus& t) {
         FillBusyRequest(host_, t, ChangeDevPasswordCommand, Timer7);
         t.PasswordResult = &PasswordChange;
+        t.OldPassword = oldPassword;
         t.NewPassword = NewPasswordDigits;
       }))
     return CloseUnasked();
@@ -225,7 +245,7 @@ void TForm9::Timer7Timer(TObject*) {
   // completion of a later command.
   if (host_.ThreadError) *host_.ThreadError = 0;
   if (PasswordChange != 0) {
-    if (host_.PageDone) host_.PageDone->SetEnabled(true);
+    PassOnCompletion(host_, host_.PageDone);
     SetModalResult(mrOk);
     Close();
     return;

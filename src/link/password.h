@@ -38,7 +38,10 @@ class TForm6 : public TForm {
   void CloseUnasked();
   TLinkHost& host_;
   std::atomic<int> DevPassword{0};
-  bool running_ = false;  // command 24 holds pointers into this dialog
+  // From the press until the completion: command 24 holds pointers into
+  // this dialog, and a second press starts nothing.
+  bool running_ = false;
+  String entered_;  // the password of the check running
 };
 
 class TForm9 : public TForm {
@@ -65,7 +68,9 @@ class TForm9 : public TForm {
   // No terminal to ask (emulation): the dialog closes without a word.
   void CloseUnasked();
   TLinkHost& host_;
-  std::atomic<int> PasswordChange{0};
-  bool running_ = false;  // command 26 holds pointers into this dialog
+  std::atomic<int> PasswordChange{0};  // the worker's outcome: 0 refused or failed
+  // From the press until the completion: command 26 holds pointers into
+  // this dialog, and a second press starts nothing.
+  bool running_ = false;
   uint8_t NewPasswordDigits[4] = {};
 };

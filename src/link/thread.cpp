@@ -90,6 +90,14 @@ void Tread_Modbus::TakeWriteList(const uint16_t* addrs, const uint16_t* values, 
   WriteCount = addrs && values ? count : 0;
 }
 
+void Tread_Modbus::TakeWriteBlock(uint16_t reg, const uint16_t* block, uint32_t count) {
+  ownAddrs_.assign(1, reg);
+  ownValues_.assign(block, block + (block ? count : 0));
+  WriteAddrs = ownAddrs_.data();
+  BlockData = block ? ownValues_.data() : nullptr;
+  WriteCount = block ? count : 0;
+}
+
 void Tread_Modbus::Execute() {
   // Every resume runs its command, and the error word tells its completion
   // of that command alone: what an earlier one left was its own
@@ -409,7 +417,7 @@ void Tread_Modbus::ChangeDevPassword() {
     LinkFault();
     return;
   }
-  if (r != *PasswordResult || !NewPassword) {
+  if (r != OldPassword || !NewPassword) {
     *PasswordResult = 0;
     return;
   }

@@ -95,7 +95,9 @@ class Tread_Modbus : public TThread {
   std::atomic<uint8_t>* BusyFlag = nullptr;
   // ComPortOpen, as the starters set it; null: the port is taken as open.
   const std::atomic<uint8_t>* PortOpenFlag = nullptr;
+  // Commands 24 and 26 write their outcome here; nothing reads it as input.
   std::atomic<int>* PasswordResult = nullptr;
+  int OldPassword = 0;  // command 26: what the terminal must hold for the change
   platform::SerialHandle ModemHandle = platform::InvalidSerialHandle;
   String PhoneNumber;
   TLabel* StatusLabel = nullptr;
@@ -128,6 +130,9 @@ class Tread_Modbus : public TThread {
   // copy of the pairs, so a save that queues while it writes cannot change
   // what goes out. Points WriteAddrs and WriteValues at the copy.
   void TakeWriteList(const uint16_t* addrs, const uint16_t* values, uint32_t count);
+  // Hand-over of a block write (command 17), likewise: its register and
+  // words are the thread's own. Points WriteAddrs and BlockData at them.
+  void TakeWriteBlock(uint16_t reg, const uint16_t* block, uint32_t count);
 
   // Commands whose work belongs to other subsystems: the journals and the
   // oscillogram list (18 to 21) run only as installed (without a handler

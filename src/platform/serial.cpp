@@ -436,7 +436,7 @@ void InstallSerialReadHold(SerialReadHold* hold) { g_readHold.store(hold, std::m
 
 void InstallSerialWriteHold(SerialWriteHold* hold) { g_writeHold.store(hold, std::memory_order_release); }
 
-bool SerialWrite(SerialHandle h, const uint8_t* buf, size_t n, size_t& written, SerialWriteLook* look) {
+bool SerialWrite(SerialHandle h, const uint8_t* buf, size_t n, size_t& written, size_t* waitingBefore) {
   written = 0;
   HoldWrite(h, SerialWriteStep::Entry);
   PortUse p(h);
@@ -446,14 +446,13 @@ bool SerialWrite(SerialHandle h, const uint8_t* buf, size_t n, size_t& written, 
     std::lock_guard<std::mutex> lock(p->m);
     t = p->timeouts;
   }
-  // The look around the system call that writes the last bytes: a count,
-  // the clock, the call, the count again and the clock; nothing else.
+  // What waits is counted right before the system call that writes the
+  // last bytes, with nothing in between.
   if (p->seam) {
-    const size_t before = look ? p->seam->BytesWaiting() : 0;
-    const auto called = Clock::now();
+    const size_t before = waitingBefore ? p->seam->BytesWaiting() : 0;
     const bool ok = p->seam->Write(buf, n, written);
     HoldWrite(h, SerialWriteStep::AfterSystemCall);
-    if (look && ok && n > 0 && written == n) *look = {before, p->seam->BytesWaiting(), Clock::now() - called};
+    if (waitingBefore && ok && n > 0 && written == n) *waitingBefore = before;
     return ok;
   }
   const auto start = Clock::now();
@@ -462,14 +461,13 @@ bool SerialWrite(SerialHandle h, const uint8_t* buf, size_t n, size_t& written, 
     deadline = start + Ms(uint64_t{t.WriteTotalMultiplier} * n + t.WriteTotalConstant);
 
   while (written < n) {
-    const size_t before = look ? Waiting(p->fd) : 0;
-    const auto called = Clock::now();
+    const size_t before = waitingBefore ? Waiting(p->fd) : 0;
     ssize_t w = ::write(p->fd, buf + written, n - written);
     if (w > 0) {
       written += static_cast<size_t>(w);
       if (written == n) {
         HoldWrite(h, SerialWriteStep::AfterSystemCall);
-        if (look) *look = {before, Waiting(p->fd), Clock::now() - called};
+        if (waitingBefore) *waitingBefore = before;
       }
       continue;
     }

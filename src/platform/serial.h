@@ -65,27 +65,12 @@ bool SerialSetTimeouts(SerialHandle h, const SerialTimeouts& t);
 // device, a hang-up or a closed handle (received then holds what arrived
 // before it).
 bool SerialRead(SerialHandle h, uint8_t* buf, size_t n, size_t& received);
-// What the port held around a write's last system call, looked at before
-// any wait for the output queue.
-struct SerialWriteLook {
-  // Bytes received and not yet read just before the clock read that comes
-  // right before the system call: they were there before the bytes went out.
-  size_t before = 0;
-  // Bytes received and not yet read at the look right after the system
-  // call returned (those counted before included).
-  size_t after = 0;
-  // From the clock read right before the system call to the end of the look
-  // after it: nothing else runs in between, so a long span means the thread
-  // was held up there.
-  std::chrono::nanoseconds span{0};
-};
-
 // Writes n bytes and, like the original, returns once they have left the
 // port. When the write total timeout passes first: true with written < n.
-// With `look`, what the port held around the last system call (only when
-// the whole of the bytes was written).
-bool SerialWrite(SerialHandle h, const uint8_t* buf, size_t n, size_t& written,
-                 SerialWriteLook* look = nullptr);
+// With `waitingBefore`, the bytes received and not yet read just before the
+// system call that writes the last bytes: they came before the request went
+// out (set only when the whole of the bytes was written).
+bool SerialWrite(SerialHandle h, const uint8_t* buf, size_t n, size_t& written, size_t* waitingBefore = nullptr);
 // Takes up to n bytes that have arrived and are not yet read, without
 // waiting for more (received 0: none). false only on an error of the device
 // or a closed handle.
@@ -136,8 +121,7 @@ class SerialReadHold {
 void InstallSerialReadHold(SerialReadHold* hold);  // null: none
 
 // Where a test holds a write: at its entry, and right after the system call
-// that wrote its last bytes, before the look at the port. The program
-// installs none.
+// that wrote its last bytes. The program installs none.
 enum class SerialWriteStep { Entry, AfterSystemCall };
 class SerialWriteHold {
  public:

@@ -180,13 +180,14 @@ void TSettingsFilePage::N5Click(TObject*) {
 }
 
 void TSettingsFilePage::RecoverFailedUpload(int error) {
-  ShowCommandError(error);
   // Acknowledged writes are in DevImage too; the rest never reached the
-  // terminal and must not show as its values. Timer7, switched on by the
-  // upload window, redisplays the pages.
+  // terminal and must not show as its values. Put back before the message:
+  // its event loop runs Timer7, switched on by the upload window, which
+  // redisplays the pages.
   if (TMODBUS* device = Host.Terminal())
     for (size_t r = ustfile::FirstLoadedRegister; r < ImageWords(*device); ++r)
       device->RegImage[r] = device->DevImage[r];
+  ShowCommandError(error);
 }
 
 void TSettingsFilePage::RefreshAfterLoad() {

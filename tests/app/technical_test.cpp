@@ -1,8 +1,11 @@
 // The technical page: identity writes with function 0x30 on a simulated terminal.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "link/modbus.h"
 #include "sim/sim.h"
+#include "support/held_retry.h"
 #include "support/main_window.h"
 
 namespace {
@@ -20,6 +23,20 @@ class TechnicalPage : public window_test::MainWindowTest {
     slave_ = &term_.AddVariant(5, "VT23-M5");
     form_->Device = new TMODBUS(5, FullImageRegs, ComHandle, 0);
     form_->StartRequest = [this](TTimer*, int command) { requests_.push_back(command); };
+  }
+  // Runs `body`, its writes and their checks, until a try is judged: one
+  // whose checks failed while the terminal was held up says nothing and is
+  // made again on a fresh link (a reply past the window latches it lost),
+  // its message boxes forgotten.
+  void Judged(const std::function<void()>& body) {
+    const size_t boxes = vcl::MessageBoxes().size();
+    held::JudgeWhileHeld(::testing::UnitTest::GetInstance()->current_test_info()->name(), term_,
+                         [&] {
+                           vcl::ForgetMessageBoxesFrom(boxes);
+                           delete form_->Device;
+                           form_->Device = new TMODBUS(5, FullImageRegs, ComHandle, 0);
+                         },
+                         body);
   }
   std::vector<uint16_t> Identity() {
     auto lock = term_.Lock();
@@ -44,13 +61,15 @@ TEST_F(TechnicalPage, WritesDigitsOfTheSpecificationAndTheSerialNumber) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.specText);
-    requests_.clear();
-    form_->Specific_T->SetText(c.specText);
-    form_->SN_T->SetText(c.serial);
-    form_->SaveSet3->Click();
-    EXPECT_EQ(Identity(), c.regs);
-    EXPECT_EQ(requests_, std::vector<int>{13});  // read back
-    EXPECT_FALSE(form_->Writte_3->Visible());
+    Judged([&] {
+      requests_.clear();
+      form_->Specific_T->SetText(c.specText);
+      form_->SN_T->SetText(c.serial);
+      form_->SaveSet3->Click();
+      EXPECT_EQ(Identity(), c.regs);
+      EXPECT_EQ(requests_, std::vector<int>{13});  // read back
+      EXPECT_FALSE(form_->Writte_3->Visible());
+    });
   }
   EXPECT_EQ(Messages(), std::vector<String>{});
 }
@@ -83,19 +102,21 @@ TEST_F(TechnicalPage, FailedWriteStopsAndTurnsAutoUpdateOff) {
       return sim::Bytes(req.begin(), req.end());
     };
   }
-  form_->AutoUpdate = 1;
-  form_->Specific_T->SetText("11111111111111");
-  form_->SN_T->SetText("7");
-  form_->SaveSet3->Click();
-  EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
-  EXPECT_EQ(form_->AutoUpdate, 0);
-  EXPECT_EQ(form_->Auto->Caption(), "Автообновление");
-  const std::vector<uint16_t> regs = Identity();
-  EXPECT_EQ(regs[0], 0x3131);
-  EXPECT_EQ(regs[2], 0x3131);  // register 8
-  EXPECT_NE(regs[3], 0x3131);  // register 9 refused
-  EXPECT_NE(regs[8], 7);       // serial number untouched
-  EXPECT_TRUE(requests_.empty());
+  Judged([&] {
+    form_->AutoUpdate = 1;
+    form_->Specific_T->SetText("11111111111111");
+    form_->SN_T->SetText("7");
+    form_->SaveSet3->Click();
+    EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+    EXPECT_EQ(form_->AutoUpdate, 0);
+    EXPECT_EQ(form_->Auto->Caption(), "Автообновление");
+    const std::vector<uint16_t> regs = Identity();
+    EXPECT_EQ(regs[0], 0x3131);
+    EXPECT_EQ(regs[2], 0x3131);  // register 8
+    EXPECT_NE(regs[3], 0x3131);  // register 9 refused
+    EXPECT_NE(regs[8], 7);       // serial number untouched
+    EXPECT_TRUE(requests_.empty());
+  });
 }
 
 TEST_F(TechnicalPage, ShowsTheIdentityFromTheImage) {

@@ -366,7 +366,7 @@ class HeldInTheWrite : public held::RequestClock {
     if (platform::SerialBytesWaiting(ComHandle) > 0) ++answered_;
     while (std::chrono::steady_clock::now() - from < least) std::this_thread::sleep_for(100us);
   }
-  // Writes held with the answer on the port before the write's own look.
+  // Writes held until the answer was on the port.
   size_t Answered() const { return answered_; }
 
  private:
@@ -375,9 +375,9 @@ class HeldInTheWrite : public held::RequestClock {
 
 // A terminal with no wire under it (a bench simulator, a virtual port)
 // answers as soon as it has read a request: with the worker held in every
-// write after its system call, the answer waits at the write's look. The
-// opening and the transfer read whole: what they show and write is what
-// the same terminal gives unheld.
+// write after its system call, the answer is on the port before the write
+// returns, and is the reply. The opening and the transfer read whole: what
+// they show and write is what the same terminal gives unheld.
 class AnswerAtOnce : public CopyAheadWithHolds {};
 
 TEST_P(AnswerAtOnce, HeldInTheWriteTheOpeningAndTheTransferReadWhole) {

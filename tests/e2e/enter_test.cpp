@@ -276,77 +276,81 @@ INSTANTIATE_TEST_SUITE_P(Models, EnterOnATerminal, ::testing::Values("VT23-M5", 
 class EnterOnTerminal : public OscPage {};
 
 TEST_F(EnterOnTerminal, TheOscillogramListSavesOnEnterAndDownloadsOnSpace) {
-  sim::Slave& s = OpenSimulated(8);
-  {
-    auto lock = term_.Lock();
-    sim::OscHeaderFields h;
-    h.periodCount = 50;
-    h.time = {12, 1, 2, 3, 4, 5};
-    s.oscillograms = {{sim::MakeOscHeader(sim::OscLayout::MN5, h), {}}};
-  }
-  TForm1& f = *form_;
-  f.Show();
-  TOscPage& p = Page();
-  TStringGrid* list = f.Oscillog;
-  // The list read by Space on its button.
-  ASSERT_TRUE(vcl::UserTabFocus(p.OscButton));
-  vcl::UserKeyToFocus(VK_SPACE);
-  Settle();
-  ASSERT_EQ(list->RowCount(), 2);
-  const String row = list->Cells(1, 1);
-  ASSERT_FALSE(row.empty());
-  ASSERT_TRUE(vcl::UserTabFocus(p.Oscillog_all_T));
-  p.Oscillog_all_T->TypeByUser("99");
-  for (TWinControl* c : {static_cast<TWinControl*>(p.OscButton), static_cast<TWinControl*>(list)}) {
-    for (const bool keypad : {false, true}) {
-      SCOPED_TRACE(U(c->Name()) + (keypad ? " keypad Enter" : " Return"));
-      vcl::ResetTestHooks();
-      ASSERT_TRUE(vcl::UserTabFocus(c));
-      list->SetCells(1, 1, row + " ");  // a list read would write it again
-      PressEnterKey(keypad);
-      Settle();
-      EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
-      EXPECT_EQ(U(p.Oscillog_all_T->Text()), "99");
-      EXPECT_EQ(U(list->Cells(1, 1)), U(row + " "));
-      EXPECT_TRUE(vcl::FileDialogs().empty());
+  HeldCase([&] {
+    sim::Slave& s = OpenSimulated(8);
+    {
+      auto lock = term_.Lock();
+      sim::OscHeaderFields h;
+      h.periodCount = 50;
+      h.time = {12, 1, 2, 3, 4, 5};
+      s.oscillograms = {{sim::MakeOscHeader(sim::OscLayout::MN5, h), {}}};
     }
-  }
-  list->SetCells(1, 1, row);
-  // Space on the row and the row's accessibility Press action download it
-  // and save nothing ("99" stays unsaid).
-  const std::function<void()> downloads[] = {
-      [&] {
-        ASSERT_TRUE(vcl::UserTabFocus(list));
-        ASSERT_TRUE(list->SelectCellByUser(1, 1));
-        vcl::UserKeyToFocus(VK_SPACE);
-      },
-      [&] {
-        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(list->Widget());
-        ASSERT_NE(grid, nullptr);
-        QAccessibleInterface* cell = grid->child((1 + 1) * (list->ColCount() + 1) + 1 + 1);
-        ASSERT_NE(cell, nullptr);
-        EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), U(row));
-        ASSERT_NE(cell->actionInterface(), nullptr);
-        cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-      },
-  };
-  for (const auto& download : downloads) {
-    SCOPED_TRACE(&download == &downloads[0] ? "Space" : "Press");
-    vcl::ResetTestHooks();
-    download();
-    ASSERT_EQ(vcl::FileDialogs().size(), 1u);
-    EXPECT_TRUE(vcl::FileDialogs()[0].Save);
-    EXPECT_EQ(U(vcl::FileDialogs()[0].Filter), "COMTRADE|*.cfg");
-    EXPECT_EQ(Messages(), std::vector<String>{});
-    EXPECT_EQ(U(p.Oscillog_all_T->Text()), "99");
-  }
+    TForm1& f = *form_;
+    f.Show();
+    TOscPage& p = Page();
+    TStringGrid* list = f.Oscillog;
+    // The list read by Space on its button.
+    ASSERT_TRUE(vcl::UserTabFocus(p.OscButton));
+    Exchange([&] {
+      vcl::UserKeyToFocus(VK_SPACE);
+      Settle();
+    });
+    ASSERT_EQ(list->RowCount(), 2);
+    const String row = list->Cells(1, 1);
+    ASSERT_FALSE(row.empty());
+    ASSERT_TRUE(vcl::UserTabFocus(p.Oscillog_all_T));
+    p.Oscillog_all_T->TypeByUser("99");
+    for (TWinControl* c : {static_cast<TWinControl*>(p.OscButton), static_cast<TWinControl*>(list)}) {
+      for (const bool keypad : {false, true}) {
+        SCOPED_TRACE(U(c->Name()) + (keypad ? " keypad Enter" : " Return"));
+        vcl::ResetTestHooks();
+        ASSERT_TRUE(vcl::UserTabFocus(c));
+        list->SetCells(1, 1, row + " ");  // a list read would write it again
+        PressEnterKey(keypad);
+        Settle();
+        EXPECT_EQ(Messages(), std::vector<String>{"Ошибка данных!"});
+        EXPECT_EQ(U(p.Oscillog_all_T->Text()), "99");
+        EXPECT_EQ(U(list->Cells(1, 1)), U(row + " "));
+        EXPECT_TRUE(vcl::FileDialogs().empty());
+      }
+    }
+    list->SetCells(1, 1, row);
+    // Space on the row and the row's accessibility Press action download it
+    // and save nothing ("99" stays unsaid).
+    const std::function<void()> downloads[] = {
+        [&] {
+          ASSERT_TRUE(vcl::UserTabFocus(list));
+          ASSERT_TRUE(list->SelectCellByUser(1, 1));
+          vcl::UserKeyToFocus(VK_SPACE);
+        },
+        [&] {
+          QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(list->Widget());
+          ASSERT_NE(grid, nullptr);
+          QAccessibleInterface* cell = grid->child((1 + 1) * (list->ColCount() + 1) + 1 + 1);
+          ASSERT_NE(cell, nullptr);
+          EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), U(row));
+          ASSERT_NE(cell->actionInterface(), nullptr);
+          cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        },
+    };
+    for (const auto& download : downloads) {
+      SCOPED_TRACE(&download == &downloads[0] ? "Space" : "Press");
+      vcl::ResetTestHooks();
+      download();
+      ASSERT_EQ(vcl::FileDialogs().size(), 1u);
+      EXPECT_TRUE(vcl::FileDialogs()[0].Save);
+      EXPECT_EQ(U(vcl::FileDialogs()[0].Filter), "COMTRADE|*.cfg");
+      EXPECT_EQ(Messages(), std::vector<String>{});
+      EXPECT_EQ(U(p.Oscillog_all_T->Text()), "99");
+    }
+  });
 }
 
 // The password dialog: Return in the edit, on "Ввод " or on "Отмена" runs
 // "Ввод " (the terminal's password is read and the text compared); Escape
 // cancels.
 TEST_F(EnterOnTerminal, ReturnInThePasswordDialogEntersFromEveryControl) {
-  OpenSimulated(8);
+  if (!HeldCase([&] { OpenSimulated(8); })) return;
   TForm1& f = *form_;
   f.Show();
   for (const char* focus : {"Parol", "Button1", "Button2"}) {

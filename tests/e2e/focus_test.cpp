@@ -685,6 +685,10 @@ TEST_F(KeyboardJourney, FromTheOpenWindowToASavedSettingAndAnExportedJournal) {
       s.faults.push_back(sim::MakeFaultRecord(36, sim::Stamp{24, 3, 11, 12, 30, uint8_t(n), 0}, uint8_t(1 + n),
                                               uint16_t(n), uint16_t(0x5 << n)));
   }
+  const uint16_t ratioBefore = [&] {
+    auto lock = term_.Lock();
+    return s.regs[80];
+  }();
   TForm1& f = *form_;
   f.Show();
   // The window system gives the new window the keyboard.
@@ -744,57 +748,85 @@ TEST_F(KeyboardJourney, FromTheOpenWindowToASavedSettingAndAnExportedJournal) {
   ASSERT_NE(faultSheet, nullptr);
   EXPECT_FALSE(faultSheet->TabVisible());
 
-  // Emulation off, the line scanned, the terminal found opened: Tab to
-  // "Откл. Эмуляция", Space, Tab, Space, Tab into the tree, the arrows, Return.
-  ASSERT_TRUE(TabTo(f.Emul_Worck));
-  EXPECT_EQ(U(f.Emul_Worck->Caption()), U(String("Откл. Эмуляция")));
-  Press(KeyTarget(), Qt::Key_Space);
-  ASSERT_EQ(f.EmulationMode, 0);
-  ASSERT_TRUE(TabTo(f.SearchDev));
-  Press(KeyTarget(), Qt::Key_Space);
-  Settle();
-  ASSERT_TRUE(TabTo(f.TreeView1));
-  ASSERT_NO_FATAL_FAILURE(OpenTreeRowByKeys("Address 3"));
-  ASSERT_NE(f.Device, nullptr) << "Return opened nothing";
-  ASSERT_EQ(f.EmulationMode, 0);
+  // Emulation off from here on: every exchange with the terminal runs inside
+  // the held judgement. A try made again starts as the first did: emulation
+  // on, the terminal's ratio as it was, no workbook.
+  const size_t boxes = vcl::MessageBoxes().size();
+  held::JudgeWhileHeld(
+      "the journey on the terminal", term_,
+      [&] {
+        Settle();
+        vcl::ForgetMessageBoxesFrom(boxes);
+        while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+      },
+      [&] {
+        if (!f.EmulationMode) f.Emul_Worck->Click();
+        {
+          auto lock = term_.Lock();
+          s.regs[80] = ratioBefore;
+        }
+        fs::remove(book);
+        f.PasswordOk = 0;
+        passwordDialogs = 0;
+        passwordFocus.clear();
+        const size_t dialogsFrom = vcl::FileDialogs().size();
+        // Emulation off, the line scanned, the terminal found opened: Tab to
+        // "Откл. Эмуляция", Space, Tab, Space, Tab into the tree, the arrows, Return.
+        ASSERT_TRUE(TabTo(f.Emul_Worck));
+        EXPECT_EQ(U(f.Emul_Worck->Caption()), U(String("Откл. Эмуляция")));
+        Press(KeyTarget(), Qt::Key_Space);
+        ASSERT_EQ(f.EmulationMode, 0);
+        ASSERT_TRUE(TabTo(f.SearchDev));
+        Press(KeyTarget(), Qt::Key_Space);
+        Settle();
+        ASSERT_TRUE(TabTo(f.TreeView1));
+        OpenTreeRowByKeys("Address 3");
+        ASSERT_NE(f.Device, nullptr) << "Return opened nothing";
+        ASSERT_EQ(f.EmulationMode, 0);
 
-  // The configuration page again: "750", Return, the password dialog: "1234"
-  // and Return.
-  ratio = f.Find<TEdit>("M5_KoefTT_T");
-  ASSERT_TRUE(PageKeysTo(SheetOf(ratio)));
-  ASSERT_TRUE(TabTo(ratio));
-  term_.ClearLog();
-  ASSERT_NO_FATAL_FAILURE(TypeAndReturn(ratio, QStringLiteral("750")));
-  EXPECT_EQ(passwordFocus, "");
-  EXPECT_EQ(passwordDialogs, 1);
-  // The dialog closed, the keyboard is back in the field.
-  EXPECT_EQ(QApplication::focusWidget(), ratio->Widget());
-  EXPECT_EQ(WriteFrames(term_), (std::vector<std::pair<int, int>>{{80, 750}}));
-  EXPECT_EQ(f.Device->RegImage[80].load(), 750);
-  EXPECT_EQ(U(ratio->Text()), "750");
+        // The configuration page again: "750", Return, the password dialog: "1234"
+        // and Return.
+        ratio = f.Find<TEdit>("M5_KoefTT_T");
+        ASSERT_TRUE(PageKeysTo(SheetOf(ratio)));
+        ASSERT_TRUE(TabTo(ratio));
+        const size_t logFrom = term_.Log().size();
+        TypeAndReturn(ratio, QStringLiteral("750"));
+        EXPECT_EQ(passwordFocus, "");
+        EXPECT_EQ(passwordDialogs, 1);
+        // The dialog closed, the keyboard is back in the field.
+        EXPECT_EQ(QApplication::focusWidget(), ratio->Widget());
+        std::vector<std::pair<int, int>> writes;
+        const std::vector<sim::Frame> log = term_.Log();
+        for (size_t i = logFrom; i < log.size(); ++i)
+          if (log[i].fromMaster && !log[i].garbage && log[i].bytes.size() >= 6 && log[i].bytes[1] == 0x06)
+            writes.emplace_back(log[i].bytes[2] << 8 | log[i].bytes[3], log[i].bytes[4] << 8 | log[i].bytes[5]);
+        EXPECT_EQ(writes, (std::vector<std::pair<int, int>>{{80, 750}}));
+        EXPECT_EQ(f.Device->RegImage[80].load(), 750);
+        EXPECT_EQ(U(ratio->Text()), "750");
 
-  // 3. Ctrl+Tab to the fault journal, Tab to its read button, Space; once
-  // the rows are in, Tab to its export button, Space.
-  ASSERT_TRUE(faultSheet->TabVisible());
-  ASSERT_TRUE(PageKeysTo(faultSheet));
-  auto* read = f.Find<TButton>("Reestr_Load");
-  auto* save = f.Find<TButton>("SaveExcel");
-  ASSERT_TRUE(TabTo(read));
-  Press(KeyTarget(), Qt::Key_Space);
-  Settle();
-  ASSERT_EQ(f.Reestr->RowCount(), kRecords + 1);
-  ASSERT_TRUE(vcl::RunUntil([&] { return save->Enabled(); }, 10000));
-  ASSERT_TRUE(TabTo(save));
-  Press(KeyTarget(), Qt::Key_Space);
-  ASSERT_EQ(vcl::FileDialogs().size(), 1u);
-  EXPECT_EQ(Messages(), std::vector<String>{});
-  ASSERT_TRUE(fs::exists(book));
-  const workbook_test::Sheet sheet = FirstSheet(book);
-  // The rows under the journal's titles (sheet row 8), one a record.
-  for (int r = 1; r <= kRecords; ++r)
-    for (int c = 0; c < f.Reestr->ColCount(); ++c)
-      EXPECT_EQ(sheet.Text(8 + r, c + 1), U(f.Reestr->Cells(c, r))) << "row " << r << " column " << c;
-  EXPECT_EQ(sheet.Text(8 + kRecords + 1, 1), "");
+        // 3. Ctrl+Tab to the fault journal, Tab to its read button, Space; once
+        // the rows are in, Tab to its export button, Space.
+        ASSERT_TRUE(faultSheet->TabVisible());
+        ASSERT_TRUE(PageKeysTo(faultSheet));
+        auto* read = f.Find<TButton>("Reestr_Load");
+        auto* save = f.Find<TButton>("SaveExcel");
+        ASSERT_TRUE(TabTo(read));
+        Press(KeyTarget(), Qt::Key_Space);
+        Settle();
+        ASSERT_EQ(f.Reestr->RowCount(), kRecords + 1);
+        ASSERT_TRUE(vcl::RunUntil([&] { return save->Enabled(); }, 10000));
+        ASSERT_TRUE(TabTo(save));
+        Press(KeyTarget(), Qt::Key_Space);
+        ASSERT_EQ(vcl::FileDialogs().size(), dialogsFrom + 1);
+        EXPECT_EQ(Messages(), std::vector<String>{});
+        ASSERT_TRUE(fs::exists(book));
+        const workbook_test::Sheet sheet = FirstSheet(book);
+        // The rows under the journal's titles (sheet row 8), one a record.
+        for (int r = 1; r <= kRecords; ++r)
+          for (int c = 0; c < f.Reestr->ColCount(); ++c)
+            EXPECT_EQ(sheet.Text(8 + r, c + 1), U(f.Reestr->Cells(c, r))) << "row " << r << " column " << c;
+        EXPECT_EQ(sheet.Text(8 + kRecords + 1, 1), "");
+      });
 }
 
 }  // namespace

@@ -29,43 +29,49 @@ class LostPort : public ThreadWindow {
 
 TEST_F(LostPort, AHangUpDuringAFullReadClosesThePortAndTheSamePathReopens) {
   term_.AddVariant(1, "VT23-M5");
-  UseTerminal(1);
-  sim::FaultSpec pass;  // two reads of the full read go through
-  pass.kind = sim::Fault::None;
-  pass.count = 2;
-  term_.InjectFault(pass);
-  sim::FaultSpec hangUp;
-  hangUp.kind = sim::Fault::HangUp;
-  term_.InjectFault(hangUp);
+  Judged([&] {
+    // A try made again starts where the first did: the device back, the port open.
+    if (term_.HungUp()) term_.Replug();
+    if (!ComPortOpen) form_->SpeedButton1->Click();
+    ASSERT_TRUE(ComPortOpen);
+    UseTerminal(1);
+    sim::FaultSpec pass;  // two reads of the full read go through
+    pass.kind = sim::Fault::None;
+    pass.count = 2;
+    term_.InjectFault(pass);
+    sim::FaultSpec hangUp;
+    hangUp.kind = sim::Fault::HangUp;
+    term_.InjectFault(hangUp);
 
-  form_->StartRequest(form_->Timer8, PollAllCommand);
-  ASSERT_TRUE(Settle());
-  EXPECT_TRUE(term_.HungUp());
-  EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
-  EXPECT_FALSE(ComPortOpen);
-  EXPECT_EQ(ComHandle.load(), platform::InvalidSerialHandle);
-  EXPECT_EQ(form_->Device->LinkLost, 0);  // a failed read, not silence
-  form_->Timer1->Fire();                  // the once-a-second look shows it
-  EXPECT_TRUE(ShowsResource(form_->SpeedButton1->Glyph(), "COM_CLOSE"));
+    form_->StartRequest(form_->Timer8, PollAllCommand);
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(term_.HungUp());
+    EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+    EXPECT_FALSE(ComPortOpen);
+    EXPECT_EQ(ComHandle.load(), platform::InvalidSerialHandle);
+    EXPECT_EQ(form_->Device->LinkLost, 0);  // a failed read, not silence
+    form_->Timer1->Fire();                  // the once-a-second look shows it
+    EXPECT_TRUE(ShowsResource(form_->SpeedButton1->Glyph(), "COM_CLOSE"));
 
-  // Later requests are refused as on a closed port, without a thread command.
-  RequestPageRead(*form_, PollAllCommand, true);
-  EXPECT_EQ(Messages(), (std::vector<String>{"Терминал не отвечает", "COM not open"}));
-  EXPECT_FALSE(form_->ThreadBusy);
+    // Later requests are refused as on a closed port, without a thread command.
+    RequestPageRead(*form_, PollAllCommand, true);
+    EXPECT_EQ(Messages(), (std::vector<String>{"Терминал не отвечает", "COM not open"}));
+    EXPECT_FALSE(form_->ThreadBusy);
 
-  // Replugged under the same name: one click on the COM button opens it.
-  term_.Replug();
-  form_->SpeedButton1->Click();
-  ASSERT_TRUE(ComPortOpen);
-  EXPECT_TRUE(ShowsResource(form_->SpeedButton1->Glyph(), "COM_OPEN"));
-  UseTerminal(1);
-  form_->StartRequest(form_->Timer8, PollAllCommand);
-  ASSERT_TRUE(Settle());
-  EXPECT_EQ(Messages().size(), 2u);
-  {
-    auto lock = term_.Lock();
-    EXPECT_EQ(form_->Device->RegImage[0], term_.Find(1)->regs[0]);
-  }
+    // Replugged under the same name: one click on the COM button opens it.
+    term_.Replug();
+    form_->SpeedButton1->Click();
+    ASSERT_TRUE(ComPortOpen);
+    EXPECT_TRUE(ShowsResource(form_->SpeedButton1->Glyph(), "COM_OPEN"));
+    UseTerminal(1);
+    form_->StartRequest(form_->Timer8, PollAllCommand);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Messages().size(), 2u);
+    {
+      auto lock = term_.Lock();
+      EXPECT_EQ(form_->Device->RegImage[0], term_.Find(1)->regs[0]);
+    }
+  });
 }
 
 // A device lost mid-scan, on the connection page where the once-a-second

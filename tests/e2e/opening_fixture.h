@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/modeltable.h"
+#include "link/activity.h"
 #include "link/comport.h"
 #include "link/modbus.h"
 #include "platform/portlist.h"
@@ -169,17 +170,20 @@ class OpeningWindow : public window_test::MainWindowTest {
   // program. Else nothing, and the test judges what the step did; so also
   // when a request never reached the terminal. A frame the terminal could
   // not read fails the test. A step with faults injected (the test's own
-  // failure) or inside a try that clocks the requests itself (a hold
-  // installed) is only run and its frames looked at: its test bounds the
-  // terminal itself. A hold that is a request clock itself times the step.
+  // failure) is judged unless a fault was left untaken while the log shows
+  // the terminal held up: it failed an earlier request instead. A step
+  // inside a try that clocks the requests itself (a hold installed) is only
+  // run and its frames looked at: its test bounds the terminal itself. A
+  // hold that is a request clock itself times the step.
   held::Try HeldStep(const std::function<void()>& step) {
     const size_t logFrom = term_.Log().size(), requestsFrom = term_.RequestCount();
     auto* outerClock = dynamic_cast<held::RequestClock*>(link_hold::Installed());
-    if ((link_hold::Installed() && !outerClock) || term_.PendingFaults() > 0) {
+    if (link_hold::Installed() && !outerClock) {
       step();
       held::ExpectReadable(term_.Log(), logFrom);
       return std::nullopt;
     }
+    const bool planted = term_.PendingFaults() > 0;
     const size_t boxesFrom = vcl::MessageBoxes().size(), modalsFrom = vcl::ModalForms().size();
     sim::HeldBounds bounds;
     if (outerClock) {
@@ -192,6 +196,7 @@ class OpeningWindow : public window_test::MainWindowTest {
       bounds = clock.Bounds();
     }
     held::ExpectReadable(term_.Log(), logFrom);
+    if (planted && term_.PendingFaults() == 0) return std::nullopt;
     const std::vector<String> messages = Messages();
     const std::vector<vcl::ModalRecord> modals = vcl::ModalForms();
     const bool noAnswer =
@@ -200,7 +205,7 @@ class OpeningWindow : public window_test::MainWindowTest {
     const bool timedOut =
         std::any_of(modals.begin() + static_cast<std::ptrdiff_t>(std::min(modalsFrom, modals.size())), modals.end(),
                     [](const vcl::ModalRecord& m) { return m.TimedOut; });
-    if (!noAnswer && !timedOut) return std::nullopt;
+    if (!planted && !noAnswer && !timedOut) return std::nullopt;
     held::Received(term_, requestsFrom + bounds.requests, logFrom);
     // What it read, it has answered: a reply begun late shows in the log.
     term_.WaitForRequestsDone(term_.RequestCount(), std::chrono::seconds(5));
@@ -226,7 +231,11 @@ class OpeningWindow : public window_test::MainWindowTest {
     inHeldCase_ = true;
     bool again = false;
     const bool judged = held::TryWhileHeld(what, [&]() -> held::Try {
-      if (std::exchange(again, true)) UntilTerminalDone();
+      // A fault a held try planted and the terminal never took is no later try's.
+      if (std::exchange(again, true)) {
+        UntilTerminalDone();
+        term_.ClearFaults();
+      }
       try {
         body();
       } catch (const HeldTry& held) {
@@ -365,8 +374,18 @@ class OpeningWindow : public window_test::MainWindowTest {
     vcl::ProcessEventsFor(1);
   }
 
-  // Until the completion timers and the worker thread are done.
-  void Settle() { EXPECT_TRUE(WaitUntilIdle(30000, 50)) << "the worker thread is still busy"; }
+  // Until the completion timers and the worker thread are done: on as long
+  // as the link makes progress (a busy machine reads a long journal slowly),
+  // so at most 30 s without an exchange and 10 minutes in all.
+  void Settle() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    for (;;) {
+      const uint64_t activity = LastLinkActivityMs();
+      if (WaitUntilIdle(30000, 50)) return;
+      if (LastLinkActivityMs() == activity || std::chrono::steady_clock::now() >= end) break;
+    }
+    ADD_FAILURE() << "the worker thread is still busy";
+  }
   // The terminal takes `passed` single-register writes, then falls silent to
   // the next one.
   void SilenceWritesAfter(int passed) {

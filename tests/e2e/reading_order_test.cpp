@@ -117,6 +117,8 @@ std::vector<std::string> ReadAgain() {
 // window reads no order, no names and no descriptions again. A button moved
 // in the clock group is read again in that group alone.
 TEST_F(ReadingOrder, TheMeasurementPageAtRestReadsNothingAgain) {
+  // What the windows of earlier tests left, unread: their controls are gone.
+  vcl::TakeReadingWork();
   for (const char* node : {"MN5", "FR5"}) {
     SCOPED_TRACE(node);
     ASSERT_NO_FATAL_FAILURE(ShowEmulatedSheet(node, "TabSheet2"));

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "commands_in_work.h"
 #include "opening_fixture.h"
 #include "link/thread.h"
 #include "platform/errortext.h"
@@ -92,7 +93,7 @@ class SettingsFile : public OpeningWindow {
         return mrNone;
       }
       if (name == "Form5") {
-        holdUpload_ = false;
+        if (!keepUploadHeld_) holdUpload_ = false;
         uploadCaption_ = f.Caption() + "|" + f.Find<TLabel>("Label1")->Caption();
         auto* bar = f.Find<TProgressBar>("ProgressBar1");
         f.OnClose = [this, bar](TObject*, TCloseAction&) { barAtClose_ = bar->Position(); };
@@ -179,13 +180,15 @@ class SettingsFile : public OpeningWindow {
     return image;
   }
 
-  std::vector<String> ModalNames() const {
+  // The modal forms shown, from the `from`th on.
+  std::vector<String> ModalNames(size_t from = 0) const {
     std::vector<String> names;
-    for (const auto& m : vcl::ModalForms()) names.push_back(m.FormName);
+    const std::vector<vcl::ModalRecord> modals = vcl::ModalForms();
+    for (size_t i = std::min(from, modals.size()); i < modals.size(); ++i) names.push_back(modals[i].FormName);
     return names;
   }
-  size_t Shown(const char* form) const {
-    const auto names = ModalNames();
+  size_t Shown(const char* form, size_t from = 0) const {
+    const auto names = ModalNames(from);
     return static_cast<size_t>(std::count(names.begin(), names.end(), form));
   }
 
@@ -197,6 +200,7 @@ class SettingsFile : public OpeningWindow {
   String uploadCaption_;
   bool grabUpload_ = false;
   int uploadTimeoutMs_ = 0;  // the upload window's modal loop gives up after it
+  bool keepUploadHeld_ = false;  // the window's showing does not let the upload start
   static inline std::atomic<bool> holdUpload_{false};
 };
 
@@ -650,6 +654,7 @@ TEST_F(SettingsFile, SimulatedRoundTripAsksThePasswordAndWritesNothing) {
 // the same.
 TEST_F(SettingsFile, PollRunningAtTheAnswerIsWaitedFor) {
   HeldCase([&] {
+    const size_t modalsFrom = vcl::ModalForms().size();  // a try made again counts its own
     sim::Slave& m5 = OpenSimulated("VT23-M5");
     UstImage file = Image();
     ustfile::SetModelRegisters(file, "");
@@ -673,7 +678,7 @@ TEST_F(SettingsFile, PollRunningAtTheAnswerIsWaitedFor) {
     EXPECT_TRUE(busyAtTheAnswer);
     EXPECT_EQ(Messages(), std::vector<String>{"Файл уставок не содержит модели терминала, открыт терминал VT23-M5. "
                                               "Загрузить уставки из файла?"});
-    EXPECT_EQ(Shown("Form5"), 1u);
+    EXPECT_EQ(Shown("Form5", modalsFrom), 1u);
     EXPECT_EQ(WriteFrames(term_), (std::vector<std::pair<int, int>>{{81, 77}, {96, 20}}));
     const UstImage terminal = TerminalImage(m5);
     EXPECT_EQ(terminal[81], 77);
@@ -754,6 +759,51 @@ TEST_F(SettingsFile, UploadWritesTheChangedListRegistersThenReadsEverything) {
   });
 }
 
+// The full reads counted as they run.
+class SettingsFileCounted : public SettingsFile {
+ protected:
+  void SetUp() override {
+    counted_.Install({{PollAllCommand, &Tread_Modbus::PollAll}});
+    SettingsFile::SetUp();
+  }
+  void TearDown() override {
+    SettingsFile::TearDown();
+    counted_.Remove();
+  }
+  e2e::CommandsInWork counted_;
+};
+
+// The upload's completion leaves the pages' redisplay (Timer7) to run, and
+// the refresh after it starts a full read whose completion is Timer7 too:
+// the redisplay runs before that read, never while a read runs, and what the
+// refresh read is shown once, after it has ended.
+TEST_F(SettingsFileCounted, TheRefreshAfterAnUploadIsShownOnceWhenItHasEnded) {
+  std::vector<e2e::CommandsInWork::Run> shown;
+  counted_.Watch(form_->Timer7, PollAllCommand, shown);
+  HeldCase([&] {
+    OpenSimulated("VT23-M5");
+    UstImage file = Image();
+    file[81] = 77;
+    file[96] = 20;
+    WriteBytes("up.ust", ustfile::UstFileText(file));
+    shown.clear();
+    const int readsBefore = counted_.Begun(PollAllCommand);
+    // Each full read, eight replies paced at the line's speed, outlasts a
+    // 10 ms timer many times over.
+    holdUpload_ = true;
+    Load("up.ust");
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    ASSERT_EQ(counted_.Begun(PollAllCommand), readsBefore + 2) << "the upload's read and the refresh";
+    for (const e2e::CommandsInWork::Run& run : shown) EXPECT_EQ(run.inWork, 0) << "Timer7 ran while a full read ran";
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [&](const e2e::CommandsInWork::Run& run) { return run.begun == readsBefore + 2; }),
+              1)
+        << "the refresh's values shown other than once";
+    EXPECT_EQ(form_->Find<TEdit>("M5_KoefTTO_T")->Text(), "77");
+    EXPECT_EQ(form_->Find<TEdit>("Dempf_TIme_T")->Text(), "20");
+  });
+}
+
 TEST_F(SettingsFile, SilenceDuringTheUploadIsReportedOnce) {
   HeldCase([&] {
     sim::Slave& m5 = OpenSimulated("VT23-M5");
@@ -762,7 +812,16 @@ TEST_F(SettingsFile, SilenceDuringTheUploadIsReportedOnce) {
     WriteBytes("up.ust", ustfile::UstFileText(file));
     SilenceWritesAfter(2);
     term_.ClearLog();
+    // The pages redisplay while the message shows: the image holds only
+    // what the terminal took by then.
+    std::vector<bool> imageWasTheTerminals;
+    vcl::SetMessageBoxResponder([&](const vcl::MessageBoxRecord&) {
+      imageWasTheTerminals.push_back(Image() == TerminalImage(m5));
+      return 0;
+    });
     Load("up.ust");
+    vcl::SetMessageBoxResponder(nullptr);
+    EXPECT_EQ(imageWasTheTerminals, std::vector<bool>{true});
     EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
     EXPECT_EQ(form_->ThreadError, 0);
     EXPECT_EQ(Requests(term_, 0x06).size(), 3u);
@@ -773,28 +832,44 @@ TEST_F(SettingsFile, SilenceDuringTheUploadIsReportedOnce) {
   });
 }
 
+// The upload's own window gives up on purpose: a try is held only when its
+// checks failed while the terminal was held up, and made again on a link
+// opened again when a reply past the window latched it lost.
 TEST_F(SettingsFile, UploadWindowClosedFromOutsideStaysUntilTheJobEnds) {
-  HeldCase([&] {
-    OpenSimulated("VT23-M5");
-    UstImage file = Image();
-    for (uint16_t reg : {81, 96, 1283, 258}) file[reg] = static_cast<uint16_t>(file[reg] + 3);
-    WriteBytes("up.ust", ustfile::UstFileText(file));
-    sim::FaultSpec slow;
-    slow.kind = sim::Fault::Slow;
-    slow.delayMs = 150;  // well within the read window
-    slow.count = 4;
-    slow.onlyFunction = 0x06;
-    term_.InjectFault(slow);
-    // The modal loop gives up long before the four slow writes are done.
-    uploadTimeoutMs_ = 50;
-    Load("up.ust");
-    vcl::SetModalTimeoutMs(60000);
-    ASSERT_TRUE(WaitUntilIdle(10000, 50));
-    // The worker wrote into the window to the end; the main window frees it.
-    EXPECT_NE(form_->Find<TForm>("Form5"), nullptr);
-    EXPECT_EQ(Requests(term_, 0x06).size(), 4u);
-    EXPECT_EQ(Messages(), std::vector<String>{});
-  });
+  OpenSimulated("VT23-M5");
+  if (IsSkipped() || HasFatalFailure()) return;
+  const size_t boxes = vcl::MessageBoxes().size();
+  held::JudgeWhileHeld(
+      "the upload", term_,
+      [&] {
+        Settle();
+        vcl::ForgetMessageBoxesFrom(boxes);
+        uploadTimeoutMs_ = 0;
+        vcl::SetModalTimeoutMs(60000);
+        keepUploadHeld_ = holdUpload_ = false;
+      },
+      [&] {
+        if (form_->Device && form_->Device->LinkLost) {  // opened again, inside the try
+          ClickAddress(3);
+          Settle();
+        }
+        UstImage file = Image();
+        for (uint16_t reg : {81, 96, 1283, 258}) file[reg] = static_cast<uint16_t>(file[reg] + 3);
+        WriteBytes("up.ust", ustfile::UstFileText(file));
+        // The modal loop gives up before the upload writes anything: the
+        // upload starts once the window has been closed from outside.
+        uploadTimeoutMs_ = 50;
+        holdUpload_ = keepUploadHeld_ = true;
+        Choose({"up.ust"});
+        form_->N5->Click();
+        keepUploadHeld_ = holdUpload_ = false;
+        Settle();
+        vcl::SetModalTimeoutMs(60000);
+        // The worker wrote into the window to the end; the main window frees it.
+        EXPECT_NE(form_->Find<TForm>("Form5"), nullptr);
+        EXPECT_EQ(Requests(term_, 0x06).size(), 4u);
+        EXPECT_EQ(Messages(), std::vector<String>{});
+      });
 }
 
 TEST_F(SettingsFile, VT21UploadsNothing) {

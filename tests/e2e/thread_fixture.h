@@ -3,11 +3,16 @@
 // fresh current directory whose settings.ini points COM7 at the simulator.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "link/exchange_hold.h"
 #include "link/modbus.h"
 #include "link/password.h"
 #include "sim/sim.h"
@@ -59,6 +64,48 @@ inline TModalResult TypePasswordChange(TForm& dialog, const String& password, co
   return mrNone;
 }
 
+// Keeps the worker before the write of its first request until Open() (or
+// for 30 s): a launched command is still running when the test looks, on
+// any machine, once Reached() says the worker waits there. Passes every
+// step on to the hold it replaces.
+class WorkerGate : public link_hold::ExchangeHold {
+ public:
+  WorkerGate() : next_(link_hold::Installed()) { link_hold::Install(this); }
+  ~WorkerGate() override {
+    Open();
+    link_hold::Install(next_);
+  }
+  WorkerGate(const WorkerGate&) = delete;
+  WorkerGate& operator=(const WorkerGate&) = delete;
+
+  void At(link_hold::ExchangeStep step, uint32_t n) override {
+    if (next_) next_->At(step, n);
+    if (step != link_hold::ExchangeStep::BeforeWrite) return;
+    std::unique_lock<std::mutex> lock(m_);
+    reached_ = true;
+    reach_.notify_all();
+    open_.wait_for(lock, std::chrono::seconds(30), [this] { return opened_; });
+  }
+  // Until the worker waits at the write (at most 10 s); whether it does.
+  bool Reached() {
+    std::unique_lock<std::mutex> lock(m_);
+    return reach_.wait_for(lock, std::chrono::seconds(10), [this] { return reached_ || opened_; }) && !opened_;
+  }
+  void Open() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      opened_ = true;
+    }
+    open_.notify_all();
+  }
+
+ private:
+  link_hold::ExchangeHold* next_;
+  std::mutex m_;
+  std::condition_variable open_, reach_;
+  bool opened_ = false, reached_ = false;
+};
+
 class ThreadWindow : public window_test::MainWindowTest {
  protected:
   void SetUp() override {
@@ -75,6 +122,13 @@ class ThreadWindow : public window_test::MainWindowTest {
     ASSERT_TRUE(ComPortOpen);
     ASSERT_NE(form_->ModbusThread, nullptr);
     form_->OnClose = [this](TObject*, TCloseAction&) { ++closed_; };
+  }
+
+  // Whatever a case made of the replies, the terminal could read the
+  // program's frames (those of the last try, where tries were judged).
+  void TearDown() override {
+    held::ExpectReadable(term_.Log());
+    MainWindowTest::TearDown();
   }
 
   // The device COM7 leads to: the terminal's own link, which follows a
@@ -94,8 +148,9 @@ class ThreadWindow : public window_test::MainWindowTest {
   // is judged: one whose checks failed while the terminal was held up (its
   // log shows a request read late or not at all) says nothing and is made
   // again, with the try's message boxes forgotten and no error pending. The
-  // case is skipped with the reason when every try was held.
-  void Judged(const std::function<void()>& body) {
+  // case is skipped with the reason when every try was held. allow: what
+  // the case's own faults may take (a reply it slowed).
+  void Judged(const std::function<void()>& body, const std::function<void(sim::HeldBounds&)>& allow = nullptr) {
     const size_t boxes = vcl::MessageBoxes().size();
     held::JudgeWhileHeld(::testing::UnitTest::GetInstance()->current_test_info()->name(), term_,
                          [&] {
@@ -103,7 +158,22 @@ class ThreadWindow : public window_test::MainWindowTest {
                            vcl::ForgetMessageBoxesFrom(boxes);
                            form_->ThreadError = 0;
                          },
-                         body);
+                         body, allow);
+  }
+  // Runs `body` until a try is judged: one whose checks failed while the
+  // machine held a thread of the test for `slack` or more says nothing and
+  // is made again, its message boxes forgotten.
+  void JudgedOnMachine(std::chrono::milliseconds slack, const std::function<void()>& body) {
+    const size_t boxes = vcl::MessageBoxes().size();
+    bool again = false;
+    held::JudgeOnMachine(::testing::UnitTest::GetInstance()->current_test_info()->name(), slack, [&] {
+      if (std::exchange(again, true)) {
+        EXPECT_TRUE(Settle()) << "the worker thread is still busy";
+        vcl::ForgetMessageBoxesFrom(boxes);
+        form_->ThreadError = 0;
+      }
+      body();
+    });
   }
 
   sim::Terminal term_;

@@ -15,30 +15,33 @@ namespace {
 using Requests = ThreadWindow;
 
 TEST_F(Requests, SaveWhoseThirdWriteFailsSendsNoFollowUpReadAndReports) {
-  sim::Slave& s = term_.AddVariant(3, "VT23-M5");
-  UseTerminal(3);
   TForm1& f = *form_;
-  for (uint16_t i = 0; i < 4; ++i)
-    EXPECT_TRUE(f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 100 + i, 300 + i,
-                                     f.WriteCount));
-  ASSERT_EQ(f.WriteCount, 4);
-  term_.InjectFault({.kind = sim::Fault::None, .count = 2});
-  term_.InjectFault({.kind = sim::Fault::Exception});
-  f.StartWriteJob(f.Timer8, f.Data_Input, f.WriteCount, f.WriteValueList.data(), f.WriteAddrList.data(), 2);
-  EXPECT_EQ(f.WriteCount, 0);
-  ASSERT_TRUE(Settle());
-  EXPECT_EQ(Functions(term_), (std::vector<uint8_t>{0x06, 0x06, 0x06}));
-  EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
-  {
-    auto l = term_.Lock();
-    EXPECT_EQ(s.regs[300], 100);
-    EXPECT_EQ(s.regs[301], 101);
-  }
-  // The image holds what the terminal holds: a new save queues only the rest.
-  EXPECT_EQ(f.Device->DevImage[301], 101);
-  for (uint16_t i = 0; i < 4; ++i)
-    f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 100 + i, 300 + i, f.WriteCount);
-  EXPECT_EQ(f.WriteCount, 2);
+  Judged([&] {
+    f.DiscardWriteQueue();
+    sim::Slave& s = term_.AddVariant(3, "VT23-M5");
+    UseTerminal(3);
+    for (uint16_t i = 0; i < 4; ++i)
+      EXPECT_TRUE(f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 100 + i, 300 + i,
+                                       f.WriteCount));
+    ASSERT_EQ(f.WriteCount, 4);
+    term_.InjectFault({.kind = sim::Fault::None, .count = 2});
+    term_.InjectFault({.kind = sim::Fault::Exception});
+    f.StartWriteJob(f.Timer8, f.Data_Input, f.WriteCount, f.WriteValueList.data(), f.WriteAddrList.data(), 2);
+    EXPECT_EQ(f.WriteCount, 0);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Functions(term_), (std::vector<uint8_t>{0x06, 0x06, 0x06}));
+    EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+    {
+      auto l = term_.Lock();
+      EXPECT_EQ(s.regs[300], 100);
+      EXPECT_EQ(s.regs[301], 101);
+    }
+    // The image holds what the terminal holds: a new save queues only the rest.
+    EXPECT_EQ(f.Device->DevImage[301], 101);
+    for (uint16_t i = 0; i < 4; ++i)
+      f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 100 + i, 300 + i, f.WriteCount);
+    EXPECT_EQ(f.WriteCount, 2);
+  });
   f.DiscardWriteQueue();
 }
 
@@ -59,26 +62,63 @@ TEST_F(Requests, SuccessfulSaveWritesThenRereadsOnThePageTimer) {
 // The queue is the main window's and empty again once the write starts: a
 // second save that queues meanwhile must not change what the first sends.
 TEST_F(Requests, ASaveQueuedWhileAWriteRunsDoesNotChangeItsPairs) {
-  sim::Slave& s = term_.AddVariant(3, "VT23-M5");
-  UseTerminal(3);
   TForm1& f = *form_;
-  f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 100, 300, f.WriteCount);
-  f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 101, 301, f.WriteCount);
-  term_.InjectFault({.kind = sim::Fault::Slow, .delayMs = 150});  // well inside the read window
-  f.StartWriteJob(f.Timer8, f.Data_Input, f.WriteCount, f.WriteValueList.data(), f.WriteAddrList.data(), 2);
-  ASSERT_TRUE(f.ThreadBusy);
-  f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 555, 305, f.WriteCount);
-  f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 556, 306, f.WriteCount);
-  ASSERT_TRUE(Settle());
-  {
-    auto l = term_.Lock();
-    EXPECT_EQ(s.regs[300], 100);
-    EXPECT_EQ(s.regs[301], 101);
-    EXPECT_NE(s.regs[305], 555);
-    EXPECT_NE(s.regs[306], 556);
-  }
-  EXPECT_EQ(f.WriteCount, 2);  // the second save's pairs wait for its own launch
+  Judged([&] {
+    f.DiscardWriteQueue();
+    sim::Slave& s = term_.AddVariant(3, "VT23-M5");
+    UseTerminal(3);
+    f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 100, 300, f.WriteCount);
+    f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 101, 301, f.WriteCount);
+    {
+      WorkerGate gate;  // the write has begun and sent nothing yet
+      f.StartWriteJob(f.Timer8, f.Data_Input, f.WriteCount, f.WriteValueList.data(), f.WriteAddrList.data(), 2);
+      ASSERT_TRUE(gate.Reached()) << "the save sent nothing";
+      ASSERT_TRUE(f.ThreadBusy);
+      f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 555, 305, f.WriteCount);
+      f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 556, 306, f.WriteCount);
+    }
+    ASSERT_TRUE(Settle());
+    {
+      auto l = term_.Lock();
+      EXPECT_EQ(s.regs[300], 100);
+      EXPECT_EQ(s.regs[301], 101);
+      EXPECT_NE(s.regs[305], 555);
+      EXPECT_NE(s.regs[306], 556);
+    }
+    EXPECT_EQ(f.WriteCount, 2);  // the second save's pairs wait for its own launch
+  });
   f.DiscardWriteQueue();
+}
+
+// A block write (the clock) keeps its own register and words: a save that
+// queues while it runs moves neither what goes out nor where the image
+// takes it.
+TEST_F(Requests, ASaveQueuedWhileABlockWriteRunsDoesNotMoveIt) {
+  Judged([&] {
+    sim::Slave& s = term_.AddVariant(3, "VT23-M5");
+    UseTerminal(3);
+    TForm1& f = *form_;
+    const uint16_t at300 = f.Device->RegImage[300];
+    std::array<uint16_t, 4> block{11, 12, 13, 14};
+    term_.InjectFault({.kind = sim::Fault::Slow, .delayMs = 150});  // well inside the read window
+    f.StartBlockWrite(200, block.data(), 4, f.Data_Input, PollConfigCommand);
+    ASSERT_TRUE(f.ThreadBusy);
+    f.QueueRegisterWrite(f.WriteAddrList.data(), f.WriteValueList.data(), 555, 300, f.WriteCount);
+    block = {21, 22, 23, 24};
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Messages(), std::vector<String>{});
+    for (uint16_t i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(f.Device->RegImage[200 + i], 11 + i);
+      auto l = term_.Lock();
+      EXPECT_EQ(s.regs[200 + i], 11 + i);
+    }
+    EXPECT_EQ(f.Device->RegImage[300], at300);
+    f.DiscardWriteQueue();
+  }, [](sim::HeldBounds& b) {
+    b.slowRequest = 1;
+    b.slowBy = std::chrono::milliseconds(150);
+  });
 }
 
 TEST_F(Requests, QueueComparesWithTheImageAndKeepsOutsideRegisters) {
@@ -136,30 +176,35 @@ TEST_F(Requests, EmulationStartsNoCommand) {
 
 TEST_F(Requests, ALaunchMarksTheThreadBusyBeforeItRuns) {
   term_.AddVariant(3, "VT23-M5");
-  term_.InjectFault({.kind = sim::Fault::Slow, .delayMs = 40});
   UseTerminal(3);
-  form_->StartRequest(form_->Timer8, 13);
-  EXPECT_TRUE(form_->ThreadBusy);
-  EXPECT_TRUE(form_->Data_Input->Visible());
-  EXPECT_TRUE(form_->Timer4->Enabled());
-  EXPECT_EQ(form_->Timer4->Interval(), 60000);
+  {
+    WorkerGate gate;  // still running when we look
+    form_->StartRequest(form_->Timer8, 13);
+    ASSERT_TRUE(gate.Reached()) << "the command sent nothing";
+    EXPECT_TRUE(form_->ThreadBusy);
+    EXPECT_TRUE(form_->Data_Input->Visible());
+    EXPECT_TRUE(form_->Timer4->Enabled());
+    EXPECT_EQ(form_->Timer4->Interval(), 60000);
+  }
   ASSERT_TRUE(Settle());
   EXPECT_FALSE(form_->Timer4->Enabled());
 }
 
 TEST_F(Requests, ALaunchWhileBusyWaitsThenStarts) {
   term_.AddVariant(3, "VT23-M5");
-  UseTerminal(3);
-  form_->ThreadBusy = 1;  // as if a command were running
   answers_["Form11"] = [this](TForm&) {
     form_->ThreadBusy = 0;  // ... and now it ends
     return mrNone;
   };
-  form_->StartRequest(form_->Timer8, 13);
-  ASSERT_TRUE(Settle());
-  ASSERT_FALSE(vcl::ModalForms().empty());
-  EXPECT_EQ(vcl::ModalForms().back().FormName, "Form11");
-  EXPECT_EQ(Functions(term_), std::vector<uint8_t>{0x03});
+  Judged([&] {
+    UseTerminal(3);
+    form_->ThreadBusy = 1;  // as if a command were running
+    form_->StartRequest(form_->Timer8, 13);
+    ASSERT_TRUE(Settle());
+    ASSERT_FALSE(vcl::ModalForms().empty());
+    EXPECT_EQ(vcl::ModalForms().back().FormName, "Form11");
+    EXPECT_EQ(Functions(term_), std::vector<uint8_t>{0x03});
+  });
 }
 
 TEST_F(Requests, AWaitDialogThatGivesUpClosesTheWindowAndStartsNothing) {
@@ -183,35 +228,42 @@ TEST_F(Requests, AWaitDialogThatGivesUpClosesTheWindowAndStartsNothing) {
   form_->ThreadBusy = 0;
 }
 
+// A progress thread or a window held 170 ms (the interval less a step)
+// would make the watchdog close or stay quiet.
 TEST_F(Requests, WatchdogClosesOnAHungThreadOnly) {
-  form_->Timer4->SetInterval(200);
-  form_->ThreadBusy = 1;
-  // Progress every 30 ms: the watchdog keeps quiet.
-  std::atomic<bool> stop{false};
-  std::thread progress([&] {
-    while (!stop) {
-      NoteLinkActivity();
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
+  JudgedOnMachine(std::chrono::milliseconds(170), [&] {
+    closed_ = 0;
+    form_->Zattr->SetCaption("Обычный режим");
+    form_->Timer4->SetInterval(200);
+    form_->ThreadBusy = 1;
+    // Progress every 30 ms: the watchdog keeps quiet.
+    std::atomic<bool> stop{false};
+    std::thread progress([&] {
+      while (!stop) {
+        NoteLinkActivity();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      }
+      held::NoteThreadEnd();
+    });
+    form_->Timer4->SetEnabled(true);
+    vcl::ProcessEventsFor(700);
+    stop = true;
+    progress.join();
+    EXPECT_EQ(closed_, 0);
+    EXPECT_TRUE(form_->Timer4->Enabled());
+    // Delay mode: never; the tick only switches the watchdog off.
+    form_->Zattr->SetCaption("Задержка 10 сек");
+    vcl::ProcessEventsFor(500);
+    EXPECT_EQ(closed_, 0);
+    EXPECT_FALSE(form_->Timer4->Enabled());
+    // No progress: closed within two intervals.
+    form_->Zattr->SetCaption("Обычный режим");
+    form_->Timer4->SetEnabled(true);
+    EXPECT_TRUE(vcl::RunUntil([this] { return closed_ > 0; }, 1000));
+    form_->ThreadBusy = 0;
+    form_->Timer4->Fire();
+    EXPECT_FALSE(form_->Timer4->Enabled());
   });
-  form_->Timer4->SetEnabled(true);
-  vcl::ProcessEventsFor(700);
-  stop = true;
-  progress.join();
-  EXPECT_EQ(closed_, 0);
-  EXPECT_TRUE(form_->Timer4->Enabled());
-  // Delay mode: never; the tick only switches the watchdog off.
-  form_->Zattr->SetCaption("Задержка 10 сек");
-  vcl::ProcessEventsFor(500);
-  EXPECT_EQ(closed_, 0);
-  EXPECT_FALSE(form_->Timer4->Enabled());
-  // No progress: closed within two intervals.
-  form_->Zattr->SetCaption("Обычный режим");
-  form_->Timer4->SetEnabled(true);
-  EXPECT_TRUE(vcl::RunUntil([this] { return closed_ > 0; }, 1000));
-  form_->ThreadBusy = 0;
-  form_->Timer4->Fire();
-  EXPECT_FALSE(form_->Timer4->Enabled());
 }
 
 struct ErrorCase {
@@ -223,31 +275,40 @@ struct ErrorCase {
 // the next command, which runs and reports nothing.
 TEST_F(Requests, AFailedFullReadSaysSoAtItsCompletionAndTheNextPageCommandRuns) {
   term_.AddVariant(3, "VT23-M5");
-  UseTerminal(3);
-  form_->SpeedButton11->SetEnabled(true);  // as opening leaves it
-  form_->AutoUpdate = 1;
-  form_->Auto->SetCaption("x");
-  term_.InjectFault({.kind = sim::Fault::BadCrc});
-  form_->SpeedButton11->Click();
-  ASSERT_TRUE(Settle());
-  EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
-  EXPECT_EQ(form_->ThreadError, 0);
-  EXPECT_EQ(form_->AutoUpdate, 0);
-  EXPECT_EQ(form_->Auto->Caption(), "Автообновление");
+  Judged([&] {
+    UseTerminal(3);
+    vcl::SetActivePageIndex(form_->PageControl1, 0);
+    form_->SpeedButton11->SetEnabled(true);  // as opening leaves it
+    form_->AutoUpdate = 1;
+    form_->Auto->SetCaption("x");
+    term_.InjectFault({.kind = sim::Fault::BadCrc});
+    form_->SpeedButton11->Click();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Messages(), std::vector<String>{"Терминал не отвечает"});
+    EXPECT_EQ(form_->ThreadError, 0);
+    EXPECT_EQ(form_->AutoUpdate, 0);
+    EXPECT_EQ(form_->Auto->Caption(), "Автообновление");
 
-  term_.ClearLog();
-  vcl::SetActivePageIndex(form_->PageControl1, 20);  // the technical page reads 0(120)
-  form_->PageControl1Change(nullptr);
-  ASSERT_TRUE(Settle());
-  EXPECT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Functions(term_), std::vector<uint8_t>{0x03});
-  EXPECT_EQ(form_->ThreadError, 0);
+    vcl::SetActivePageIndex(form_->PageControl1, 20);  // the technical page reads 0(120)
+    const size_t logFrom = term_.Log().size();
+    form_->PageControl1Change(nullptr);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Messages().size(), 1u);
+    const std::vector<sim::Frame> log = term_.Log();
+    std::vector<uint8_t> functions;
+    for (size_t i = logFrom; i < log.size(); ++i)
+      if (log[i].fromMaster && !log[i].garbage && log[i].bytes.size() > 1) functions.push_back(log[i].bytes[1]);
+    EXPECT_EQ(functions, std::vector<uint8_t>{0x03});
+    EXPECT_EQ(form_->ThreadError, 0);
+  });
   vcl::SetActivePageIndex(form_->PageControl1, 0);
 }
 
+// Each case on a link of its own: a reply a held terminal sent past the
+// read window latches the link as lost, and the next command would end at
+// once, sending nothing.
 TEST_F(Requests, TheMeasurementPageWithAutoUpdateLaunchesWithoutBusyIndication) {
   term_.AddVariant(3, "VT23-M5");
-  UseTerminal(3);
   struct Case {
     int page;
     uint8_t autoUpdate;
@@ -257,16 +318,19 @@ TEST_F(Requests, TheMeasurementPageWithAutoUpdateLaunchesWithoutBusyIndication) 
   const Case cases[] = {{1, 1, 25, false}, {1, 1, 13, false}, {1, 0, 25, true}, {2, 1, 25, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.page) + "/" + std::to_string(c.autoUpdate) + "/" + std::to_string(c.command));
+    UseTerminal(3);
     vcl::SetActivePageIndex(form_->PageControl1, c.page);
     form_->AutoUpdate = c.autoUpdate;
     form_->Data_Input->SetVisible(!c.shown);
     form_->PaintBox4->SetVisible(!c.shown);
     form_->Timer2->SetEnabled(!c.shown);
-    term_.InjectFault({.kind = sim::Fault::Slow, .delayMs = 150});  // still running when we look
+    WorkerGate gate;  // still running when we look
     form_->StartRequest(form_->Timer8, c.command);
+    ASSERT_TRUE(gate.Reached()) << "the command sent nothing";
     EXPECT_EQ(form_->Data_Input->Visible(), c.shown);
     EXPECT_EQ(form_->PaintBox4->Visible(), c.shown);
     EXPECT_EQ(form_->Timer2->Enabled(), c.shown);
+    gate.Open();
     ASSERT_TRUE(Settle());
     EXPECT_FALSE(form_->PaintBox4->Visible());
   }
@@ -425,6 +489,7 @@ TEST_F(Requests, PasswordDialogAcceptsExactlyTheFourDigits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + (c.enter ? " Enter" : ""));
     Judged([&] {
+      UseTerminal(3);
       String label;
       answers_["Form6"] = [&](TForm& d) { return TypePassword(d, c.typed, label, c.enter); };
       std::unique_ptr<TForm6> dialog(new TForm6(form_.get(), form_->LinkHost));
@@ -468,37 +533,40 @@ TEST_F(Requests, PasswordChangeSendsTheDigitValues) {
 // error behind and skips no command: the password dialogs still ask the
 // terminal, and its answer decides.
 TEST_F(Requests, APasswordCommandAfterAnUnansweredChangeAsksTheTerminal) {
-  sim::Slave& s = term_.AddVariant(3, "VT23-M5");
-  { auto l = term_.Lock(); s.password = {1, 2, 3, 4}; }
-  UseTerminal(3);
-  const auto leaveAnError = [this] {
-    term_.InjectFault({.kind = sim::Fault::BadCrc, .onlyFunction = 0x21});
-    String refused;
-    answers_["Form9"] = [&](TForm& d) { return TypePasswordChange(d, "5079", "1234", refused); };
+  Judged([&] {
+    UseTerminal(3);
+    sim::Slave& s = term_.AddVariant(3, "VT23-M5");
+    { auto l = term_.Lock(); s.password = {1, 2, 3, 4}; }
+    form_->PasswordOk = 0;
+    const auto leaveAnError = [this] {
+      term_.InjectFault({.kind = sim::Fault::BadCrc, .onlyFunction = 0x21});
+      String refused;
+      answers_["Form9"] = [&](TForm& d) { return TypePasswordChange(d, "5079", "1234", refused); };
+      form_->New_parolClick(nullptr);
+      EXPECT_EQ(refused, "Ошибка пароля");
+      EXPECT_EQ(form_->ThreadError, 0);
+      term_.ClearFaults();
+      return refused == "Ошибка пароля" && form_->ThreadError == 0;
+    };
+
+    if (!leaveAnError()) return;
+    String label = "none";
+    answers_["Form6"] = [&](TForm& d) { return TypePassword(d, "1234", label); };
+    {
+      std::unique_ptr<TForm6> dialog(new TForm6(form_.get(), form_->LinkHost));
+      dialog->ShowModal();
+    }
+    EXPECT_EQ(form_->PasswordOk, 1);
+    EXPECT_EQ(label, "");
+
+    if (!leaveAnError()) return;
+    label = "none";
+    answers_["Form9"] = [&](TForm& d) { return TypePasswordChange(d, "5079", "1234", label); };
     form_->New_parolClick(nullptr);
-    ASSERT_EQ(refused, "Ошибка пароля");
-    ASSERT_EQ(form_->ThreadError, 0);
-    term_.ClearFaults();
-  };
-
-  ASSERT_NO_FATAL_FAILURE(leaveAnError());
-  String label = "none";
-  answers_["Form6"] = [&](TForm& d) { return TypePassword(d, "1234", label); };
-  {
-    std::unique_ptr<TForm6> dialog(new TForm6(form_.get(), form_->LinkHost));
-    dialog->ShowModal();
-  }
-  EXPECT_EQ(form_->PasswordOk, 1);
-  EXPECT_EQ(label, "");
-
-  ASSERT_NO_FATAL_FAILURE(leaveAnError());
-  term_.ClearLog();
-  label = "none";
-  answers_["Form9"] = [&](TForm& d) { return TypePasswordChange(d, "5079", "1234", label); };
-  form_->New_parolClick(nullptr);
-  EXPECT_EQ(label, "");
-  auto l = term_.Lock();
-  EXPECT_EQ(s.password, (std::array<uint8_t, 4>{5, 0, 7, 9}));
+    EXPECT_EQ(label, "");
+    auto l = term_.Lock();
+    EXPECT_EQ(s.password, (std::array<uint8_t, 4>{5, 0, 7, 9}));
+  });
 }
 
 TEST_F(Requests, PasswordChangeRefusesBadNewPasswords) {

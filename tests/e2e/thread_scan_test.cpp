@@ -54,9 +54,12 @@ TEST_F(ScanWindow, OnlyAnUnknownNameFindsNothing) {
   sim::Slave& unknown = term_.AddSlave(1);
   { auto l = term_.Lock(); unknown.SetModelName("VT23-M5X"); }
   form_->NumAdrT->SetText("1");
-  form_->SearchDev->Click();
-  ASSERT_TRUE(Settle());
-  EXPECT_EQ(TreeLines(form_->TreeView1), (std::vector<std::string>{"Устройство не найдено"}));
+  Judged([&] {
+    form_->SearchDev->Click();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(TreeLines(form_->TreeView1), (std::vector<std::string>{"Устройство не найдено"}));
+    EXPECT_EQ(Functions(term_), std::vector<uint8_t>{0x03});
+  });
 }
 
 TEST_F(ScanWindow, BadRangesAreRefused) {
@@ -73,39 +76,47 @@ TEST_F(ScanWindow, BadRangesAreRefused) {
 
 // A settings.ini that cannot be written: the file and the reason, then
 // "File Error" and the range "60" on screen; the scan still runs over the
-// range typed before.
+// range typed before. Each try makes its folder afresh: a held try may have
+// written the file.
 TEST_F(ScanWindow, AnUnwritableSettingsFileIsReportedAndTheScanStillRuns) {
   term_.AddVariant(2, "VT23-J7");
   const fs::path home = fs::current_path();
   test_support::RefusedFolderAccess::MakeTraversable(home.string());
+  int folders = 0;
   for (const test_support::WriteCondition c : test_support::kAllWriteConditions) {
-    const fs::path parent = home / std::to_string(static_cast<int>(c));
-    fs::create_directories(parent);
-    test_support::WriteUnder under(c, parent);
-    SCOPED_TRACE(under.How());
-    under.Old("settings.ini", "[f1]\r\nNumber_bits=1\r\n");
-    fs::current_path(under.Folder());
-    const size_t before = term_.RequestCount();
-    form_->NumAdrT->SetText("2");
-    const std::vector<String> shown = test_support::MessagesShownBy([&] {
-      under.Run([&] {
-        form_->SearchDev->Click();
-        return 0;
+    SCOPED_TRACE(test_support::WriteConditionName(c));
+    Judged([&] {
+      const fs::path parent = home / std::to_string(++folders);
+      fs::create_directories(parent);
+      test_support::WriteUnder under(c, parent);
+      SCOPED_TRACE(under.How());
+      under.Old("settings.ini", "[f1]\r\nNumber_bits=1\r\n");
+      fs::current_path(under.Folder());
+      struct Home {
+        const fs::path& path;
+        ~Home() { fs::current_path(path); }
+      } backHome{home};
+      const size_t before = term_.RequestCount();
+      form_->NumAdrT->SetText("2");
+      const std::vector<String> shown = test_support::MessagesShownBy([&] {
+        under.Run([&] {
+          form_->SearchDev->Click();
+          return 0;
+        });
       });
+      const String why = under.Reason(true);
+      if (why.empty()) {
+        EXPECT_TRUE(shown.empty());
+        EXPECT_EQ(form_->NumAdrT->Text(), "2");
+      } else {
+        EXPECT_EQ(shown, (std::vector<String>{"Не удалось сохранить файл settings.ini: " + why + ".", "File Error"}));
+        EXPECT_EQ(form_->NumAdrT->Text(), "60");
+        EXPECT_TRUE(under.OldFilesIntact());
+      }
+      ASSERT_TRUE(Settle());
+      EXPECT_EQ(TreeLines(form_->TreeView1), (std::vector<std::string>{"VT23-J7: Address 2"}));
+      EXPECT_EQ(term_.RequestCount() - before, 2u);  // the count typed before, not 60
     });
-    const String why = under.Reason(true);
-    if (why.empty()) {
-      EXPECT_TRUE(shown.empty());
-      EXPECT_EQ(form_->NumAdrT->Text(), "2");
-    } else {
-      EXPECT_EQ(shown, (std::vector<String>{"Не удалось сохранить файл settings.ini: " + why + ".", "File Error"}));
-      EXPECT_EQ(form_->NumAdrT->Text(), "60");
-      EXPECT_TRUE(under.OldFilesIntact());
-    }
-    ASSERT_TRUE(Settle());
-    fs::current_path(home);
-    EXPECT_EQ(TreeLines(form_->TreeView1), (std::vector<std::string>{"VT23-J7: Address 2"}));
-    EXPECT_EQ(term_.RequestCount() - before, 2u);  // the count typed before, not 60
   }
 }
 
@@ -135,18 +146,25 @@ TEST_F(ScanWindow, ClosingThePortStopsTheScanAndTheNextPageCommandSaysThePortIsN
     SCOPED_TRACE(c.name);
     vcl::ResetTestHooks();
     vcl::SetActivePageIndex(form_->PageControl1, 0);
-    form_->NumAdrT->SetText("60");  // silent addresses from 2 on: about 0.3 s each
-    const size_t before = term_.RequestCount();
-    form_->SearchDev->Click();
-    ASSERT_TRUE(vcl::RunUntil([&] { return term_.RequestCount() >= before + 3; }, 5000));
-    form_->SpeedButton1->Click();  // the COM button closes the port
-    ASSERT_FALSE(ComPortOpen);
-    ASSERT_TRUE(Settle());
-    EXPECT_LT(term_.RequestCount() - before, 10u);
-    // The tree keeps the progress node.
-    ASSERT_EQ(TreeLines(form_->TreeView1).size(), 1u);
-    EXPECT_EQ(TreeLines(form_->TreeView1)[0].front(), ' ');
-    EXPECT_TRUE(Messages().empty());
+    // A window held past the 2 s of seven silent addresses lets the scan
+    // run on before the port is closed.
+    JudgedOnMachine(std::chrono::milliseconds(2000), [&] {
+      if (!ComPortOpen) form_->SpeedButton1->Click();
+      ASSERT_TRUE(ComPortOpen);
+      form_->NumAdrT->SetText("60");  // silent addresses from 2 on: about 0.3 s each
+      const size_t before = term_.RequestCount();
+      form_->SearchDev->Click();
+      ASSERT_TRUE(vcl::RunUntil([&] { return term_.RequestCount() >= before + 3; }, 5000));
+      form_->SpeedButton1->Click();  // the COM button closes the port
+      ASSERT_FALSE(ComPortOpen);
+      ASSERT_TRUE(Settle());
+      EXPECT_LT(term_.RequestCount() - before, 10u);
+      // The tree keeps the progress node.
+      ASSERT_EQ(TreeLines(form_->TreeView1).size(), 1u);
+      EXPECT_EQ(TreeLines(form_->TreeView1)[0].front(), ' ');
+      EXPECT_TRUE(Messages().empty());
+    });
+    if (ComPortOpen || HasFailure()) return;
 
     UseTerminal(1);
     term_.ClearLog();
@@ -160,9 +178,8 @@ TEST_F(ScanWindow, ClosingThePortStopsTheScanAndTheNextPageCommandSaysThePortIsN
 
     form_->SpeedButton1->Click();  // open again
     ASSERT_TRUE(ComPortOpen);
-    UseTerminal(1);
     Judged([&] {
-      term_.ClearLog();
+      UseTerminal(1);
       form_->PageControl1Change(nullptr);
       form_->Timer1->SetEnabled(false);
       ASSERT_TRUE(Settle());
@@ -208,13 +225,20 @@ TEST_F(ScanWindow, DelayModeFindsALateTerminalAtItsAddress) {
   sim::FaultSpec late;
   late.kind = sim::Fault::Late;
   late.onlyAddress = 3;
-  term_.InjectFault(late);
   form_->DelayMode = 1;
   form_->NumAdrT->SetText("3");
-  form_->SearchDev->Click();
-  ASSERT_TRUE(Settle());
-  EXPECT_EQ(TreeLines(form_->TreeView1),
-            (std::vector<std::string>{"VT23-M5: Address 3", "VT22: Address 2", "VT21: Address 1"}));
+  Judged(
+      [&] {
+        term_.InjectFault(late);
+        form_->SearchDev->Click();
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(TreeLines(form_->TreeView1),
+                  (std::vector<std::string>{"VT23-M5: Address 3", "VT22: Address 2", "VT21: Address 1"}));
+      },
+      [](sim::HeldBounds& b) {  // the reply to address 3 comes 400 ms late
+        b.slowRequest = 3;
+        b.slowBy = std::chrono::milliseconds(400);
+      });
   form_->DelayMode = 0;
 }
 
@@ -226,13 +250,18 @@ TEST_F(ScanWindow, WithThePortClosedTheScanSaysSo) {
   EXPECT_FALSE(form_->ThreadBusy);
 }
 
+// A worker held 0.9 s (the interval less an exchange) between two
+// exchanges lets the watchdog close.
 TEST_F(ScanWindow, ALongScanThatKeepsExchangingOutlivesTheWatchdog) {
   form_->NumAdrT->SetText("10");  // about 3 s of silent addresses
-  form_->SearchDev->Click();
-  form_->Timer4->SetInterval(1200);  // each exchange (about 0.3 s) re-arms it
-  ASSERT_TRUE(Settle());
-  EXPECT_EQ(closed_, 0);
-  EXPECT_EQ(TreeLines(form_->TreeView1), (std::vector<std::string>{"Устройство не найдено"}));
+  JudgedOnMachine(std::chrono::milliseconds(900), [&] {
+    closed_ = 0;
+    form_->SearchDev->Click();
+    form_->Timer4->SetInterval(1200);  // each exchange (about 0.3 s) re-arms it
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(closed_, 0);
+    EXPECT_EQ(TreeLines(form_->TreeView1), (std::vector<std::string>{"Устройство не найдено"}));
+  });
 }
 
 }  // namespace

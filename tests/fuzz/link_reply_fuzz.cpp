@@ -7,12 +7,12 @@
 // the reply first; bit 4: delay mode; bit 5: the device hangs up after the
 // bytes), the rest is the reply.
 //
-// Oracles: a failed operation changes no image, record, header or sample;
-// the result and everything written are the same whatever the receive
-// buffer held before (two fillings); the same bytes received in pieces
-// give the same as in one read; and a journal or oscillogram reply that
-// decoded decodes the same with the bytes its layout leaves unread changed
-// (CRC put right).
+// Oracles: every request carries its CRC; a failed operation changes no
+// image, record, header or sample; the result and everything written are
+// the same whatever the receive buffer held before (two fillings); the same
+// bytes received in pieces give the same as in one read; and a journal or
+// oscillogram reply that decoded decodes the same with the bytes its layout
+// leaves unread changed (CRC put right).
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -46,6 +46,7 @@ class ScriptSeam : public platform::SerialSeam {
   bool hangUpAfter = false;
   std::function<Bytes(const Bytes&)> answer;  // when set: replies to each request
   Bytes lastRequest;
+  bool unreadable = false;  // a request whose CRC does not match was written
 
   bool Read(uint8_t* buf, size_t n, size_t& received, const platform::SerialTimeouts& t) override {
     received = 0;
@@ -69,6 +70,8 @@ class ScriptSeam : public platform::SerialSeam {
   }
   bool Write(const uint8_t* buf, size_t n, size_t& written) override {
     lastRequest.assign(buf, buf + n);
+    const uint16_t crc = n >= 4 ? ModbusCRC16(static_cast<uint16_t>(n - 2), buf) : 0;
+    unreadable = unreadable || n < 4 || buf[n - 2] != static_cast<uint8_t>(crc) || buf[n - 1] != (crc >> 8);
     if (answer) {
       pieces = {answer(lastRequest)};
       piece_ = at_ = 0;
@@ -227,6 +230,7 @@ Outcome RunOnce(const Operation& op, const std::vector<Bytes>& pieces, uint8_t b
       fuzz::Fail("link_reply", "a password above 9999", input, inputSize);
   }
   out.consumedAll = seam.ConsumedAll();
+  if (seam.unreadable) fuzz::Fail("link_reply", "a request whose CRC does not match", input, inputSize);
   if (ComHandle.load() == h) {
     ComHandle = platform::InvalidSerialHandle;
     platform::SerialClose(h);

@@ -1,11 +1,15 @@
-// The look right after a request's write: a whole copy of the reply before,
-// on the line while the worker was held anywhere from its last look to the
-// port's write, is no reply to that request; a reply at wire pace still is,
-// and so is the reply of a terminal that answers at once while the worker is
-// held in the write right after its system call.
+// What waits on the port right before a request's write goes out is no reply
+// to it: a whole copy of the reply, on the line while the worker was held
+// anywhere from its last look to the port's write's system call, is read off
+// and shifts the transfer. What comes during or after that system call is
+// judged as a reply: a reply at wire pace, the reply of a terminal that
+// answers at once while the worker is held in the write right after its
+// system call, and that of a port that answers within the system call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -79,6 +83,11 @@ struct Param {
   uint32_t baud;
 };
 void PrintTo(const Param& p, std::ostream* os) { *os << p.transfer.name << " at " << p.baud << " baud"; }
+
+size_t RequestsRead(const std::vector<sim::Frame>& log) {
+  return static_cast<size_t>(
+      std::count_if(log.begin(), log.end(), [](const sim::Frame& f) { return f.fromMaster && !f.garbage; }));
+}
 
 // Holds the worker at one step of one exchange until the copy has come
 // whole, or for a while without one. Passes every step on to the hold it
@@ -156,7 +165,7 @@ class HeldInTheWrite : public link_hold::ExchangeHold {
     if (platform::SerialBytesWaiting(ComHandle) > 0) ++answeredInHold_;
     while (Clock::now() - from < least_) std::this_thread::sleep_for(100us);
   }
-  // Writes held with the answer on the port before the look.
+  // Writes held until the answer was on the port.
   size_t AnsweredInHold() const { return answeredInHold_; }
 
  private:
@@ -184,7 +193,8 @@ class LookAfterTheWrite : public ::testing::TestWithParam<Param> {
   // The transfer's two exchanges, the worker held at `at` before the second
   // one's write; with `copy` the first reply comes a second time meanwhile,
   // the second exchange begun about `ahead` before it is due. A try says
-  // nothing when its checks failed while the terminal was held up.
+  // nothing when its checks failed while the terminal was held up; one in
+  // which it could not read a request, or never got one, is judged.
   void Run(ExchangeStep at, bool copy, std::chrono::milliseconds ahead) {
     const TransferRow& t = GetParam().transfer;
     const uint32_t baud = GetParam().baud;
@@ -238,12 +248,17 @@ class LookAfterTheWrite : public ::testing::TestWithParam<Param> {
             if (copy) b.apart = CopyBehind;
             b.slowRequest = 2;
             b.slowBy = SecondReplyLate;
-            if (!held::Settled(term, requests + b.requests))
-              return "the terminal had not answered every request 5 s after the try";
-            return sim::HeldUp(term.Log(), b);
+            const bool settled = held::Settled(term, requests + b.requests);
+            const std::vector<sim::Frame> log = term.Log();
+            if (held::Try late = sim::HeldUp(log, b)) return late;
+            // A frame the terminal could not read, or a request it never
+            // got, is the program's doing, answered or not.
+            if (settled || sim::Garbled(log, b) || RequestsRead(log) < b.requests) return std::nullopt;
+            return "the terminal had not answered every request 5 s after the try";
           },
           baud, &seen);
       requests += seen.requests;
+      if (!why) held::ExpectReadable(term.Log());
       return why;
     });
   }
@@ -275,8 +290,8 @@ TEST_P(LookAfterTheWrite, AReplyAtWirePaceIsTaken) {
 
 // A terminal that answers as soon as it has read a request (no wire under
 // it), the worker held 1-5 ms in every write right after its system call:
-// the answer already waiting at the look is the request's reply, and the
-// transfer reads whole.
+// the answer already waiting when the write returns is the request's reply,
+// and the transfer reads whole.
 TEST_P(LookAfterTheWrite, AnAnswerAtOnceWhileHeldInTheWriteIsTaken) {
   const TransferRow& t = GetParam().transfer;
   term.SetWireBaud(0);
@@ -309,12 +324,109 @@ TEST_P(LookAfterTheWrite, AnAnswerAtOnceWhileHeldInTheWriteIsTaken) {
         nullptr, GetParam().baud);
     if (HasFatalFailure()) return;
   }
-  // The case is the one meant: answers waiting at the look (unless every
-  // try was held, and the case said so).
+  // The case is the one meant: answers waiting when the write returned
+  // (unless every try was held, and the case said so).
   if (!IsSkipped()) {
     EXPECT_GT(answeredInHold, 0u);
   }
 }
+
+// An in-process port whose terminal answers within the write's system call,
+// before the write returns; bytes put on it while the worker is held at the
+// entry of the write wait there before the call.
+class AnswersInTheCall : public platform::SerialSeam {
+ public:
+  explicit AnswersInTheCall(sim::Slave& slave) : slave_(slave) {}
+  bool Read(uint8_t* buf, size_t n, size_t& received, const platform::SerialTimeouts&) override {
+    return ReadWaiting(buf, n, received);
+  }
+  bool Write(const uint8_t* buf, size_t n, size_t& written) override {
+    written = n;
+    last_ = sim::Bytes(buf, buf + n);
+    if (sim::WithCrc(sim::Bytes(buf, buf + n - 2)) != last_) return true;  // unreadable: no answer
+    if (const auto answer = slave_.Answer(sim::Bytes(buf, buf + n - 2))) Arrive(sim::WithCrc(*answer));
+    return true;
+  }
+  bool ReadWaiting(uint8_t* buf, size_t n, size_t& received) override {
+    received = std::min(n, waiting_.size());
+    std::copy_n(waiting_.begin(), received, buf);
+    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(received));
+    return true;
+  }
+  size_t BytesWaiting() const override { return waiting_.size(); }
+  void Arrive(const sim::Bytes& bytes) { waiting_.insert(waiting_.end(), bytes.begin(), bytes.end()); }
+  // The answer to the request written last.
+  sim::Bytes LastAnswer() { return sim::WithCrc(slave_.Answer(sim::Bytes(last_.begin(), last_.end() - 2)).value()); }
+
+ private:
+  sim::Slave& slave_;
+  sim::Bytes last_;
+  std::deque<uint8_t> waiting_;
+};
+
+// Puts bytes on the port at the entry of one exchange's write.
+class ArriveAtTheWrite : public link_hold::ExchangeHold {
+ public:
+  ArriveAtTheWrite(AnswersInTheCall& port, uint32_t exchange, sim::Bytes bytes)
+      : port_(port), exchange_(exchange), bytes_(std::move(bytes)), next_(link_hold::Installed()) {
+    link_hold::Install(this);
+  }
+  ~ArriveAtTheWrite() override { link_hold::Install(next_); }
+  ArriveAtTheWrite(const ArriveAtTheWrite&) = delete;
+  ArriveAtTheWrite& operator=(const ArriveAtTheWrite&) = delete;
+  void At(ExchangeStep step, uint32_t n) override {
+    if (next_) next_->At(step, n);
+    if (step == ExchangeStep::WriteEntry && n == exchange_) port_.Arrive(bytes_);
+  }
+
+ private:
+  AnswersInTheCall& port_;
+  uint32_t exchange_;
+  sim::Bytes bytes_;
+  link_hold::ExchangeHold* next_;
+};
+
+class AnswerInTheWriteCall : public ::testing::TestWithParam<TransferRow> {};
+
+// The answer that comes within the write's system call is the request's
+// reply; a copy of the first reply that came at the entry of the second
+// write is read off, and the transfer is shifted.
+TEST_P(AnswerInTheWriteCall, IsTheReplyAndWhatWaitedBeforeIsNot) {
+  const TransferRow& t = GetParam();
+  for (const bool copy : {false, true}) {
+    SCOPED_TRACE(copy ? "a copy of the first reply at the entry of the second write" : "no copy");
+    sim::Slave slave(1);
+    for (int i = 0; i < 10; ++i) slave.regs[i] = static_cast<uint16_t>(0x1000 + i * 0x0101);
+    for (uint8_t n = 1; n <= 2; ++n) slave.faults.push_back(sim::MakeFaultRecord(68, sim::Stamp{24, 2, n}, n));
+    slave.regs[4] = 0x1404;
+    AnswersInTheCall port(slave);
+    const platform::SerialHandle h = platform::SerialOpenSeam(&port);
+    const platform::SerialHandle kept = ComHandle.exchange(h);
+    {
+      TMODBUS m(1, FullImageRegs, h, 0);
+      m.BeginTransfer(t.kind);
+      EXPECT_EQ(t.exchange(m, 1), ModbusOk);
+      const sim::Bytes first = port.LastAnswer();
+      slave.regs[4] = 0x4444;
+      ArriveAtTheWrite arrive(port, m.ExchangeCount() + 1, copy ? first : sim::Bytes{});
+      EXPECT_EQ(t.exchange(m, 2), ModbusOk);
+      EXPECT_TRUE(t.ownReply(m));
+      EXPECT_EQ(m.StrayBytes(), copy ? first.size() : 0u);
+      EXPECT_EQ(m.TransferShifted(false), copy);
+      EXPECT_EQ(m.LinkLost, 0);
+      EXPECT_EQ(port.BytesWaiting(), 0u);
+    }
+    ComHandle = kept;
+    platform::SerialClose(h);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, AnswerInTheWriteCall, ::testing::ValuesIn(Transfers), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& c : name)
+    if (c == ' ') c = '_';
+  return name;
+});
 
 std::vector<Param> Params() {
   std::vector<Param> p;

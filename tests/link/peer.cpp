@@ -14,6 +14,25 @@
 #include "platform/serial.h"
 #include "support/held_retry.h"
 
+namespace {
+
+// Whether bytes read as one frame are whole requests, each ending with its
+// CRC: one, or several run together while this thread was held.
+bool WholeRequests(const Bytes& b) {
+  std::vector<bool> splits(b.size() + 1, false);  // splits[i]: b[0, i) is whole requests
+  splits[0] = true;
+  for (size_t i = 0; i < b.size(); ++i) {
+    if (!splits[i]) continue;
+    for (size_t end = i + 4; end <= b.size(); ++end) {
+      const uint16_t crc = ModbusCRC16(static_cast<uint16_t>(end - 2 - i), b.data() + i);
+      if (b[end - 2] == static_cast<uint8_t>(crc) && b[end - 1] == static_cast<uint8_t>(crc >> 8)) splits[end] = true;
+    }
+  }
+  return splits[b.size()];
+}
+
+}  // namespace
+
 ScriptedPeer::ScriptedPeer() {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   ::grantpt(master_);
@@ -36,6 +55,8 @@ ScriptedPeer::~ScriptedPeer() {
   thread_.join();
   ::close(keepSlave_);
   ::close(master_);
+  // Whatever a case made of the replies, the program's frames were readable.
+  held::ExpectReadable(unreadable_);
 }
 
 void ScriptedPeer::SetResponder(Responder r) {
@@ -95,12 +116,17 @@ void ScriptedPeer::Run() {
       continue;
     }
     if (frame.empty()) continue;
+    // What it cannot read is no request: logged so, and left unanswered.
+    const bool readable = WholeRequests(frame);
     Responder responder;
     {
       std::lock_guard<std::mutex> lock(m_);
-      requests_.push_back(frame);
-      log_.push_back(sim::Frame{std::chrono::steady_clock::now(), true, false, frame, {}, {}, {}, {}});
-      responder = responder_;
+      if (readable) {
+        requests_.push_back(frame);
+        responder = responder_;
+      }
+      log_.push_back(sim::Frame{std::chrono::steady_clock::now(), true, !readable, frame, {}, {}, {}, {}});
+      if (!readable) unreadable_.push_back(log_.back());
     }
     logged_.notify_all();
     PeerReply reply = responder ? responder(frame) : PeerReply{};

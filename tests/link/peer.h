@@ -1,7 +1,10 @@
 #pragma once
 // A scripted slave on a pseudo-terminal: it collects each request frame (the
 // bytes up to a short silence) and answers with whatever the responder
-// returns, so a test can put any reply, well-formed or not, on the line.
+// returns, so a test can put any reply, well-formed or not, on the line. A
+// frame whose CRC does not match it cannot read: it logs it so (sim::HeldUp
+// and held::ExpectReadable judge it the program's fault), leaves it
+// unanswered and fails the case when it is destroyed.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -41,7 +44,7 @@ class ScriptedPeer {
   void SetResponder(Responder r);
   // Answers every request with these bytes.
   void ReplyAlways(Bytes reply, unsigned delayMs = 0);
-  std::vector<Bytes> Requests() const;
+  std::vector<Bytes> Requests() const;  // those it could read
   void ClearRequests();
   // Each request as read and each reply as written, timed as the simulated
   // terminal times its own (sim::HeldUp reads it).
@@ -65,6 +68,7 @@ class ScriptedPeer {
   Responder responder_;
   std::vector<Bytes> requests_;
   std::vector<sim::Frame> log_;
+  std::vector<sim::Frame> unreadable_;  // kept when the log is cleared
   size_t answered_ = 0;
   std::atomic<bool> stop_{false};
   std::thread thread_;

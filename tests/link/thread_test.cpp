@@ -528,11 +528,13 @@ TEST_F(Worker, PasswordChangeNeedsTheOldPassword) {
     thread_->PasswordResult = &result;
     thread_->NewPassword = digits;
     { auto l = term_.Lock(); slave_->password = {1, 2, 3, 4}; }
-    result = 4321;
+    // The outcome word is no input: the old password is its own field.
+    result = 1234;
+    thread_->OldPassword = 4321;
     ASSERT_TRUE(Run(ChangeDevPasswordCommand));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(error_, 0);
-    result = 1234;
+    thread_->OldPassword = 1234;
     ASSERT_TRUE(Run(ChangeDevPasswordCommand));
     EXPECT_EQ(result, 1);
     auto l = term_.Lock();
@@ -741,6 +743,7 @@ TEST_F(Transfers, ACopyAheadOfTheRealReplyFailsTheTransfer) {
           ~Renew() { device = std::make_unique<TMODBUS>(1, FullImageRegs, ComHandle.load(), 0); }
         } renew{device_};
         if (auto why = sim::HeldUp(term_.Log(), bounds)) return why;
+        held::ExpectReadable(term_.Log());  // the transfer fails: not by a frame of the program's
         if (apartMs >= 200) {
           // The held reply comes within the next request's window and the
           // next within its silence (200 ms), or that request finds no reply

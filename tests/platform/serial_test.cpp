@@ -433,10 +433,10 @@ class WriteHeld : public SerialWriteHold {
   std::function<void()> step_;
 };
 
-// The look around a write's system call: what waited before it, what waits
-// right after it, and how long the two took; a hold at either step shows in
-// the look as what it let come, and after the call in the span.
-TEST_F(SerialPty, WriteLooksAroundItsSystemCall) {
+// The count right before a write's system call: what waited before the
+// write and what came while it was held at its entry; an answer while it is
+// held after the system call is not counted.
+TEST_F(SerialPty, WriteCountsWhatWaitsBeforeItsSystemCall) {
   const std::vector<uint8_t> request{1, 3, 0, 0, 0, 1, 0x84, 0x0A};
   const auto arrived = [&](size_t n) {
     const auto t0 = Clock::now();
@@ -448,13 +448,11 @@ TEST_F(SerialPty, WriteLooksAroundItsSystemCall) {
     SerialWriteStep at;
     std::vector<uint8_t> sentAhead;  // by the terminal before the write
     std::vector<uint8_t> sentInHold;
-    size_t before, after;
-    bool spansTheHold;
+    size_t before;
   } cases[] = {
-      {"bytes there before the write", SerialWriteStep::Entry, {9, 9, 9}, {}, 3, 3, false},
-      {"bytes that came while held at the entry", SerialWriteStep::Entry, {}, {7, 7}, 2, 2, false},
-      {"an answer while held after the system call", SerialWriteStep::AfterSystemCall, {5}, {1, 3, 2, 0, 0, 6, 6},
-       1, 8, true},
+      {"bytes there before the write", SerialWriteStep::Entry, {9, 9, 9}, {}, 3},
+      {"bytes that came while held at the entry", SerialWriteStep::Entry, {}, {7, 7}, 2},
+      {"an answer while held after the system call", SerialWriteStep::AfterSystemCall, {5}, {1, 3, 2, 0, 0, 6, 6}, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -463,33 +461,27 @@ TEST_F(SerialPty, WriteLooksAroundItsSystemCall) {
       TerminalSends(c.sentAhead);
       ASSERT_TRUE(arrived(c.sentAhead.size()));
     }
-    constexpr auto Hold = std::chrono::milliseconds(3);
-    Clock::time_point heldFrom{};
+    bool heldThere = false;
     WriteHeld held(c.at, [&] {
-      heldFrom = Clock::now();
+      heldThere = true;
       if (!c.sentInHold.empty()) {
         TerminalSends(c.sentInHold);
         ASSERT_TRUE(arrived(c.sentAhead.size() + c.sentInHold.size()));
       }
-      while (Clock::now() - heldFrom < Hold) ::usleep(200);
     });
-    SerialWriteLook look;
+    size_t before = 99;
     size_t written = 0;
-    ASSERT_TRUE(SerialWrite(h_, request.data(), request.size(), written, &look));
+    ASSERT_TRUE(SerialWrite(h_, request.data(), request.size(), written, &before));
     ASSERT_EQ(written, request.size());
-    EXPECT_NE(heldFrom, Clock::time_point{}) << "the hold was not reached";
+    EXPECT_TRUE(heldThere) << "the hold was not reached";
     EXPECT_EQ(TerminalReceives(request.size()), request);
-    EXPECT_EQ(look.before, c.before);
-    EXPECT_EQ(look.after, c.after);
-    if (c.spansTheHold) {
-      EXPECT_GE(look.span, Hold);
-    }
+    EXPECT_EQ(before, c.before);
   }
-  // A write that fails has no look.
-  SerialWriteLook look{4, 4, std::chrono::nanoseconds(1)};
+  // A write that fails counts nothing.
+  size_t before = 4;
   size_t written = 0;
-  EXPECT_FALSE(SerialWrite(InvalidSerialHandle, request.data(), request.size(), written, &look));
-  EXPECT_EQ(look.after, 4u);
+  EXPECT_FALSE(SerialWrite(InvalidSerialHandle, request.data(), request.size(), written, &before));
+  EXPECT_EQ(before, 4u);
 }
 
 // Waiting for a byte: it returns once one comes and leaves it to the read;
