@@ -236,9 +236,12 @@ class OpeningWindow : public window_test::MainWindowTest {
         UntilTerminalDone();
         term_.ClearFaults();
       }
+      // A held try says nothing: its message boxes too are forgotten.
+      const size_t boxes = vcl::MessageBoxes().size();
       try {
         body();
       } catch (const HeldTry& held) {
+        vcl::ForgetMessageBoxesFrom(boxes);
         return held.why;
       }
       return std::nullopt;
